@@ -87,7 +87,7 @@ std::string WithCode(std::string text, const char* codeFormat, int32_t code) {
   return text;
 }
 
-std::string Formatted(std::string_view format, const std::vector<TFormatArg>& args) {
+std::string FormatOrFallback(std::string_view format, const std::vector<TFormatArg>& args) {
   std::string text;
   if (!FormatMessage(format, args, text)) text = std::string(format) + " Arguments are invalid!";
   return text;
@@ -100,6 +100,6 @@ EKestrinException::EKestrinException(int32_t code, std::string_view text)
 
 EKestrinException::EKestrinException(int32_t code, std::string_view format, const std::vector<TFormatArg>& args,
                                      int)
-    : std::runtime_error(WithCode(Formatted(format, args), "%5d", code)), code_(code) {}
+    : std::runtime_error(WithCode(FormatOrFallback(format, args), "%5d", code)), code_(code) {}
 
 }  // namespace kestrin

@@ -100,7 +100,7 @@ TEST_F(DateFormatTest, ReadsDates) {
       {"HH24:NN", "08:30", At(1899, 12, 30, 8, 30)},
       {"H24:N:S", "8:3:7", At(1899, 12, 30, 8, 3, 7)},
       // Names are skipped by the length of the word in the template.
-      {"DD MON YYYY DY", "05 Mar 2004 Fri", At(2004, 3, 5)},
+      {"DD.MM MON YYYY DY", "05.03 Mar 2004 Fri", At(2004, 3, 5)},
       {"Q/DD/YYYY", "2/15/2004", At(2004, 4, 15)},
       // Without a day the whole date falls back to the zero day.
       {"YYYY-MM HH24", "2004-03 10", At(1899, 12, 30, 10)},

@@ -10,16 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "db/storage/KestrinBlobStream.h"
 #include "db/storage/KestrinCompression.h"
 #include "db/values/KestrinTypes.h"
 
 namespace kestrin {
 
-class TKestrinStream;
 class TKestrinVariant;
-
-// Blob block size of a field unless it says otherwise.
-inline constexpr int32_t DefaultBLOBBlockSize = 102400;
 
 // ---------------------------------------------------------------------------
 // Definitions

@@ -98,6 +98,7 @@ std::vector<uint8_t> TKestrinBTreeIndex::MakeKey(const uint8_t* record) const {
 }
 
 void TKestrinBTreeIndex::OpenIndex(const TKestrinIndexDef& indexDef) {
+  ++version_;
   def_->Assign(indexDef);
   keyRef_.Assign(*def_, manager_->Table()->FieldDefs());
 }
@@ -137,6 +138,7 @@ void TKestrinBTreeIndex::FreeSubtree(int32_t sessionID, int32_t pageNo) {
 }
 
 void TKestrinBTreeIndex::DropIndex(int32_t sessionID) {
+  ++version_;
   if (def_->RootPageNo >= 0) FreeSubtree(sessionID, def_->RootPageNo);
   def_->RootPageNo = -1;
 }
@@ -144,6 +146,7 @@ void TKestrinBTreeIndex::DropIndex(int32_t sessionID) {
 // --- insert ----------------------------------------------------------------
 
 void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
+  ++version_;
   std::vector<uint8_t> key = MakeKey(record);
   TKestrinPageManager* pm = PageManager();
   if (def_->RootPageNo < 0) {
@@ -268,6 +271,7 @@ void TKestrinBTreeIndex::GetChildPagesToCheck(const TKestrinBTreePage& page, con
 }
 
 void TKestrinBTreeIndex::DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
+  ++version_;
   std::vector<uint8_t> key = MakeKey(record);
   if (def_->RootPageNo < 0) throw EKestrinException(20027, "Index error: cannot delete entry. Entry not found");
   auto root = TPin::Get(PageManager(), sessionID, def_->RootPageNo);
@@ -568,7 +572,11 @@ void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationIn
   } else if (nav.AfterLast) {
     found = !forward && GetLastPosition(sessionID, path);
   } else {
-    if (!GetIndexPosition(sessionID, nav.RecordID, nav.RecordBuffer, path)) {
+    bool remembered = lastStep_.valid && lastStep_.version == version_ && lastStep_.sessionID == sessionID &&
+                      lastStep_.id == nav.RecordID;
+    if (remembered) {
+      path = lastStep_.path;
+    } else if (!GetIndexPosition(sessionID, nav.RecordID, nav.RecordBuffer, path)) {
       nav.GetRecordResult = grrError;
       return;
     }
@@ -581,6 +589,11 @@ void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationIn
     return;
   }
   GetRecordID(sessionID, path, nav.RecordID);
+  lastStep_.valid = true;
+  lastStep_.sessionID = sessionID;
+  lastStep_.version = version_;
+  lastStep_.id = nav.RecordID;
+  lastStep_.path = path;
   nav.BeforeFirst = nav.AfterLast = false;
   TKestrinNavigationInfo read = nav;
   read.GetRecordMode = grmCurrent;

@@ -193,6 +193,18 @@ class TKestrinBTreeIndex {
   TKestrinBaseIndexManager* manager_;
   std::unique_ptr<TKestrinIndexDef> def_;
   TKestrinBTreeKeyRef keyRef_;
+  // Counts the changes to the tree; a path remembered at one version is
+  // exact as long as the version has not moved.
+  uint64_t version_ = 0;
+  // Where the last ordered step ended, so that the next step from that
+  // record needs no search.
+  struct {
+    bool valid = false;
+    int32_t sessionID = 0;
+    uint64_t version = 0;
+    TKestrinRecordID id;
+    TKestrinKeyPath path;
+  } lastStep_;
 };
 
 // The indexes of one table.

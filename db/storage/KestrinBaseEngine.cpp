@@ -11,6 +11,8 @@
 #include "db/storage/KestrinPage.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
+#include "db/values/KestrinValueCompare.h"
+#include "db/values/KestrinVariant.h"
 #include "platform/Collation.h"
 #include "platform/TextCase.h"
 
@@ -352,10 +354,31 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
                                   fieldDefs_.GetDef(fieldNo)->Name);
         break;
       }
+      case ctCheck: {
+        auto* check = static_cast<const TKestrinConstraintDefCheck*>(c);
+        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, 30028);
+        if (CheckNullFlag(newBuffer, fieldNo)) break;
+        const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
+        const uint8_t* value = newBuffer + field->MemoryOffset;
+        const TKestrinVariant* minimum = check->MinValue.get();
+        const TKestrinVariant* maximum = check->MaxValue.get();
+        if (minimum && !minimum->GetIsNull() &&
+            CompareValueBuffers(minimum->Data(), value, minimum->DataType(), field->BaseFieldType, false, false, -1,
+                                false) == cmprGreater)
+          throw EKestrinException(30029, "Constraint '%s' violated. Value in field '%s' cannot be lower then '%s'",
+                                  c->Name, field->Name, minimum->GetDataAsString());
+        if (maximum && !maximum->GetIsNull() &&
+            CompareValueBuffers(maximum->Data(), value, maximum->DataType(), field->BaseFieldType, false, false, -1,
+                                false) == cmprLower)
+          throw EKestrinException(30030, "Constraint '%s' violated. Value in field '%s' cannot be greater then '%s'",
+                                  c->Name, field->Name, maximum->GetDataAsString());
+        break;
+      }
+      case ctFK:
+        // Checked by the foreign-key test, which is not part of this kind yet.
+        throw EKestrinException(30036, "Not implemented yet");
       case ctFKAction:
         break;
-      case ctFK:
-      case ctCheck:
       default:
         throw EKestrinException(30036, "Not implemented yet");
     }
@@ -364,6 +387,23 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
 
 void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc) {
   std::lock_guard guard(lock_);
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
+    const TKestrinVariant* value = field->DefaultValue.get();
+    if (!value || value->GetIsNull()) continue;
+    int32_t size = 0;
+    TKestrinBufferPtr cast(CastToNewBuffer(value->Data(), value->DataType(), field->BaseFieldType, size));
+    if (!cast) continue;
+    if (IsStringFieldType(field->BaseFieldType) && !IsBLOBFieldType(field->BaseFieldType)) {
+      // SetFieldData cuts the text to the field and terminates it.
+      if (IsWideStringFieldType(field->BaseFieldType))
+        SetFieldData(i, fieldDefs_, ReadWideText(cast.get()).c_str(), buffer);
+      else
+        SetFieldData(i, fieldDefs_, cast.get(), buffer);
+    } else if (!IsBLOBFieldType(field->BaseFieldType) && size >= field->MemoryDataSize) {
+      SetFieldData(i, fieldDefs_, cast.get(), buffer);
+    }
+  }
   if (!withAutoinc) return;
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
     const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);

@@ -132,7 +132,9 @@ class TKestrinTableData {
   virtual int CompareRecordID(const TKestrinRecordID& a, const TKestrinRecordID& b) = 0;
 
   // Checks the record's constraints in definition order: primary key (not
-  // null 30330, then unique 30319), unique (30320), not null (30026).
+  // null 30330, then unique 30319), unique (30320), not null (30026), check
+  // (30029 below the minimum, 30030 above the maximum).  Foreign keys are
+  // refused with 30036 until their test exists.
   // `oldBuffer` is the stored record when updating (null when inserting).
   virtual void CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
                                 const uint8_t* newBuffer);

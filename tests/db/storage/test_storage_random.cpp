@@ -148,6 +148,18 @@ class RandomStorage : public ::testing::Test {
       index->GetRecordIDByRecNo(0, nullptr, id, static_cast<int64_t>(at + 1));
       EXPECT_EQ(id, forward[at]);
     }
+    // A step from any record (found again by its key) lands on its neighbour.
+    for (bool next : {true, false}) {
+      size_t at = rng() % forward.size();
+      t.cursor.IndexID = t.IndexID(name);
+      t.cursor.RecordID = forward[at];
+      t.cursor.BeforeFirst = t.cursor.AfterLast = false;
+      TKestrinGetRecordResult result = t.table->GetRecordBuffer(t.cursor, next ? grmNext : grmPrior);
+      t.cursor.IndexID = -1;
+      bool edge = next ? at + 1 == forward.size() : at == 0;
+      EXPECT_EQ(result, edge ? (next ? grrEOF : grrBOF) : grrOK);
+      if (!edge) EXPECT_EQ(t.cursor.RecordID, forward[next ? at + 1 : at - 1]);
+    }
     // An equality search finds exactly the records with an equal key.
     const TRow& probe = model[Slot(forward[rng() % forward.size()])];
     Fill(probe);

@@ -151,13 +151,34 @@ void TKestrinPageManager::FreePage(TKestrinPage* page) {
     cache_.erase(page->cachePos_);
     cached_.erase(page->PageNo);
   }
-  delete page;
+  RecyclePage(page);
+}
+
+std::unique_ptr<TKestrinPage> TKestrinPageManager::NewPageObject() {
+  if (spare_.empty()) return std::make_unique<TKestrinPage>(this);
+  std::unique_ptr<TKestrinPage> page = std::move(spare_.back());
+  spare_.pop_back();
+  return page;
+}
+
+void TKestrinPageManager::RecyclePage(TKestrinPage* page) {
+  std::unique_ptr<TKestrinPage> owned(page);
+  if (spare_.size() >= static_cast<size_t>(cacheCapacity_)) return;
+  owned->FreeOwnBuffer();
+  owned->PageBuffer = nullptr;
+  owned->PageNo = -1;
+  owned->IsDirty = false;
+  owned->UseCount = 0;
+  owned->SessionID = 0;
+  owned->State = 0;
+  owned->list_ = TKestrinPage::TList::None;
+  spare_.push_back(std::move(owned));
 }
 
 TKestrinPage* TKestrinPageManager::AddPage(int32_t sessionID) {
   std::lock_guard guard(lock_);
   TSession& session = SessionRecord(sessionID);
-  auto page = std::make_unique<TKestrinPage>(this);
+  auto page = NewPageObject();
   InternalAddPage(page.get());
   if (page->PageNo < 0) throw EKestrinException(20064, "Invalid page number");
   page->State = GetState();
@@ -197,7 +218,7 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     for (auto& [id, session] : sessions_)
       if (id != sessionID && session.dirty.count(pageNo))
         throw EKestrinException(20090, "Page is used by other session");
-    auto fresh = std::make_unique<TKestrinPage>(this);
+    auto fresh = NewPageObject();
     fresh->PageNo = pageNo;
     InternalReadPage(fresh.get());
     fresh->State = GetState();
@@ -251,7 +272,7 @@ void TKestrinPageManager::DropFromLists(int32_t pageNo) {
   for (auto& [id, session] : sessions_) {
     auto d = session.dirty.find(pageNo);
     if (d != session.dirty.end()) {
-      delete d->second;
+      RecyclePage(d->second);
       session.dirty.erase(d);
     }
   }
@@ -275,7 +296,8 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
       throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no,
                               it->second->UseCount);
   }
-  std::vector<std::pair<int32_t, TKestrinPage*>> dirty(session.dirty.begin(), session.dirty.end());
+  std::vector<std::pair<int32_t, TKestrinPage*>>& dirty = applying_;
+  dirty.assign(session.dirty.begin(), session.dirty.end());
   std::sort(dirty.begin(), dirty.end());
   for (auto& [no, page] : dirty) {
     InternalWritePage(page);
@@ -288,8 +310,10 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
     page->cachePos_ = cache_.insert(cache_.end(), page);
     cached_[no] = page;
   }
-  std::vector<int32_t> removed = std::move(session.removed);
-  sessions_.erase(found);
+  // The session record stays (emptied) for the session's next changes.
+  std::vector<int32_t> removed;
+  removed.swap(session.removed);
+  session.added.clear();
   for (int32_t no : removed) {
     InternalRemovePage(no);
     DropFromLists(no);
@@ -308,8 +332,10 @@ void TKestrinPageManager::CancelChanges(int32_t sessionID) {
       throw EKestrinException(10821, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.added) InternalRemovePage(no);
-  for (auto& [no, page] : session.dirty) delete page;
-  sessions_.erase(found);
+  for (auto& [no, page] : session.dirty) RecyclePage(page);
+  session.dirty.clear();
+  session.added.clear();
+  session.removed.clear();
 }
 
 bool TKestrinPageManager::HasChanges(int32_t sessionID) {

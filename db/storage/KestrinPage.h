@@ -182,6 +182,9 @@ class TKestrinPageManager {
   };
 
   TSession& SessionRecord(int32_t sessionID);
+  // Page objects are reused: a freed one waits in `spare_` for the next.
+  std::unique_ptr<TKestrinPage> NewPageObject();
+  void RecyclePage(TKestrinPage* page);
   void FreePage(TKestrinPage* page);
   void TrimCache();
   void DropFromLists(int32_t pageNo);
@@ -195,6 +198,8 @@ class TKestrinPageManager {
   // object in the whole manager.
   std::unordered_map<int32_t, TKestrinPage*> cached_;
   std::map<int32_t, TSession> sessions_;
+  std::vector<std::unique_ptr<TKestrinPage>> spare_;
+  std::vector<std::pair<int32_t, TKestrinPage*>> applying_;
 };
 
 // Keeps every page in memory; stored pages are changed in place, so a page

@@ -206,10 +206,14 @@ bool AnsiCharsEqual(unsigned char a, unsigned char b, bool ignoreCase) {
 }
 
 bool IsStrMatchPattern(const char* text, const char* pattern, bool caseSensitive) {
+  if (!text) text = "";
+  if (!pattern) pattern = "";
   return MatchPattern(text, pattern, AnsiChars{AnsiTable(!caseSensitive)});
 }
 
 bool IsWideStrMatchPattern(const char16_t* text, const char16_t* pattern, bool ignoreCase) {
+  if (!text) text = u"";
+  if (!pattern) pattern = u"";
   return MatchPattern(text, pattern, WideChars{ignoreCase});
 }
 

@@ -77,6 +77,14 @@ TEST(Like, EngineRulesOnAnsiAndWideText) {
   }
 }
 
+TEST(Like, NullPointersAreEmptyText) {
+  EXPECT_TRUE(IsStrMatchPattern(nullptr, "%", true));
+  EXPECT_FALSE(IsStrMatchPattern(nullptr, "_", true));
+  EXPECT_TRUE(IsStrMatchPattern("", nullptr, true));
+  EXPECT_TRUE(IsWideStrMatchPattern(nullptr, u"%", false));
+  EXPECT_FALSE(IsWideStrMatchPattern(u"a", nullptr, false));
+}
+
 TEST(Like, CaseFlagsHaveOppositeSenses) {
   EXPECT_TRUE(IsStrMatchPattern("ABC", "a%", false));
   EXPECT_FALSE(IsStrMatchPattern("ABC", "a%", true));

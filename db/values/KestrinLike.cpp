@@ -101,6 +101,18 @@ SegmentResult SegmentAt(const Char* text, const Char* pattern, size_t length, co
   return SegmentResult::kMatch;
 }
 
+// The leftmost place in zero-terminated `text` where the segment of
+// `length` pattern characters (first one a literal) matches, or nullptr.
+template <typename Char, typename Chars>
+const Char* FindSegmentBySteps(const Char* text, const Char* segment, size_t length, const Chars& chars) {
+  for (;; ++text) {
+    if (!(text = chars.Find(text, segment[0]))) return nullptr;
+    SegmentResult r = SegmentAt(text, segment, length, chars);
+    if (r == SegmentResult::kMatch) return text;
+    if (r == SegmentResult::kTextEnds) return nullptr;
+  }
+}
+
 // Ordinary wildcard matching of zero-terminated `text`: "%" matches any run
 // (empty included), "_" one character.  The pattern is cut at its "%" into
 // fixed-length segments: the first must match at the start of the text, the
@@ -136,12 +148,7 @@ bool MatchWildcards(const Char* text, std::basic_string_view<Char> pattern, cons
       --length;
     }
     if (length == 0) continue;
-    for (;; ++text) {
-      if (!(text = chars.Find(text, p[from]))) return false;  // p[from] is a literal now
-      SegmentResult r = SegmentAt(text, p + from, length, chars);
-      if (r == SegmentResult::kMatch) break;
-      if (r == SegmentResult::kTextEnds) return false;
-    }
+    if (!(text = chars.FindSegment(text, p + from, length))) return false;
     text += length;
   }
 }
@@ -182,6 +189,23 @@ struct AnsiChars {
       if (row[Byte(*text)]) return text;
     return nullptr;
   }
+  // When every character of the segment equals only itself, matching is
+  // byte identity and the library's substring search does the work.
+  const char* FindSegment(const char* text, const char* segment, size_t length) const {
+    char needle[64];
+    if (length < sizeof needle) {
+      size_t k = 0;
+      while (k < length && segment[k] != '_' && table.only[Byte(segment[k])] == Byte(segment[k])) {
+        needle[k] = segment[k];
+        ++k;
+      }
+      if (k == length) {
+        needle[k] = 0;
+        return std::strstr(text, needle);
+      }
+    }
+    return FindSegmentBySteps(text, segment, length, *this);
+  }
 };
 
 // The same for wide text, asking the collator for every pair of distinct
@@ -196,6 +220,9 @@ struct WideChars {
     for (; *text; ++text)
       if (Equal(*text, p)) return text;
     return nullptr;
+  }
+  const char16_t* FindSegment(const char16_t* text, const char16_t* segment, size_t length) const {
+    return FindSegmentBySteps(text, segment, length, *this);
   }
 };
 

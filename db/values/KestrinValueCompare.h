@@ -75,6 +75,11 @@ int CompareValueBuffersForOrder(const void* buffer1, const void* buffer2, TKestr
 // bftVarchar, bftBlob, bftClob); IsWideStringFieldType tells the wide ones.
 bool HoldsAnsiText(TKestrinBaseFieldType t);
 
+// A new buffer from MemoryManager holding a copy of `size` bytes at `data`.
+// Any failure (memory limit, allocator) is error 30054 "Cannot copy data
+// into new memory".
+char* CopyValueToNewBuffer(const void* data, int32_t size);
+
 // The zero-terminated UTF-16 text at `buffer` (any alignment), at most
 // `length` characters of it unless `length` is negative.
 std::u16string ReadWideText(const void* buffer, int32_t length = -1);

@@ -18,6 +18,11 @@ namespace kestrin {
 // collation (and rebuilt when the user's locale changes).
 bool IsStrMatchPattern(const char* text, const char* pattern, bool caseSensitive);
 
+// Whether the collation takes bytes `a` and `b`, as one-character strings,
+// for equal (platform::CompareAnsi(...) == 0), answered from a table built
+// once per case mode and locale.
+bool AnsiCharsEqual(unsigned char a, unsigned char b, bool ignoreCase);
+
 // Zero-terminated UTF-16 `text` against `pattern`.  Note the flag's sense is
 // the opposite of IsStrMatchPattern: true folds case.
 bool IsWideStrMatchPattern(const char16_t* text, const char16_t* pattern, bool ignoreCase);

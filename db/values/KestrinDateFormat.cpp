@@ -163,7 +163,8 @@ void TDateFormater::ParseDateFormat(std::string_view dateFormat) {
 
 std::string TDateFormater::ToString(double value) const {
   int year, month, day, hour, minute, second, msec;
-  if (!std::isfinite(value)) throw std::invalid_argument("Invalid date-time value");
+  // Only years 1 to 9999 can be written (and decoded safely).
+  if (!(value > -693594.0 && value < 2958466.0)) throw std::invalid_argument("Invalid date-time value");
   platform::DecodeDate(value, year, month, day);
   platform::DecodeTime(value, hour, minute, second, msec);
   if (month < 1 || month > 12) throw std::invalid_argument("Invalid date-time value");

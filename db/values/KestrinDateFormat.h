@@ -54,7 +54,7 @@ class TDateFormater {
   // Writes `value` following the template.  Month and day names come from
   // the user's locale.  Throws std::runtime_error("Unknown DateFormatType")
   // for a token kind outside the enumeration, std::invalid_argument for a
-  // value that is not a date the host can decode.
+  // value outside the years 1 to 9999.
   std::string ToString(double value) const;
 
   // Reads a date-time from `text` following the template.  A date whose

@@ -2,6 +2,7 @@
 // output size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -82,6 +83,10 @@ TEST_F(DateFormatTest, WritesEveryKind) {
       {"DDD DD.MM.YYYY HH24", At(1899, 12, 25, 6), "359 25.12.1899 06"},
   };
   for (const Case& c : cases) EXPECT_EQ(TDateFormater(c.format).ToString(c.value), c.text) << c.format;
+  for (double outside : {1e300, -1e300, -693594.0, 2958466.0, std::nan("")})
+    EXPECT_THROW(TDateFormater("YYYY").ToString(outside), std::invalid_argument) << outside;
+  EXPECT_EQ(TDateFormater("YYYY-MM-DD").ToString(At(1, 1, 1)), "0001-01-01");
+  EXPECT_EQ(TDateFormater("YYYY-MM-DD").ToString(At(9999, 12, 31, 23, 59, 59)), "9999-12-31");
 }
 
 TEST_F(DateFormatTest, ReadsDates) {

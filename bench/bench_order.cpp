@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,6 +50,15 @@ std::vector<const char*> Keys() {
   return keys;
 }
 
+// CPU time of this thread: the machine is shared, so wall time would
+// measure the neighbours as well.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Mean CPU seconds of one sort, for the closing ratio.
 double EngineSeconds = 0, StrcmpSeconds = 0;
 
 template <typename Less>
@@ -59,9 +68,9 @@ void SortTitles(benchmark::State& state, Less less, double& seconds) {
   int64_t runs = 0;
   for (auto _ : state) {
     std::vector<const char*> keys = unsorted;
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadSeconds();
     std::sort(keys.begin(), keys.end(), less);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += ThreadSeconds() - start;
     ++runs;
     benchmark::DoNotOptimize(keys.data());
   }

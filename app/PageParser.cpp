@@ -58,7 +58,9 @@ class PageWalk {
  public:
   PageWalk(std::string_view page, AnimeRecord& record, ParseReport& report, const SplitQuestion& ask)
       : page_(page), record_(record), report_(report), ask_(ask) {
-    warn_ = [this](const std::string& message) { report_.ShowMessage(platform::Win1251ToWide(message)); };
+    warn_ = [this](const std::string& message) {
+      if (++warnings_ <= kMaxTagWarnings) report_.ShowMessage(platform::Win1251ToWide(message));
+    };
   }
 
   void Run() {
@@ -145,8 +147,10 @@ class PageWalk {
       record_.Jap = DecodeCharRefs(value);
       report_.AddLine(record_.Jap, kJapaneseFont);
     } else if (has("English:") || has("Synonyms:") || has("Other:")) {
+      // Rows are separated by "| ", which is not written twice when a blank
+      // row left one at the end.
       std::string& synonyms = record_.Synonyms;
-      if (synonyms.size() > 1 && synonyms[synonyms.size() - 2] != '|') synonyms += "| ";
+      if (!synonyms.empty() && (synonyms.size() < 2 || synonyms[synonyms.size() - 2] != '|')) synonyms += "| ";
       synonyms += SplitCommaList(record_.Title, value, ask_);
     } else if (has("Short:")) {
       record_.Short = SplitCommaList({}, value, ask_);
@@ -207,6 +211,7 @@ class PageWalk {
   ParseReport& report_;
   const SplitQuestion& ask_;
   TagWarning warn_;
+  int warnings_ = 0;
 };
 
 }  // namespace

@@ -24,6 +24,10 @@ inline constexpr std::string_view kAidMarker = "<input type=\"hidden\" name=\"ai
 // it up to the next double quote.
 inline constexpr std::string_view kPictureMarker = "<img src=\"http://img7.anidb.net/pics/anime/";
 
+// At most this many FindCloseTag warnings of one page reach the report as
+// messages; a broken page could otherwise raise one per tag.
+inline constexpr int kMaxTagWarnings = 10;
+
 // Parses the bytes of a saved page (taken up to the first zero byte, as
 // Windows-1251 text) into `record`, which is first reset to a new record.
 // `report` gets the page text, then in order: "Anime #<AID>", "Title:<title>",

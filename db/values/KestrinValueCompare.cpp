@@ -1,5 +1,6 @@
 // Common types, conversion into new buffers and the comparison of raw value
 // buffers.
+#include "platform/Errors.h"
 #include "db/values/KestrinValueCompare.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ std::string_view AnsiView(const void* p, int32_t length = -1) {
 }
 
 [[noreturn]] void ThrowConvertError(std::string_view text, const char* what) {
-  throw std::invalid_argument("'" + std::string(text) + "' is not a valid " + what);
+  throw platform::EConvertError("'" + std::string(text) + "' is not a valid " + what);
 }
 
 // Builds the output buffer of a conversion.

@@ -46,7 +46,7 @@ TKestrinAdvancedFieldType GetCommonDataType(TKestrinAdvancedFieldType first, TKe
 // (numbers to blobs, truth values to dates, ...).  Buffers of bftBlob and
 // bftClob hold ANSI text, bftWideClob wide text.
 //
-// Errors: std::invalid_argument for text that is not a number, date or time;
+// Errors: platform::EConvertError for text that is not a number, date or time;
 // ERangeError for a value its target cannot hold.
 char* CastToNewBuffer(const void* buffer, TKestrinBaseFieldType sourceType, TKestrinBaseFieldType targetType,
                       int32_t& size);

@@ -1,5 +1,6 @@
 // The variant value: buffer ownership, typed access, the stream form,
 // arithmetic and comparison.
+#include "platform/Errors.h"
 #include "db/values/KestrinVariant.h"
 
 #include <cmath>
@@ -113,7 +114,7 @@ int32_t StoreFloat(long double v, TKestrinBaseFieldType type, char* bytes) {
   }
 }
 
-[[noreturn]] void ThrowDivisionByZero() { throw std::domain_error("Division by zero"); }
+[[noreturn]] void ThrowDivisionByZero() { throw platform::EZeroDivide(); }
 
 // Integer `a op b` without overflow in the computation itself (callers
 // range-check or wrap the result); 64-bit values wrap.

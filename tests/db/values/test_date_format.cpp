@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Errors.h"
 #include "db/values/KestrinDateFormat.h"
 #include "db/values/KestrinException.h"
 #include "platform/DateTime.h"
@@ -84,7 +85,7 @@ TEST_F(DateFormatTest, WritesEveryKind) {
   };
   for (const Case& c : cases) EXPECT_EQ(TDateFormater(c.format).ToString(c.value), c.text) << c.format;
   for (double outside : {1e300, -1e300, -693594.0, 2958466.0, std::nan("")})
-    EXPECT_THROW(TDateFormater("YYYY").ToString(outside), std::invalid_argument) << outside;
+    EXPECT_THROW(TDateFormater("YYYY").ToString(outside), platform::EConvertError) << outside;
   EXPECT_EQ(TDateFormater("YYYY-MM-DD").ToString(At(1, 1, 1)), "0001-01-01");
   EXPECT_EQ(TDateFormater("YYYY-MM-DD").ToString(At(9999, 12, 31, 23, 59, 59)), "9999-12-31");
 }
@@ -133,7 +134,7 @@ TEST_F(DateFormatTest, ReadingRejectsBadText) {
       {"HH12 AMPM", "12 PM"},        // hour 24
       {"HH24:NN", "07:60"},
   };
-  for (const Case& c : cases) EXPECT_THROW(TDateFormater(c.format).ToDate(c.text), std::invalid_argument) << c.text;
+  for (const Case& c : cases) EXPECT_THROW(TDateFormater(c.format).ToDate(c.text), platform::EConvertError) << c.text;
 }
 
 TEST_F(DateFormatTest, WrittenTextReadsBack) {

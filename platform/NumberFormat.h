@@ -9,10 +9,10 @@ namespace platform {
 // The locale's decimal separator ("." or "," for the usual locales).
 char DecimalSeparator();
 
-// Shortest general form with at most 15 significant digits, the locale's
-// decimal separator, switching to scientific notation ("1.5E20") for
-// magnitudes of 1e15 and above or below 1e-4.  752/100 -> "7.52" (or "7,52"),
-// 8 -> "8", 0 -> "0".
+// Shortest general form with at most 15 significant digits and the locale's
+// decimal separator; scientific notation ("1.5E20", "1E-7") once the integer
+// part needs more than 15 digits or the magnitude is below 0.00001.
+// 7.52 -> "7.52" (or "7,52"), 8 -> "8", 0 -> "0"; "NAN", "INF", "-INF".
 std::string FloatToText(double value);
 
 // Parses a floating number that fills the whole text (surrounding blanks

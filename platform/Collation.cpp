@@ -1,0 +1,268 @@
+// Locale collation on ICU.  Wide text goes straight to the collator.  8-bit
+// text has a fast path: the collation elements of every Windows-1251
+// character are read from the collator once, and two strings are compared
+// level by level (primary weights of the whole string, then secondary, then
+// tertiary) exactly as the collator does for text without contractions.
+// Characters that take part in a contraction or prefix rule, or that need
+// long-primary continuation elements, send the comparison to the collator
+// itself; so do locales with French secondary order or case options.
+#include "platform/Collation.h"
+
+#include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Codepage.h"
+#include "platform/UserLocale.h"
+
+namespace platform {
+
+namespace {
+
+struct CollatorCloser {
+  void operator()(UCollator* c) const { ucol_close(c); }
+};
+using CollatorPtr = std::unique_ptr<UCollator, CollatorCloser>;
+
+constexpr int kMaxElements = 4;
+
+struct ByteElements {
+  uint8_t count = 0;
+  uint16_t primary[kMaxElements] = {};
+  uint8_t secondary[kMaxElements] = {};
+  uint8_t tertiary[kMaxElements] = {};
+};
+
+struct Collators {
+  unsigned generation = 0;
+  CollatorPtr caseSensitive;
+  CollatorPtr caseInsensitive;
+  bool fastPath = false;
+  std::array<bool, 256> slowByte{};
+  std::array<ByteElements, 256> elements{};
+  // For the common case of one element with a non-zero primary weight.
+  std::array<uint16_t, 256> simplePrimary{};
+  std::array<bool, 256> simple{};
+};
+
+CollatorPtr OpenCollator(const std::string& locale, UColAttributeValue strength) {
+  UErrorCode status = U_ZERO_ERROR;
+  CollatorPtr coll(ucol_open(locale.c_str(), &status));
+  if (U_FAILURE(status)) {
+    status = U_ZERO_ERROR;
+    coll.reset(ucol_open("", &status));
+  }
+  if (U_FAILURE(status)) throw std::runtime_error("cannot open the locale collator");
+  // Punctuation and blanks are counted, as a string sort does.
+  ucol_setAttribute(coll.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  ucol_setStrength(coll.get(), strength);
+  return coll;
+}
+
+bool Attribute(UCollator* coll, UColAttribute attr, UColAttributeValue expected) {
+  UErrorCode status = U_ZERO_ERROR;
+  return ucol_getAttribute(coll, attr, &status) == expected && U_SUCCESS(status);
+}
+
+// The raw primary weights of collation elements do not show a locale's
+// script reordering (Cyrillic before Latin, say), so they are replaced by
+// their rank in the collator's own order, found by sorting one character of
+// each primary weight.  A weight that no single character carries alone
+// cannot be ranked; characters using it take the slow path.
+void RankPrimaries(Collators& c) {
+  std::map<uint16_t, UChar> representative;
+  for (int b = 0; b < 256; ++b) {
+    const ByteElements& e = c.elements[b];
+    if (!c.slowByte[b] && e.count == 1 && e.primary[0] != 0)
+      representative.emplace(e.primary[0], Win1251CharToWide(static_cast<unsigned char>(b)));
+  }
+  CollatorPtr primaryOnly = OpenCollator(UserLocaleName(), UCOL_PRIMARY);
+  std::vector<std::pair<uint16_t, UChar>> order(representative.begin(), representative.end());
+  std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
+    return ucol_strcoll(primaryOnly.get(), &x.second, 1, &y.second, 1) == UCOL_LESS;
+  });
+  std::map<uint16_t, uint16_t> rank;
+  for (size_t i = 0; i < order.size(); ++i) rank[order[i].first] = static_cast<uint16_t>(i + 1);
+  for (int b = 0; b < 256; ++b) {
+    ByteElements& e = c.elements[b];
+    for (int k = 0; k < e.count; ++k) {
+      if (e.primary[k] == 0) continue;
+      auto it = rank.find(e.primary[k]);
+      if (it == rank.end()) {
+        c.slowByte[b] = true;
+        break;
+      }
+      e.primary[k] = it->second;
+    }
+  }
+}
+
+void BuildFastPath(Collators& c) {
+  UCollator* coll = c.caseSensitive.get();
+  c.fastPath = Attribute(coll, UCOL_FRENCH_COLLATION, UCOL_OFF) && Attribute(coll, UCOL_CASE_LEVEL, UCOL_OFF) &&
+               Attribute(coll, UCOL_CASE_FIRST, UCOL_OFF) && Attribute(coll, UCOL_NUMERIC_COLLATION, UCOL_OFF);
+  if (!c.fastPath) return;
+
+  // Characters that start or continue a contraction or prefix rule.
+  UErrorCode status = U_ZERO_ERROR;
+  USet* contractions = uset_openEmpty();
+  ucol_getContractionsAndExpansions(coll, contractions, nullptr, true, &status);
+  std::vector<bool> inRule(0x10000, false);
+  if (U_SUCCESS(status)) {
+    int32_t items = uset_getItemCount(contractions);
+    for (int32_t i = 0; i < items; ++i) {
+      UChar32 start, end;
+      UChar str[64];
+      UErrorCode st = U_ZERO_ERROR;
+      int32_t len = uset_getItem(contractions, i, &start, &end, str, 64, &st);
+      if (len == 0) {
+        for (UChar32 ch = start; ch <= end && ch < 0x10000; ++ch) inRule[ch] = true;
+      } else {
+        for (int32_t k = 0; k < len && k < 64; ++k) inRule[str[k]] = true;
+      }
+    }
+  } else {
+    c.fastPath = false;
+  }
+  uset_close(contractions);
+
+  for (int b = 0; b < 256; ++b) {
+    UChar ch = Win1251CharToWide(static_cast<unsigned char>(b));
+    ByteElements& e = c.elements[b];
+    bool slow = inRule[ch];
+    UErrorCode st = U_ZERO_ERROR;
+    UCollationElements* it = ucol_openElements(coll, &ch, 1, &st);
+    if (U_FAILURE(st)) {
+      slow = true;
+    } else {
+      for (int32_t ce = ucol_next(it, &st); ce != UCOL_NULLORDER && U_SUCCESS(st); ce = ucol_next(it, &st)) {
+        uint32_t u = static_cast<uint32_t>(ce);
+        if (u == 0) continue;
+        if ((u & 0xC0) == 0xC0 || e.count == kMaxElements) {
+          slow = true;  // continuation of a long primary, or too long an expansion
+          break;
+        }
+        e.primary[e.count] = static_cast<uint16_t>(u >> 16);
+        e.secondary[e.count] = static_cast<uint8_t>((u >> 8) & 0xFF);
+        e.tertiary[e.count] = static_cast<uint8_t>(u & 0x3F);
+        ++e.count;
+      }
+      ucol_closeElements(it);
+    }
+    c.slowByte[b] = slow;
+  }
+  RankPrimaries(c);
+  for (int b = 0; b < 256; ++b) {
+    const ByteElements& e = c.elements[b];
+    c.simple[b] = !c.slowByte[b] && e.count == 1 && e.primary[0] != 0;
+    c.simplePrimary[b] = c.simple[b] ? e.primary[0] : 0;
+  }
+}
+
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+const Collators& Current() {
+  static Collators* current = nullptr;
+  static std::vector<std::unique_ptr<Collators>> retired;  // never freed while others may hold them
+  unsigned generation = UserLocaleGeneration();
+  Collators* c = current;
+  if (c && c->generation == generation) return *c;
+  std::lock_guard<std::mutex> guard(Lock());
+  if (current && current->generation == generation) return *current;
+  auto fresh = std::make_unique<Collators>();
+  fresh->generation = generation;
+  std::string locale = UserLocaleName();
+  fresh->caseSensitive = OpenCollator(locale, UCOL_TERTIARY);
+  fresh->caseInsensitive = OpenCollator(locale, UCOL_SECONDARY);
+  BuildFastPath(*fresh);
+  current = fresh.get();
+  retired.push_back(std::move(fresh));
+  return *current;
+}
+
+int Sign(UCollationResult r) { return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0; }
+
+// Walks the weights of one level over both strings, skipping zero weights.
+template <typename Weight>
+int CompareLevel(const Collators& c, std::string_view a, std::string_view b, Weight weight) {
+  size_t ia = 0, ib = 0;
+  int ka = 0, kb = 0;
+  auto next = [&](std::string_view s, size_t& i, int& k) -> int {
+    while (i < s.size()) {
+      const ByteElements& e = c.elements[static_cast<unsigned char>(s[i])];
+      while (k < e.count) {
+        int w = weight(e, k++);
+        if (w != 0) return w;
+      }
+      ++i;
+      k = 0;
+    }
+    return -1;  // end of string sorts first
+  };
+  for (;;) {
+    int wa = next(a, ia, ka);
+    int wb = next(b, ib, kb);
+    if (wa != wb) return wa < wb ? -1 : 1;
+    if (wa < 0) return 0;
+  }
+}
+
+int CompareFast(const Collators& c, std::string_view a, std::string_view b, bool ignoreCase) {
+  // Primary level, with a quick loop while both sides are simple characters.
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  for (; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    if (!c.simple[x] || !c.simple[y]) break;
+    if (c.simplePrimary[x] != c.simplePrimary[y]) return c.simplePrimary[x] < c.simplePrimary[y] ? -1 : 1;
+  }
+  int r = 0;
+  if (i < n || a.size() != b.size()) {
+    r = CompareLevel(c, a.substr(i), b.substr(i), [](const ByteElements& e, int k) { return int(e.primary[k]); });
+    if (r) return r;
+  }
+  if (a == b) return 0;
+  r = CompareLevel(c, a, b, [](const ByteElements& e, int k) { return int(e.secondary[k]); });
+  if (r || ignoreCase) return r;
+  return CompareLevel(c, a, b, [](const ByteElements& e, int k) { return int(e.tertiary[k]); });
+}
+
+bool HasSlowByte(const Collators& c, std::string_view s) {
+  for (char ch : s)
+    if (c.slowByte[static_cast<unsigned char>(ch)]) return true;
+  return false;
+}
+
+}  // namespace
+
+int CompareWide(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
+  const Collators& c = Current();
+  UCollator* coll = ignoreCase ? c.caseInsensitive.get() : c.caseSensitive.get();
+  return Sign(ucol_strcoll(coll, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                           reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size())));
+}
+
+int CompareAnsiSlow(std::string_view a, std::string_view b, bool ignoreCase) {
+  return CompareWide(Win1251ToWide(a), Win1251ToWide(b), ignoreCase);
+}
+
+int CompareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
+  const Collators& c = Current();
+  if (!c.fastPath || HasSlowByte(c, a) || HasSlowByte(c, b)) return CompareAnsiSlow(a, b, ignoreCase);
+  return CompareFast(c, a, b, ignoreCase);
+}
+
+}  // namespace platform

@@ -3,34 +3,13 @@
 #include "app/ProxyExchange.h"
 
 #include <algorithm>
-#include <climits>
+
+#include "app/Markup.h"
 
 namespace zemlato {
 
-int LeadingInteger(std::string_view text) {
-  std::size_t i = 0;
-  auto is_blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  while (i < text.size() && is_blank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) return static_cast<int>(-value);
-  return static_cast<int>(std::min<long long>(value, INT_MAX));
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 int PortFromText(std::string_view text) {
-  return LeadingInteger(text.substr(0, kFieldTextLimit));
+  return LeadingInt(text.substr(0, kFieldTextLimit));
 }
 
 int SendAll(const platform::Socket& socket, std::string_view data, std::size_t& sent) {

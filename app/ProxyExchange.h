@@ -35,17 +35,8 @@ inline constexpr const char* kCannotCreateSocketText = "Error: Cannot create soc
 inline constexpr const char* kCannotConnectText = "Error: Cannot connect to server";
 inline constexpr const char* kCannotSendText = "Error: Cannot send query";
 
-// The decimal number at the start of `text` (leading blanks and one sign
-// allowed), 0 when there are no digits.  Values beyond the int range
-// saturate.  "8080abc" gives 8080, "" gives 0.
-int LeadingInteger(std::string_view text);
-
-// `text` without the control characters and spaces (bytes up to 0x20) at
-// either end.
-std::string_view TrimBlanks(std::string_view text);
-
 // The port number a port field's text stands for: the leading number of its
-// first kFieldTextLimit characters.
+// first kFieldTextLimit characters ("8080abc" gives 8080, "" gives 0).
 int PortFromText(std::string_view text);
 
 // Sends all of `data`, one send after another.  `sent` is set to the bytes

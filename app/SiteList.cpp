@@ -1,6 +1,9 @@
 // The partner site's list request and the reading of its reply.
 #include "app/SiteList.h"
 
+#include <algorithm>
+
+#include "app/Markup.h"
 #include "app/ProxyExchange.h"
 #include "platform/Codepage.h"
 
@@ -41,7 +44,7 @@ SiteListRoute ChooseSiteListRoute(std::string_view proxy_host, std::string_view 
 std::vector<int32_t> ParseAidList(std::string_view text) {
   std::vector<int32_t> aids;
   for (;;) {
-    const int aid = LeadingInteger(text);
+    const int32_t aid = LeadingInt(text);
     if (aid > 0) aids.push_back(aid);
     std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) return aids;
@@ -54,7 +57,7 @@ std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply) {
   std::size_t at = reply.find(marker);
   if (at == std::string_view::npos) return std::nullopt;
   std::size_t start = std::min(reply.size(), at + marker.size() + 1);
-  return ParseAidList(TrimBlanks(reply.substr(start, kSiteListTextLimit)));
+  return ParseAidList(TrimText(reply.substr(start, kSiteListTextLimit)));
 }
 
 std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,

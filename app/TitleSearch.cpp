@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/Markup.h"
 #include "app/ProxyExchange.h"
 
 namespace zemlato {
@@ -13,18 +14,12 @@ constexpr const char* kQueryDocumentTail =
     "</TITLE><FIELD>TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING LINK UPDATED "
     "DESCRIPTION</FIELD></ANIME>";
 
-// The content of the element `name` in `reply`: between the first "<name>"
-// and the first "</name>", both searched from the start.  Nothing when either
-// is missing or the closing tag comes before the end of the opening one.
-std::optional<std::string_view> TagContent(std::string_view name, std::string_view reply) {
-  const std::string open = "<" + std::string(name) + ">";
-  const std::string close = "</" + std::string(name) + ">";
-  std::size_t start = reply.find(open);
-  std::size_t end = reply.find(close);
-  if (start == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
-  start += open.size();
-  if (end < start) return std::nullopt;
-  return reply.substr(start, end - start);
+// The content of the element `name` in `reply`, or nothing when the reply
+// has no such element.
+std::optional<std::string> TagContent(std::string_view name, std::string_view reply) {
+  std::string content;
+  if (ExtractTagText(name, reply, content) != 0) return std::nullopt;
+  return content;
 }
 
 }  // namespace
@@ -66,7 +61,7 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
     message = kErroneousResultText;
     return -1;
   }
-  if (std::optional<std::string_view> error = TagContent("ERROR", reply)) {
+  if (std::optional<std::string> error = TagContent("ERROR", reply)) {
     message = "Server returned error #";
     message.append(*error);
     message.append(", Please check ");
@@ -75,14 +70,14 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
     message.resize(std::min(message.size(), kSearchMessageCapacity));
     return -1;
   }
-  std::optional<std::string_view> result = TagContent("RESULT", reply);
+  std::optional<std::string> result = TagContent("RESULT", reply);
   if (!result) {
     message = kErroneousResultText;
     return -1;
   }
-  const int count = LeadingInteger(*result);
+  const int count = LeadingInt(*result);
   if (count == 1) {
-    if (std::optional<std::string_view> link = TagContent("LINK", reply))
+    if (std::optional<std::string> link = TagContent("LINK", reply))
       view.link = link->substr(0, kSearchLinkCapacity);
     static constexpr std::pair<const char*, const char*> kFields[] = {
         {"TITLE", "Title: "},         {"CATEGORY", "Category: "},
@@ -104,7 +99,7 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
 
 void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply,
                      RichText& text) {
-  std::optional<std::string_view> content = TagContent(name, reply);
+  std::optional<std::string> content = TagContent(name, reply);
   if (!content) return;
   text.Append(label, TextColour::kBlack, true);
   text.Append(*content);
@@ -115,11 +110,11 @@ void ShowResultList(std::string_view reply, int count, SearchView& view) {
   view.text.Append("Found ");
   view.text.Append(std::to_string(count), TextColour::kBlue, true);
   view.text.Append(" results or more\n");
-  std::string_view title;
+  // A missing element leaves the previous title in place.
+  std::string title;
   const int listed = std::min(count, kMaxListedTitles);
   for (int i = 1; i <= listed; ++i) {
-    if (std::optional<std::string_view> item = TagContent("ITEM" + std::to_string(i), reply))
-      title = *item;
+    ExtractTagText("ITEM" + std::to_string(i), reply, title);
     view.text.Append("* ", TextColour::kBlue, true);
     view.text.Append(title);
     view.text.Append("\n");
@@ -143,7 +138,7 @@ void RunTitleSearch(std::string_view query, SearchView& view, std::string_view h
 
 std::optional<std::string> ClickedTitle(const SearchView& view, std::string_view line) {
   if (!view.title_list || line.size() <= 2 || line.front() != '*') return std::nullopt;
-  return std::string(TrimBlanks(line.substr(2)));
+  return std::string(TrimText(line.substr(2)));
 }
 
 }  // namespace zemlato

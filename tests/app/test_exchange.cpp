@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 
 #include "app/ProxyExchange.h"
@@ -32,28 +31,12 @@ int ClosedPort() {
   return server.Port();
 }
 
-TEST(FieldText, LeadingIntegerReadsTheNumberAtTheStart) {
-  struct Case {
-    const char* text;
-    int value;
-  } cases[] = {
-      {"8080abc", 8080}, {"", 0},         {"abc", 0},           {"  \t42", 42},
-      {"-12x", -12},     {"+7", 7},       {"- 5", 0},           {"007", 7},
-      {"99999999999", INT_MAX},           {"-99999999999", INT_MIN},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << '"' << c.text << '"';
-}
-
-TEST(FieldText, PortTextCountsOnlyTheFieldsFirstCharacters) {
+TEST(FieldText, PortTextIsTheNumberAtTheStartOfTheFieldsFirstCharacters) {
   EXPECT_EQ(PortFromText("3000"), 3000);
+  EXPECT_EQ(PortFromText("8080abc"), 8080);
+  EXPECT_EQ(PortFromText(""), 0);
   EXPECT_EQ(PortFromText(std::string(kFieldTextLimit - 1, ' ') + "12"), 1);
   EXPECT_EQ(PortFromText(std::string(kFieldTextLimit, ' ') + "12"), 0);
-}
-
-TEST(FieldText, TrimBlanksDropsControlsAndSpacesAtBothEnds) {
-  EXPECT_EQ(TrimBlanks(" \t\r\nEva 2.0 \n"), "Eva 2.0");
-  EXPECT_EQ(TrimBlanks("  "), "");
-  EXPECT_EQ(TrimBlanks("\xC0\xE1"), "\xC0\xE1");
 }
 
 TEST(HttpExchange, SendsTheRequestAndReturnsTheWholeReply) {

@@ -2,6 +2,8 @@
 #include "app/TitleSearch.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/Markup.h"
 #include "app/ProxyExchange.h"
@@ -14,12 +16,69 @@ constexpr const char* kQueryDocumentTail =
     "</TITLE><FIELD>TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING LINK UPDATED "
     "DESCRIPTION</FIELD></ANIME>";
 
+// The elements of a single-title record with their labels, in the order
+// shown.
+constexpr std::pair<const char*, const char*> kRecordFields[] = {
+    {"TITLE", "Title: "},
+    {"CATEGORY", "Category: "},
+    {"TOTAL", "Total: "},
+    {"GENRE", "Genre: "},
+    {"YEAR", "Year: "},
+    {"STUDIO", "Studio: "},
+    {"USDISTRO", "US Distribution: "},
+    {"RATING", "Rating: "},
+    {"LINK", "URL: "},
+    {"UPDATED", "Updated: "},
+    {"DESCRIPTION", "Description:\n"},
+};
+
 // The content of the element `name` in `reply`, or nothing when the reply
 // has no such element.
 std::optional<std::string> TagContent(std::string_view name, std::string_view reply) {
   std::string content;
   if (ExtractTagText(name, reply, content) != 0) return std::nullopt;
   return content;
+}
+
+// Where the first "<ITEMn>" and the first "</ITEMn>" of a reply start, for n
+// from 1 to a limit (npos when absent).  Built in one pass over the reply, so
+// that listing n titles does not search the reply n times.
+struct ItemIndex {
+  std::vector<std::size_t> open, close;
+};
+
+// The length of "<ITEMn>".
+std::size_t ItemTagLength(int n) { return std::to_string(n).size() + 6; }
+
+// Records, for each "<ITEM" + digits + ">" (or "</ITEM" ...) in `reply`
+// whose digits are the decimal form of a number n from 1 to `limit`, the
+// first position of that tag.
+ItemIndex IndexItems(std::string_view reply, int limit) {
+  ItemIndex index{std::vector<std::size_t>(limit + 1, std::string_view::npos),
+                  std::vector<std::size_t>(limit + 1, std::string_view::npos)};
+  constexpr std::string_view kOpen = "<ITEM", kClose = "</ITEM";
+  for (std::size_t at = reply.find("ITEM"); at != std::string_view::npos; at = reply.find("ITEM", at + 1)) {
+    std::vector<std::size_t>* first = nullptr;
+    std::size_t tag = 0;
+    if (at >= 1 && reply.substr(at - 1, kOpen.size()) == kOpen) {
+      first = &index.open;
+      tag = at - 1;
+    } else if (at >= 2 && reply.substr(at - 2, kClose.size()) == kClose) {
+      first = &index.close;
+      tag = at - 2;
+    } else {
+      continue;
+    }
+    // Digits in their plain decimal form (no leading zero), then ">".
+    std::size_t digits = at + 4, end = digits;
+    long long n = 0;
+    while (end < reply.size() && reply[end] >= '0' && reply[end] <= '9' && n <= limit)
+      n = n * 10 + (reply[end++] - '0');
+    if (end == digits || reply[digits] == '0' || n > limit || end >= reply.size() || reply[end] != '>')
+      continue;
+    if ((*first)[n] == std::string_view::npos) (*first)[n] = tag;
+  }
+  return index;
 }
 
 }  // namespace
@@ -31,8 +90,8 @@ std::string BuildQueryDocument(std::string_view query) {
   return document;
 }
 
-int SearchTitles(std::string_view query, std::string& message, SearchView& view,
-                 std::string_view host, std::string_view port_text) {
+int SearchTitles(std::string_view query, std::string& message, SearchView& view, std::string_view host,
+                 std::string_view port_text) {
   if (query.size() > kMaxQueryLength) {
     message = kQueryTooLongText;
     return -1;
@@ -79,14 +138,7 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
   if (count == 1) {
     if (std::optional<std::string> link = TagContent("LINK", reply))
       view.link = link->substr(0, kSearchLinkCapacity);
-    static constexpr std::pair<const char*, const char*> kFields[] = {
-        {"TITLE", "Title: "},         {"CATEGORY", "Category: "},
-        {"TOTAL", "Total: "},         {"GENRE", "Genre: "},
-        {"YEAR", "Year: "},           {"STUDIO", "Studio: "},
-        {"USDISTRO", "US Distribution: "}, {"RATING", "Rating: "},
-        {"LINK", "URL: "},            {"UPDATED", "Updated: "},
-        {"DESCRIPTION", "Description:\n"}};
-    for (const auto& [name, label] : kFields) ShowTaggedField(name, label, reply, view.text);
+    for (const auto& [name, label] : kRecordFields) ShowTaggedField(name, label, reply, view.text);
     return 0;
   }
   if (count != 0) {
@@ -97,8 +149,7 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
   return -1;
 }
 
-void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply,
-                     RichText& text) {
+void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text) {
   std::optional<std::string> content = TagContent(name, reply);
   if (!content) return;
   text.Append(label, TextColour::kBlack, true);
@@ -110,18 +161,25 @@ void ShowResultList(std::string_view reply, int count, SearchView& view) {
   view.text.Append("Found ");
   view.text.Append(std::to_string(count), TextColour::kBlue, true);
   view.text.Append(" results or more\n");
-  // A missing element leaves the previous title in place.
-  std::string title;
   const int listed = std::min(count, kMaxListedTitles);
-  for (int i = 1; i <= listed; ++i) {
-    ExtractTagText("ITEM" + std::to_string(i), reply, title);
-    view.text.Append("* ", TextColour::kBlue, true);
-    view.text.Append(title);
-    view.text.Append("\n");
+  if (listed > 0) {
+    const ItemIndex items = IndexItems(reply, listed);
+    // A missing element leaves the previous title in place.
+    std::string_view title;
+    for (int i = 1; i <= listed; ++i) {
+      const std::size_t open = items.open[i], close = items.close[i];
+      const std::size_t start = open + ItemTagLength(i);
+      if (open != std::string_view::npos && close != std::string_view::npos && close >= start)
+        title = reply.substr(start, close - start);
+      view.text.Append("* ", TextColour::kBlue, true);
+      view.text.Append(title);
+      view.text.Append("\n");
+    }
   }
   view.text.Append("__________\n");
-  view.text.Append("copy title (click it) to search field above and repeat search to obtain title "
-                   "description\n");
+  view.text.Append(
+      "copy title (click it) to search field above and repeat search to obtain title "
+      "description\n");
   view.title_list = true;
 }
 

@@ -2,7 +2,6 @@
 // server that answers and closes, one that answers and stays open, one that
 // sends more than the reply can hold, and hosts that cannot be reached.
 #include <dirent.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,8 +89,7 @@ TEST(HttpExchange, UnreachableTargetsGiveTheConnectErrorAndLeaveNoSocket) {
   };
   const int before = OpenHandles();
   for (const Case& c : cases)
-    EXPECT_EQ(HttpExchange("GET / HTTP/1.0\r\n\r\n", c.host, c.port),
-              "%Error: Cannot connect to server")
+    EXPECT_EQ(HttpExchange("GET / HTTP/1.0\r\n\r\n", c.host, c.port), "%Error: Cannot connect to server")
         << c.host << ':' << c.port;
   EXPECT_EQ(OpenHandles(), before);
 }
@@ -124,8 +122,7 @@ TEST(SearchServerConnection, ReadsAGreetingOfAtMost127Bytes) {
 
 TEST(SearchServerConnection, FailureGivesTheConnectErrorAndAnInvalidSocket) {
   std::string message;
-  platform::Socket socket =
-      ConnectToSearchServer(message, "127.0.0.1", std::to_string(ClosedPort()));
+  platform::Socket socket = ConnectToSearchServer(message, "127.0.0.1", std::to_string(ClosedPort()));
   EXPECT_FALSE(socket.Valid());
   EXPECT_EQ(message, kCannotConnectText);
 }

@@ -36,12 +36,9 @@ TEST(SiteListRequest, GoesThroughTheProxyOnlyWithAUsableHostAndPort) {
     const char* port;
     SiteListRoute route;
   } cases[] = {
-      {"proxy", "8080", {"proxy", 8080}},
-      {"proxy.lan", "3128 (squid)", {"proxy.lan", 3128}},
-      {"prox", "8080", {"site.example", 80}},
-      {"", "8080", {"site.example", 80}},
-      {"proxy.lan", "0", {"site.example", 80}},
-      {"proxy.lan", "", {"site.example", 80}},
+      {"proxy", "8080", {"proxy", 8080}},          {"proxy.lan", "3128 (squid)", {"proxy.lan", 3128}},
+      {"prox", "8080", {"site.example", 80}},      {"", "8080", {"site.example", 80}},
+      {"proxy.lan", "0", {"site.example", 80}},    {"proxy.lan", "", {"site.example", 80}},
       {"proxy.lan", "port", {"site.example", 80}},
   };
   for (const Case& c : cases)
@@ -85,8 +82,7 @@ TEST(SiteListReply, ListFollowsTheMarkerAndOneSeparator) {
 
 TEST(SiteListReply, OnlyTheFirstTenThousandCharactersAfterTheMarkerAreRead) {
   // "12345" starts three characters before the limit: only "123" is read.
-  const std::string reply =
-      "SORABANE : OK\n" + std::string(kSiteListTextLimit - 3, ',') + "12345,6";
+  const std::string reply = "SORABANE : OK\n" + std::string(kSiteListTextLimit - 3, ',') + "12345,6";
   EXPECT_EQ(ReadSiteListReply(reply), Aids{123});
 }
 
@@ -119,8 +115,7 @@ TEST(SiteListExchange, ReplacesTheListAndReportsItsSize) {
   std::string memo = RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example");
   EXPECT_EQ(proxy.Received(), BuildSiteListRequest("site.example"));
   EXPECT_EQ(aids, (Aids{101, 2054, 3030, 101}));
-  EXPECT_EQ(platform::Win1251ToUtf8(memo),
-            "4 заголовков доступно для скачивания, на http://site.example");
+  EXPECT_EQ(platform::Win1251ToUtf8(memo), "4 заголовков доступно для скачивания, на http://site.example");
 }
 
 TEST(SiteListExchange, EmptyListClearsTheAids) {

@@ -19,8 +19,7 @@ constexpr const char* kListHint =
     "description\n";
 
 const std::string kServerError =
-    "Server returned error #3, Please check " + std::string(kSearchServiceHome) +
-    " for more details";
+    "Server returned error #3, Please check " + std::string(kSearchServiceHome) + " for more details";
 
 struct ReplyCase {
   const char* name;
@@ -49,25 +48,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"TwoTitles",
                   "<OUTPUT><RESULT>2</RESULT><ITEM1>Evangelion</ITEM1><ITEM2>Eva 2.0</ITEM2>"
                   "</OUTPUT>",
-                  0, "", "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint),
-                  true},
-        ReplyCase{"MissingItemRepeatsThePreviousOne",
-                  "<OUTPUT><RESULT>3</RESULT><ITEM2>B</ITEM2></OUTPUT>", 0, "",
-                  "Found 3 results or more\n* \n* B\n* B\n" + std::string(kListHint), true},
+                  0, "", "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint), true},
+        ReplyCase{"MissingItemRepeatsThePreviousOne", "<OUTPUT><RESULT>3</RESULT><ITEM2>B</ITEM2></OUTPUT>",
+                  0, "", "Found 3 results or more\n* \n* B\n* B\n" + std::string(kListHint), true},
+        ReplyCase{"ItemTagsMatchOnlyTheirExactNumber",
+                  "<OUTPUT><RESULT>3</RESULT><ITEM01>zero</ITEM01></ITEM2><ITEM10>ten</ITEM10>"
+                  "<ITEM1>one</ITEM1><ITEM1>dup</ITEM1><ITEM2>two</ITEM2><ITEM3>x</ITEM3 ></OUTPUT>",
+                  0, "", "Found 3 results or more\n* one\n* one\n* one\n" + std::string(kListHint), true},
         ReplyCase{"NegativeCountListsNothing", "<OUTPUT><RESULT>-2</RESULT></OUTPUT>", 0, "",
                   "Found -2 results or more\n" + std::string(kListHint), true},
         ReplyCase{"ServerError", "<OUTPUT><ERROR>3</ERROR></OUTPUT>", -1, kServerError, "", false},
         ReplyCase{"ErrorWinsOverResult", "<OUTPUT><RESULT>1</RESULT><ERROR>3</ERROR></OUTPUT>", -1,
                   kServerError, "", false},
-        ReplyCase{"NoOutputEvenWithResult", "<RESULT>2</RESULT><ITEM1>x</ITEM1>", -1,
-                  kErroneousResultText, "", false},
+        ReplyCase{"NoOutputEvenWithResult", "<RESULT>2</RESULT><ITEM1>x</ITEM1>", -1, kErroneousResultText,
+                  "", false},
         ReplyCase{"NoResult", "<OUTPUT></OUTPUT>", -1, kErroneousResultText, "", false},
         ReplyCase{"ClosingTagBeforeOpeningTag", "<OUTPUT></RESULT>2<RESULT></OUTPUT>", -1,
                   kErroneousResultText, "", false},
-        ReplyCase{"ZeroResults", "<OUTPUT><RESULT>0</RESULT></OUTPUT>", -1, kNoResultsText, "",
+        ReplyCase{"ZeroResults", "<OUTPUT><RESULT>0</RESULT></OUTPUT>", -1, kNoResultsText, "", false},
+        ReplyCase{"ResultNotANumber", "<OUTPUT><RESULT>many</RESULT></OUTPUT>", -1, kNoResultsText, "",
                   false},
-        ReplyCase{"ResultNotANumber", "<OUTPUT><RESULT>many</RESULT></OUTPUT>", -1,
-                  kNoResultsText, "", false},
         ReplyCase{"EmptyReply", "", -1, kErroneousResultText, "", false},
         ReplyCase{"SingleTitleShowsOnlyPresentFields",
                   "<OUTPUT><RESULT> 1</RESULT><TITLE>Haibane</TITLE><YEAR>2002</YEAR>"
@@ -88,8 +88,7 @@ TEST(SearchReply, SingleTitleRendersEveryFieldInOrderAndSetsTheLink) {
   EXPECT_EQ(view.text.PlainText(),
             "Title: Ti\nCategory: C\nTotal: T\nGenre: G\nYear: Y\nStudio: St\n"
             "US Distribution: S\nRating: R\nURL: http://x/1\nUpdated: U\nDescription:\nD\n");
-  const std::vector<TextRun> first_field = {view.text.Runs().begin(),
-                                            view.text.Runs().begin() + 2};
+  const std::vector<TextRun> first_field = {view.text.Runs().begin(), view.text.Runs().begin() + 2};
   EXPECT_EQ(first_field, (std::vector<TextRun>{{"Title: ", TextColour::kBlack, true},
                                                {"Ti\n", TextColour::kBlack, false}}));
 }
@@ -103,9 +102,9 @@ TEST(SearchReply, LinkIsKeptWhenTheRecordHasNoneAndCutWhenTooLong) {
   EXPECT_TRUE(view.text.Empty());
 
   const std::string long_link(3 * kSearchLinkCapacity, 'l');
-  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>1</RESULT><LINK>" + long_link + "</LINK></OUTPUT>",
-                             view),
-            0);
+  ASSERT_EQ(
+      ParseSearchReply(message, "<OUTPUT><RESULT>1</RESULT><LINK>" + long_link + "</LINK></OUTPUT>", view),
+      0);
   EXPECT_EQ(view.link, long_link.substr(0, kSearchLinkCapacity));
 }
 
@@ -122,8 +121,7 @@ TEST(SearchReply, LongServerErrorIsCutAtTheMessageCapacity) {
 TEST(SearchReply, ListFormatsCountAndBulletsInBlueBold) {
   std::string message;
   SearchView view;
-  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>12</RESULT><ITEM1>A</ITEM1></OUTPUT>", view),
-            0);
+  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>12</RESULT><ITEM1>A</ITEM1></OUTPUT>", view), 0);
   const std::vector<TextRun>& runs = view.text.Runs();
   ASSERT_GE(runs.size(), 5u);
   EXPECT_EQ(runs[0], (TextRun{"Found ", TextColour::kBlack, false}));
@@ -136,10 +134,8 @@ TEST(SearchReply, ListFormatsCountAndBulletsInBlueBold) {
 TEST(SearchReply, ForgedCountListsNoMoreTitlesThanAReplyCanHold) {
   std::string message;
   SearchView view;
-  ASSERT_EQ(
-      ParseSearchReply(message, "<OUTPUT><RESULT>2000000000</RESULT><ITEM1>A</ITEM1></OUTPUT>",
-                       view),
-      0);
+  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>2000000000</RESULT><ITEM1>A</ITEM1></OUTPUT>", view),
+            0);
   const std::string shown = view.text.PlainText();
   EXPECT_TRUE(shown.starts_with("Found 2000000000 results or more\n"));
   std::size_t bullets = 0;
@@ -218,8 +214,9 @@ TEST(SearchTitles, QueryOfTheFullLengthIsSentAsADocument) {
 TEST(SearchTitles, SingleTitleSearchSetsTheLinkAndANewSearchClearsIt) {
   SearchView view;
   {
-    AnsweringServer server("<OUTPUT><RESULT>1</RESULT><TITLE>Lain</TITLE><LINK>http://x/lain</LINK>"
-                           "</OUTPUT>");
+    AnsweringServer server(
+        "<OUTPUT><RESULT>1</RESULT><TITLE>Lain</TITLE><LINK>http://x/lain</LINK>"
+        "</OUTPUT>");
     RunTitleSearch("lain", view, "127.0.0.1", server.PortText());
   }
   EXPECT_EQ(view.link, "http://x/lain");
@@ -237,9 +234,8 @@ TEST(SearchTitles, FailureBeforeTheReplyIsAddedAfterTheConnectingText) {
   view.title_list = true;
   RunTitleSearch("lain", view, "127.0.0.1", "1");
   EXPECT_FALSE(view.title_list);
-  EXPECT_EQ(view.text.Runs(),
-            (std::vector<TextRun>{{kConnectingText, TextColour::kBlack, false},
-                                  {kCannotConnectText, TextColour::kRed, true}}));
+  EXPECT_EQ(view.text.Runs(), (std::vector<TextRun>{{kConnectingText, TextColour::kBlack, false},
+                                                    {kCannotConnectText, TextColour::kRed, true}}));
 }
 
 TEST(SearchTitles, ServerThatClosesAtOnceGivesTheErroneousResultText) {

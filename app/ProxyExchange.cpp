@@ -8,9 +8,7 @@
 
 namespace zemlato {
 
-int PortFromText(std::string_view text) {
-  return LeadingInt(text.substr(0, kFieldTextLimit));
-}
+int PortFromText(std::string_view text) { return LeadingInt(text.substr(0, kFieldTextLimit)); }
 
 int SendAll(const platform::Socket& socket, std::string_view data, std::size_t& sent) {
   sent = 0;
@@ -44,8 +42,8 @@ platform::Socket ConnectToHost(std::string& message, std::string_view host, int 
   }
   std::optional<std::string> address = platform::ResolveHost(host.substr(0, kFieldTextLimit));
   if (!address || port <= 0 || port > 65535 ||
-      platform::ConnectWithTimeout(socket, *address, static_cast<uint16_t>(port),
-                                   kExchangeTimeoutSeconds) != 0) {
+      platform::ConnectWithTimeout(socket, *address, static_cast<uint16_t>(port), kExchangeTimeoutSeconds) !=
+          0) {
     message = kCannotConnectText;
     socket.Close();
   }

@@ -67,9 +67,8 @@ std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_
   std::optional<std::vector<int32_t>> offered = ReadSiteListReply(reply);
   if (!offered) return reply;
   aids = std::move(*offered);
-  return std::to_string(aids.size()) +
-         platform::Utf8ToWin1251(" заголовков доступно для скачивания, на ") + "http://" +
-         std::string(site_host);
+  return std::to_string(aids.size()) + platform::Utf8ToWin1251(" заголовков доступно для скачивания, на ") +
+         "http://" + std::string(site_host);
 }
 
 }  // namespace zemlato

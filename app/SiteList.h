@@ -57,7 +57,6 @@ std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply);
 // (Windows-1251) wording.  Otherwise `aids` is left as it was and the result
 // is the reply as received, or "%" and the exchange's error text.
 std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
-                            std::vector<int32_t>& aids,
-                            std::string_view site_host = kPartnerSiteHost);
+                            std::vector<int32_t>& aids, std::string_view site_host = kPartnerSiteHost);
 
 }  // namespace zemlato

@@ -56,8 +56,7 @@ std::string BuildQueryDocument(std::string_view query);
 // view's text is cleared once the reply has arrived).  Returns 0, or -1 with
 // `message` set to the error text.
 int SearchTitles(std::string_view query, std::string& message, SearchView& view,
-                 std::string_view host = kSearchServerHost,
-                 std::string_view port_text = kSearchServerPort);
+                 std::string_view host = kSearchServerHost, std::string_view port_text = kSearchServerPort);
 
 // Interprets a reply of the search server and renders it into `view`.  A
 // single-title result sets `view.link` (when the reply has a link) and shows
@@ -69,8 +68,7 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
 // Renders one field of a single-title record: `label` in bold, the content
 // of the element `name` of `reply`, and a line break.  Nothing when the
 // element is absent.
-void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply,
-                     RichText& text);
+void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text);
 
 // Renders the list of `count` titles found (the elements "ITEM1" up to
 // "ITEM<count>" of `reply`, at most kMaxListedTitles of them; a missing
@@ -81,8 +79,7 @@ void ShowResultList(std::string_view reply, int count, SearchView& view);
 // A whole search as the online tab runs it: the view starts as
 // kConnectingText, the link and the list mark are cleared, and an error
 // ends up appended to the view in red bold.
-void RunTitleSearch(std::string_view query, SearchView& view,
-                    std::string_view host = kSearchServerHost,
+void RunTitleSearch(std::string_view query, SearchView& view, std::string_view host = kSearchServerHost,
                     std::string_view port_text = kSearchServerPort);
 
 // The title a click on the view's `line` picks for the query field: the

@@ -5,15 +5,16 @@
 #include "platform/Sockets.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -59,9 +60,7 @@ int Socket::Release() {
   return handle;
 }
 
-Socket CreateStreamSocket() {
-  return Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-}
+Socket CreateStreamSocket() { return Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)); }
 
 std::optional<std::string> ResolveHost(std::string_view host) {
   addrinfo hints{};

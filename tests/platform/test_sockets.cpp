@@ -2,14 +2,13 @@
 // kernel completes connections from its backlog, so no server thread is
 // needed.
 #include <arpa/inet.h>
-#include <cerrno>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
 #include <string>
 #include <vector>
 

@@ -4,6 +4,8 @@
 // exchange that sends a prebuilt request to a proxy or a web server and
 // returns the raw reply.  Everything blocks the caller, bounded by 5-second
 // time-outs; failures come back as fixed error texts, never as exceptions.
+// The host's sockets need no library start-up, so there is no start-up
+// failure to report.
 #pragma once
 
 #include <cstddef>

@@ -166,11 +166,14 @@ void ShowResultList(std::string_view reply, int count, SearchView& view) {
     const ItemIndex items = IndexItems(reply, listed);
     // A missing element leaves the previous title in place.
     std::string_view title;
+    std::size_t title_bytes = 0;
     for (int i = 1; i <= listed; ++i) {
       const std::size_t open = items.open[i], close = items.close[i];
       const std::size_t start = open + ItemTagLength(i);
       if (open != std::string_view::npos && close != std::string_view::npos && close >= start)
         title = reply.substr(start, close - start);
+      title_bytes += title.size();
+      if (title_bytes > kMaxListedTitleBytes) break;
       view.text.Append("* ", TextColour::kBlue, true);
       view.text.Append(title);
       view.text.Append("\n");

@@ -30,6 +30,11 @@ inline constexpr std::size_t kSearchLinkCapacity = 1000;
 inline constexpr int kMaxListedTitles =
     static_cast<int>(kSearchReplyCapacity / (sizeof("<ITEM1></ITEM1>") - 1));
 
+// Most title bytes a result list shows: a reply whose elements are all
+// present never fills it (each "ITEMn" element is longer than its title), so
+// only the repeats of missing elements can, and the list ends there.
+inline constexpr std::size_t kMaxListedTitleBytes = kSearchReplyCapacity;
+
 // Texts of the search.
 inline constexpr const char* kConnectingText = "Connecting to database ....";
 inline constexpr const char* kQueryTooLongText = "Error: Query is too long";
@@ -71,9 +76,10 @@ int ParseSearchReply(std::string& message, std::string_view reply, SearchView& v
 void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text);
 
 // Renders the list of `count` titles found (the elements "ITEM1" up to
-// "ITEM<count>" of `reply`, at most kMaxListedTitles of them; a missing
-// element repeats the title before it), closes it with a hint line and
-// marks the view as a title list.
+// "ITEM<count>" of `reply`; a missing element repeats the title before it),
+// closes it with a hint line and marks the view as a title list.  The list
+// ends early after kMaxListedTitles lines, or before the title that would
+// take it past kMaxListedTitleBytes.
 void ShowResultList(std::string_view reply, int count, SearchView& view);
 
 // A whole search as the online tab runs it: the view starts as

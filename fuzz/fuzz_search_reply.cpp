@@ -11,6 +11,9 @@
 #include "app/Markup.h"
 #include "app/TitleSearch.h"
 
+// Most reply bytes the reference listing may search per input.
+constexpr std::size_t kReferenceBudget = 1 << 18;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view reply(reinterpret_cast<const char*>(data),
                                std::min(size, zemlato::kSearchReplyCapacity));
@@ -22,16 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   const std::string shown = view.text.PlainText();
   // A title list must read every "ITEMn" element as ExtractTagText does
-  // (checked on short replies only: the reference search is quadratic).
+  // (checked when the reference, one search per title, stays cheap).
   std::string count_text;
-  if (view.title_list && reply.size() <= 4096 && zemlato::ExtractTagText("RESULT", reply, count_text) == 0) {
+  if (view.title_list && zemlato::ExtractTagText("RESULT", reply, count_text) == 0) {
     const int count = zemlato::LeadingInt(count_text);
-    std::string expected = "Found " + std::to_string(count) + " results or more\n", title;
-    for (int i = 1; i <= std::min(count, zemlato::kMaxListedTitles); ++i) {
-      zemlato::ExtractTagText("ITEM" + std::to_string(i), reply, title);
-      expected += "* " + title + "\n";
+    const int listed = std::clamp(count, 0, zemlato::kMaxListedTitles);
+    if (static_cast<std::size_t>(listed) * reply.size() <= kReferenceBudget) {
+      std::string expected = "Found " + std::to_string(count) + " results or more\n", title;
+      std::size_t title_bytes = 0;
+      for (int i = 1; i <= listed; ++i) {
+        zemlato::ExtractTagText("ITEM" + std::to_string(i), reply, title);
+        title_bytes += title.size();
+        if (title_bytes > zemlato::kMaxListedTitleBytes) break;
+        expected += "* " + title + "\n";
+      }
+      if (!shown.starts_with(expected)) std::abort();
     }
-    if (!shown.starts_with(expected)) std::abort();
   }
   std::string_view shown_text = shown;
   while (!shown_text.empty()) {

@@ -132,16 +132,30 @@ TEST(SearchReply, ListFormatsCountAndBulletsInBlueBold) {
 }
 
 TEST(SearchReply, ForgedCountListsNoMoreTitlesThanAReplyCanHold) {
-  std::string message;
-  SearchView view;
-  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>2000000000</RESULT><ITEM1>A</ITEM1></OUTPUT>", view),
-            0);
-  const std::string shown = view.text.PlainText();
-  EXPECT_TRUE(shown.starts_with("Found 2000000000 results or more\n"));
-  std::size_t bullets = 0;
-  for (std::size_t at = shown.find("* A\n"); at != std::string::npos; at = shown.find("* A\n", at + 1))
-    ++bullets;
-  EXPECT_EQ(bullets, static_cast<std::size_t>(kMaxListedTitles));
+  const std::string long_title(1000, 'L');
+  struct Case {
+    std::string count;
+    std::string title;
+    std::size_t lines;
+  } cases[] = {
+      {"2000000000", "A", static_cast<std::size_t>(kMaxListedTitles)},
+      {"100", long_title, kMaxListedTitleBytes / long_title.size()},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    SearchView view;
+    ASSERT_EQ(
+        ParseSearchReply(
+            message, "<OUTPUT><RESULT>" + c.count + "</RESULT><ITEM1>" + c.title + "</ITEM1></OUTPUT>", view),
+        0);
+    const std::string shown = view.text.PlainText();
+    EXPECT_TRUE(shown.starts_with("Found " + c.count + " results or more\n"));
+    const std::string line = "* " + c.title + "\n";
+    std::size_t lines = 0;
+    for (std::size_t at = shown.find(line); at != std::string::npos; at = shown.find(line, at + 1)) ++lines;
+    EXPECT_EQ(lines, c.lines) << c.count;
+    EXPECT_TRUE(shown.ends_with(kListHint));
+  }
 }
 
 TEST(SearchReply, ClickOnATitleLinePicksTheTitle) {

@@ -519,14 +519,14 @@ bool PPMCompressBuffer(const uint8_t* input, size_t size, int level, std::vector
   PutSize(coded, size);
   const size_t storedSize = 1 + (coded.size() - 2) + size;
   {
-    TPPMModel model(PPM_MO[level - 1], PPMModelMemory(level, size));
-    if (!model.Ok()) return false;
+    const auto model = std::make_unique<TPPMModel>(PPM_MO[level - 1], PPMModelMemory(level, size));
+    if (!model->Ok()) return false;
     coded.reserve(std::min(storedSize, size / 2 + 64));
     TKestrinRangeEncoder encoder(coded, storedSize);
     bool coherent = true;
     for (size_t i = 0; i < size && coherent && !encoder.Overflowed(); ++i) {
       uint8_t c = input[i];
-      coherent = model.Code<false>(encoder, c);
+      coherent = model->Code<false>(encoder, c);
     }
     encoder.Flush();
     if (coherent && !encoder.Overflowed() && coded.size() < storedSize) {
@@ -564,14 +564,14 @@ bool PPMDecompressBuffer(const uint8_t* input, size_t size, size_t expected, std
     return true;
   }
   if (length / kMaxRatio > rest + 8) return false;
-  TPPMModel model(PPM_MO[level - 1], PPMModelMemory(level, length));
-  if (!model.Ok()) return false;
+  const auto model = std::make_unique<TPPMModel>(PPM_MO[level - 1], PPMModelMemory(level, length));
+  if (!model->Ok()) return false;
   TKestrinRangeDecoder decoder(p, rest);
   std::vector<uint8_t> out;
   out.reserve(std::min<uint64_t>(length, static_cast<uint64_t>(rest) * 8 + 4096));
   for (uint64_t i = 0; i < length; ++i) {
     uint8_t c = 0;
-    if (!model.Code<true>(decoder, c) || decoder.Overrun()) return false;
+    if (!model->Code<true>(decoder, c) || decoder.Overrun()) return false;
     out.push_back(c);
   }
   if (!decoder.AtEnd()) return false;

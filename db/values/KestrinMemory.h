@@ -78,7 +78,12 @@ class TKestrinMemoryManager {
   template <typename T>
   void ReallocMem(T*& p, int64_t newSize, bool clearTail = false) {
     void* raw = const_cast<void*>(static_cast<const void*>(p));
-    ReallocMem(raw, newSize, clearTail);
+    try {
+      ReallocMem(raw, newSize, clearTail);
+    } catch (...) {
+      p = static_cast<T*>(raw);
+      throw;
+    }
     p = static_cast<T*>(raw);
   }
 
@@ -87,7 +92,12 @@ class TKestrinMemoryManager {
   template <typename T>
   void ReallocMemAndClearTail(T*& p, int64_t newSize) {
     void* raw = const_cast<void*>(static_cast<const void*>(p));
-    ReallocMemAndClearTail(raw, newSize);
+    try {
+      ReallocMemAndClearTail(raw, newSize);
+    } catch (...) {
+      p = static_cast<T*>(raw);
+      throw;
+    }
     p = static_cast<T*>(raw);
   }
 

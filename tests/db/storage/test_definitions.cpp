@@ -3,11 +3,13 @@
 // index matching, record layout and sequences.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -274,6 +276,16 @@ TEST(Definitions, DamagedStreamsFailWithEngineErrors) {
        10926},
       {"long name length", {1, 0, 0, 0, ctFK, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}, 10925},
   };
+  // A field whose stored size its type cannot hold, and an unknown type.
+  TKestrinFieldDef wide;
+  wide.SetFieldDefDataType(aftWideString, 10);
+  auto wideBytes = Saved(wide);
+  const int32_t hugeSize = INT32_MAX;
+  std::memcpy(wideBytes.data() + 1 + 4 + 2, &hugeSize, 4);
+  EXPECT_EQ(ErrorOf([&] { LoadFrom(wide, wideBytes); }), 10905);
+  wideBytes[1 + 4] = 25;  // bftBFile
+  EXPECT_EQ(ErrorOf([&] { LoadFrom(wide, wideBytes); }), 30050);
+
   for (const auto& f : forged) {
     TKestrinMemoryStream stream;
     stream.Write(f.bytes.data(), static_cast<int64_t>(f.bytes.size()));
@@ -407,6 +419,12 @@ TEST(Definitions, RecordLayoutFollowsFieldOrder) {
   fields.RecalcFieldOffsets();
   EXPECT_TRUE(fields.HasDefaultValues);
   EXPECT_TRUE(fields.HasAutoincFields);
+
+  // Records stay addressable with 32-bit offsets.
+  TKestrinFieldDefs huge;
+  for (int i = 0; i < 2; ++i) huge.InternalAddCreated()->SetFieldDefDataType(aftBytes, 1 << 30);
+  EXPECT_THROW(huge.RecalcFieldOffsets(), ERangeError);
+  EXPECT_THROW(huge.GetMemoryRecordBufferSize(), ERangeError);
 
   TKestrinFieldDef field;
   EXPECT_EQ(ErrorOf([&] { field.SetFieldDefDataType(aftUnknown, 0); }), 30007);

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 #include "db/storage/KestrinPPM.h"
@@ -171,7 +172,7 @@ bool KestrinInternalCompressBuffer(TKestrinCompressionAlgorithm algorithm, uint8
       default:
         break;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // out of memory
     ok = false;
   }
   if (!ok || output.empty()) {
@@ -201,7 +202,7 @@ bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, con
       default:
         break;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // out of memory
     ok = false;
   }
   if (!ok) {

@@ -1,0 +1,185 @@
+// Key building and comparison, and the per-page entry operations of B-tree
+// index pages.
+#include "db/storage/KestrinBTreePage.h"
+
+#include <cstring>
+
+#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinValueCompare.h"
+
+namespace kestrin {
+
+namespace {
+
+template <typename T>
+T Load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TKestrinBTreeKeyRef
+
+void TKestrinBTreeKeyRef::Assign(const TKestrinIndexDef& indexDef, const TKestrinFieldDefs& fieldDefs) {
+  Parts.clear();
+  int32_t offset = 0;
+  for (int32_t i = 0; i < indexDef.GetColumnCount(); ++i) {
+    const TKestrinIndexColumn* column = indexDef.GetIndexColumn(i);
+    int32_t fieldNo = fieldDefs.GetDefNumberByName(column->Name);
+    if (fieldNo < 0) throw EKestrinException(20043, "Cannot find index field '%s'", column->Name);
+    const TKestrinFieldDef* field = fieldDefs.GetFieldDef(fieldNo);
+    TKestrinBTreeKeyPart part;
+    part.KeyOffset = offset;
+    part.RecordOffset = field->MemoryOffset;
+    part.FieldNo = fieldNo;
+    part.PartSize = 1 + field->MemoryDataSize;
+    part.DataType = field->BaseFieldType;
+    part.Descending = column->Descending;
+    part.CaseInsensitive = column->CaseInsensitive;
+    offset += part.PartSize;
+    Parts.push_back(part);
+  }
+  KeySize = offset;
+  ReferenceSize = 6;
+  ComparePartCount = PartCount();
+}
+
+void TKestrinBTreeKeyRef::MakeKeyFromRecordBuffer(const uint8_t* record, uint8_t* key) const {
+  for (const TKestrinBTreeKeyPart& part : Parts) {
+    uint8_t* at = key + part.KeyOffset;
+    if (CheckNullFlag(record, part.FieldNo)) {
+      at[0] = 1;
+      std::memset(at + 1, 0, part.PartSize - 1);
+    } else {
+      at[0] = 0;
+      std::memcpy(at + 1, record + part.RecordOffset, part.PartSize - 1);
+      // Text is compared up to its terminator: make sure there is one.
+      if (IsStringFieldType(part.DataType) && !IsBLOBFieldType(part.DataType)) {
+        at[part.PartSize - 1] = 0;
+        if (IsWideStringFieldType(part.DataType)) at[part.PartSize - 2] = 0;
+      }
+    }
+  }
+}
+
+int TKestrinBTreeKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2) const {
+  for (int32_t i = 0; i < ComparePartCount; ++i) {
+    const TKestrinBTreeKeyPart& part = Parts[i];
+    const uint8_t* a = key1 + part.KeyOffset;
+    const uint8_t* b = key2 + part.KeyOffset;
+    int c = CompareValueBuffersForOrder(a + 1, b + 1, part.DataType, part.DataType, a[0] != 0, b[0] != 0, -1,
+                                        part.CaseInsensitive);
+    if (c != 0) return part.Descending ? -c : c;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// TKestrinBTreePage
+
+int32_t TKestrinBTreePage::Get32(int32_t at) const { return Load<int32_t>(PageBuffer() + at); }
+void TKestrinBTreePage::Put32(int32_t at, int32_t v) { std::memcpy(PageBuffer() + at, &v, 4); }
+int32_t TKestrinBTreePage::Get16(int32_t at) const { return Load<uint16_t>(PageBuffer() + at); }
+void TKestrinBTreePage::Put16(int32_t at, int32_t v) {
+  uint16_t w = static_cast<uint16_t>(v);
+  std::memcpy(PageBuffer() + at, &w, 2);
+}
+
+void TKestrinBTreePage::Init() {
+  std::memset(PageBuffer(), 0, HeaderSize);
+  SetLeftPageNo(-1);
+  SetRightPageNo(-1);
+}
+
+void TKestrinBTreePage::InitAsRoot(int32_t keySize) {
+  if (keySize <= 0 || keySize >= 65536) throw EKestrinException(20020, "Internal index error");
+  Init();
+  SetIsRoot(true);
+  SetIsLeaf(true);
+  PageBuffer()[10] = 1;
+  Put16(12, keySize);
+}
+
+void TKestrinBTreePage::InitLike(const TKestrinBTreePage& source) {
+  Init();
+  SetIsLeaf(source.IsLeaf());
+  PageBuffer()[10] = 1;
+  Put16(12, source.KeyPrefixSize());
+}
+
+int32_t TKestrinBTreePage::ChildPageNo(int32_t i) const { return Load<int32_t>(GetPReference(i)); }
+
+void TKestrinBTreePage::SetChildPageNo(int32_t i, int32_t pageNo) { std::memcpy(GetPReference(i), &pageNo, 4); }
+
+int32_t TKestrinBTreePage::GetKeyPosition(const TKestrinBTreeKeyRef& keyRef, const uint8_t* key, int32_t low,
+                                          TKestrinKeySearchType searchType,
+                                          TKestrinKeyPathPosition& position) const {
+  int32_t count = EntryCount();
+  if (count == 0) {
+    position = kppEOF;
+    return 0;
+  }
+  int32_t lo = low, hi = count - 1;
+  while (lo <= hi) {
+    int32_t mid = (lo + hi) / 2;
+    int c = keyRef.CompareKeys(key, GetPKey(mid));
+    if (c < 0) {
+      hi = mid - 1;
+    } else if (c > 0) {
+      lo = mid + 1;
+    } else {
+      position = kppOnKey;
+      if (searchType == kstFirst) {
+        while (mid - 1 >= low && keyRef.CompareKeys(key, GetPKey(mid - 1)) == 0) --mid;
+      } else if (searchType == kstLast) {
+        while (mid + 1 < count && keyRef.CompareKeys(key, GetPKey(mid + 1)) == 0) ++mid;
+      }
+      return mid;
+    }
+  }
+  position = kppBeforeKey;
+  return lo;
+}
+
+void TKestrinBTreePage::InsertEntry(const uint8_t* key, const uint8_t* reference, int32_t index) {
+  int32_t entrySize = EntrySize();
+  int32_t count = EntryCount();
+  int32_t needed = EntriesOffset() + (count + 1) * entrySize;
+  if (needed > page_->BufferSize()) EnlargePageBuffer(needed);
+  uint8_t* at = GetPKey(index);
+  std::memmove(at + entrySize, at, static_cast<size_t>(count - index) * entrySize);
+  if (key)
+    std::memcpy(at, key, KeyPrefixSize());
+  else
+    std::memset(at, 0, KeyPrefixSize());
+  std::memcpy(at + KeyPrefixSize(), reference, ReferenceSize());
+  SetEntryCount(count + 1);
+}
+
+void TKestrinBTreePage::DeleteEntry(int32_t index) {
+  int32_t count = EntryCount();
+  if (count == 0) throw EKestrinException(20025, "Index error: page is empty");
+  int32_t entrySize = EntrySize();
+  uint8_t* at = GetPKey(index);
+  std::memmove(at, at + entrySize, static_cast<size_t>(count - index - 1) * entrySize);
+  SetEntryCount(count - 1);
+}
+
+void TKestrinBTreePage::InsertEntriesFrom(const TKestrinBTreePage& source, int32_t from, int32_t count, int32_t to) {
+  if (count <= 0) return;
+  int32_t entrySize = EntrySize();
+  int32_t own = EntryCount();
+  int32_t needed = EntriesOffset() + (own + count) * entrySize;
+  if (needed > page_->BufferSize()) EnlargePageBuffer(needed);
+  uint8_t* at = GetPKey(to);
+  std::memmove(at + static_cast<size_t>(count) * entrySize, at, static_cast<size_t>(own - to) * entrySize);
+  std::memcpy(at, source.GetPKey(from), static_cast<size_t>(count) * entrySize);
+  SetEntryCount(own + count);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,574 @@
+// The logic shared by every table kind: creating a table from its
+// definitions, reading in the cursor's order, record numbers, constraint
+// checks, autoincrement values and blob slots; and the database's table
+// list and object ids.
+#include "db/storage/KestrinBaseEngine.h"
+
+#include <algorithm>
+#include <set>
+
+#include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinPage.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinMemory.h"
+#include "db/values/KestrinValueCompare.h"
+#include "db/values/KestrinVariant.h"
+#include "platform/Collation.h"
+#include "platform/TextCase.h"
+
+namespace kestrin {
+
+// ---------------------------------------------------------------------------
+// TKestrinTableData
+
+TKestrinTableData::TKestrinTableData(TKestrinDatabaseData* database, std::string tableName)
+    : database_(database), tableName_(std::move(tableName)) {}
+
+TKestrinTableData::~TKestrinTableData() {
+  // Blob blocks belong to the stored records; give them back.
+  if (hasBlobFields_ && recordManager_) {
+    std::vector<uint8_t> buffer(RecordBufferSize());
+    TKestrinNavigationInfo nav;
+    nav.GetRecordMode = grmNext;
+    nav.BeforeFirst = true;
+    nav.RecordBuffer = buffer.data();
+    for (;;) {
+      recordManager_->GetRecordBuffer(nav);
+      if (nav.GetRecordResult != grrOK) break;
+      try {
+        ClearBLOBFieldsInRecordBuffer(buffer.data());
+      } catch (...) {
+      }
+    }
+  }
+}
+
+const TKestrinIndexDefs& TKestrinTableData::IndexDefs() const {
+  static const TKestrinIndexDefs empty;
+  return indexManager_ ? indexManager_->IndexDefs() : empty;
+}
+
+void TKestrinTableData::CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                                         const TKestrinConstraintDefs& constraintDefs) const {
+  if (fieldDefs.GetCount() == 0)
+    throw EKestrinException(11429, "Cannot create table '%s'. No fields were defined", tableName_);
+  std::set<std::string> names;
+  for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
+    const std::string& name = fieldDefs.GetDef(i)->Name;
+    if (name.empty())
+      throw EKestrinException(11432, "Cannot create table '%s'. Unnamed fields are not allowed", tableName_);
+    std::string upper = platform::AnsiUpperCase(name);
+    if (!names.insert(upper).second)
+      throw EKestrinException(11430, "Cannot create table '%s'. Duplicate field name '%s'", tableName_, upper);
+  }
+  names.clear();
+  int32_t primaries = 0;
+  for (int32_t i = 0; i < indexDefs.GetCount(); ++i) {
+    const TKestrinIndexDef* def = indexDefs.GetIndexDef(i);
+    if (def->Name.empty())
+      throw EKestrinException(11433, "Cannot create table '%s'. Unnamed indexes are not allowed", tableName_);
+    if (def->GetColumnCount() == 0)
+      throw EKestrinException(11434, "Cannot create table '%s'. No fields defined in index '%s'", tableName_,
+                              def->Name);
+    std::string upper = platform::AnsiUpperCase(def->Name);
+    if (!names.insert(upper).second)
+      throw EKestrinException(11428, "Cannot create table '%s'. Duplicate index name '%s'", tableName_, upper);
+    primaries += def->Primary;
+  }
+  if (primaries > 1)
+    throw EKestrinException(
+        11427, "Cannot create table '%s'. Error in indexes definition - multiple primary indexes are not allowed",
+        tableName_);
+  names.clear();
+  for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
+    const std::string& name = constraintDefs.GetDef(i)->Name;
+    if (name.empty()) continue;
+    std::string upper = platform::AnsiUpperCase(name);
+    if (!names.insert(upper).second)
+      throw EKestrinException(11431, "Cannot create table '%s'. Duplicate constraint name '%s'", tableName_, upper);
+  }
+}
+
+void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
+                                    const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs) {
+  std::lock_guard guard(lock_);
+  CheckDefinitions(fieldDefs, indexDefs, constraintDefs);
+  for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs.GetFieldDef(i);
+    if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
+      throw EKestrinException(10421, "BLOB block size should be > 0 for field %s", field->Name);
+  }
+  fieldDefs_.Assign(fieldDefs);
+  sequenceDefs_.Clear();
+  hasBlobFields_ = false;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
+    TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
+    field->ObjectID = database_->GetNewObjectId();
+    hasBlobFields_ = hasBlobFields_ || IsBLOBFieldType(field->BaseFieldType);
+    if (IsAutoincFieldType(field->AdvancedFieldType)) {
+      TKestrinSequenceDef* sequence = sequenceDefs_.InternalAddCreated();
+      sequence->Name = field->Name;
+      sequence->ObjectID = database_->GetNewObjectId();
+      sequence->DataType = field->BaseFieldType;
+      sequence->InitialValue = field->InitialValue;
+      sequence->CurrentValue = field->InitialValue;
+      sequence->Increment = field->Increment;
+      sequence->MaxValue = field->MaxValue;
+      sequence->Cycled = field->Cycled;
+      field->SequenceID = sequence->ObjectID;
+    }
+  }
+  fieldDefs_.RecalcFieldOffsets();
+  indexManager_ = std::make_unique<TKestrinBaseIndexManager>(this);
+  TKestrinIndexDefs indexes;
+  indexes.Assign(indexDefs);
+  for (int32_t i = 0; i < indexes.GetCount(); ++i) {
+    TKestrinIndexDef* def = indexes.GetIndexDef(i);
+    def->ObjectID = database_->GetNewObjectId();
+    def->RootPageNo = -1;
+    TKestrinBTreeKeyRef check;
+    check.Assign(*def, fieldDefs_);
+  }
+  indexManager_->CreateIndexDefs(indexes);
+  constraintDefs_.Assign(constraintDefs);
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i)
+    constraintDefs_.GetDef(i)->ObjectID = database_->GetNewObjectId();
+  LinkConstraints();
+  recordManager_ = CreateRecordManager();
+  InitCursor(cursor);
+}
+
+void TKestrinTableData::LinkConstraints() {
+  auto fieldID = [&](TKestrinObjectName& name) {
+    const TKestrinMetaObjectDef* field = fieldDefs_.GetDefByName(name.Name);
+    if (field) name.ObjectID = field->ObjectID;
+  };
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+    switch (c->ConstraintType) {
+      case ctPK:
+      case ctUnique: {
+        auto* unique = static_cast<TKestrinConstraintDefUnique*>(c);
+        const std::string& indexName = unique->ThirdName.Name.empty() ? unique->Name : unique->ThirdName.Name;
+        if (const TKestrinMetaObjectDef* index = IndexDefs().GetDefByName(indexName)) {
+          unique->ThirdName.Name = index->Name;
+          unique->ThirdName.ObjectID = index->ObjectID;
+        }
+        for (TKestrinObjectName& column : unique->Columns) fieldID(column);
+        break;
+      }
+      case ctNotNull:
+      case ctCheck:
+        fieldID(c->ThirdName);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TKestrinTableData::InitCursor(TKestrinCursorState& cursor) {
+  cursor.RecordDataSize = RecordBufferSize();
+  cursor.FirstFieldOffset = NullFlagsSize(fieldDefs_.GetCount());
+}
+
+void TKestrinTableData::OpenTable(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (std::find(cursors_.begin(), cursors_.end(), &cursor) == cursors_.end()) cursors_.push_back(&cursor);
+  cursor.BeforeFirst = true;
+  cursor.AfterLast = false;
+  InitCursor(cursor);
+}
+
+void TKestrinTableData::CloseTable(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), &cursor), cursors_.end());
+}
+
+void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreOpenCursors) {
+  std::lock_guard guard(lock_);
+  if (!cursors_.empty() && !ignoreOpenCursors)
+    throw EKestrinException(20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+}
+
+void TKestrinTableData::EmptyTable(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (!cursors_.empty())
+    throw EKestrinException(10072, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+}
+
+void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::string& newName) {
+  std::lock_guard guard(lock_);
+  if (!cursors_.empty())
+    throw EKestrinException(10150, "Cannot rename table '%s'. Table is open by another dataset", tableName_);
+  if (platform::CompareAnsi(newName, tableName_, true) != 0 && database_->TableExists(newName))
+    throw EKestrinException(11491, "Cannot rename table '%s' to '%s' - table with such name already exists",
+                            tableName_, newName);
+  tableName_ = newName;
+}
+
+int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef) {
+  std::lock_guard guard(lock_);
+  if (IndexDefs().IsIndexExists(indexDef.Name))
+    throw EKestrinException(20022, "Cannot create index '%s'. Index already exists", indexDef.Name);
+  auto copy = indexDef.Clone();
+  auto* def = static_cast<TKestrinIndexDef*>(copy.get());
+  int32_t id;
+  try {
+    id = indexManager_->CreateIndex(cursor.SessionID, *def);
+  } catch (...) {
+    GetPageManager()->ApplyChanges(cursor.SessionID);
+    throw;
+  }
+  GetPageManager()->ApplyChanges(cursor.SessionID);
+  LinkConstraints();
+  return id;
+}
+
+void TKestrinTableData::DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName) {
+  std::lock_guard guard(lock_);
+  const TKestrinMetaObjectDef* def = IndexDefs().GetDefByName(indexName);
+  if (!def) throw EKestrinException(20021, "Cannot delete index '%s'. Index not found", indexName);
+  indexManager_->DropIndex(cursor.SessionID, def->ObjectID);
+  GetPageManager()->ApplyChanges(cursor.SessionID);
+}
+
+void TKestrinTableData::EmptyAllIndexes(int32_t sessionID) {
+  std::lock_guard guard(lock_);
+  indexManager_->EmptyAllIndexes(sessionID);
+  GetPageManager()->ApplyChanges(sessionID);
+}
+
+void TKestrinTableData::StepInCursorOrder(const TKestrinCursorState& cursor, TKestrinNavigationInfo& nav) {
+  if (cursor.IndexID >= 0 && nav.GetRecordMode != grmCurrent)
+    indexManager_->GetRecordBuffer(cursor.SessionID, nav);
+  else
+    recordManager_->GetRecordBuffer(nav);
+}
+
+TKestrinGetRecordResult TKestrinTableData::GetRecordBuffer(TKestrinCursorState& cursor, TKestrinGetRecordMode mode) {
+  std::lock_guard guard(lock_);
+  if (!recordManager_ || recordManager_->GetRecordCount() == 0) return grrEOF;
+  TKestrinNavigationInfo nav;
+  nav.SessionID = cursor.SessionID;
+  nav.GetRecordMode = mode;
+  nav.IndexID = cursor.IndexID;
+  nav.RecordID = cursor.RecordID;
+  nav.RecordBuffer = cursor.RecordBuffer;
+  nav.BeforeFirst = cursor.BeforeFirst;
+  nav.AfterLast = cursor.AfterLast;
+  TKestrinRecordBitmap& bitmap = cursor.RecordBitmap;
+  if (cursor.IsViewRestricted() && bitmap.Active) {
+    // Step through the list of visible records.
+    int32_t count = bitmap.Count();
+    int32_t at;
+    if (mode == grmCurrent)
+      at = (nav.BeforeFirst || nav.AfterLast) ? -2 : bitmap.IndexOf(nav.RecordID);
+    else if (nav.BeforeFirst)
+      at = mode == grmNext ? 0 : -1;
+    else if (nav.AfterLast)
+      at = mode == grmNext ? count : count - 1;
+    else {
+      at = bitmap.IndexOf(nav.RecordID);
+      if (at >= 0) at += mode == grmNext ? 1 : -1;
+      else at = -2;
+    }
+    if (at == -2 || (mode == grmCurrent && at < 0)) return grrError;
+    if (at < 0 || at >= count) {
+      cursor.BeforeFirst = at < 0;
+      cursor.AfterLast = at >= count;
+      return at < 0 ? grrBOF : grrEOF;
+    }
+    nav.RecordID = bitmap.Items[at];
+    nav.GetRecordMode = grmCurrent;
+    nav.BeforeFirst = nav.AfterLast = false;
+    recordManager_->GetRecordBuffer(nav);
+  } else {
+    StepInCursorOrder(cursor, nav);
+  }
+  if (nav.GetRecordResult == grrOK) {
+    cursor.RecordID = nav.RecordID;
+    cursor.BeforeFirst = cursor.AfterLast = false;
+  } else if (nav.GetRecordResult == grrEOF) {
+    cursor.BeforeFirst = false;
+    cursor.AfterLast = true;
+  } else if (nav.GetRecordResult == grrBOF) {
+    cursor.BeforeFirst = true;
+    cursor.AfterLast = false;
+  }
+  return nav.GetRecordResult;
+}
+
+bool TKestrinTableData::ReadRecord(int32_t sessionID, const TKestrinRecordID& id, uint8_t* buffer) {
+  TKestrinNavigationInfo nav;
+  nav.SessionID = sessionID;
+  nav.GetRecordMode = grmCurrent;
+  nav.RecordID = id;
+  nav.RecordBuffer = buffer;
+  recordManager_->GetRecordBuffer(nav);
+  return nav.GetRecordResult == grrOK;
+}
+
+bool TKestrinTableData::IsRecordExists(const TKestrinRecordID& id) {
+  std::lock_guard guard(lock_);
+  return recordManager_ && recordManager_->IsRecordExists(id);
+}
+
+int32_t TKestrinTableData::FieldNoByObjectID(int32_t objectID, int32_t errorCode) const {
+  int32_t fieldNo = fieldDefs_.GetDefNumberByObjectId(objectID);
+  if (fieldNo < 0) throw EKestrinException(errorCode, "Field #%d not found", objectID);
+  return fieldNo;
+}
+
+void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
+                                         const uint8_t* newBuffer) {
+  std::lock_guard guard(lock_);
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+    switch (c->ConstraintType) {
+      case ctPK:
+      case ctUnique: {
+        auto* unique = static_cast<const TKestrinConstraintDefUnique*>(c);
+        if (c->ConstraintType == ctPK) {
+          for (const TKestrinObjectName& column : unique->Columns) {
+            int32_t fieldNo = FieldNoByObjectID(column.ObjectID, 30329);
+            if (CheckNullFlag(newBuffer, fieldNo))
+              throw EKestrinException(30330, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
+                                      fieldDefs_.GetDef(fieldNo)->Name);
+          }
+        }
+        TKestrinBTreeIndex* index = indexManager_->OpenIndex(unique->ThirdName.ObjectID);
+        bool ok = inserting || !oldBuffer ? index->CanInsertRecord(sessionID, newBuffer)
+                                          : index->CanUpdateRecord(sessionID, oldBuffer, newBuffer);
+        if (!ok) {
+          if (c->ConstraintType == ctPK)
+            throw EKestrinException(30319, "Primary Key constraint '%s' violated. Duplicate found.", c->Name);
+          throw EKestrinException(30320, "Constraint unique '%s' violated. Duplicate found.", c->Name);
+        }
+        break;
+      }
+      case ctNotNull: {
+        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, 30024);
+        if (CheckNullFlag(newBuffer, fieldNo))
+          throw EKestrinException(30026, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
+                                  fieldDefs_.GetDef(fieldNo)->Name);
+        break;
+      }
+      case ctCheck: {
+        auto* check = static_cast<const TKestrinConstraintDefCheck*>(c);
+        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, 30028);
+        if (CheckNullFlag(newBuffer, fieldNo)) break;
+        const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
+        const uint8_t* value = newBuffer + field->MemoryOffset;
+        const TKestrinVariant* minimum = check->MinValue.get();
+        const TKestrinVariant* maximum = check->MaxValue.get();
+        if (minimum && !minimum->GetIsNull() &&
+            CompareValueBuffers(minimum->Data(), value, minimum->DataType(), field->BaseFieldType, false, false, -1,
+                                false) == cmprGreater)
+          throw EKestrinException(30029, "Constraint '%s' violated. Value in field '%s' cannot be lower then '%s'",
+                                  c->Name, field->Name, minimum->GetDataAsString());
+        if (maximum && !maximum->GetIsNull() &&
+            CompareValueBuffers(maximum->Data(), value, maximum->DataType(), field->BaseFieldType, false, false, -1,
+                                false) == cmprLower)
+          throw EKestrinException(30030, "Constraint '%s' violated. Value in field '%s' cannot be greater then '%s'",
+                                  c->Name, field->Name, maximum->GetDataAsString());
+        break;
+      }
+      case ctFK:
+        // Checked by the foreign-key test, which is not part of this kind yet.
+        throw EKestrinException(30036, "Not implemented yet");
+      case ctFKAction:
+        break;
+      default:
+        throw EKestrinException(30036, "Not implemented yet");
+    }
+  }
+}
+
+void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc) {
+  std::lock_guard guard(lock_);
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
+    const TKestrinVariant* value = field->DefaultValue.get();
+    if (!value || value->GetIsNull()) continue;
+    int32_t size = 0;
+    TKestrinBufferPtr cast(CastToNewBuffer(value->Data(), value->DataType(), field->BaseFieldType, size));
+    if (!cast) continue;
+    if (IsStringFieldType(field->BaseFieldType) && !IsBLOBFieldType(field->BaseFieldType)) {
+      // SetFieldData cuts the text to the field and terminates it.
+      if (IsWideStringFieldType(field->BaseFieldType))
+        SetFieldData(i, fieldDefs_, ReadWideText(cast.get()).c_str(), buffer);
+      else
+        SetFieldData(i, fieldDefs_, cast.get(), buffer);
+    } else if (!IsBLOBFieldType(field->BaseFieldType) && size >= field->MemoryDataSize) {
+      SetFieldData(i, fieldDefs_, cast.get(), buffer);
+    }
+  }
+  if (!withAutoinc) return;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
+    if (!IsAutoincFieldType(field->AdvancedFieldType)) continue;
+    auto* sequence = static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(field->SequenceID));
+    if (!sequence) continue;
+    int64_t value = sequence->GetNextVal();
+    lastSequenceValues_[{sessionID, sequence->ObjectID}] = value;
+    std::memcpy(buffer + field->MemoryOffset, &value, std::min<int32_t>(field->MemoryDataSize, 8));
+    SetNullFlag(buffer, i, false);
+  }
+}
+
+int64_t TKestrinTableData::LastAutoincValue(int32_t fieldNo, int32_t sessionID) {
+  std::lock_guard guard(lock_);
+  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EKestrinException(30335, "Field #%d not found", fieldNo);
+  auto it = lastSequenceValues_.find({sessionID, fieldDefs_.GetFieldDef(fieldNo)->SequenceID});
+  return it == lastSequenceValues_.end() ? 0 : it->second;
+}
+
+void TKestrinTableData::SetLastAutoincValue(int64_t value, int32_t fieldNo, TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EKestrinException(10575, "Field #%d not found", fieldNo);
+  auto* sequence =
+      static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(fieldDefs_.GetFieldDef(fieldNo)->SequenceID));
+  if (!sequence) throw EKestrinException(10575, "Field #%d not found", fieldNo);
+  sequence->CurrentValue = value;
+}
+
+void TKestrinTableData::CancelRecord(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (!hasBlobFields_ || !cursor.RecordBuffer) return;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i)
+    if (IsBLOBFieldType(fieldDefs_.GetFieldDef(i)->BaseFieldType) && IsBLOBModified(cursor.RecordBuffer, i))
+      ClearBLOBFieldInRecordBuffer(cursor.RecordBuffer, i);
+}
+
+int64_t TKestrinTableData::GetRecordCount(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (cursor.IsViewRestricted() && cursor.RecordBitmap.Active) return cursor.RecordBitmap.Count();
+  return InternalGetRecordCount();
+}
+
+void TKestrinTableData::SetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
+  std::lock_guard guard(lock_);
+  int64_t count = GetRecordCount(cursor);
+  if (count <= 0) return;
+  recNo = std::clamp<int64_t>(recNo, 1, count);
+  if (cursor.IsViewRestricted() && cursor.RecordBitmap.Active) {
+    cursor.RecordID = cursor.RecordBitmap.Items[recNo - 1];
+  } else if (cursor.IndexID >= 0) {
+    indexManager_->OpenIndex(cursor.IndexID)->GetRecordIDByRecNo(cursor.SessionID, nullptr, cursor.RecordID, recNo);
+  } else {
+    InternalSetRecNo(cursor, recNo);
+  }
+  cursor.BeforeFirst = cursor.AfterLast = false;
+}
+
+int64_t TKestrinTableData::GetRecNo(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (cursor.BeforeFirst || cursor.AfterLast || GetRecordCount(cursor) == 0) return -1;
+  if (cursor.IsViewRestricted() && cursor.RecordBitmap.Active) {
+    int32_t at = cursor.RecordBitmap.IndexOf(cursor.RecordID);
+    return at < 0 ? -1 : at + 1;
+  }
+  if (cursor.IndexID >= 0) {
+    std::vector<uint8_t> stored(RecordBufferSize());
+    if (!ReadRecord(cursor.SessionID, cursor.RecordID, stored.data())) return -1;
+    return indexManager_->OpenIndex(cursor.IndexID)
+        ->GetRecNoByRecordID(cursor.SessionID, cursor.RecordID, stored.data(), nullptr);
+  }
+  return InternalGetRecNo(cursor);
+}
+
+bool TKestrinTableData::IsBLOBModified(const uint8_t* buffer, int32_t fieldNo) const {
+  const uint8_t* slot = buffer + fieldDefs_.GetFieldDef(fieldNo)->MemoryOffset;
+  return !CheckNullFlag(buffer, fieldNo) && GetBlobMarker(slot) == KestrinBlobModified;
+}
+
+void TKestrinTableData::SetBLOBModified(uint8_t* buffer, int32_t fieldNo, bool modified) const {
+  SetBlobMarker(buffer + fieldDefs_.GetFieldDef(fieldNo)->MemoryOffset,
+                modified ? KestrinBlobModified : KestrinBlobInRecord);
+}
+
+void TKestrinTableData::ClearBLOBFieldInRecordBuffer(uint8_t* buffer, int32_t fieldNo) const {
+  if (!hasBlobFields_ || CheckNullFlag(buffer, fieldNo)) return;
+  uint8_t* slot = buffer + fieldDefs_.GetFieldDef(fieldNo)->MemoryOffset;
+  uint8_t* block = GetBlobBlock(slot);
+  if (!block) throw EKestrinException(10118, "Nil pointer occured");
+  SetBlobBlock(slot, nullptr);
+  SetNullFlag(buffer, fieldNo, true);
+  MemoryManager.FreeAndNilMem(block);
+}
+
+void TKestrinTableData::ClearBLOBFieldsInRecordBuffer(uint8_t* buffer) const {
+  if (!hasBlobFields_) return;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i)
+    if (IsBLOBFieldType(fieldDefs_.GetFieldDef(i)->BaseFieldType)) ClearBLOBFieldInRecordBuffer(buffer, i);
+}
+
+void TKestrinTableData::MarkBlobsStored(uint8_t* buffer) const {
+  if (!hasBlobFields_) return;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
+    if (IsBLOBFieldType(field->BaseFieldType) && !CheckNullFlag(buffer, i))
+      SetBlobMarker(buffer + field->MemoryOffset, KestrinBlobInRecord);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TKestrinDatabaseData
+
+TKestrinDatabaseData::TKestrinDatabaseData(std::string name) : name_(std::move(name)) {
+  objectIds_.MaxValue = INT32_MAX;
+  objectIds_.Cycled = false;
+}
+
+TKestrinDatabaseData::~TKestrinDatabaseData() = default;
+
+int32_t TKestrinDatabaseData::GetNewObjectId() {
+  std::lock_guard guard(lock_);
+  return static_cast<int32_t>(objectIds_.GetNextVal());
+}
+
+void TKestrinDatabaseData::ConnectSession(int32_t& sessionID) {
+  std::lock_guard guard(lock_);
+  sessions_.push_back(sessionID);
+}
+
+void TKestrinDatabaseData::DisconnectSession(int32_t sessionID) {
+  std::lock_guard guard(lock_);
+  auto it = std::find(sessions_.begin(), sessions_.end(), sessionID);
+  if (it != sessions_.end()) sessions_.erase(it);
+}
+
+void TKestrinDatabaseData::GetTablesList(std::vector<std::string>& names) {
+  std::lock_guard guard(lock_);
+  for (auto& table : tables_) names.push_back(table->TableName());
+}
+
+bool TKestrinDatabaseData::TableExists(const std::string& name) {
+  std::lock_guard guard(lock_);
+  for (auto& table : tables_)
+    if (platform::CompareAnsi(table->TableName(), name, true) == 0) return true;
+  return false;
+}
+
+TKestrinTableData* TKestrinDatabaseData::FindTableData(const TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  std::string wanted = platform::AnsiUpperCase(cursor.TableName);
+  for (auto& table : tables_)
+    if (platform::AnsiUpperCase(table->TableName()) == wanted) return table.get();
+  return nullptr;
+}
+
+TKestrinTableData* TKestrinDatabaseData::FindOrCreateTableData(const TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (TKestrinTableData* found = FindTableData(cursor)) return found;
+  return CreateTableData(cursor);
+}
+
+void TKestrinDatabaseData::FreeTableData(TKestrinTableData* table) {
+  std::lock_guard guard(lock_);
+  auto it = std::find_if(tables_.begin(), tables_.end(), [&](auto& t) { return t.get() == table; });
+  if (it != tables_.end()) tables_.erase(it);
+}
+
+}  // namespace kestrin

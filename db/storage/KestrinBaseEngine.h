@@ -1,0 +1,253 @@
+// Table data and database data: what every storage kind shares.  One table
+// data object per table owns the table's definitions, its records (through
+// a record manager) and its indexes (through the index manager), and offers
+// record-level operations to cursors.  One database data object per
+// database owns its table data and hands out object ids.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "db/storage/KestrinCursorState.h"
+#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/KestrinRecordBuffer.h"
+
+namespace kestrin {
+
+class TKestrinPageManager;
+class TKestrinBaseIndexManager;
+class TKestrinDatabaseData;
+
+enum TKestrinGetRecordMode : uint8_t { grmCurrent, grmNext, grmPrior };
+enum TKestrinGetRecordResult : uint8_t { grrOK, grrBOF, grrEOF, grrError };
+
+// One request to read a record.
+struct TKestrinNavigationInfo {
+  int32_t SessionID = 0;
+  TKestrinGetRecordMode GetRecordMode = grmCurrent;
+  int32_t IndexID = -1;
+  // In: the current record; out: the record read.
+  TKestrinRecordID RecordID;
+  // Receives the record.
+  uint8_t* RecordBuffer = nullptr;
+  bool BeforeFirst = false;
+  bool AfterLast = false;
+  TKestrinGetRecordResult GetRecordResult = grrOK;
+};
+
+// Session id the table data uses for its own housekeeping.
+inline constexpr int32_t KestrinTableSessionID = -2;
+
+class TKestrinTableData;
+
+// Where a table's records live.  Operations report failure by their result.
+class TKestrinBaseRecordManager {
+ public:
+  TKestrinBaseRecordManager(TKestrinTableData* owner, int32_t recordSize)
+      : owner_(owner), recordSize_(recordSize) {}
+  virtual ~TKestrinBaseRecordManager() = default;
+
+  virtual int64_t GetRecordCount() { return recordCount_; }
+  virtual void Empty() = 0;
+  virtual bool AddRecord(const uint8_t* buffer, TKestrinRecordID& id) = 0;
+  virtual bool UpdateRecord(uint8_t* buffer, const TKestrinRecordID& id) { return false; }
+  virtual bool DeleteRecord(TKestrinRecordID& id) { return false; }
+  virtual bool IsRecordExists(const TKestrinRecordID& id) = 0;
+  // Reads the current, next or prior record in storage order (see the
+  // navigation record).
+  virtual void GetRecordBuffer(TKestrinNavigationInfo& nav) = 0;
+  virtual int64_t GetApproximateRecNo(const TKestrinRecordID& id) = 0;
+
+  int32_t RecordSize() const { return recordSize_; }
+
+ protected:
+  TKestrinTableData* owner_;
+  int32_t recordSize_;
+  int64_t recordCount_ = 0;
+};
+
+// The state and logic shared by every table kind.  Every operation runs
+// under the table's re-entrant lock.
+class TKestrinTableData {
+ public:
+  TKestrinTableData(TKestrinDatabaseData* database, std::string tableName);
+  virtual ~TKestrinTableData();
+  TKestrinTableData(const TKestrinTableData&) = delete;
+  TKestrinTableData& operator=(const TKestrinTableData&) = delete;
+
+  const std::string& TableName() const { return tableName_; }
+  TKestrinDatabaseData* Database() const { return database_; }
+  const TKestrinFieldDefs& FieldDefs() const { return fieldDefs_; }
+  const TKestrinConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+  const TKestrinSequenceDefs& SequenceDefs() const { return sequenceDefs_; }
+  const TKestrinIndexDefs& IndexDefs() const;
+  TKestrinBaseIndexManager* IndexManager() const { return indexManager_.get(); }
+  TKestrinBaseRecordManager* RecordManager() const { return recordManager_.get(); }
+  bool HasBlobFields() const { return hasBlobFields_; }
+  // Bytes of one record buffer.
+  int32_t RecordBufferSize() const { return fieldDefs_.GetMemoryRecordBufferSize(); }
+  std::recursive_mutex& Lock() { return lock_; }
+
+  virtual TKestrinPageManager* GetPageManager() = 0;
+  virtual int32_t GetTableID() { return -1; }
+
+  // Builds the table from the three definition lists (checked first, see
+  // CheckDefinitions): fields with new object ids and recomputed offsets,
+  // one sequence per autoincrement field, the constraints linked to their
+  // fields and indexes, the record manager, and the cursor's sizes.
+  virtual void CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
+                           const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs);
+  // Deletes the table's contents and indexes.  Refuses while cursors have
+  // the table open (20017) unless told to ignore them.
+  virtual void DeleteTable(int32_t sessionID, bool ignoreOpenCursors);
+  // Removes every record; refused while a cursor has the table open (10072).
+  virtual void EmptyTable(TKestrinCursorState& cursor);
+  // Refused while a cursor has the table open (10150) or when the new name
+  // is taken in the database (11491).
+  virtual void RenameTable(TKestrinCursorState& cursor, const std::string& newName);
+
+  // Adds the cursor to the open list (allocating the scratch buffer on the
+  // first open); CloseTable removes it.
+  virtual void OpenTable(TKestrinCursorState& cursor);
+  virtual void CloseTable(TKestrinCursorState& cursor);
+  int32_t OpenCursorCount() const { return static_cast<int32_t>(cursors_.size()); }
+  // Sets the cursor's record sizes.
+  virtual void InitCursor(TKestrinCursorState& cursor);
+
+  // Adds and builds an index from the existing records; returns its object
+  // id.  A failure removes the definition again.  Constraint definitions
+  // that name the index (primary key or unique) are linked to it.
+  virtual int32_t AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef);
+  virtual void DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName);
+  virtual void EmptyAllIndexes(int32_t sessionID);
+
+  // Reads the current, next or prior record in the cursor's order into its
+  // record buffer and updates its position.
+  virtual TKestrinGetRecordResult GetRecordBuffer(TKestrinCursorState& cursor, TKestrinGetRecordMode mode);
+  virtual bool IsRecordExists(const TKestrinRecordID& id);
+  virtual int CompareRecordID(const TKestrinRecordID& a, const TKestrinRecordID& b) = 0;
+
+  // Checks the record's constraints in definition order: primary key (not
+  // null 30330, then unique 30319), unique (30320), not null (30026), check
+  // (30029 below the minimum, 30030 above the maximum).  Foreign keys are
+  // refused with 30036 until their test exists.
+  // `oldBuffer` is the stored record when updating (null when inserting).
+  virtual void CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
+                                const uint8_t* newBuffer);
+  // Copies default values into `buffer` and, with `withAutoinc`, the next
+  // value of every autoincrement field's sequence.
+  virtual void ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc);
+
+  virtual bool InsertRecord(TKestrinCursorState& cursor) = 0;
+  virtual bool DeleteRecord(TKestrinCursorState& cursor) = 0;
+  virtual bool UpdateRecord(TKestrinCursorState& cursor) = 0;
+  virtual void EditRecord(TKestrinCursorState& cursor) {}
+  // Frees the blob blocks that the edit made.
+  virtual void CancelRecord(TKestrinCursorState& cursor);
+  virtual void DeleteVisibleRecords(TKestrinCursorState& cursor) = 0;
+
+  virtual int64_t GetRecordCount(TKestrinCursorState& cursor);
+  // 1-based record numbers in the cursor's order (index order when an
+  // index is applied).  SetRecNo clamps to the record count.
+  virtual void SetRecNo(TKestrinCursorState& cursor, int64_t recNo);
+  virtual int64_t GetRecNo(TKestrinCursorState& cursor);
+  virtual void InternalSetRecNo(TKestrinCursorState& cursor, int64_t recNo) = 0;
+  virtual int64_t InternalGetRecNo(TKestrinCursorState& cursor) = 0;
+  virtual int64_t InternalGetRecordCount() = 0;
+
+  // The session's last value of an autoincrement field's sequence, and
+  // setting the sequence's current value.  30335 for a bad field number.
+  virtual int64_t LastAutoincValue(int32_t fieldNo, int32_t sessionID);
+  virtual void SetLastAutoincValue(int64_t value, int32_t fieldNo, TKestrinCursorState& cursor);
+
+  virtual void LockTableForRead() { ++readLocks_; }
+  virtual void UnlockTableForRead() { --readLocks_; }
+  virtual void StartTransaction(int32_t sessionID) {}
+  virtual void Commit(int32_t sessionID) {}
+  virtual void Rollback(int32_t sessionID) {}
+  virtual bool IsSynchronizationRequired() { return false; }
+
+  // Blob slots of a record buffer.
+  bool IsBLOBModified(const uint8_t* buffer, int32_t fieldNo) const;
+  void SetBLOBModified(uint8_t* buffer, int32_t fieldNo, bool modified) const;
+  // Frees the field's blob block and sets the null flag (10118 for a slot
+  // without block); nothing for null fields or tables without blobs.
+  void ClearBLOBFieldInRecordBuffer(uint8_t* buffer, int32_t fieldNo) const;
+  void ClearBLOBFieldsInRecordBuffer(uint8_t* buffer) const;
+
+ protected:
+  virtual std::unique_ptr<TKestrinBaseRecordManager> CreateRecordManager() = 0;
+  // Raises the definition errors of CreateTable (11429-11434, 11427, 11428).
+  void CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                        const TKestrinConstraintDefs& constraintDefs) const;
+  // Links primary-key, unique and not-null constraints to the object ids of
+  // their indexes and fields.
+  void LinkConstraints();
+  // Marks every blob slot of `buffer` that holds a block as belonging to the
+  // stored record.
+  void MarkBlobsStored(uint8_t* buffer) const;
+  // Reads record `id` into `buffer`; false when it does not exist.
+  bool ReadRecord(int32_t sessionID, const TKestrinRecordID& id, uint8_t* buffer);
+  // One step in the cursor's order from `nav` (index order when the cursor
+  // applies an index, else storage order).
+  void StepInCursorOrder(const TKestrinCursorState& cursor, TKestrinNavigationInfo& nav);
+  // Finds the object id's field number, raising `errorCode` "Field #%d not
+  // found" when there is none.
+  int32_t FieldNoByObjectID(int32_t objectID, int32_t errorCode) const;
+
+  TKestrinDatabaseData* database_;
+  std::string tableName_;
+  TKestrinFieldDefs fieldDefs_;
+  TKestrinConstraintDefs constraintDefs_;
+  TKestrinSequenceDefs sequenceDefs_;
+  // The session's last value per sequence object id.
+  std::map<std::pair<int32_t, int32_t>, int64_t> lastSequenceValues_;
+  std::unique_ptr<TKestrinBaseIndexManager> indexManager_;
+  std::unique_ptr<TKestrinBaseRecordManager> recordManager_;
+  bool hasBlobFields_ = false;
+  std::vector<TKestrinCursorState*> cursors_;
+  int32_t readLocks_ = 0;
+  std::recursive_mutex lock_;
+};
+
+// A database: its tables, its connected sessions and the object-id counter.
+class TKestrinDatabaseData {
+ public:
+  explicit TKestrinDatabaseData(std::string name);
+  virtual ~TKestrinDatabaseData();
+  TKestrinDatabaseData(const TKestrinDatabaseData&) = delete;
+  TKestrinDatabaseData& operator=(const TKestrinDatabaseData&) = delete;
+
+  const std::string& DatabaseName() const { return name_; }
+  // Next value of the object-id sequence (a range error beyond 32 bits).
+  int32_t GetNewObjectId();
+
+  // Registers a session; a kind may change its id (see the memory kind).
+  virtual void ConnectSession(int32_t& sessionID);
+  virtual void DisconnectSession(int32_t sessionID);
+  // Appends every table name.
+  virtual void GetTablesList(std::vector<std::string>& names);
+  // Case-insensitive search of the table names.
+  virtual bool TableExists(const std::string& name);
+  // The table data named like the cursor's table (ignoring case), or null.
+  virtual TKestrinTableData* FindTableData(const TKestrinCursorState& cursor);
+  virtual TKestrinTableData* FindOrCreateTableData(const TKestrinCursorState& cursor);
+  virtual TKestrinTableData* CreateTableData(const TKestrinCursorState& cursor) = 0;
+  // Destroys a table data object of this database.
+  void FreeTableData(TKestrinTableData* table);
+
+  std::recursive_mutex& Lock() { return lock_; }
+
+ protected:
+  std::recursive_mutex lock_;
+  std::string name_;
+  std::vector<int32_t> sessions_;
+  std::vector<std::unique_ptr<TKestrinTableData>> tables_;
+  TKestrinSequenceDef objectIds_;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,427 @@
+// The in-memory table kind: its record manager, table data and database.
+#include "db/storage/KestrinMemEngine.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "db/storage/KestrinBTree.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinMemory.h"
+
+namespace kestrin {
+
+// ---------------------------------------------------------------------------
+// TKestrinMemoryRecordManager
+
+TKestrinMemoryRecordManager::TKestrinMemoryRecordManager(TKestrinTableData* owner, int32_t recordSize,
+                                                         int32_t allocBy)
+    : TKestrinBaseRecordManager(owner, recordSize),
+      allocBy_(allocBy > 0 ? allocBy : KestrinDefaultMemoryTableAllocBy) {
+  if (recordSize <= 0) throw EKestrinException(10011, "Invalid record size = %d", recordSize);
+}
+
+TKestrinMemoryRecordManager::~TKestrinMemoryRecordManager() = default;
+
+void TKestrinMemoryRecordManager::Empty() {
+  blocks_.clear();
+  deletedMap_.clear();
+  capacity_ = 0;
+  recordCount_ = 0;
+  firstRecordID_ = lastRecordID_ = 0;
+}
+
+void TKestrinMemoryRecordManager::SetDeleted(int32_t slot, bool deleted) {
+  uint8_t mask = static_cast<uint8_t>(1u << (slot & 7));
+  if (deleted)
+    deletedMap_[slot >> 3] |= mask;
+  else
+    deletedMap_[slot >> 3] &= static_cast<uint8_t>(~mask);
+}
+
+void TKestrinMemoryRecordManager::Grow() {
+  blocks_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
+  capacity_ += allocBy_;
+  // New slots are empty; so are the bits past the last slot.
+  deletedMap_.resize((static_cast<size_t>(capacity_) + 7) / 8, 0xFF);
+  for (int32_t slot = capacity_ - allocBy_; slot < capacity_; ++slot) SetDeleted(slot, true);
+}
+
+bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecordID& id) {
+  try {
+    int32_t slot = recordCount_ > 0 ? lastRecordID_ + 1 : 0;
+    if (slot < 0) return false;
+    while (slot >= capacity_) Grow();
+    std::memcpy(Slot(slot), buffer, recordSize_);
+    SetDeleted(slot, false);
+    if (recordCount_ == 0) {
+      firstRecordID_ = lastRecordID_ = slot;
+    } else {
+      firstRecordID_ = std::min(firstRecordID_, slot);
+      lastRecordID_ = std::max(lastRecordID_, slot);
+    }
+    ++recordCount_;
+    id.PageNo = slot;
+    id.PageItemNo = 0;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TKestrinMemoryRecordManager::UpdateRecord(uint8_t* buffer, const TKestrinRecordID& id) {
+  int32_t k = id.PageNo;
+  if (recordCount_ == 0 || k < firstRecordID_ || k > lastRecordID_ || IsDeleted(k)) return false;
+  uint8_t* stored = Slot(k);
+  if (owner_->HasBlobFields()) {
+    const TKestrinFieldDefs& fields = owner_->FieldDefs();
+    for (int32_t i = 0; i < fields.GetCount(); ++i) {
+      const TKestrinFieldDef* field = fields.GetFieldDef(i);
+      if (!IsBLOBFieldType(field->BaseFieldType)) continue;
+      uint8_t* newSlot = buffer + field->MemoryOffset;
+      uint8_t* oldSlot = stored + field->MemoryOffset;
+      bool newNull = CheckNullFlag(buffer, i);
+      if (CheckNullFlag(stored, i)) {
+        if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
+      } else if (newNull || GetBlobMarker(newSlot) == KestrinBlobModified) {
+        uint8_t* block = GetBlobBlock(oldSlot);
+        if (block && (newNull || block != GetBlobBlock(newSlot))) MemoryManager.FreeAndNilMem(block);
+        SetBlobBlock(oldSlot, nullptr);
+        SetNullFlag(stored, i, true);
+        if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
+      }
+    }
+  }
+  std::memcpy(stored, buffer, recordSize_);
+  return true;
+}
+
+bool TKestrinMemoryRecordManager::DeleteRecord(TKestrinRecordID& id) {
+  int32_t k = id.PageNo;
+  if (recordCount_ == 0 || k < firstRecordID_ || k > lastRecordID_ || IsDeleted(k)) return false;
+  SetDeleted(k, true);
+  --recordCount_;
+  noHoles_ = 0;
+  if (recordCount_ == 0) {
+    firstRecordID_ = lastRecordID_ = 0;
+    return true;
+  }
+  if (k == firstRecordID_) {
+    int32_t next = k + 1;
+    while (IsDeleted(next)) ++next;
+    firstRecordID_ = next;
+  }
+  if (k == lastRecordID_) {
+    int32_t prior = k - 1;
+    while (IsDeleted(prior)) --prior;
+    lastRecordID_ = prior;
+    id.PageNo = prior;
+  }
+  return true;
+}
+
+bool TKestrinMemoryRecordManager::IsRecordExists(const TKestrinRecordID& id) {
+  return recordCount_ > 0 && id.PageNo >= 0 && id.PageNo < capacity_ && !IsDeleted(id.PageNo);
+}
+
+void TKestrinMemoryRecordManager::GetRecordBuffer(TKestrinNavigationInfo& nav) {
+  TKestrinGetRecordMode mode = nav.GetRecordMode;
+  auto result = [&](TKestrinGetRecordResult r) { nav.GetRecordResult = r; };
+  if (recordCount_ == 0) return result(grrEOF);
+  int32_t k;
+  if (nav.BeforeFirst) {
+    if (mode != grmNext) return result(mode == grmPrior ? grrBOF : grrError);
+    k = firstRecordID_;
+  } else if (nav.AfterLast) {
+    if (mode != grmPrior) return result(mode == grmNext ? grrEOF : grrError);
+    k = lastRecordID_;
+  } else {
+    k = nav.RecordID.PageNo;
+    if (mode == grmCurrent) {
+      if (k > lastRecordID_ || k < firstRecordID_ || IsDeleted(k)) return result(grrError);
+    } else if (mode == grmNext) {
+      if (k >= capacity_ - 1) return result(grrEOF);
+      k = std::max(k, firstRecordID_ - 1);
+      do {
+        ++k;
+      } while (k <= lastRecordID_ && IsDeleted(k));
+      if (k > lastRecordID_) return result(grrEOF);
+    } else {
+      if (k < 1) return result(grrBOF);
+      k = std::min(k, lastRecordID_ + 1);
+      do {
+        --k;
+      } while (k >= firstRecordID_ && IsDeleted(k));
+      if (k < firstRecordID_) return result(grrBOF);
+    }
+  }
+  if (!nav.RecordBuffer) throw EKestrinException(10019, "Error retreiving record");
+  std::memcpy(nav.RecordBuffer, Slot(k), recordSize_);
+  nav.RecordID.PageNo = k;
+  nav.RecordID.PageItemNo = 0;
+  nav.BeforeFirst = nav.AfterLast = false;
+  result(grrOK);
+}
+
+int64_t TKestrinMemoryRecordManager::GetApproximateRecNo(const TKestrinRecordID& id) {
+  int32_t k = id.PageNo;
+  if (recordCount_ == 0 || k < firstRecordID_ || k > lastRecordID_) return -1;
+  if (recordCount_ == 1) return 1;
+  double place = static_cast<double>(k - firstRecordID_) / static_cast<double>(recordCount_) *
+                 static_cast<double>(lastRecordID_ - firstRecordID_);
+  return static_cast<int64_t>(std::nearbyint(place)) + 1;
+}
+
+int64_t TKestrinMemoryRecordManager::GetTablePositionByRecordID(int32_t slot) const {
+  if (slot < 0 || slot >= capacity_) return -1;
+  if (noHoles_ == 255) return static_cast<int64_t>(slot) + 1;
+  int64_t live = 0;
+  int32_t byte = slot >> 3;
+  for (int32_t i = 0; i < byte; ++i) live += 8 - std::popcount(deletedMap_[i]);
+  for (int32_t bit = 0; bit <= (slot & 7); ++bit) live += !((deletedMap_[byte] >> bit) & 1);
+  return live;
+}
+
+int32_t TKestrinMemoryRecordManager::FindRecord(int64_t recNo) const {
+  if (recNo < 1 || recNo > recordCount_) return -1;
+  if (noHoles_ == 255) return static_cast<int32_t>(recNo - 1);
+  int64_t live = 0;
+  size_t byte = 0;
+  for (; byte < deletedMap_.size(); ++byte) {
+    int32_t here = 8 - std::popcount(deletedMap_[byte]);
+    if (live + here >= recNo) break;
+    live += here;
+  }
+  for (int32_t bit = 0; bit < 8; ++bit) {
+    int32_t slot = static_cast<int32_t>(byte * 8) + bit;
+    if (slot >= capacity_) break;
+    if (!((deletedMap_[byte] >> bit) & 1) && ++live == recNo) return slot;
+  }
+  throw EKestrinException(10457, "Invalid bit no = %d, number of bits = %d", static_cast<int64_t>(byte * 8),
+                          capacity_);
+}
+
+// ---------------------------------------------------------------------------
+// TKestrinMemoryTableData
+
+TKestrinMemoryTableData::TKestrinMemoryTableData(TKestrinDatabaseData* database, std::string tableName,
+                                                 int32_t allocBy)
+    : TKestrinTableData(database, std::move(tableName)), allocBy_(allocBy) {}
+
+TKestrinMemoryTableData::~TKestrinMemoryTableData() {
+  // The indexes' pages go with the page manager.
+  indexManager_.reset();
+}
+
+int TKestrinMemoryTableData::CompareRecordID(const TKestrinRecordID& a, const TKestrinRecordID& b) {
+  return a.PageNo < b.PageNo ? -1 : (a.PageNo > b.PageNo ? 1 : 0);
+}
+
+std::unique_ptr<TKestrinBaseRecordManager> TKestrinMemoryTableData::CreateRecordManager() {
+  return std::make_unique<TKestrinMemoryRecordManager>(this, RecordBufferSize(), allocBy_);
+}
+
+void TKestrinMemoryTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
+                                          const TKestrinIndexDefs& indexDefs,
+                                          const TKestrinConstraintDefs& constraintDefs) {
+  if (fieldDefs.GetCount() == 0) throw EKestrinException(10025, "Error creating table - no fields were specified");
+  TKestrinTableData::CreateTable(cursor, fieldDefs, indexDefs, constraintDefs);
+}
+
+void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
+  if (!recordManager_) return;
+  if (hasBlobFields_) {
+    std::vector<uint8_t> buffer(RecordBufferSize());
+    TKestrinNavigationInfo nav;
+    nav.GetRecordMode = grmNext;
+    nav.BeforeFirst = true;
+    nav.RecordBuffer = buffer.data();
+    for (;;) {
+      recordManager_->GetRecordBuffer(nav);
+      if (nav.GetRecordResult != grrOK) break;
+      ClearBLOBFieldsInRecordBuffer(buffer.data());
+    }
+  }
+  recordManager_->Empty();
+  // The indexes must not keep entries of records that are gone.
+  if (indexManager_) indexManager_->EmptyAllIndexes(sessionID);
+  pageManager_.ApplyChanges(sessionID);
+}
+
+void TKestrinMemoryTableData::DeleteTable(int32_t sessionID, bool ignoreOpenCursors) {
+  {
+    std::lock_guard guard(lock_);
+    TKestrinTableData::DeleteTable(sessionID, ignoreOpenCursors);
+    InternalEmptyTable(sessionID);
+    if (indexManager_) indexManager_->DropAllIndexes(sessionID);
+    pageManager_.ApplyChanges(sessionID);
+    if (!cursors_.empty()) return;
+  }
+  database_->FreeTableData(this);
+}
+
+void TKestrinMemoryTableData::EmptyTable(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  TKestrinTableData::EmptyTable(cursor);
+  InternalEmptyTable(cursor.SessionID);
+}
+
+bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (!recordManager_) throw EKestrinException(10010, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(10018, "Nil pointer occured");
+  MarkBlobsStored(cursor.RecordBuffer);
+  TKestrinRecordID id;
+  if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
+  try {
+    indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
+  } catch (...) {
+    TKestrinRecordID undo = id;
+    recordManager_->DeleteRecord(undo);
+    pageManager_.ApplyChanges(cursor.SessionID);
+    throw;
+  }
+  cursor.RecordID = id;
+  cursor.BeforeFirst = cursor.AfterLast = false;
+  // The list of visible records is rebuilt on the next read.
+  cursor.RecordBitmap.Active = false;
+  pageManager_.ApplyChanges(cursor.SessionID);
+  return true;
+}
+
+bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (!recordManager_) throw EKestrinException(10014, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(10017, "Nil pointer occured");
+  TKestrinRecordID id = cursor.RecordID;
+  std::vector<uint8_t> stored(RecordBufferSize());
+  if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
+  try {
+    indexManager_->UpdateRecord(cursor.SessionID, stored.data(), cursor.RecordBuffer, id);
+  } catch (...) {
+    pageManager_.ApplyChanges(cursor.SessionID);
+    throw;
+  }
+  if (!recordManager_->UpdateRecord(cursor.RecordBuffer, id)) {
+    indexManager_->UpdateRecord(cursor.SessionID, cursor.RecordBuffer, stored.data(), id);
+    pageManager_.ApplyChanges(cursor.SessionID);
+    return false;
+  }
+  MarkBlobsStored(cursor.RecordBuffer);
+  cursor.RecordBitmap.Active = false;
+  pageManager_.ApplyChanges(cursor.SessionID);
+  return true;
+}
+
+bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinRecordID& id) {
+  std::vector<uint8_t> stored(RecordBufferSize());
+  if (!ReadRecord(sessionID, id, stored.data())) return false;
+  try {
+    indexManager_->DeleteRecord(sessionID, stored.data(), id);
+  } catch (...) {
+    pageManager_.ApplyChanges(sessionID);
+    throw;
+  }
+  TKestrinRecordID deleted = id;
+  if (!recordManager_->DeleteRecord(deleted)) {
+    indexManager_->InsertRecord(sessionID, stored.data(), id);
+    pageManager_.ApplyChanges(sessionID);
+    return false;
+  }
+  ClearBLOBFieldsInRecordBuffer(stored.data());
+  pageManager_.ApplyChanges(sessionID);
+  return true;
+}
+
+bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (!recordManager_) throw EKestrinException(10013, "Nil pointer occured");
+  TKestrinRecordID id = cursor.RecordID;
+  if (!recordManager_->IsRecordExists(id)) return false;
+  // Find where the cursor goes: the next record in its order, else the prior.
+  std::vector<uint8_t> scratch(RecordBufferSize());
+  bool hasNeighbour = false;
+  TKestrinRecordID neighbour;
+  for (TKestrinGetRecordMode mode : {grmNext, grmPrior}) {
+    TKestrinNavigationInfo probe;
+    probe.SessionID = cursor.SessionID;
+    probe.GetRecordMode = mode;
+    probe.IndexID = cursor.IndexID;
+    probe.RecordID = id;
+    probe.RecordBuffer = scratch.data();
+    ReadRecord(cursor.SessionID, id, scratch.data());
+    StepInCursorOrder(cursor, probe);
+    if (probe.GetRecordResult == grrOK) {
+      hasNeighbour = true;
+      neighbour = probe.RecordID;
+      break;
+    }
+  }
+  if (!RemoveRecord(cursor.SessionID, id)) return false;
+  cursor.RecordBitmap.Remove(id);
+  if (hasNeighbour) {
+    cursor.RecordID = neighbour;
+    cursor.BeforeFirst = cursor.AfterLast = false;
+  } else {
+    cursor.BeforeFirst = true;
+    cursor.AfterLast = false;
+  }
+  return true;
+}
+
+void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  if (!recordManager_) throw EKestrinException(10013, "Nil pointer occured");
+  int64_t tableCount = recordManager_->GetRecordCount();
+  bool restricted = cursor.IsViewRestricted() && cursor.RecordBitmap.Active;
+  int64_t viewCount = restricted ? cursor.RecordBitmap.Count() : tableCount;
+  if (viewCount > tableCount)
+    throw EKestrinException(11311, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
+  if (!restricted) {
+    InternalEmptyTable(cursor.SessionID);
+  } else {
+    std::vector<TKestrinRecordID> ids = cursor.RecordBitmap.Items;
+    for (const TKestrinRecordID& id : ids) {
+      if (!RemoveRecord(cursor.SessionID, id))
+        throw EKestrinException(11466, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
+                                id.PageNo, id.PageItemNo, tableName_);
+      cursor.RecordBitmap.Remove(id);
+    }
+  }
+  cursor.BeforeFirst = true;
+  cursor.AfterLast = false;
+}
+
+void TKestrinMemoryTableData::InternalSetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
+  int32_t slot = Records()->FindRecord(recNo);
+  if (slot >= 0) cursor.RecordID = {slot, 0};
+}
+
+int64_t TKestrinMemoryTableData::InternalGetRecNo(TKestrinCursorState& cursor) {
+  if (!recordManager_->IsRecordExists(cursor.RecordID)) return -1;
+  return Records()->GetTablePositionByRecordID(cursor.RecordID.PageNo);
+}
+
+int64_t TKestrinMemoryTableData::InternalGetRecordCount() {
+  return recordManager_ ? recordManager_->GetRecordCount() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// TKestrinMemoryDatabaseData
+
+TKestrinMemoryDatabaseData::TKestrinMemoryDatabaseData() : TKestrinDatabaseData("MEMORY") {}
+
+TKestrinMemoryDatabaseData::~TKestrinMemoryDatabaseData() { tables_.clear(); }
+
+void TKestrinMemoryDatabaseData::ConnectSession(int32_t& sessionID) {
+  sessionID = 0;
+  TKestrinDatabaseData::ConnectSession(sessionID);
+}
+
+TKestrinTableData* TKestrinMemoryDatabaseData::CreateTableData(const TKestrinCursorState& cursor) {
+  std::lock_guard guard(lock_);
+  tables_.push_back(std::make_unique<TKestrinMemoryTableData>(this, cursor.TableName, cursor.MemoryTableAllocBy));
+  return tables_.back().get();
+}
+
+}  // namespace kestrin

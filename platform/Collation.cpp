@@ -49,9 +49,9 @@ struct Collators {
   bool fastPath = false;
   std::array<bool, 256> slowByte{};
   std::array<ByteElements, 256> elements{};
-  // For the common case of one element with a non-zero primary weight.
+  // For the common case of one element with a non-zero primary weight and
+  // no part in any rule: that weight, else 0.
   std::array<uint16_t, 256> simplePrimary{};
-  std::array<bool, 256> simple{};
 };
 
 CollatorPtr OpenCollator(const std::string& locale, UColAttributeValue strength) {
@@ -163,8 +163,7 @@ void BuildFastPath(Collators& c) {
   RankPrimaries(c);
   for (int b = 0; b < 256; ++b) {
     const ByteElements& e = c.elements[b];
-    c.simple[b] = !c.slowByte[b] && e.count == 1 && e.primary[0] != 0;
-    c.simplePrimary[b] = c.simple[b] ? e.primary[0] : 0;
+    c.simplePrimary[b] = (!c.slowByte[b] && e.count == 1) ? e.primary[0] : 0;
   }
 }
 
@@ -219,31 +218,40 @@ int CompareLevel(const Collators& c, std::string_view a, std::string_view b, Wei
   }
 }
 
-int CompareFast(const Collators& c, std::string_view a, std::string_view b, bool ignoreCase) {
-  // Primary level, with a quick loop while both sides are simple characters.
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  size_t i = 0;
-  for (; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x == y) continue;
-    if (!c.simple[x] || !c.simple[y]) break;
-    if (c.simplePrimary[x] != c.simplePrimary[y]) return c.simplePrimary[x] < c.simplePrimary[y] ? -1 : 1;
-  }
-  int r = 0;
-  if (i < n || a.size() != b.size()) {
-    r = CompareLevel(c, a.substr(i), b.substr(i), [](const ByteElements& e, int k) { return int(e.primary[k]); });
-    if (r) return r;
-  }
+bool HasSlowByte(const Collators& c, std::string_view s) {
+  for (char ch : s)
+    if (c.slowByte[static_cast<unsigned char>(ch)]) return true;
+  return false;
+}
+
+// The full level-by-level comparison, or the collator when either string has
+// a character the tables cannot speak for.
+int CompareLevels(const Collators& c, std::string_view a, std::string_view b, bool ignoreCase) {
+  if (HasSlowByte(c, a) || HasSlowByte(c, b)) return CompareAnsiSlow(a, b, ignoreCase);
+  int r = CompareLevel(c, a, b, [](const ByteElements& e, int k) { return int(e.primary[k]); });
+  if (r) return r;
   if (a == b) return 0;
   r = CompareLevel(c, a, b, [](const ByteElements& e, int k) { return int(e.secondary[k]); });
   if (r || ignoreCase) return r;
   return CompareLevel(c, a, b, [](const ByteElements& e, int k) { return int(e.tertiary[k]); });
 }
 
-bool HasSlowByte(const Collators& c, std::string_view s) {
-  for (char ch : s)
-    if (c.slowByte[static_cast<unsigned char>(ch)]) return true;
-  return false;
+// Most comparisons are decided by the first pair of different bytes when
+// both are simple characters with different primary weights.  Identical
+// bytes before them give identical weights: no rule can join them to the
+// differing bytes, because every character of every rule is not simple.
+// Returns 2 when the quick scan cannot decide.
+template <typename AtEnd>
+int QuickPrimary(const Collators& c, const unsigned char* a, const unsigned char* b, AtEnd atEnd) {
+  const uint16_t* primary = c.simplePrimary.data();
+  for (size_t i = 0;; ++i) {
+    if (atEnd(i)) return 2;
+    unsigned char x = a[i], y = b[i];
+    if (x == y) continue;
+    uint16_t px = primary[x], py = primary[y];
+    if (px == 0 || py == 0) return 2;
+    if (px != py) return px < py ? -1 : 1;
+  }
 }
 
 }  // namespace
@@ -261,8 +269,23 @@ int CompareAnsiSlow(std::string_view a, std::string_view b, bool ignoreCase) {
 
 int CompareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
   const Collators& c = Current();
-  if (!c.fastPath || HasSlowByte(c, a) || HasSlowByte(c, b)) return CompareAnsiSlow(a, b, ignoreCase);
-  return CompareFast(c, a, b, ignoreCase);
+  if (!c.fastPath) return CompareAnsiSlow(a, b, ignoreCase);
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  int r = QuickPrimary(c, reinterpret_cast<const unsigned char*>(a.data()),
+                       reinterpret_cast<const unsigned char*>(b.data()), [n](size_t i) { return i >= n; });
+  return r != 2 ? r : CompareLevels(c, a, b, ignoreCase);
+}
+
+int CompareAnsiZ(const char* a, const char* b, bool ignoreCase) {
+  const Collators& c = Current();
+  if (c.fastPath) {
+    const auto* ua = reinterpret_cast<const unsigned char*>(a);
+    const auto* ub = reinterpret_cast<const unsigned char*>(b);
+    int r = QuickPrimary(c, ua, ub, [ua, ub](size_t i) { return ua[i] == 0 || ub[i] == 0; });
+    if (r != 2) return r;
+    return CompareLevels(c, a, b, ignoreCase);
+  }
+  return CompareAnsiSlow(a, b, ignoreCase);
 }
 
 }  // namespace platform

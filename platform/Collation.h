@@ -14,6 +14,9 @@ namespace platform {
 // included).  `ignoreCase` compares letters without regard to case.
 int CompareAnsi(std::string_view a, std::string_view b, bool ignoreCase);
 
+// The same on two zero-terminated texts, without measuring them first.
+int CompareAnsiZ(const char* a, const char* b, bool ignoreCase);
+
 // The same on UTF-16 text.
 int CompareWide(std::u16string_view a, std::u16string_view b, bool ignoreCase);
 

@@ -5,6 +5,8 @@
 // does not fit its target.
 #pragma once
 
+#include "platform/Errors.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -33,16 +35,9 @@ inline constexpr int32_t KestrinDateDelta = 693594;
 inline constexpr int32_t MSecsPerDay = 86400000;
 
 // A value outside the range of its target type ("Range check error").
-class ERangeError : public std::range_error {
- public:
-  ERangeError() : std::range_error("Range check error") {}
-};
-
+using platform::ERangeError;
 // An integer operation whose result does not fit ("Integer overflow").
-class EIntOverflow : public std::overflow_error {
- public:
-  EIntOverflow() : std::overflow_error("Integer overflow") {}
-};
+using platform::EIntOverflow;
 
 // Host day count -> day number: truncation toward zero + 693,594.
 // ERangeError when the result is outside 32 bits (or x is not finite).

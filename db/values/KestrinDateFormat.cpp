@@ -1,5 +1,6 @@
 // Tokenising date format templates and writing and reading date-times with
 // them.
+#include "platform/Errors.h"
 #include "db/values/KestrinDateFormat.h"
 
 #include <unicode/dtfmtsym.h>
@@ -101,7 +102,7 @@ int ReadNumber(std::string_view text, size_t& pos, size_t width) {
   pos += field.size();
   int64_t value = 0;
   if (!platform::TextToInt64(field, value) || value < INT32_MIN || value > INT32_MAX)
-    throw std::invalid_argument("'" + std::string(field) + "' is not a valid integer value");
+    throw platform::EConvertError("'" + std::string(field) + "' is not a valid integer value");
   return static_cast<int>(value);
 }
 
@@ -163,10 +164,11 @@ void TDateFormater::ParseDateFormat(std::string_view dateFormat) {
 
 std::string TDateFormater::ToString(double value) const {
   int year, month, day, hour, minute, second, msec;
-  if (!std::isfinite(value)) throw std::invalid_argument("Invalid date-time value");
+  // Only years 1 to 9999 can be written (and decoded safely).
+  if (!(value > -693594.0 && value < 2958466.0)) throw platform::EConvertError("Invalid date-time value");
   platform::DecodeDate(value, year, month, day);
   platform::DecodeTime(value, hour, minute, second, msec);
-  if (month < 1 || month > 12) throw std::invalid_argument("Invalid date-time value");
+  if (month < 1 || month > 12) throw platform::EConvertError("Invalid date-time value");
   std::string result;
   for (const TDateFormatToken& token : Tokens_) {
     switch (token.FormatType) {
@@ -275,9 +277,9 @@ double TDateFormater::ToDate(std::string_view text) const {
   }
   double date = 0, time = 0;
   if (year < 1 || month < 1 || day < 1 || !platform::EncodeDate(year, month, day, date))
-    throw std::invalid_argument("Invalid argument to date encode");
+    throw platform::EConvertError("Invalid argument to date encode");
   if (hour < 0 || minute < 0 || second < 0 || !platform::EncodeTime(hour, minute, second, 0, time))
-    throw std::invalid_argument("Invalid argument to time encode");
+    throw platform::EConvertError("Invalid argument to time encode");
   // Before the zero day the time of day is counted away from zero.
   return date >= 0 ? date + time : date - time;
 }

@@ -53,13 +53,13 @@ class TDateFormater {
 
   // Writes `value` following the template.  Month and day names come from
   // the user's locale.  Throws std::runtime_error("Unknown DateFormatType")
-  // for a token kind outside the enumeration, std::invalid_argument for a
-  // value that is not a date the host can decode.
+  // for a token kind outside the enumeration, platform::EConvertError for a
+  // value outside the years 1 to 9999.
   std::string ToString(double value) const;
 
   // Reads a date-time from `text` following the template.  A date whose
   // year, month or day stays 0 falls back to 30 December 1899.  Throws
-  // EKestrinException 30129 for a bad AM/PM marker, std::invalid_argument
+  // EKestrinException 30129 for a bad AM/PM marker, platform::EConvertError
   // for a field that is not a number and for a date or time that does not
   // exist.
   double ToDate(std::string_view text) const;

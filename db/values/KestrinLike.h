@@ -8,7 +8,9 @@
 // character needs at least one text character for the rest of the pattern,
 // and a pattern ending in two or more "%" does not match once the text is
 // exhausted ('a' does not match 'a%%', '' does not match '%%', while '' does
-// match '%').  Matching takes at most O(text x pattern) steps.
+// match '%').  Matching takes at most O(text x pattern) steps.  A null
+// pointer stands for the empty text, as an empty string is null in the
+// engine.
 #pragma once
 
 namespace kestrin {

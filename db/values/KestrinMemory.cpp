@@ -111,15 +111,11 @@ void TKestrinMemoryManager::Release(void*& p) {
   if (!tailIntact) throw EKestrinException(30137, "Memory overrun detected");
 }
 
+// Releasing cannot fail in any way but the two engine errors (free() has no
+// failure to report), so nothing foreign needs wrapping here.
 void TKestrinMemoryManager::FreeAndNilMem(void*& p) {
   freeCalls_.fetch_add(1, std::memory_order_relaxed);
-  try {
-    Release(p);
-  } catch (const EKestrinException&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw EKestrinException(30138, "FreeAndNillMem error: %s", e.what());
-  }
+  Release(p);
 }
 
 void TKestrinMemoryManager::ReallocBlock(void*& p, int64_t newSize, bool clearTail) {

@@ -1,5 +1,6 @@
 // Common types, conversion into new buffers and the comparison of raw value
 // buffers.
+#include "platform/Errors.h"
 #include "db/values/KestrinValueCompare.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ std::string_view AnsiView(const void* p, int32_t length = -1) {
 }
 
 [[noreturn]] void ThrowConvertError(std::string_view text, const char* what) {
-  throw std::invalid_argument("'" + std::string(text) + "' is not a valid " + what);
+  throw platform::EConvertError("'" + std::string(text) + "' is not a valid " + what);
 }
 
 // Builds the output buffer of a conversion.
@@ -79,8 +80,7 @@ class TCastResult {
   char* None() { return nullptr; }
 
   char* Bytes(const void* data, int32_t size) {
-    char* buffer = MemoryManager.GetMem(size);
-    std::memcpy(buffer, data, static_cast<size_t>(size));
+    char* buffer = CopyValueToNewBuffer(data, size);
     size_ = size;
     return buffer;
   }
@@ -95,23 +95,16 @@ class TCastResult {
     if (text.empty()) return None();
     if (IsWideStringFieldType(target_)) return Wide(platform::Win1251ToWide(text));
     if (text.size() >= static_cast<size_t>(INT32_MAX)) throw ERangeError();
-    char* buffer = MemoryManager.GetMem(static_cast<int64_t>(text.size()) + 1);
-    std::memcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = 0;
-    size_ = static_cast<int32_t>(text.size() + 1);
-    return buffer;
+    std::string terminated(text);
+    return Bytes(terminated.c_str(), static_cast<int32_t>(terminated.size() + 1));
   }
 
   char* Wide(std::u16string_view text) {
     if (text.empty()) return None();
     if (!IsWideStringFieldType(target_)) return Text(platform::WideToWin1251(text));
     if (text.size() >= static_cast<size_t>(INT32_MAX / 2)) throw ERangeError();
-    int64_t bytes = 2 * (static_cast<int64_t>(text.size()) + 1);
-    char* buffer = MemoryManager.GetMem(bytes);
-    std::memcpy(buffer, text.data(), 2 * text.size());
-    buffer[bytes - 2] = buffer[bytes - 1] = 0;
-    size_ = static_cast<int32_t>(bytes);
-    return buffer;
+    std::u16string terminated(text);
+    return Bytes(terminated.c_str(), static_cast<int32_t>(2 * (terminated.size() + 1)));
   }
 
   // An integer into an integer target, range-checked.
@@ -265,6 +258,16 @@ char* FromDateTime(TKestrinDateTime v, TKestrinBaseFieldType target, TCastResult
 }
 
 }  // namespace
+
+char* CopyValueToNewBuffer(const void* data, int32_t size) {
+  try {
+    char* buffer = MemoryManager.GetMem(size);
+    std::memcpy(buffer, data, static_cast<size_t>(size));
+    return buffer;
+  } catch (const std::exception&) {
+    throw EKestrinException(30054, "Cannot copy data into new memory");
+  }
+}
 
 std::u16string ReadWideText(const void* buffer, int32_t length) {
   const char* bytes = static_cast<const char*>(buffer);

@@ -46,7 +46,7 @@ TKestrinAdvancedFieldType GetCommonDataType(TKestrinAdvancedFieldType first, TKe
 // (numbers to blobs, truth values to dates, ...).  Buffers of bftBlob and
 // bftClob hold ANSI text, bftWideClob wide text.
 //
-// Errors: std::invalid_argument for text that is not a number, date or time;
+// Errors: platform::EConvertError for text that is not a number, date or time;
 // ERangeError for a value its target cannot hold.
 char* CastToNewBuffer(const void* buffer, TKestrinBaseFieldType sourceType, TKestrinBaseFieldType targetType,
                       int32_t& size);
@@ -74,6 +74,11 @@ int CompareValueBuffersForOrder(const void* buffer1, const void* buffer2, TKestr
 // True for the types whose buffer holds zero-terminated ANSI text (bftChar,
 // bftVarchar, bftBlob, bftClob); IsWideStringFieldType tells the wide ones.
 bool HoldsAnsiText(TKestrinBaseFieldType t);
+
+// A new buffer from MemoryManager holding a copy of `size` bytes at `data`.
+// Any failure (memory limit, allocator) is error 30054 "Cannot copy data
+// into new memory".
+char* CopyValueToNewBuffer(const void* data, int32_t size);
 
 // The zero-terminated UTF-16 text at `buffer` (any alignment), at most
 // `length` characters of it unless `length` is negative.

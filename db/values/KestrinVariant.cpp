@@ -1,5 +1,6 @@
 // The variant value: buffer ownership, typed access, the stream form,
 // arithmetic and comparison.
+#include "platform/Errors.h"
 #include "db/values/KestrinVariant.h"
 
 #include <cmath>
@@ -35,12 +36,6 @@ bool HoldsValue(const void* data, int32_t size, TKestrinBaseFieldType type) {
   }
   if (type == bftUnknown || IsBytesFieldType(type) || type == bftBFile) return true;
   return size >= GetDataSizeInMemory(type, 0);
-}
-
-char* CopyToNewBuffer(const void* data, int32_t size) {
-  char* buffer = MemoryManager.GetMem(size);
-  std::memcpy(buffer, data, static_cast<size_t>(size));
-  return buffer;
 }
 
 // A value converted to `type` for the duration of an operation: the
@@ -119,7 +114,7 @@ int32_t StoreFloat(long double v, TKestrinBaseFieldType type, char* bytes) {
   }
 }
 
-[[noreturn]] void ThrowDivisionByZero() { throw std::domain_error("Division by zero"); }
+[[noreturn]] void ThrowDivisionByZero() { throw platform::EZeroDivide(); }
 
 // Integer `a op b` without overflow in the computation itself (callers
 // range-check or wrap the result); 64-bit values wrap.
@@ -225,7 +220,7 @@ void TKestrinVariant::SetData(const void* data, int32_t size, TKestrinBaseFieldT
   } else if (Data_ != nullptr && !IsReference_ && DataSize_ == size) {
     std::memmove(Data_, data, static_cast<size_t>(size));
   } else {
-    char* buffer = CopyToNewBuffer(data, size);
+    char* buffer = CopyValueToNewBuffer(data, size);
     FreeBuffer();
     Data_ = buffer;
   }
@@ -240,7 +235,7 @@ void TKestrinVariant::SetDataValue(const void* value, int32_t size, TKestrinBase
     // Strings always get a buffer of their own; other values overwrite an
     // owned buffer of the right size in place.
     if (HoldsAnsiText(type) || IsWideStringFieldType(type)) {
-      TakeBuffer(CopyToNewBuffer(value, size), size, type);
+      TakeBuffer(CopyValueToNewBuffer(value, size), size, type);
       return;
     }
     SetData(value, size, type, true);
@@ -269,7 +264,7 @@ void TKestrinVariant::Assign(const TKestrinVariant& source, bool copyData) {
     Clear(source.DataType_);
     return;
   }
-  char* buffer = copyData ? CopyToNewBuffer(source.Data_, source.DataSize_) : source.Data_;
+  char* buffer = copyData ? CopyValueToNewBuffer(source.Data_, source.DataSize_) : source.Data_;
   FreeBuffer();
   DataType_ = source.DataType_;
   DataSize_ = source.DataSize_;
@@ -348,7 +343,7 @@ void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
   const auto dataType = static_cast<TKestrinBaseFieldType>(type);
   if (!HoldsValue(bytes.data(), size, dataType))
     throw EKestrinException(10186, "Invalid value of type '%s' in stream", BftToStr(dataType));
-  TakeBuffer(CopyToNewBuffer(bytes.data(), size), size, dataType);
+  TakeBuffer(CopyValueToNewBuffer(bytes.data(), size), size, dataType);
 }
 
 // Typed setters.
@@ -520,7 +515,7 @@ void TKestrinVariant::Arithmetic(const TKestrinVariant& right, char op) {
     case bftVarchar: {
       if (op != '+') throw notNumeric();
       std::string text = std::string(a) + b;
-      TakeBuffer(CopyToNewBuffer(text.c_str(), static_cast<int32_t>(text.size() + 1)),
+      TakeBuffer(CopyValueToNewBuffer(text.c_str(), static_cast<int32_t>(text.size() + 1)),
                  static_cast<int32_t>(text.size() + 1), common);
       return;
     }
@@ -529,7 +524,7 @@ void TKestrinVariant::Arithmetic(const TKestrinVariant& right, char op) {
       if (op != '+') throw notNumeric();
       std::u16string text = ReadWideText(a) + ReadWideText(b);
       int32_t textSize = static_cast<int32_t>(2 * (text.size() + 1));
-      TakeBuffer(CopyToNewBuffer(text.c_str(), textSize), textSize, common);
+      TakeBuffer(CopyValueToNewBuffer(text.c_str(), textSize), textSize, common);
       return;
     }
     case bftSignedInt8:
@@ -571,7 +566,7 @@ void TKestrinVariant::Arithmetic(const TKestrinVariant& right, char op) {
     }
     default: throw notNumeric();
   }
-  TakeBuffer(CopyToNewBuffer(bytes, size), size, common);
+  TakeBuffer(CopyValueToNewBuffer(bytes, size), size, common);
 }
 
 void TKestrinVariant::InvertValue() {
@@ -614,7 +609,7 @@ void TKestrinVariant::InvertValue() {
     default:
       throw EKestrinException(30123, "Cannot invert value with not numeric type '%s'", BftToStr(DataType_));
   }
-  TakeBuffer(CopyToNewBuffer(bytes, size), size, type);
+  TakeBuffer(CopyValueToNewBuffer(bytes, size), size, type);
 }
 
 // Comparison.

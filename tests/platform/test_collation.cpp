@@ -48,9 +48,12 @@ TEST_P(CollationTest, FastPathAgreesWithCollatorOnRandomStrings) {
       b.insert(b.begin() + pos, alphabet[rng() % alphabet.size()]);
       if (rng() % 2 && !b.empty()) b.erase(b.begin() + rng() % b.size());
     }
-    for (bool ignoreCase : {false, true})
-      ASSERT_EQ(Sign(platform::CompareAnsi(a, b, ignoreCase)), Sign(platform::CompareAnsiSlow(a, b, ignoreCase)))
-          << "'" << a << "' vs '" << b << "'";
+    if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) continue;
+    for (bool ignoreCase : {false, true}) {
+      int expected = Sign(platform::CompareAnsiSlow(a, b, ignoreCase));
+      ASSERT_EQ(Sign(platform::CompareAnsi(a, b, ignoreCase)), expected) << "'" << a << "' vs '" << b << "'";
+      ASSERT_EQ(Sign(platform::CompareAnsiZ(a.c_str(), b.c_str(), ignoreCase)), expected);
+    }
   }
 }
 

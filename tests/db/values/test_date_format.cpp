@@ -2,9 +2,11 @@
 // output size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "platform/Errors.h"
 #include "db/values/KestrinDateFormat.h"
 #include "db/values/KestrinException.h"
 #include "platform/DateTime.h"
@@ -82,6 +84,10 @@ TEST_F(DateFormatTest, WritesEveryKind) {
       {"DDD DD.MM.YYYY HH24", At(1899, 12, 25, 6), "359 25.12.1899 06"},
   };
   for (const Case& c : cases) EXPECT_EQ(TDateFormater(c.format).ToString(c.value), c.text) << c.format;
+  for (double outside : {1e300, -1e300, -693594.0, 2958466.0, std::nan("")})
+    EXPECT_THROW(TDateFormater("YYYY").ToString(outside), platform::EConvertError) << outside;
+  EXPECT_EQ(TDateFormater("YYYY-MM-DD").ToString(At(1, 1, 1)), "0001-01-01");
+  EXPECT_EQ(TDateFormater("YYYY-MM-DD").ToString(At(9999, 12, 31, 23, 59, 59)), "9999-12-31");
 }
 
 TEST_F(DateFormatTest, ReadsDates) {
@@ -128,7 +134,7 @@ TEST_F(DateFormatTest, ReadingRejectsBadText) {
       {"HH12 AMPM", "12 PM"},        // hour 24
       {"HH24:NN", "07:60"},
   };
-  for (const Case& c : cases) EXPECT_THROW(TDateFormater(c.format).ToDate(c.text), std::invalid_argument) << c.text;
+  for (const Case& c : cases) EXPECT_THROW(TDateFormater(c.format).ToDate(c.text), platform::EConvertError) << c.text;
 }
 
 TEST_F(DateFormatTest, WrittenTextReadsBack) {

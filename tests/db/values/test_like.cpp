@@ -77,6 +77,14 @@ TEST(Like, EngineRulesOnAnsiAndWideText) {
   }
 }
 
+TEST(Like, NullPointersAreEmptyText) {
+  EXPECT_TRUE(IsStrMatchPattern(nullptr, "%", true));
+  EXPECT_FALSE(IsStrMatchPattern(nullptr, "_", true));
+  EXPECT_TRUE(IsStrMatchPattern("", nullptr, true));
+  EXPECT_TRUE(IsWideStrMatchPattern(nullptr, u"%", false));
+  EXPECT_FALSE(IsWideStrMatchPattern(u"a", nullptr, false));
+}
+
 TEST(Like, CaseFlagsHaveOppositeSenses) {
   EXPECT_TRUE(IsStrMatchPattern("ABC", "a%", false));
   EXPECT_FALSE(IsStrMatchPattern("ABC", "a%", true));
@@ -98,8 +106,12 @@ TEST(Like, AgreesWithReferenceOnRandomInputs) {
     for (char& c : s) c = alphabet[rng() % letters];
     return s;
   };
-  for (int i = 0; i < 20000; ++i) {
-    std::string text = randomText(7, 6), pattern = randomText(6, 6);
+  for (int i = 0; i < 30000; ++i) {
+    // Short texts over every letter, then longer ones over "a", "b", "A"
+    // with several places for each segment to match.
+    bool longer = i >= 20000;
+    std::string text = longer ? randomText(24, 3) : randomText(7, 6);
+    std::string pattern = randomText(longer ? 8 : 6, 6);
     bool caseSensitive = i % 2 == 0;
     ASSERT_EQ(IsStrMatchPattern(text.c_str(), pattern.c_str(), caseSensitive),
               ReferenceAnsi(text, pattern, caseSensitive))

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Errors.h"
 #include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
@@ -201,7 +202,7 @@ TEST_F(ValueBufferTest, CastRejectsBadTextAndRange) {
     if (c.range)
       EXPECT_THROW(Cast(c.source, c.from, c.to), ERangeError) << c.name;
     else
-      EXPECT_THROW(Cast(c.source, c.from, c.to), std::invalid_argument) << c.name;
+      EXPECT_THROW(Cast(c.source, c.from, c.to), platform::EConvertError) << c.name;
   }
 }
 
@@ -320,7 +321,7 @@ TEST_F(ValueBufferTest, ComparisonErrors) {
   ExpectError([&] { Compare(blob, bftBlob, blob, bftBlob); }, 30047, "Unknown DataType: 'BLOB' - Native error: 30047");
   // An empty clob converts to no text at all.
   ExpectError([&] { Compare(blob, bftVarchar, empty, bftClob); }, 30140, "Value is Null - Native error: 30140");
-  EXPECT_THROW(Compare(Text("x"), bftVarchar, number, bftDate), std::invalid_argument);
+  EXPECT_THROW(Compare(Text("x"), bftVarchar, number, bftDate), platform::EConvertError);
 }
 
 }  // namespace

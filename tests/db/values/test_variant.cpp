@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
@@ -65,7 +66,7 @@ TEST_F(VariantTest, TypedVariantKeepsItsType) {
   EXPECT_DOUBLE_EQ(v.GetDataAsDouble(), 3030);
 
   // A failed conversion leaves the value as it was...
-  EXPECT_THROW(v.SetDataAsString("abc"), std::invalid_argument);
+  EXPECT_THROW(v.SetDataAsString("abc"), platform::EConvertError);
   EXPECT_EQ(v.GetDataAsSignedInt32(), 3030);
   EXPECT_THROW(v.SetDataAsSignedInt64(1LL << 40), ERangeError);
   EXPECT_EQ(v.GetDataAsSignedInt32(), 3030);

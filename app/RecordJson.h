@@ -1,0 +1,28 @@
+// A parsed page as one line of JSON, for the command-line tool and for
+// comparing parser output in scripts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AnimeRecord.h"
+
+namespace zemlato {
+
+// `text` (UTF-8) as a JSON string literal, quotes included: quote,
+// backslash and control characters escaped, everything else as it is.
+std::string JsonString(std::string_view text);
+
+// One JSON object, without a line end, with the keys in this order: "file"
+// (`fileName`), "AID", "parts", "ryear", "ann", "animenfo", "animeplanet",
+// "rating", "type" (numbers), "Title", "Synonyms", "Short", "Producer",
+// "URL", "Picfile", "Desc" (the Windows-1251 texts as UTF-8; the undefined
+// byte 0x98 becomes U+FFFD), "Jap" (UTF-8), "JapStoredHex" (the bytes of
+// EncodeJapanese(Jap) in lowercase hexadecimal), "genres" (the stored genre
+// text as UTF-8, "" without a genre row) and "report" (`reportLines` as an
+// array of UTF-8 strings).  `fileName` is UTF-8.
+std::string RecordToJson(std::string_view fileName, const AnimeRecord& record,
+                         const std::vector<std::u16string>& reportLines);
+
+}  // namespace zemlato

@@ -1,0 +1,205 @@
+// The title search exchange and the rendering of its replies.
+#include "app/TitleSearch.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/Markup.h"
+#include "app/ProxyExchange.h"
+
+namespace zemlato {
+namespace {
+
+constexpr const char* kQueryDocumentHead = "<ANIME><TITLE>";
+constexpr const char* kQueryDocumentTail =
+    "</TITLE><FIELD>TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING LINK UPDATED "
+    "DESCRIPTION</FIELD></ANIME>";
+
+// The elements of a single-title record with their labels, in the order
+// shown.
+constexpr std::pair<const char*, const char*> kRecordFields[] = {
+    {"TITLE", "Title: "},
+    {"CATEGORY", "Category: "},
+    {"TOTAL", "Total: "},
+    {"GENRE", "Genre: "},
+    {"YEAR", "Year: "},
+    {"STUDIO", "Studio: "},
+    {"USDISTRO", "US Distribution: "},
+    {"RATING", "Rating: "},
+    {"LINK", "URL: "},
+    {"UPDATED", "Updated: "},
+    {"DESCRIPTION", "Description:\n"},
+};
+
+// The content of the element `name` in `reply`, or nothing when the reply
+// has no such element.
+std::optional<std::string> TagContent(std::string_view name, std::string_view reply) {
+  std::string content;
+  if (ExtractTagText(name, reply, content) != 0) return std::nullopt;
+  return content;
+}
+
+// Where the first "<ITEMn>" and the first "</ITEMn>" of a reply start, for n
+// from 1 to a limit (npos when absent).  Built in one pass over the reply, so
+// that listing n titles does not search the reply n times.
+struct ItemIndex {
+  std::vector<std::size_t> open, close;
+};
+
+// The length of "<ITEMn>".
+std::size_t ItemTagLength(int n) { return std::to_string(n).size() + 6; }
+
+// Records, for each "<ITEM" + digits + ">" (or "</ITEM" ...) in `reply`
+// whose digits are the decimal form of a number n from 1 to `limit`, the
+// first position of that tag.
+ItemIndex IndexItems(std::string_view reply, int limit) {
+  ItemIndex index{std::vector<std::size_t>(limit + 1, std::string_view::npos),
+                  std::vector<std::size_t>(limit + 1, std::string_view::npos)};
+  constexpr std::string_view kOpen = "<ITEM", kClose = "</ITEM";
+  for (std::size_t at = reply.find("ITEM"); at != std::string_view::npos; at = reply.find("ITEM", at + 1)) {
+    std::vector<std::size_t>* first = nullptr;
+    std::size_t tag = 0;
+    if (at >= 1 && reply.substr(at - 1, kOpen.size()) == kOpen) {
+      first = &index.open;
+      tag = at - 1;
+    } else if (at >= 2 && reply.substr(at - 2, kClose.size()) == kClose) {
+      first = &index.close;
+      tag = at - 2;
+    } else {
+      continue;
+    }
+    // Digits in their plain decimal form (no leading zero), then ">".
+    std::size_t digits = at + 4, end = digits;
+    long long n = 0;
+    while (end < reply.size() && reply[end] >= '0' && reply[end] <= '9' && n <= limit)
+      n = n * 10 + (reply[end++] - '0');
+    if (end == digits || reply[digits] == '0' || n > limit || end >= reply.size() || reply[end] != '>')
+      continue;
+    if ((*first)[n] == std::string_view::npos) (*first)[n] = tag;
+  }
+  return index;
+}
+
+}  // namespace
+
+std::string BuildQueryDocument(std::string_view query) {
+  std::string document = kQueryDocumentHead;
+  document.append(query);
+  document.append(kQueryDocumentTail);
+  return document;
+}
+
+int SearchTitles(std::string_view query, std::string& message, SearchView& view, std::string_view host,
+                 std::string_view port_text) {
+  if (query.size() > kMaxQueryLength) {
+    message = kQueryTooLongText;
+    return -1;
+  }
+  if (query.empty()) {
+    message = kEmptyQueryText;
+    return -1;
+  }
+  platform::Socket socket = ConnectToSearchServer(message, host, port_text);
+  if (!socket.Valid()) return -1;
+  std::size_t sent = 0;
+  if (SendAll(socket, BuildQueryDocument(query), sent) != 0) {
+    message = kCannotSendText;
+    return -1;
+  }
+  std::string reply;
+  ReceiveAll(socket, reply, kSearchReplyCapacity, kExchangeTimeoutSeconds);
+  socket.Close();
+  message.clear();
+  view.text.Clear();
+  return ParseSearchReply(message, reply, view) == -1 ? -1 : 0;
+}
+
+int ParseSearchReply(std::string& message, std::string_view reply, SearchView& view) {
+  if (!TagContent("OUTPUT", reply)) {
+    message = kErroneousResultText;
+    return -1;
+  }
+  if (std::optional<std::string> error = TagContent("ERROR", reply)) {
+    message = "Server returned error #";
+    message.append(*error);
+    message.append(", Please check ");
+    message.append(kSearchServiceHome);
+    message.append(" for more details");
+    message.resize(std::min(message.size(), kSearchMessageCapacity));
+    return -1;
+  }
+  std::optional<std::string> result = TagContent("RESULT", reply);
+  if (!result) {
+    message = kErroneousResultText;
+    return -1;
+  }
+  const int count = LeadingInt(*result);
+  if (count == 1) {
+    if (std::optional<std::string> link = TagContent("LINK", reply))
+      view.link = link->substr(0, kSearchLinkCapacity);
+    for (const auto& [name, label] : kRecordFields) ShowTaggedField(name, label, reply, view.text);
+    return 0;
+  }
+  if (count != 0) {
+    ShowResultList(reply, count, view);
+    return 0;
+  }
+  message = kNoResultsText;
+  return -1;
+}
+
+void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text) {
+  std::optional<std::string> content = TagContent(name, reply);
+  if (!content) return;
+  text.Append(label, TextColour::kBlack, true);
+  text.Append(*content);
+  text.Append("\n");
+}
+
+void ShowResultList(std::string_view reply, int count, SearchView& view) {
+  view.text.Append("Found ");
+  view.text.Append(std::to_string(count), TextColour::kBlue, true);
+  view.text.Append(" results or more\n");
+  const int listed = std::min(count, kMaxListedTitles);
+  if (listed > 0) {
+    const ItemIndex items = IndexItems(reply, listed);
+    // A missing element leaves the previous title in place.
+    std::string_view title;
+    std::size_t title_bytes = 0;
+    for (int i = 1; i <= listed; ++i) {
+      const std::size_t open = items.open[i], close = items.close[i];
+      const std::size_t start = open + ItemTagLength(i);
+      if (open != std::string_view::npos && close != std::string_view::npos && close >= start)
+        title = reply.substr(start, close - start);
+      title_bytes += title.size();
+      if (title_bytes > kMaxListedTitleBytes) break;
+      view.text.Append("* ", TextColour::kBlue, true);
+      view.text.Append(title);
+      view.text.Append("\n");
+    }
+  }
+  view.text.Append("__________\n");
+  view.text.Append(
+      "copy title (click it) to search field above and repeat search to obtain title "
+      "description\n");
+  view.title_list = true;
+}
+
+void RunTitleSearch(std::string_view query, SearchView& view, std::string_view host,
+                    std::string_view port_text) {
+  view.title_list = false;
+  view.link.clear();
+  view.text.Clear();
+  view.text.Append(kConnectingText);
+  std::string message;
+  if (SearchTitles(query, message, view, host, port_text) == -1)
+    view.text.Append(message, TextColour::kRed, true);
+}
+
+std::optional<std::string> ClickedTitle(const SearchView& view, std::string_view line) {
+  if (!view.title_list || line.size() <= 2 || line.front() != '*') return std::nullopt;
+  return std::string(TrimText(line.substr(2)));
+}
+
+}  // namespace zemlato

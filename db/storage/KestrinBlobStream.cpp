@@ -62,7 +62,8 @@ int32_t BlockSizeForLevel(uint8_t level) {
   return BlockSizeForMax;
 }
 
-TKestrinCompressedBLOBStream::TKestrinCompressedBLOBStream(TKestrinStream* underlying, bool tolerant, bool isNew,
+TKestrinCompressedBLOBStream::TKestrinCompressedBLOBStream(TKestrinStream* underlying, bool tolerant,
+                                                           bool isNew,
                                                            const TKestrinBLOBDescriptor& descriptor)
     : underlying_(underlying), descriptor_(descriptor), tolerant_(tolerant) {
   BlockSize = DefaultBLOBBlockSize;
@@ -85,7 +86,8 @@ TKestrinCompressedBLOBStream::TKestrinCompressedBLOBStream(TKestrinStream* under
       int64_t available = std::max<int64_t>(underlying_->GetSize() - descriptor_.StartPosition, 0);
       if (available < wanted) {
         if (!tolerant_)
-          throw EKestrinException(kUncompressedTooSmall, "Stream size = %d too small. Should be at least = %d",
+          throw EKestrinException(kUncompressedTooSmall,
+                                  "Stream size = %d too small. Should be at least = %d",
                                   underlying_->GetSize(), descriptor_.StartPosition + wanted);
         wanted = available;
       }
@@ -104,30 +106,33 @@ void TKestrinCompressedBLOBStream::LoadHeaders() {
   for (int64_t i = 0; i < descriptor_.BlockCount; ++i) {
     if (streamSize - position < CompressedStreamBlockHeaderSize) {
       if (tolerant_) break;
-      throw EKestrinException(kHeadersTooSmall, "Stream size = %d too small. Should be at least = %d", streamSize,
-                              position + CompressedStreamBlockHeaderSize);
+      throw EKestrinException(kHeadersTooSmall, "Stream size = %d too small. Should be at least = %d",
+                              streamSize, position + CompressedStreamBlockHeaderSize);
     }
     uint8_t raw[CompressedStreamBlockHeaderSize];
     LoadDataFromStream(raw, CompressedStreamBlockHeaderSize, *underlying_, kHeadersTooSmall);
     TKestrinCompressedStreamBlockHeader header = DecodeHeader(raw);
     // A block length other than 20 + C would send the next header anywhere
     // (or nowhere, for 0): the chain is broken.
-    if (header.CompressedSize < 0 || header.BlockLength != CompressedStreamBlockHeaderSize + int64_t{header.CompressedSize})
+    if (header.CompressedSize < 0 ||
+        header.BlockLength != CompressedStreamBlockHeaderSize + int64_t{header.CompressedSize})
       throw EKestrinException(kHeaderSeek, "Cannot set stream position to %d. Position = %d, Size = %d",
                               position + header.BlockLength, position, streamSize);
     if (streamSize - position < header.BlockLength) {
       if (tolerant_) break;
-      throw EKestrinException(kHeadersTooSmall, "Stream size = %d too small. Should be at least = %d", streamSize,
-                              position + header.BlockLength);
+      throw EKestrinException(kHeadersTooSmall, "Stream size = %d too small. Should be at least = %d",
+                              streamSize, position + header.BlockLength);
     }
     // Every block but the last holds exactly block-size bytes; reads find a
     // byte's block by division, so anything else would point them astray.
     if (header.UncompressedSize <= 0 || header.UncompressedSize > blockSize)
-      throw EKestrinException(kDecompressSize, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
-                              blockSize, header.UncompressedSize);
+      throw EKestrinException(kDecompressSize,
+                              "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", blockSize,
+                              header.UncompressedSize);
     if (!headers_.empty() && headers_.back().Header.UncompressedSize != blockSize)
-      throw EKestrinException(kDecompressSize, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
-                              blockSize, headers_.back().Header.UncompressedSize);
+      throw EKestrinException(kDecompressSize,
+                              "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", blockSize,
+                              headers_.back().Header.UncompressedSize);
     headers_.push_back({header, position});
     position += header.BlockLength;
     SetStreamPosition(*underlying_, kHeaderSeek, position);
@@ -144,7 +149,8 @@ void TKestrinCompressedBLOBStream::UpdateTotals() {
       compressedSize_ += entry.Header.CompressedSize;
     }
     descriptor_.BlockCount = static_cast<int64_t>(headers_.size());
-    compressionRate_ = size_ > 0 ? static_cast<float>((1.0 - static_cast<double>(compressedSize_) / size_) * 100.0) : 0;
+    compressionRate_ =
+        size_ > 0 ? static_cast<float>((1.0 - static_cast<double>(compressedSize_) / size_) * 100.0) : 0;
   } else {
     compressionRate_ = 0;
   }
@@ -168,13 +174,15 @@ void TKestrinCompressedBLOBStream::LoadBlock(int64_t k) {
   LoadDataFromStream(compressed.data(), header.CompressedSize, *underlying_, kBlockReadFailed);
   size_t size = static_cast<size_t>(header.UncompressedSize);
   std::vector<uint8_t> data;
-  if (!KestrinInternalDecompressBuffer(descriptor_.CompressionAlgorithm, compressed.data(), compressed.size(), size,
-                                       data))
-    throw EKestrinException(kDecompressFailed, "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
+  if (!KestrinInternalDecompressBuffer(descriptor_.CompressionAlgorithm, compressed.data(), compressed.size(),
+                                       size, data))
+    throw EKestrinException(kDecompressFailed,
+                            "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
                             descriptor_.CompressionAlgorithm, header.CompressedSize, header.UncompressedSize);
   if (data.size() != static_cast<size_t>(header.UncompressedSize))
-    throw EKestrinException(kDecompressSize, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
-                            data.size(), header.UncompressedSize);
+    throw EKestrinException(kDecompressSize,
+                            "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d", data.size(),
+                            header.UncompressedSize);
   uint32_t crc = CRC32(0, data.data(), static_cast<int64_t>(data.size()));
   if (crc != header.Crc32)
     throw EKestrinException(kChecksum, "Decompress buffer failed. CheckSum = %d, Header.Crc32 = %d", crc,
@@ -191,13 +199,13 @@ TKestrinCompressedStreamBlockHeader TKestrinCompressedBLOBStream::InternalWriteB
   header.UncompressedSize = static_cast<int32_t>(data.size());
   header.Crc32 = CRC32(0, data.data(), static_cast<int64_t>(data.size()));
   std::vector<uint8_t> compressed;
-  if (!KestrinInternalCompressBuffer(descriptor_.CompressionAlgorithm, descriptor_.CompressionMode, data.data(),
-                                     data.size(), compressed) ||
-      compressed.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - CompressedStreamBlockHeaderSize))
-    throw EKestrinException(kCompressFailed,
-                            "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d",
-                            descriptor_.CompressionAlgorithm, descriptor_.CompressionMode, data.size(),
-                            compressed.size());
+  if (!KestrinInternalCompressBuffer(descriptor_.CompressionAlgorithm, descriptor_.CompressionMode,
+                                     data.data(), data.size(), compressed) ||
+      compressed.size() >
+          static_cast<size_t>(std::numeric_limits<int32_t>::max() - CompressedStreamBlockHeaderSize))
+    throw EKestrinException(
+        kCompressFailed, "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d",
+        descriptor_.CompressionAlgorithm, descriptor_.CompressionMode, data.size(), compressed.size());
   header.CompressedSize = static_cast<int32_t>(compressed.size());
   header.BlockLength = CompressedStreamBlockHeaderSize + int64_t{header.CompressedSize};
   SetStreamPosition(*underlying_, seekError, position);
@@ -214,7 +222,8 @@ void TKestrinCompressedBLOBStream::TruncateUnderlying(int32_t sizeError) {
   int64_t end = EndOfBlocks();
   underlying_->SetSize(end);
   if (underlying_->GetSize() != end)
-    throw EKestrinException(sizeError, "Invalid stream size = %d. Should be = %d", underlying_->GetSize(), end);
+    throw EKestrinException(sizeError, "Invalid stream size = %d. Should be = %d", underlying_->GetSize(),
+                            end);
 }
 
 void TKestrinCompressedBLOBStream::ReplaceBlock(int64_t k, std::vector<uint8_t> data) {
@@ -288,8 +297,8 @@ int64_t TKestrinCompressedBLOBStream::WriteCompressed(const uint8_t* data, int64
     if (size_ != wanted)
       throw EKestrinException(kExtendSize, "Invalid stream size = %d. Should be = %d", size_, wanted);
     if (Seek(wanted, soFromBeginning) != wanted)
-      throw EKestrinException(kExtendSeek, "Cannot set stream position to %d. Position = %d, Size = %d", wanted,
-                              position_, size_);
+      throw EKestrinException(kExtendSeek, "Cannot set stream position to %d. Position = %d, Size = %d",
+                              wanted, position_, size_);
   }
   const int64_t blockSize = descriptor_.BlockSize;
   int64_t p = position_;
@@ -327,10 +336,10 @@ int64_t TKestrinCompressedBLOBStream::Seek(int64_t offset, TKestrinSeekOrigin or
   if (!Compressed()) {
     underlying_->Seek(descriptor_.StartPosition + position_, soFromBeginning);
   } else {
-    currentBlock_ = (position_ == 0 || headers_.empty())
-                        ? 0
-                        : std::min<int64_t>(position_ / descriptor_.BlockSize,
-                                            static_cast<int64_t>(headers_.size()) - 1);
+    currentBlock_ =
+        (position_ == 0 || headers_.empty())
+            ? 0
+            : std::min<int64_t>(position_ / descriptor_.BlockSize, static_cast<int64_t>(headers_.size()) - 1);
   }
   return position_;
 }
@@ -353,8 +362,9 @@ void TKestrinCompressedBLOBStream::SetSizeCompressed(int64_t newSize) {
   if (newSize > size_) {
     int64_t extension = newSize - size_;
     if (extension <= 0)
-      throw EKestrinException(kGrowSize, "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d",
-                              newSize, size_, extension);
+      throw EKestrinException(
+          kGrowSize, "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d",
+          newSize, size_, extension);
     const int64_t savedPosition = position_;
     position_ = size_;
     std::vector<uint8_t> zeros(static_cast<size_t>(std::min(blockSize, extension)), 0);

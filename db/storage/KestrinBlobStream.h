@@ -113,8 +113,9 @@ class TKestrinCompressedBLOBStream : public TKestrinStream {
   // Compresses `data` as block `k`, writes header and data at `position`
   // (error codes for the seek, the header and the data), and makes it the
   // cached block.  Returns the header written.
-  TKestrinCompressedStreamBlockHeader InternalWriteBlock(int64_t k, int64_t position, std::vector<uint8_t> data,
-                                                         int32_t seekError, int32_t headerError, int32_t dataError);
+  TKestrinCompressedStreamBlockHeader InternalWriteBlock(int64_t k, int64_t position,
+                                                         std::vector<uint8_t> data, int32_t seekError,
+                                                         int32_t headerError, int32_t dataError);
   // Rewrites block `k` with new data; when the compressed length changes,
   // the blocks behind it move.
   void ReplaceBlock(int64_t k, std::vector<uint8_t> data);

@@ -50,7 +50,8 @@ bool KestrinInternalCompressBuffer(TKestrinCompressionAlgorithm algorithm, uint8
 // its content).  `size` is in/out: on entry the expected uncompressed size
 // (0 = unknown); on success it is set to the decompressed size, which equals
 // output.size().  With an expected size, data that would decompress to more
-// than that many bytes is a failure.  Damaged, truncated or forged input
+// than that many bytes is a failure (PPM data records its size, and any
+// other expected size fails).  Damaged, truncated or forged input
 // gives false, with `output` empty and `size` unchanged; memory use is
 // bounded by what the input can really decode to.  Never throws.
 bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, const void* input, size_t inputSize,

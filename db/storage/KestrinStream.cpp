@@ -178,13 +178,15 @@ int64_t TKestrinMemoryStream::Seek(int64_t offset, TKestrinSeekOrigin origin) {
   int64_t base = origin == soFromBeginning ? 0 : origin == soFromCurrent ? position_ : size_;
   // A target before the start (or past what a block can address) is refused
   // and the position stays.
-  if ((offset < 0 && base + offset < 0) || (offset > 0 && offset > kMaxMemoryStreamSize - base)) return position_;
+  if ((offset < 0 && base + offset < 0) || (offset > 0 && offset > kMaxMemoryStreamSize - base))
+    return position_;
   position_ = base + offset;
   return position_;
 }
 
 void* TKestrinMemoryStream::ReleaseBuffer() {
-  if (buffer_ && size_ != MemoryManager.GetMemoryBufferSize(buffer_)) MemoryManager.ReallocMem(buffer_, size_);
+  if (buffer_ && size_ != MemoryManager.GetMemoryBufferSize(buffer_))
+    MemoryManager.ReallocMem(buffer_, size_);
   void* result = buffer_;
   buffer_ = nullptr;
   size_ = 0;
@@ -200,7 +202,8 @@ TKestrinFileStream::TKestrinFileStream(const std::string& fileName, uint32_t mod
   BlockSize = DefaultFileBlockSize;
   if (mode == fmCreate) {
     handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (handle_ < 0) throw EKestrinException(kCannotCreateFile, "Cannot create file. FileName = %s", fileName);
+    if (handle_ < 0)
+      throw EKestrinException(kCannotCreateFile, "Cannot create file. FileName = %s", fileName);
     return;
   }
   int access = O_RDONLY;
@@ -245,7 +248,8 @@ int64_t TKestrinFileStream::Read(void* buffer, int64_t count) {
 int64_t TKestrinFileStream::Write(const void* buffer, int64_t count) {
   int64_t done = 0;
   while (done < count) {
-    ssize_t n = ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
+    ssize_t n =
+        ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return 0;
     done += n;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "db/values/KestrinVariant.h"
+
 namespace kestrin {
 
 // Bulk-copy block sizes of the stream kinds, and how many bytes a temporary
@@ -29,25 +31,26 @@ class TKestrinStream;
 // after each block, 100 at the end).  Setting `abort` stops the copy early.
 using TKestrinProgressEvent = std::function<void(TKestrinStream* sender, double percent, bool& abort)>;
 
-// A random-access byte stream.  Positions and sizes are 64-bit; a stream is
-// used by one thread at a time (Lock/Unlock are there for callers that share
-// one; no operation takes the lock itself).
-class TKestrinStream {
+// A random-access byte stream (the byte transport of the variant's stream
+// form, with positions).  Positions and sizes are 64-bit; a stream is used
+// by one thread at a time (Lock/Unlock are there for callers that share one;
+// no operation takes the lock itself).
+class TKestrinStream : public TKestrinByteStream {
  public:
   TKestrinStream() = default;
   TKestrinStream(const TKestrinStream&) = delete;
   TKestrinStream& operator=(const TKestrinStream&) = delete;
-  virtual ~TKestrinStream() = default;
+  ~TKestrinStream() override = default;
 
   // Makes the stream `newSize` bytes long (new bytes are zero); a position
   // beyond the new end is pulled back to it.
   virtual void SetSize(int64_t newSize) = 0;
   // Copies up to `count` bytes from the position into `buffer` and advances
   // the position; returns the bytes copied (0 at the end or for count < 1).
-  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  int64_t Read(void* buffer, int64_t count) override = 0;
   // Writes `count` bytes at the position (growing the stream as needed) and
   // advances the position; returns the bytes written.
-  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  int64_t Write(const void* buffer, int64_t count) override = 0;
   // Moves the position and returns the new one.
   virtual int64_t Seek(int64_t offset, TKestrinSeekOrigin origin) = 0;
   virtual void Lock();

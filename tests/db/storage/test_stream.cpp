@@ -1,8 +1,6 @@
 // Engine streams: the memory, file and temporary kinds against one contract,
 // the temporary stream's move to a file, bulk copies with progress, the
 // checked block read/write messages and temporary file names.
-#include "db/storage/KestrinStream.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 
@@ -29,7 +28,8 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 1) {
 std::vector<uint8_t> ReadAll(TKestrinStream& stream) {
   std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetSize()));
   stream.SetPosition(0);
-  EXPECT_EQ(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())), static_cast<int64_t>(bytes.size()));
+  EXPECT_EQ(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())),
+            static_cast<int64_t>(bytes.size()));
   return bytes;
 }
 
@@ -72,7 +72,8 @@ class StreamKindTest : public ::testing::TestWithParam<Kind> {
       case Kind::Memory:
         return std::make_unique<TKestrinMemoryStream>();
       case Kind::File:
-        return std::make_unique<TKestrinFileStream>(folder_.File("kind" + std::to_string(files_++)), fmCreate);
+        return std::make_unique<TKestrinFileStream>(folder_.File("kind" + std::to_string(files_++)),
+                                                    fmCreate);
       case Kind::Temporary:
         return std::make_unique<TKestrinTemporaryStream>();
     }
@@ -112,7 +113,8 @@ TEST_P(StreamKindTest, WriteSeekReadAndResize) {
   EXPECT_EQ(stream->GetPosition(), 500);
   stream->SetSize(600);
   all = ReadAll(*stream);
-  EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 500), std::vector<uint8_t>(data.begin(), data.begin() + 500));
+  EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 500),
+            std::vector<uint8_t>(data.begin(), data.begin() + 500));
   EXPECT_EQ(std::vector<uint8_t>(all.begin() + 500, all.end()), std::vector<uint8_t>(100, 0));
 }
 

@@ -1,0 +1,253 @@
+// Whole-buffer compression: algorithm names, CRC32, round trips of every
+// algorithm at every level, the formats the libraries produce, and
+// decompression of damaged or forged data.
+#include <bzlib.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/storage/KestrinCompression.h"
+
+namespace kestrin {
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(gen());
+  return v;
+}
+
+// Catalogue-like text: lines of an id, a type, a language and a title made
+// of words drawn from a small vocabulary.
+std::vector<uint8_t> TitleText(size_t n, uint32_t seed) {
+  static const char* const kWords[] = {"Kimi", "no", "Sora", "Tenshi", "Hoshi", "Densetsu", "Mahou", "Shoujo",
+                                       "Senki", "Gakuen", "Ore", "Monogatari", "the", "of", "Star", "Girl"};
+  static const char* const kLangs[] = {"x-jat", "en", "ja", "ru", "de"};
+  std::mt19937 gen(seed);
+  std::string text;
+  while (text.size() < n) {
+    text += std::to_string(gen() % 20000) + "|" + std::to_string(1 + gen() % 4) + "|" + kLangs[gen() % 5] + "|";
+    for (int w = 1 + gen() % 5; w > 0; --w) text += std::string(kWords[gen() % 16]) + (w > 1 ? " " : "");
+    text += "\n";
+  }
+  text.resize(n);
+  return {text.begin(), text.end()};
+}
+
+// A table-driven CRC with the same definition, kept independent of zlib.
+uint32_t ReferenceCrc(uint32_t reg, const uint8_t* data, size_t n) {
+  uint32_t table[256];
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    table[i] = c;
+  }
+  for (size_t i = 0; i < n; ++i) reg = (reg >> 8) ^ table[(reg ^ data[i]) & 0xFF];
+  return reg;
+}
+
+TEST(CompressionNames, LookupIgnoresCaseAndUnknownNamesGiveNone) {
+  const struct {
+    const char* name;
+    TKestrinCompressionAlgorithm algorithm;
+  } cases[] = {{"zlib", acaZLIB}, {"ZLIB", acaZLIB}, {"Bzip", acaBZIP}, {"ppm", acaPPM}, {"none", acaNone},
+               {"lzma", acaNone}, {"", acaNone},      {"zlib ", acaNone}};
+  for (const auto& c : cases) EXPECT_EQ(GetCompressionAlgorithm(c.name), c.algorithm) << c.name;
+  for (uint8_t a = 0; a < 4; ++a) {
+    const auto algorithm = static_cast<TKestrinCompressionAlgorithm>(a);
+    EXPECT_EQ(GetCompressionAlgorithm(GetCompressionAlgorithmSQLName(algorithm)), algorithm);
+  }
+  EXPECT_EQ(GetCompressionAlgorithmSQLName(acaBZIP), "BZIP");
+  EXPECT_EQ(GetCompressionAlgorithmSQLName(static_cast<TKestrinCompressionAlgorithm>(4)), "");
+}
+
+TEST(CompressionCrc, HasNoComplementsAndChains) {
+  const uint8_t abc[] = {'a', 'b', 'c'};
+  const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  // With both complements applied by hand, the usual CRC-32 check values.
+  EXPECT_EQ(~CRC32(0xFFFFFFFFu, abc, 3), 0x352441C2u);
+  EXPECT_EQ(~CRC32(0xFFFFFFFFu, digits, 9), 0xCBF43926u);
+  EXPECT_NE(CRC32(0, abc, 3), 0x352441C2u);
+  EXPECT_EQ(CRC32(0, abc, 3), ReferenceCrc(0, abc, 3));
+
+  EXPECT_EQ(CRC32(0, abc, 0), 0u);
+  EXPECT_EQ(CRC32(0x1234u, abc, -5), 0x1234u);
+  EXPECT_EQ(CRC32(0x1234u, nullptr, 3), 0x1234u);
+
+  const auto data = RandomBytes(100000, 7);
+  EXPECT_EQ(CRC32(0, data.data(), data.size()), ReferenceCrc(0, data.data(), data.size()));
+  EXPECT_EQ(CRC32(0xDEADBEEFu, data.data(), data.size()), ReferenceCrc(0xDEADBEEFu, data.data(), data.size()));
+  const uint32_t head = CRC32(0, data.data(), 33333);
+  EXPECT_EQ(CRC32(head, data.data() + 33333, data.size() - 33333), CRC32(0, data.data(), data.size()));
+}
+
+TEST(CompressionBuffer, RefusesWhatCannotBeCompressed) {
+  const auto data = TitleText(1000, 1);
+  const struct {
+    TKestrinCompressionAlgorithm algorithm;
+    uint8_t level;
+    size_t size;
+  } cases[] = {
+      {acaNone, 5, data.size()}, {acaZLIB, 5, 0},  {acaBZIP, 5, 0},  {acaPPM, 5, 0},
+      {acaZLIB, 10, data.size()}, {acaBZIP, 0, data.size()}, {acaBZIP, 10, data.size()},
+      {acaPPM, 0, data.size()},   {acaPPM, 10, data.size()}, {static_cast<TKestrinCompressionAlgorithm>(9), 5, data.size()},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out = {1, 2, 3};
+    EXPECT_FALSE(KestrinInternalCompressBuffer(c.algorithm, c.level, data.data(), c.size, out))
+        << int(c.algorithm) << " level " << int(c.level) << " size " << c.size;
+    EXPECT_TRUE(out.empty());
+  }
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(KestrinInternalCompressBuffer(acaZLIB, 5, nullptr, 10, out));
+}
+
+struct AlgorithmLevel {
+  TKestrinCompressionAlgorithm algorithm;
+  uint8_t level;
+};
+
+std::vector<AlgorithmLevel> EveryLevel() {
+  std::vector<AlgorithmLevel> all;
+  for (uint8_t level = 0; level <= 9; ++level) all.push_back({acaZLIB, level});
+  for (uint8_t level = 1; level <= 9; ++level) all.push_back({acaBZIP, level});
+  for (uint8_t level = 1; level <= 9; ++level) all.push_back({acaPPM, level});
+  return all;
+}
+
+class CompressionRoundTrip : public testing::TestWithParam<AlgorithmLevel> {
+ protected:
+  // Compresses and decompresses `data`, with the exact and (unless
+  // `exactOnly`) with an unknown expected size; returns the compressed size.
+  size_t RoundTrip(const std::vector<uint8_t>& data, bool exactOnly = false) {
+    const auto [algorithm, level] = GetParam();
+    std::vector<uint8_t> packed;
+    EXPECT_TRUE(KestrinInternalCompressBuffer(algorithm, level, data.data(), data.size(), packed));
+    EXPECT_FALSE(packed.empty());
+    for (size_t expected : {data.size(), size_t{0}}) {
+      if (exactOnly && expected == 0) break;
+      size_t size = expected;
+      std::vector<uint8_t> unpacked;
+      EXPECT_TRUE(KestrinInternalDecompressBuffer(algorithm, packed.data(), packed.size(), size, unpacked))
+          << "expected " << expected;
+      EXPECT_EQ(size, data.size());
+      EXPECT_TRUE(unpacked == data) << "expected " << expected;
+    }
+    return packed.size();
+  }
+};
+
+TEST_P(CompressionRoundTrip, SmallTextAndIncompressibleInputs) {
+  RoundTrip({'x'});
+  RoundTrip(TitleText(5000, 2));
+  const auto noise = RandomBytes(70000, 3);
+  const size_t packed = RoundTrip(noise);
+  if (GetParam().algorithm == acaPPM) {
+    EXPECT_LE(packed, noise.size() + noise.size() / 20 + 50);
+  }
+}
+
+TEST_P(CompressionRoundTrip, MultiMegabyteInput) {
+  // Text, a long run and noise, so that every kind of block occurs.
+  auto data = TitleText(1400000, 4);
+  data.insert(data.end(), 300000, 0);
+  const auto noise = RandomBytes(300000, 5);
+  data.insert(data.end(), noise.begin(), noise.end());
+  const size_t packed = RoundTrip(data, true);
+  if (GetParam().level > 0) {
+    EXPECT_LT(packed, data.size() * 3 / 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAlgorithm, CompressionRoundTrip, testing::ValuesIn(EveryLevel()),
+                         [](const testing::TestParamInfo<AlgorithmLevel>& info) {
+                           return std::string(KestrinCompressionAlgorithmNames[info.param.algorithm]) +
+                                  std::to_string(info.param.level);
+                         });
+
+TEST(CompressionBuffer, ProducesTheLibrariesStreamFormats) {
+  const auto data = TitleText(20000, 6);
+  for (uint8_t level : {1, 6, 9}) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, level, data.data(), data.size(), packed));
+    std::vector<uint8_t> plain(data.size());
+    uLongf plainSize = plain.size();
+    ASSERT_EQ(uncompress(plain.data(), &plainSize, packed.data(), packed.size()), Z_OK);
+    EXPECT_TRUE(plain == data);
+    // The zlib header's level field: 0 fastest, 2 default, 3 maximum.
+    EXPECT_EQ(packed[1] >> 6, level == 1 ? 0 : level == 6 ? 2 : 3);
+
+    ASSERT_TRUE(KestrinInternalCompressBuffer(acaBZIP, level, data.data(), data.size(), packed));
+    unsigned bzSize = plain.size();
+    ASSERT_EQ(BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(plain.data()), &bzSize,
+                                         reinterpret_cast<char*>(packed.data()), packed.size(), 0, 0),
+              BZ_OK);
+    EXPECT_TRUE(plain == data);
+    EXPECT_EQ(packed[3], '0' + level);  // block size in 100 kB units
+  }
+}
+
+TEST(CompressionBuffer, ExpectedSizeBoundsTheOutput) {
+  const auto data = TitleText(30000, 8);
+  for (auto algorithm : {acaZLIB, acaBZIP, acaPPM}) {
+    SCOPED_TRACE(int(algorithm));
+    std::vector<uint8_t> packed, out;
+    ASSERT_TRUE(KestrinInternalCompressBuffer(algorithm, 9, data.data(), data.size(), packed));
+    size_t size = data.size() - 1;
+    EXPECT_FALSE(KestrinInternalDecompressBuffer(algorithm, packed.data(), packed.size(), size, out));
+    EXPECT_EQ(size, data.size() - 1);
+    EXPECT_TRUE(out.empty());
+    // A size far beyond what the data holds is never allocated up front.
+    size = size_t{1} << 40;
+    const bool ok = KestrinInternalDecompressBuffer(algorithm, packed.data(), packed.size(), size, out);
+    if (algorithm == acaPPM) {
+      EXPECT_FALSE(ok);  // the data records its own size
+    } else {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(size, data.size());
+    }
+  }
+  std::vector<uint8_t> out;
+  size_t size = 0;
+  const uint8_t byte = 0;
+  EXPECT_FALSE(KestrinInternalDecompressBuffer(acaNone, &byte, 1, size, out));
+  EXPECT_FALSE(KestrinInternalDecompressBuffer(acaZLIB, &byte, 0, size, out));
+}
+
+TEST(CompressionBuffer, DamagedDataFailsOrKeepsItsSize) {
+  const auto data = TitleText(40000, 9);
+  for (auto algorithm : {acaZLIB, acaBZIP, acaPPM}) {
+    SCOPED_TRACE(int(algorithm));
+    std::vector<uint8_t> packed, out;
+    ASSERT_TRUE(KestrinInternalCompressBuffer(algorithm, 6, data.data(), data.size(), packed));
+    // Every cut short stream fails.
+    for (size_t cut = 0; cut < packed.size(); cut += 1 + cut / 4) {
+      size_t size = 0;
+      EXPECT_FALSE(KestrinInternalDecompressBuffer(algorithm, packed.data(), cut, size, out)) << "cut " << cut;
+    }
+    // Altered bytes fail, or still give the data (zlib and bzip2 check their
+    // output), or for PPM, which leaves checking to its callers, keep to the
+    // recorded size.
+    std::mt19937 gen(10);
+    for (int i = 0; i < 200; ++i) {
+      auto bad = packed;
+      bad[gen() % bad.size()] ^= static_cast<uint8_t>(1 + gen() % 255);
+      size_t size = data.size();
+      if (KestrinInternalDecompressBuffer(algorithm, bad.data(), bad.size(), size, out)) {
+        EXPECT_EQ(size, data.size());
+        EXPECT_EQ(out.size(), data.size());
+        if (algorithm != acaPPM) {
+          EXPECT_TRUE(out == data);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -230,6 +230,7 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
 
  protected:
   friend class TKestrinTemporaryPageManager;
+  friend class TKestrinTableFile;
   void InternalAddPage(TKestrinPage* page) override;
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;

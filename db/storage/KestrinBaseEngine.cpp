@@ -504,12 +504,12 @@ void TKestrinTableData::ClearBLOBFieldsInRecordBuffer(uint8_t* buffer) const {
     if (IsBLOBFieldType(fieldDefs_.GetFieldDef(i)->BaseFieldType)) ClearBLOBFieldInRecordBuffer(buffer, i);
 }
 
-void TKestrinTableData::MarkBlobsStored(uint8_t* buffer) const {
+void TKestrinTableData::MarkBlobs(uint8_t* buffer, uint16_t marker) const {
   if (!hasBlobFields_) return;
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
     const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
     if (IsBLOBFieldType(field->BaseFieldType) && !CheckNullFlag(buffer, i))
-      SetBlobMarker(buffer + field->MemoryOffset, KestrinBlobInRecord);
+      SetBlobMarker(buffer + field->MemoryOffset, marker);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/storage/KestrinBlobStream.h"
 #include "db/storage/KestrinCursorState.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
@@ -39,6 +40,15 @@ struct TKestrinNavigationInfo {
   bool BeforeFirst = false;
   bool AfterLast = false;
   TKestrinGetRecordResult GetRecordResult = grrOK;
+};
+
+// One blob value opened for reading or writing: the compressed blob stream
+// through which the value is read and written, and the stream holding its
+// stored bytes, which must live as long as it.  The cursor's blob stream
+// sets Stream->Modified when it writes.
+struct TKestrinBLOBValue {
+  std::unique_ptr<TKestrinTemporaryStream> Stored;
+  std::unique_ptr<TKestrinCompressedBLOBStream> Stream;
 };
 
 // Session id the table data uses for its own housekeeping.
@@ -195,9 +205,10 @@ class TKestrinTableData {
   // Links primary-key, unique and not-null constraints to the object ids of
   // their indexes and fields.
   void LinkConstraints();
-  // Marks every blob slot of `buffer` that holds a block as belonging to the
-  // stored record.
-  void MarkBlobsStored(uint8_t* buffer) const;
+  // Sets the ownership marker of every non-null blob slot of `buffer`:
+  // KestrinBlobInRecord hands the blocks to the stored record,
+  // KestrinBlobModified gives them back to the buffer.
+  void MarkBlobs(uint8_t* buffer, uint16_t marker) const;
   // Reads record `id` into `buffer`; false when it does not exist.
   bool ReadRecord(int32_t sessionID, const TKestrinRecordID& id, uint8_t* buffer);
   // One step in the cursor's order from `nav` (index order when the cursor

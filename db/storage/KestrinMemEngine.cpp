@@ -270,14 +270,21 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!recordManager_) throw EKestrinException(10010, "Nil pointer occured");
   if (!cursor.RecordBuffer) throw EKestrinException(10018, "Nil pointer occured");
-  MarkBlobsStored(cursor.RecordBuffer);
+  OwnForeignBlobs(cursor.RecordBuffer, nullptr);
+  MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   TKestrinRecordID id;
-  if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
+  // A record that is not stored leaves its blob blocks with the buffer, so
+  // that cancelling the edit frees them.
+  if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) {
+    MarkBlobs(cursor.RecordBuffer, KestrinBlobModified);
+    return false;
+  }
   try {
     indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
   } catch (...) {
     TKestrinRecordID undo = id;
     recordManager_->DeleteRecord(undo);
+    MarkBlobs(cursor.RecordBuffer, KestrinBlobModified);
     pageManager_.ApplyChanges(cursor.SessionID);
     throw;
   }
@@ -296,6 +303,7 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
+  OwnForeignBlobs(cursor.RecordBuffer, stored.data());
   try {
     indexManager_->UpdateRecord(cursor.SessionID, stored.data(), cursor.RecordBuffer, id);
   } catch (...) {
@@ -307,7 +315,7 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
     pageManager_.ApplyChanges(cursor.SessionID);
     return false;
   }
-  MarkBlobsStored(cursor.RecordBuffer);
+  MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   cursor.RecordBitmap.Active = false;
   pageManager_.ApplyChanges(cursor.SessionID);
   return true;
@@ -404,6 +412,105 @@ int64_t TKestrinMemoryTableData::InternalGetRecNo(TKestrinCursorState& cursor) {
 
 int64_t TKestrinMemoryTableData::InternalGetRecordCount() {
   return recordManager_ ? recordManager_->GetRecordCount() : 0;
+}
+
+const TKestrinFieldDef* TKestrinMemoryTableData::BlobFieldDef(int32_t fieldNo) const {
+  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount() ||
+      !IsBLOBFieldType(fieldDefs_.GetFieldDef(fieldNo)->BaseFieldType))
+    throw EKestrinException(10110, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+                            fieldDefs_.GetCount());
+  return fieldDefs_.GetFieldDef(fieldNo);
+}
+
+void TKestrinMemoryTableData::OwnForeignBlobs(uint8_t* buffer, const uint8_t* stored) const {
+  if (!hasBlobFields_) return;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
+    if (!IsBLOBFieldType(field->BaseFieldType) || CheckNullFlag(buffer, i)) continue;
+    uint8_t* slot = buffer + field->MemoryOffset;
+    const uint8_t* block = GetBlobBlock(slot);
+    if (!block || GetBlobMarker(slot) == KestrinBlobModified) continue;
+    if (stored && !CheckNullFlag(stored, i) && GetBlobBlock(stored + field->MemoryOffset) == block) continue;
+    int32_t size = MemoryManager.GetMemoryBufferSize(block);
+    uint8_t* copy = reinterpret_cast<uint8_t*>(MemoryManager.GetMem(size));
+    std::memcpy(copy, block, static_cast<size_t>(size));
+    SetBlobBlock(slot, copy);
+    SetBlobMarker(slot, KestrinBlobModified);
+  }
+}
+
+TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo,
+                                                                    bool keepValue) {
+  std::lock_guard guard(lock_);
+  const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
+  if (field->BLOBBlockSize == 0) throw EKestrinException(10420, "Stream block size = 0 is not allowed");
+  if (!cursor.RecordBuffer) throw EKestrinException(10112, "Nil pointer occured");
+  TKestrinBLOBDescriptor descriptor;
+  descriptor.BlockSize = field->BLOBBlockSize;
+  descriptor.CompressionAlgorithm = field->BLOBCompressionAlgorithm;
+  descriptor.CompressionMode = field->BLOBCompressionMode;
+  TKestrinBLOBValue value;
+  value.Stored = std::make_unique<TKestrinTemporaryStream>();
+  bool isNew = !keepValue || CheckNullFlag(cursor.RecordBuffer, fieldNo);
+  int64_t headerSize = 0;
+  if (!isNew) {
+    const uint8_t* block = GetBlobBlock(cursor.RecordBuffer + field->MemoryOffset);
+    if (!block) throw EKestrinException(10112, "Nil pointer occured");
+    int64_t blockSize = MemoryManager.GetMemoryBufferSize(block);
+    if (blockSize < KestrinBLOBBlockHeaderSize)
+      throw EKestrinException(10112,
+                              "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
+                              "Bytes Read = %d",
+                              0, blockSize, KestrinBLOBBlockHeaderSize, blockSize);
+    int32_t blockCount = 0;
+    std::memcpy(&blockCount, block, 4);
+    std::memcpy(&headerSize, block + 4, 8);
+    descriptor.BlockCount = blockCount;
+    descriptor.UncompressedSize = headerSize;
+    SaveDataToStream(block + KestrinBLOBBlockHeaderSize, blockSize - KestrinBLOBBlockHeaderSize, *value.Stored,
+                     10112);
+  }
+  value.Stream = std::make_unique<TKestrinCompressedBLOBStream>(value.Stored.get(), false, isNew, descriptor);
+  // The block list is built from the blocks' own headers; a value whose
+  // blocks add up to another size than its header says is damaged.
+  if (!isNew && value.Stream->GetSize() != headerSize)
+    throw EKestrinException(10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
+                            value.Stream->GetSize(), headerSize);
+  return value;
+}
+
+void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo,
+                                                           TKestrinBLOBValue& value) {
+  std::lock_guard guard(lock_);
+  const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
+  if (!cursor.RecordBuffer || !value.Stream || !value.Stored) throw EKestrinException(10117, "Nil pointer occured");
+  if (!value.Stream->Modified) return;
+  uint8_t* buffer = cursor.RecordBuffer;
+  uint8_t* block = nullptr;
+  if (value.Stream->GetSize() > 0) {
+    // The new block is complete before the old one goes, so a failure
+    // leaves the buffer as it was.
+    const TKestrinBLOBDescriptor& descriptor = value.Stream->Descriptor();
+    int64_t stored = value.Stored->GetSize();
+    block = reinterpret_cast<uint8_t*>(MemoryManager.GetMem(KestrinBLOBBlockHeaderSize + stored));
+    try {
+      int32_t blockCount = static_cast<int32_t>(descriptor.BlockCount);
+      std::memcpy(block, &blockCount, 4);
+      std::memcpy(block + 4, &descriptor.UncompressedSize, 8);
+      int64_t position = value.Stored->GetPosition();
+      value.Stored->SetPosition(0);
+      LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, 10117);
+      value.Stored->SetPosition(position);
+    } catch (...) {
+      MemoryManager.FreeAndNilMem(block);
+      throw;
+    }
+  }
+  if (IsBLOBModified(buffer, fieldNo)) ClearBLOBFieldInRecordBuffer(buffer, fieldNo);
+  uint8_t* slot = buffer + field->MemoryOffset;
+  SetBlobBlock(slot, block);
+  SetBlobMarker(slot, KestrinBlobModified);
+  SetNullFlag(buffer, fieldNo, block == nullptr);
 }
 
 // ---------------------------------------------------------------------------

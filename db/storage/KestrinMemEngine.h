@@ -98,6 +98,22 @@ class TKestrinMemoryTableData : public TKestrinTableData {
   int64_t InternalGetRecNo(TKestrinCursorState& cursor) override;
   int64_t InternalGetRecordCount() override;
 
+  // Opens blob field `fieldNo` of the cursor's buffer.  Writing without
+  // `keepValue`, or a null field, gives an empty value with the field's
+  // compression settings; otherwise the value's stored bytes are copied out
+  // of its blob block, so the stream never touches the stored record.
+  // Errors: 10110 for a field number that is not a blob field, 10420 for a
+  // field whose block size is 0, 10112 for a missing buffer or block or a
+  // block too short for its header, 10088 when the block's header disagrees
+  // with its blocks, and the blob stream's errors for a damaged value.
+  TKestrinBLOBValue InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo, bool keepValue);
+  // Puts a written value into the cursor's buffer as a new blob block
+  // (marked modified) and frees the block it replaces when that one was
+  // made for the buffer; an empty value sets the field null.  Nothing
+  // happens unless the stream was written to.  10117 for a short read of
+  // the stored bytes (or a missing buffer or stream); 10110 as above.
+  void WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo, TKestrinBLOBValue& value);
+
   // The table file (KestrinTableFile.h).
   void SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,
                          int32_t blockSize) override;
@@ -112,6 +128,13 @@ class TKestrinMemoryTableData : public TKestrinTableData {
   }
   // Frees every record's blobs, empties the records and the indexes.
   void InternalEmptyTable(int32_t sessionID);
+  // The definition of blob field `fieldNo` (10110 for any other number).
+  const TKestrinFieldDef* BlobFieldDef(int32_t fieldNo) const;
+  // Gives `buffer` its own copy of every blob block that it refers to
+  // without owning it (marked as a stored record's) and that is not the
+  // block of the same field in `stored` (null when inserting), so that no
+  // block ever belongs to two records.
+  void OwnForeignBlobs(uint8_t* buffer, const uint8_t* stored) const;
   // Removes one stored record (keys, slot, blobs); false when it is gone.
   bool RemoveRecord(int32_t sessionID, const TKestrinRecordID& id);
 

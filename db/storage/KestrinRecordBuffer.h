@@ -70,6 +70,10 @@ bool CompareRecordBuffers(const uint8_t* buffer1, const uint8_t* buffer2, int32_
 inline constexpr uint16_t KestrinBlobModified = 0x0F0F;   // made for this buffer
 inline constexpr uint16_t KestrinBlobInRecord = 0xF0F0;   // belongs to the stored record
 
+// A blob value block: block count (32-bit) and uncompressed size (64-bit)
+// of the value's compressed blob stream, then that stream's stored bytes.
+inline constexpr int32_t KestrinBLOBBlockHeaderSize = 12;
+
 uint8_t* GetBlobBlock(const uint8_t* slot);
 void SetBlobBlock(uint8_t* slot, const uint8_t* block);
 uint16_t GetBlobMarker(const uint8_t* slot);

@@ -29,6 +29,10 @@ struct TFieldSpec {
   std::string name;
   TKestrinAdvancedFieldType type;
   int32_t size = 0;
+  // Blob fields only.
+  TKestrinCompressionAlgorithm algorithm = acaNone;
+  uint8_t level = 0;
+  int32_t blockSize = DefaultBLOBBlockSize;
 };
 
 // Columns are "NAME", "NAME DESC", "NAME NOCASE" or "NAME DESC NOCASE".
@@ -48,6 +52,9 @@ class TTestTable {
       TKestrinFieldDef* def = fieldDefs.InternalAddCreated();
       def->Name = f.name;
       def->SetFieldDefDataType(f.type, f.size);
+      def->BLOBCompressionAlgorithm = f.algorithm;
+      def->BLOBCompressionMode = f.level;
+      def->BLOBBlockSize = f.blockSize;
     }
     TKestrinIndexDefs indexDefs;
     for (const TIndexSpec& spec : indexes) {

@@ -473,6 +473,15 @@ void TKestrinMemoryPageManager::SaveToStream(TKestrinStream& stream) {
                      code);
 }
 
+namespace {
+
+// The largest growth step accepted from a stream: the engine writes
+// KestrinDefaultMemoryPageAllocBy, and a forged step must not make the next
+// AddPage allocate without bound.
+constexpr int32_t kMaxLoadedPageAllocBy = 1024;
+
+}  // namespace
+
 void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   std::lock_guard guard(lock_);
   constexpr int32_t code = 10394;
@@ -488,6 +497,7 @@ void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   allocated.LoadFromStream(stream, code);
   int64_t left = stream.GetSize() - stream.GetPosition();
   if (pageSize != PageSize() || headerSize != PageHeaderSize() || slotCount < 0 || allocBy <= 0 ||
+      allocBy > kMaxLoadedPageAllocBy ||
       allocated.Size() != slotCount || allocated.SetCount() != pageCount || maxPageNo < -1 || maxPageNo >= slotCount ||
       static_cast<int64_t>(slotCount) * pageSize > left)
     throw EKestrinException(code, "Invalid page manager data: slots = %d, page size = %d, pages = %d", slotCount,

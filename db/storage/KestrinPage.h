@@ -216,8 +216,8 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   // Stream form: slot count, MaxPageNo, AllocBy (32-bit each), page size,
   // header size (16-bit each), page count (32-bit), the bit array of
   // allocated numbers, then one page buffer per slot.  Loading refuses, with
-  // 10394, a form whose sizes disagree or exceed what the stream holds, and
-  // leaves the manager as it was.
+  // 10394, a form whose sizes disagree or exceed what the stream holds or
+  // whose growth step is above 1024, and leaves the manager as it was.
   void SaveToStream(TKestrinStream& stream) override;
   void LoadFromStream(TKestrinStream& stream) override;
 

@@ -40,7 +40,8 @@ void TKestrinMemoryRecordManager::SetDeleted(int32_t slot, bool deleted) {
 }
 
 void TKestrinMemoryRecordManager::Grow() {
-  blocks_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
+  // Empty slots are never read, so the block is not cleared.
+  blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
   capacity_ += allocBy_;
   // New slots are empty; so are the bits past the last slot.
   deletedMap_.resize((static_cast<size_t>(capacity_) + 7) / 8, 0xFF);

@@ -172,11 +172,28 @@ TKestrinPageManager::TSession& TKestrinPageManager::SessionRecord(int32_t sessio
   return sessions_[sessionID];
 }
 
-void TKestrinPageManager::FreePage(TKestrinPage* page) {
-  if (page->list_ == TKestrinPage::TList::Cache) {
-    cache_.erase(page->cachePos_);
-    cached_.erase(page->PageNo);
+void TKestrinPageManager::EnterCache(TKestrinPage* page) {
+  page->list_ = TKestrinPage::TList::Cache;
+  if (spareNodes_.empty()) {
+    page->cachePos_ = cache_.insert(cache_.end(), page);
+  } else {
+    page->cachePos_ = spareNodes_.begin();
+    *page->cachePos_ = page;
+    cache_.splice(cache_.end(), spareNodes_, page->cachePos_);
   }
+  cached_[page->PageNo] = page;
+}
+
+void TKestrinPageManager::LeaveCache(TKestrinPage* page) {
+  cached_.erase(page->PageNo);
+  if (spareNodes_.size() < static_cast<size_t>(cacheCapacity_))
+    spareNodes_.splice(spareNodes_.end(), cache_, page->cachePos_);
+  else
+    cache_.erase(page->cachePos_);
+}
+
+void TKestrinPageManager::FreePage(TKestrinPage* page) {
+  if (page->list_ == TKestrinPage::TList::Cache) LeaveCache(page);
   RecyclePage(page);
 }
 
@@ -249,9 +266,7 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     InternalReadPage(fresh.get());
     fresh->State = GetState();
     page = fresh.release();
-    page->list_ = TKestrinPage::TList::Cache;
-    page->cachePos_ = cache_.insert(cache_.end(), page);
-    cached_[pageNo] = page;
+    EnterCache(page);
   }
   page->SessionID = sessionID;
   ++page->UseCount;
@@ -267,13 +282,12 @@ void TKestrinPageManager::PutPage(TKestrinPage* page) {
     throw EKestrinException(10665, "Error - invalid use count = %d, pageNo = %d", page->UseCount - 1,
                             page->PageNo);
   if (--page->UseCount == 0 && page->list_ == TKestrinPage::TList::Cache) {
-    cache_.erase(page->cachePos_);
     if (page->IsDirty) {
-      cached_.erase(page->PageNo);
+      LeaveCache(page);
       page->list_ = TKestrinPage::TList::Dirty;
       SessionRecord(page->SessionID).dirty[page->PageNo] = page;
     } else {
-      page->cachePos_ = cache_.insert(cache_.end(), page);
+      cache_.splice(cache_.end(), cache_, page->cachePos_);
     }
   }
   TrimCache();
@@ -332,9 +346,7 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
     session.dirty.erase(no);
     auto old = cached_.find(no);
     if (old != cached_.end()) FreePage(old->second);
-    page->list_ = TKestrinPage::TList::Cache;
-    page->cachePos_ = cache_.insert(cache_.end(), page);
-    cached_[no] = page;
+    EnterCache(page);
   }
   // The session record stays (emptied) for the session's next changes.
   std::vector<int32_t> removed;

@@ -189,6 +189,9 @@ class TKestrinPageManager {
   // Page objects are reused: a freed one waits in `spare_` for the next.
   std::unique_ptr<TKestrinPage> NewPageObject();
   void RecyclePage(TKestrinPage* page);
+  // Puts `page` at the end of the cache / takes it out, reusing list nodes.
+  void EnterCache(TKestrinPage* page);
+  void LeaveCache(TKestrinPage* page);
   void FreePage(TKestrinPage* page);
   void TrimCache();
   void DropFromLists(int32_t pageNo);
@@ -201,6 +204,8 @@ class TKestrinPageManager {
   // Every page object in the cache, by number; a number has at most one
   // object in the whole manager.
   std::unordered_map<int32_t, TKestrinPage*> cached_;
+  // List nodes kept for reuse by the cache.
+  std::list<TKestrinPage*> spareNodes_;
   std::map<int32_t, TSession> sessions_;
   std::vector<std::unique_ptr<TKestrinPage>> spare_;
   std::vector<std::pair<int32_t, TKestrinPage*>> applying_;

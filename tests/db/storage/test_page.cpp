@@ -257,7 +257,7 @@ TEST(MemoryPageManager, SavedAndLoadedReproducesPagesAndFreeNumbers) {
   struct Damage {
     size_t offset;
     int32_t value;
-  } damages[] = {{0, 1 << 30}, {0, -1}, {12, 512}, {16, 99}};
+  } damages[] = {{0, 1 << 30}, {0, -1}, {8, 0}, {8, 1 << 20}, {12, 512}, {16, 99}};
   for (const Damage& d : damages) {
     TKestrinMemoryStream bad;
     stream.SetPosition(0);

@@ -266,6 +266,95 @@ void TKestrinTableFile::LoadPageManager(TKestrinMemoryPageManager& manager, TKes
   manager.buffers_ = std::move(buffers);
 }
 
+void TKestrinTableFile::SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream) {
+  std::lock_guard guard(manager.lock_);
+  SavePageManager(manager.inner_, stream);
+  const TKestrinBitsArray& bits = manager.allocated_;
+  Put<int32_t>(stream, bits.Size(), kPagesBits);
+  Put<int32_t>(stream, bits.SetCount(), kPagesBits);
+  std::vector<uint8_t> bytes((static_cast<size_t>(bits.Size()) + 7) / 8, 0);
+  for (int32_t i = 0; i < bits.Size(); ++i)
+    if (bits.Get(i)) bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
+  SaveDataToStream(bytes.data(), static_cast<int64_t>(bytes.size()), stream, kPagesBits);
+  Put<int32_t>(stream, manager.slotCount_, kPagesHeader);
+  Put<int32_t>(stream, manager.memoryPageLimit_, kPagesHeader);
+  Put<uint16_t>(stream, manager.PageSize(), kPagesHeader);
+  Put<uint16_t>(stream, manager.PageHeaderSize(), kPagesHeader);
+  Put<int32_t>(stream, manager.pageCount_, kPagesHeader);
+  int64_t fileSize = manager.fd_ >= 0 ? manager.fileSize_ : 0;
+  Put<int64_t>(stream, fileSize, kPagesData);
+  std::vector<uint8_t> chunk(1 << 16);
+  for (int64_t done = 0; done < fileSize;) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - done, static_cast<int64_t>(chunk.size())));
+    ssize_t got = ::pread(manager.fd_, chunk.data(), n, done);
+    if (got <= 0) throw EKestrinException(kPagesData, "Cannot read temporary page file at %d", done);
+    SaveDataToStream(chunk.data(), got, stream, kPagesData);
+    done += got;
+  }
+}
+
+void TKestrinTableFile::ResetTemporaryPageManager(TKestrinTemporaryPageManager& manager) {
+  std::lock_guard guard(manager.lock_);
+  manager.DropAllPageObjects();
+  ResetPageManager(manager.inner_);
+  manager.allocated_ = TKestrinBitsArray();
+  manager.slotCount_ = 0;
+  manager.pageCount_ = 0;
+  manager.CloseFile();
+}
+
+void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream) {
+  std::lock_guard guard(manager.lock_);
+  ResetTemporaryPageManager(manager);
+  LoadPageManager(manager.inner_, stream);
+  int32_t bitCount = Get<int32_t>(stream, kPagesBits);
+  int32_t setCount = Get<int32_t>(stream, kPagesBits);
+  if (bitCount < 0 || setCount < 0 || setCount > bitCount)
+    throw EKestrinException(kPagesBits, "Invalid page bits = %d, set = %d", bitCount, setCount);
+  std::vector<uint8_t> bytes;
+  ReadChecked(stream, bytes, (static_cast<int64_t>(bitCount) + 7) / 8, kPagesBits);
+  int32_t slotCount = Get<int32_t>(stream, kPagesHeader);
+  int32_t memoryPageLimit = Get<int32_t>(stream, kPagesHeader);
+  uint16_t pageSize = Get<uint16_t>(stream, kPagesHeader);
+  uint16_t pageHeaderSize = Get<uint16_t>(stream, kPagesHeader);
+  int32_t pageCount = Get<int32_t>(stream, kPagesHeader);
+  int64_t fileSize = Get<int64_t>(stream, kPagesData);
+  // Pages below the limit live in the inner manager, the others in the file.
+  int32_t counted = 0;
+  int32_t highestInFile = -1;
+  bool innerAgrees = true;
+  for (int32_t i = 0; i < bitCount; ++i) {
+    bool set = (bytes[i >> 3] >> (i & 7)) & 1;
+    counted += set;
+    if (i < memoryPageLimit && set != manager.inner_.IsAllocated(i)) innerAgrees = false;
+    if (i >= memoryPageLimit && set) highestInFile = i;
+  }
+  if (slotCount != bitCount || counted != setCount || pageCount != setCount || memoryPageLimit < 0 ||
+      pageSize != manager.PageSize() || pageHeaderSize != manager.PageHeaderSize() || !innerAgrees ||
+      manager.inner_.GetPageCount() > pageCount || fileSize < (highestInFile + 1) * int64_t{pageSize} ||
+      (highestInFile < 0 && fileSize != 0))
+    throw EKestrinException(kPagesHeader, "Invalid temporary page manager state: slots = %d, limit = %d, pages = %d",
+                            slotCount, memoryPageLimit, pageCount);
+  if (fileSize > Remaining(stream)) ThrowShortRead(stream, fileSize, kPagesData);
+  manager.memoryPageLimit_ = memoryPageLimit;
+  manager.slotCount_ = slotCount;
+  manager.allocated_.Resize(slotCount);
+  for (int32_t i = 0; i < slotCount; ++i)
+    if ((bytes[i >> 3] >> (i & 7)) & 1) manager.allocated_.Set(i);
+  manager.pageCount_ = pageCount;
+  if (fileSize == 0) return;
+  manager.OpenFile();
+  manager.SetFileSize(fileSize);
+  std::vector<uint8_t> chunk(1 << 16);
+  for (int64_t done = 0; done < fileSize;) {
+    int64_t n = std::min<int64_t>(fileSize - done, static_cast<int64_t>(chunk.size()));
+    LoadDataFromStream(chunk.data(), n, stream, kPagesData);
+    if (::pwrite(manager.fd_, chunk.data(), static_cast<size_t>(n), done) != n)
+      throw EKestrinException(kPagesData, "Cannot write temporary page file at %d", done);
+    done += n;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Saving
 
@@ -548,11 +637,14 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
   // Every record needs its buffer in the body; the slots must fit in memory.
   if (recordCount * recordSize > Remaining(body))
     ThrowShortRead(body, recordCount * recordSize, kRecordRead);
-  int64_t slotBytes = static_cast<int64_t>(capacity) * recordSize;
+  // Slots past the last record hold nothing: they are not allocated until
+  // inserts need them.  Holes below it cost their slots, as they did in the
+  // saved table, within what the machine can give.
+  int64_t slotBytes = (static_cast<int64_t>(last) + 1) * recordSize;
   if (static_cast<uint64_t>(slotBytes) > platform::FreePhysicalMemory() / 2)
     throw EKestrinException(kCapacityRead, "Invalid capacity = %d. Limit is %d", capacity,
                             static_cast<int64_t>(platform::FreePhysicalMemory() / 2 / recordSize));
-  while (records->capacity_ < capacity) records->Grow();
+  while (records->capacity_ <= last) records->Grow();
 
   const TKestrinFieldDefs& fields = table.fieldDefs_;
   std::vector<int32_t> blobFields;

@@ -29,6 +29,7 @@ class TKestrinStream;
 class TKestrinTableData;
 class TKestrinMemoryTableData;
 class TKestrinMemoryPageManager;
+class TKestrinTemporaryPageManager;
 
 inline constexpr char KestrinTableFileSignature[] = "ZQM1";
 inline constexpr double KestrinTableFileVersion = 3.01;
@@ -64,6 +65,14 @@ class TKestrinTableFile {
   // name the item that is damaged or short.
   static void SavePageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream);
   static void LoadPageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream);
+  // The temporary page manager's stream form: the inner memory manager's
+  // form, the bit array, slot count, memory page limit (32-bit), page size
+  // and header size (16-bit), page count (32-bit), the file's size (64-bit)
+  // and bytes.  Loading replaces every page (errors 10165-10167) and
+  // recreates the file.
+  static void SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
+  static void LoadTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
+  static void ResetTemporaryPageManager(TKestrinTemporaryPageManager& manager);
 
  private:
   // Frees every blob block, drops records, indexes, pages and definitions.

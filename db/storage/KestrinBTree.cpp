@@ -91,11 +91,25 @@ TKestrinBTreeIndex::~TKestrinBTreeIndex() = default;
 
 TKestrinPageManager* TKestrinBTreeIndex::PageManager() const { return manager_->GetPageManager(*def_); }
 
-std::vector<uint8_t> TKestrinBTreeIndex::MakeKey(const uint8_t* record) const {
-  std::vector<uint8_t> key(keyRef_.KeySize);
-  keyRef_.MakeKeyFromRecordBuffer(record, key.data());
-  return key;
-}
+// The key of one record, kept on the stack unless it is long.
+class TKestrinBTreeIndex::TKey {
+ public:
+  TKey(const TKestrinBTreeKeyRef& keyRef, const uint8_t* record) {
+    if (keyRef.KeySize > static_cast<int32_t>(sizeof small_)) {
+      large_.resize(keyRef.KeySize);
+      data_ = large_.data();
+    }
+    keyRef.MakeKeyFromRecordBuffer(record, data_);
+  }
+  TKey(const TKey&) = delete;
+  TKey& operator=(const TKey&) = delete;
+  const uint8_t* data() const { return data_; }
+
+ private:
+  uint8_t small_[512];
+  std::vector<uint8_t> large_;
+  uint8_t* data_ = small_;
+};
 
 void TKestrinBTreeIndex::OpenIndex(const TKestrinIndexDef& indexDef) {
   ++version_;
@@ -147,7 +161,7 @@ void TKestrinBTreeIndex::DropIndex(int32_t sessionID) {
 
 void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
   ++version_;
-  std::vector<uint8_t> key = MakeKey(record);
+  TKey key(keyRef_, record);
   TKestrinPageManager* pm = PageManager();
   if (def_->RootPageNo < 0) {
     auto root = TPin::Add(pm, sessionID);
@@ -272,7 +286,7 @@ void TKestrinBTreeIndex::GetChildPagesToCheck(const TKestrinBTreePage& page, con
 
 void TKestrinBTreeIndex::DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
   ++version_;
-  std::vector<uint8_t> key = MakeKey(record);
+  TKey key(keyRef_, record);
   if (def_->RootPageNo < 0) throw EKestrinException(20027, "Index error: cannot delete entry. Entry not found");
   auto root = TPin::Get(PageManager(), sessionID, def_->RootPageNo);
   std::vector<TFrame> stack;
@@ -428,7 +442,7 @@ void TKestrinBTreeIndex::RemoveFromParent(int32_t sessionID, std::vector<TFrame>
 
 bool TKestrinBTreeIndex::UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
                                       const TKestrinRecordID& id) {
-  std::vector<uint8_t> oldKey = MakeKey(oldRecord), newKey = MakeKey(newRecord);
+  TKey oldKey(keyRef_, oldRecord), newKey(keyRef_, newRecord);
   if (keyRef_.CompareKeys(oldKey.data(), newKey.data()) == 0) return false;
   DeleteRecord(sessionID, oldRecord, id);
   try {
@@ -444,13 +458,13 @@ bool TKestrinBTreeIndex::UpdateRecord(int32_t sessionID, const uint8_t* oldRecor
 
 bool TKestrinBTreeIndex::CanInsertRecord(int32_t sessionID, const uint8_t* record) {
   if (def_->RootPageNo < 0 || !(def_->Unique || def_->Primary)) return true;
-  std::vector<uint8_t> key = MakeKey(record);
+  TKey key(keyRef_, record);
   TKestrinKeyPath path;
   return !FindByCondition(sessionID, def_->RootPageNo, true, scEqual, key.data(), path);
 }
 
 bool TKestrinBTreeIndex::CanUpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord) {
-  std::vector<uint8_t> oldKey = MakeKey(oldRecord), newKey = MakeKey(newRecord);
+  TKey oldKey(keyRef_, oldRecord), newKey(keyRef_, newRecord);
   if (keyRef_.CompareKeys(oldKey.data(), newKey.data()) == 0) return true;
   return CanInsertRecord(sessionID, newRecord);
 }
@@ -486,7 +500,7 @@ bool TKestrinBTreeIndex::GetIndexPosition(int32_t sessionID, const TKestrinRecor
                                           TKestrinKeyPath& path) {
   path.Clear();
   if (def_->RootPageNo < 0) return false;
-  std::vector<uint8_t> key = MakeKey(record);
+  TKey key(keyRef_, record);
   return FindEntry(sessionID, def_->RootPageNo, key.data(), id, path);
 }
 
@@ -572,9 +586,7 @@ void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationIn
   } else if (nav.AfterLast) {
     found = !forward && GetLastPosition(sessionID, path);
   } else {
-    bool remembered = lastStep_.valid && lastStep_.version == version_ && lastStep_.sessionID == sessionID &&
-                      lastStep_.id == nav.RecordID;
-    if (remembered) {
+    if (RemembersPosition(sessionID, nav.RecordID)) {
       path = lastStep_.path;
     } else if (!GetIndexPosition(sessionID, nav.RecordID, nav.RecordBuffer, path)) {
       nav.GetRecordResult = grrError;
@@ -747,7 +759,7 @@ bool TKestrinBTreeIndex::FindConditionPath(int32_t sessionID, bool first, const 
   if (def_->RootPageNo < 0) return false;
   if (!condition || !condition->ValueBuffer || condition->Type == scNone)
     return DescendEdge(sessionID, !first, path);
-  std::vector<uint8_t> key = MakeKey(condition->ValueBuffer);
+  TKey key(keyRef_, condition->ValueBuffer);
   TKestrinPartialCompare partial(keyRef_, condition->ColumnCount);
   return FindByCondition(sessionID, def_->RootPageNo, first, condition->Type, key.data(), path);
 }
@@ -806,7 +818,7 @@ bool TKestrinBTreeIndex::FindRecord(int32_t sessionID, bool restart, bool forwar
 
 int TKestrinBTreeIndex::CompareRecordBuffersByIndex(const uint8_t* buffer1, const uint8_t* buffer2,
                                                     int32_t columnCount) {
-  std::vector<uint8_t> key1 = MakeKey(buffer1), key2 = MakeKey(buffer2);
+  TKey key1(keyRef_, buffer1), key2(keyRef_, buffer2);
   TKestrinPartialCompare partial(keyRef_, columnCount);
   int c = keyRef_.CompareKeys(key1.data(), key2.data());
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -1061,7 +1073,8 @@ void TKestrinBaseIndexManager::UpdateRecord(int32_t sessionID, const uint8_t* ol
 }
 
 void TKestrinBaseIndexManager::GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav) {
-  if (!nav.BeforeFirst && !nav.AfterLast) {
+  TKestrinBTreeIndex* index = OpenIndex(nav.IndexID);
+  if (!nav.BeforeFirst && !nav.AfterLast && !index->RemembersPosition(sessionID, nav.RecordID)) {
     TKestrinNavigationInfo current = nav;
     current.GetRecordMode = grmCurrent;
     table_->RecordManager()->GetRecordBuffer(current);
@@ -1070,7 +1083,7 @@ void TKestrinBaseIndexManager::GetRecordBuffer(int32_t sessionID, TKestrinNaviga
       return;
     }
   }
-  OpenIndex(nav.IndexID)->GetRecordBuffer(sessionID, nav);
+  index->GetRecordBuffer(sessionID, nav);
 }
 
 int TKestrinBaseIndexManager::CompareRecordBuffersByIndex(int32_t objectID, const uint8_t* buffer1,

@@ -112,6 +112,13 @@ class TKestrinBTreeIndex {
 
   // Next or prior record in index order (grmCurrent is refused, 20053).
   void GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav);
+  // True when the last ordered step ended on `id` and the tree has not
+  // changed since: the next step from there needs neither the record's key
+  // nor a search.
+  bool RemembersPosition(int32_t sessionID, const TKestrinRecordID& id) const {
+    return lastStep_.valid && lastStep_.version == version_ && lastStep_.sessionID == sessionID &&
+           lastStep_.id == id;
+  }
 
   // The path to the entry of record `id` whose data is `record`.
   bool GetIndexPosition(int32_t sessionID, const TKestrinRecordID& id, const uint8_t* record,
@@ -161,10 +168,10 @@ class TKestrinBTreeIndex {
 
  private:
   class TPin;
+  class TKey;
   struct TFrame;
 
   TKestrinPageManager* PageManager() const;
-  std::vector<uint8_t> MakeKey(const uint8_t* record) const;
   void GetChildPagesToCheck(const TKestrinBTreePage& page, const uint8_t* key, TKestrinSearchCondition condition,
                             int32_t& first, int32_t& last) const;
   bool FindEntry(int32_t sessionID, int32_t pageNo, const uint8_t* key, const TKestrinRecordID& id,

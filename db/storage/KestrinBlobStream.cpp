@@ -53,6 +53,14 @@ TKestrinCompressedStreamBlockHeader DecodeHeader(const uint8_t* in) {
   return header;
 }
 
+// a + b for the figures of messages, held at the ends of the range instead
+// of overflowing on forged sizes.
+int64_t SaturatedSum(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 }  // namespace
 
 int32_t BlockSizeForLevel(uint8_t level) {
@@ -88,7 +96,7 @@ TKestrinCompressedBLOBStream::TKestrinCompressedBLOBStream(TKestrinStream* under
         if (!tolerant_)
           throw EKestrinException(kUncompressedTooSmall,
                                   "Stream size = %d too small. Should be at least = %d",
-                                  underlying_->GetSize(), descriptor_.StartPosition + wanted);
+                                  underlying_->GetSize(), SaturatedSum(descriptor_.StartPosition, wanted));
         wanted = available;
       }
       descriptor_.UncompressedSize = wanted;
@@ -117,7 +125,7 @@ void TKestrinCompressedBLOBStream::LoadHeaders() {
     if (header.CompressedSize < 0 ||
         header.BlockLength != CompressedStreamBlockHeaderSize + int64_t{header.CompressedSize})
       throw EKestrinException(kHeaderSeek, "Cannot set stream position to %d. Position = %d, Size = %d",
-                              position + header.BlockLength, position, streamSize);
+                              SaturatedSum(position, header.BlockLength), position, streamSize);
     if (streamSize - position < header.BlockLength) {
       if (tolerant_) break;
       throw EKestrinException(kHeadersTooSmall, "Stream size = %d too small. Should be at least = %d",
@@ -252,7 +260,7 @@ void TKestrinCompressedBLOBStream::ReplaceBlock(int64_t k, std::vector<uint8_t> 
 int64_t TKestrinCompressedBLOBStream::Read(void* buffer, int64_t count) {
   if (count < 1 || position_ >= size_) return 0;
   if (!Compressed()) {
-    SetStreamPosition(*underlying_, kBlockReadFailed, descriptor_.StartPosition + position_);
+    SetStreamPosition(*underlying_, kBlockReadFailed, SaturatedSum(descriptor_.StartPosition, position_));
     int64_t n = underlying_->Read(buffer, std::min(count, size_ - position_));
     position_ += n;
     return n;
@@ -273,14 +281,13 @@ int64_t TKestrinCompressedBLOBStream::Read(void* buffer, int64_t count) {
     ++k;
   }
   position_ = p;
-  currentBlock_ = std::min<int64_t>(p / blockSize, std::max<int64_t>(descriptor_.BlockCount - 1, 0));
   return done;
 }
 
 int64_t TKestrinCompressedBLOBStream::Write(const void* buffer, int64_t count) {
   if (count < 1) return 0;
   if (!Compressed()) {
-    SetStreamPosition(*underlying_, kBlockSeek, descriptor_.StartPosition + position_);
+    SetStreamPosition(*underlying_, kBlockSeek, SaturatedSum(descriptor_.StartPosition, position_));
     int64_t n = underlying_->Write(buffer, count);
     position_ += n;
     size_ = std::max(size_, position_);
@@ -324,30 +331,22 @@ int64_t TKestrinCompressedBLOBStream::WriteCompressed(const uint8_t* data, int64
     UpdateTotals();
   }
   position_ = p;
-  currentBlock_ = std::min<int64_t>(p / blockSize, std::max<int64_t>(descriptor_.BlockCount - 1, 0));
   return done;
 }
 
 int64_t TKestrinCompressedBLOBStream::Seek(int64_t offset, TKestrinSeekOrigin origin) {
   int64_t base = origin == soFromBeginning ? 0 : origin == soFromCurrent ? position_ : size_;
-  int64_t target = base + offset;
+  int64_t target = SaturatedSum(base, offset);
   if (target < 0) return position_;
   position_ = target;
-  if (!Compressed()) {
-    underlying_->Seek(descriptor_.StartPosition + position_, soFromBeginning);
-  } else {
-    currentBlock_ =
-        (position_ == 0 || headers_.empty())
-            ? 0
-            : std::min<int64_t>(position_ / descriptor_.BlockSize, static_cast<int64_t>(headers_.size()) - 1);
-  }
+  if (!Compressed()) underlying_->Seek(SaturatedSum(descriptor_.StartPosition, position_), soFromBeginning);
   return position_;
 }
 
 void TKestrinCompressedBLOBStream::SetSize(int64_t newSize) {
   newSize = std::max<int64_t>(newSize, 0);
   if (!Compressed()) {
-    underlying_->SetSize(descriptor_.StartPosition + newSize);
+    underlying_->SetSize(SaturatedSum(descriptor_.StartPosition, newSize));
     size_ = std::max<int64_t>(underlying_->GetSize() - descriptor_.StartPosition, 0);
     size_ = std::min(size_, newSize);
   } else {

@@ -134,7 +134,6 @@ class TKestrinCompressedBLOBStream : public TKestrinStream {
   int64_t size_ = 0;
   int64_t compressedSize_ = 0;
   int64_t position_ = 0;
-  int64_t currentBlock_ = 0;
   float compressionRate_ = 0;
   // The last block decompressed or written, -1 for none.
   int64_t cachedBlock_ = -1;

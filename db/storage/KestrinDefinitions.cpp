@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 #include "platform/Collation.h"
@@ -231,7 +232,11 @@ void TKestrinFieldDef::LoadFromStream(TKestrinStream& stream) {
   } else {
     DefaultValue->LoadFromStream(stream);
   }
-  RecalcInternalSizes();
+  try {
+    RecalcInternalSizes();
+  } catch (const std::range_error&) {
+    throw EKestrinException(kFieldSize, "Invalid field size = %d", Size);
+  }
 }
 
 void TKestrinFieldDef::SetFieldDefDataType(TKestrinAdvancedFieldType advancedType, int32_t size) {
@@ -766,18 +771,20 @@ bool TKestrinFieldDefs::IsOwnKind(const TKestrinMetaObjectDef& def) const {
 }
 
 void TKestrinFieldDefs::RecalcFieldOffsets() {
-  const int32_t nullFlags = (GetCount() + 7) / 8;
-  int32_t offset = nullFlags;
-  int32_t memoryOffset = nullFlags;
+  const int64_t nullFlags = (GetCount() + 7) / 8;
+  int64_t offset = nullFlags;
+  int64_t memoryOffset = nullFlags;
   HasBLOBOrVarcharFields = false;
   HasAutoincFields = false;
   HasDefaultValues = false;
   for (int32_t i = 0; i < GetCount(); ++i) {
     TKestrinFieldDef* field = GetFieldDef(i);
-    field->Offset = offset;
-    field->MemoryOffset = memoryOffset;
+    field->Offset = static_cast<int32_t>(offset);
+    field->MemoryOffset = static_cast<int32_t>(memoryOffset);
     offset += field->DataSize;
     memoryOffset += field->MemoryDataSize;
+    // A record must stay addressable with 32-bit offsets.
+    if (offset > INT32_MAX || memoryOffset > INT32_MAX) throw ERangeError();
     HasBLOBOrVarcharFields = HasBLOBOrVarcharFields || field->IsStoredByReference();
     HasAutoincFields = HasAutoincFields || IsAutoincFieldType(field->AdvancedFieldType);
     HasDefaultValues = HasDefaultValues || !field->DefaultValue->GetIsNull();
@@ -785,9 +792,10 @@ void TKestrinFieldDefs::RecalcFieldOffsets() {
 }
 
 int32_t TKestrinFieldDefs::GetMemoryRecordBufferSize() const {
-  int32_t size = (GetCount() + 7) / 8;
+  int64_t size = (GetCount() + 7) / 8;
   for (int32_t i = 0; i < GetCount(); ++i) size += GetFieldDef(i)->MemoryDataSize;
-  return size;
+  if (size > INT32_MAX) throw ERangeError();
+  return static_cast<int32_t>(size);
 }
 
 // ---------------------------------------------------------------------------

@@ -50,6 +50,8 @@ class TKestrinFieldDef : public TKestrinMetaObjectDef {
   ~TKestrinFieldDef() override;
 
   void Assign(const TKestrinMetaObjectDef& source) override;
+  // Recomputes the sizes; a stored size the type cannot hold fails with
+  // 10905 "Invalid field size = %d", an unknown type with 30050.
   void LoadFromStream(TKestrinStream& stream) override;
   void SaveToStream(TKestrinStream& stream) const override;
   std::unique_ptr<TKestrinMetaObjectDef> Clone() const override;
@@ -366,7 +368,8 @@ class TKestrinFieldDefs : public TKestrinMetaObjectDefs {
 
   // Lays the fields out in list order after the null flags (one bit per
   // field): Offset advances by DataSize, MemoryOffset by MemoryDataSize.
-  // Recomputes the three flags below.
+  // Recomputes the three flags below.  ERangeError when a record would not
+  // fit 32-bit offsets.
   void RecalcFieldOffsets();
   // Null-flag bytes plus every field's MemoryDataSize.
   int32_t GetMemoryRecordBufferSize() const;

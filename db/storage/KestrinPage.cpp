@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 
+#include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 #include "platform/SystemMemory.h"
 #include "platform/TempFiles.h"
@@ -66,6 +67,31 @@ int32_t TKestrinBitsArray::FindFirstClear() const {
     }
   }
   return -1;
+}
+
+void TKestrinBitsArray::SaveToStream(TKestrinStream& stream, int32_t errorCode) const {
+  SaveDataToStream(&size_, 4, stream, errorCode);
+  SaveDataToStream(&setCount_, 4, stream, errorCode);
+  if (!bytes_.empty()) SaveDataToStream(bytes_.data(), static_cast<int64_t>(bytes_.size()), stream, errorCode);
+}
+
+void TKestrinBitsArray::LoadFromStream(TKestrinStream& stream, int32_t errorCode) {
+  int32_t size = 0, setCount = 0;
+  LoadDataFromStream(&size, 4, stream, errorCode);
+  LoadDataFromStream(&setCount, 4, stream, errorCode);
+  int64_t byteCount = (static_cast<int64_t>(size) + 7) / 8;
+  if (size < 0 || setCount < 0 || setCount > size || byteCount > stream.GetSize() - stream.GetPosition())
+    throw EKestrinException(errorCode, "Invalid bit array: bits = %d, set bits = %d", size, setCount);
+  std::vector<uint8_t> bytes(static_cast<size_t>(byteCount));
+  if (byteCount > 0) LoadDataFromStream(bytes.data(), byteCount, stream, errorCode);
+  int32_t counted = 0;
+  for (int32_t bit = 0; bit < size; ++bit) counted += (bytes[bit >> 3] >> (bit & 7)) & 1;
+  if (counted != setCount)
+    throw EKestrinException(errorCode, "Invalid bit array: bits = %d, set bits = %d", size, setCount);
+  if (size & 7) bytes.back() &= static_cast<uint8_t>((1u << (size & 7)) - 1);
+  bytes_ = std::move(bytes);
+  size_ = size;
+  setCount_ = setCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -151,13 +177,34 @@ void TKestrinPageManager::FreePage(TKestrinPage* page) {
     cache_.erase(page->cachePos_);
     cached_.erase(page->PageNo);
   }
-  delete page;
+  RecyclePage(page);
+}
+
+std::unique_ptr<TKestrinPage> TKestrinPageManager::NewPageObject() {
+  if (spare_.empty()) return std::make_unique<TKestrinPage>(this);
+  std::unique_ptr<TKestrinPage> page = std::move(spare_.back());
+  spare_.pop_back();
+  return page;
+}
+
+void TKestrinPageManager::RecyclePage(TKestrinPage* page) {
+  std::unique_ptr<TKestrinPage> owned(page);
+  if (spare_.size() >= static_cast<size_t>(cacheCapacity_)) return;
+  owned->FreeOwnBuffer();
+  owned->PageBuffer = nullptr;
+  owned->PageNo = -1;
+  owned->IsDirty = false;
+  owned->UseCount = 0;
+  owned->SessionID = 0;
+  owned->State = 0;
+  owned->list_ = TKestrinPage::TList::None;
+  spare_.push_back(std::move(owned));
 }
 
 TKestrinPage* TKestrinPageManager::AddPage(int32_t sessionID) {
   std::lock_guard guard(lock_);
   TSession& session = SessionRecord(sessionID);
-  auto page = std::make_unique<TKestrinPage>(this);
+  auto page = NewPageObject();
   InternalAddPage(page.get());
   if (page->PageNo < 0) throw EKestrinException(20064, "Invalid page number");
   page->State = GetState();
@@ -197,7 +244,7 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     for (auto& [id, session] : sessions_)
       if (id != sessionID && session.dirty.count(pageNo))
         throw EKestrinException(20090, "Page is used by other session");
-    auto fresh = std::make_unique<TKestrinPage>(this);
+    auto fresh = NewPageObject();
     fresh->PageNo = pageNo;
     InternalReadPage(fresh.get());
     fresh->State = GetState();
@@ -251,7 +298,7 @@ void TKestrinPageManager::DropFromLists(int32_t pageNo) {
   for (auto& [id, session] : sessions_) {
     auto d = session.dirty.find(pageNo);
     if (d != session.dirty.end()) {
-      delete d->second;
+      RecyclePage(d->second);
       session.dirty.erase(d);
     }
   }
@@ -275,7 +322,8 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
       throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no,
                               it->second->UseCount);
   }
-  std::vector<std::pair<int32_t, TKestrinPage*>> dirty(session.dirty.begin(), session.dirty.end());
+  std::vector<std::pair<int32_t, TKestrinPage*>>& dirty = applying_;
+  dirty.assign(session.dirty.begin(), session.dirty.end());
   std::sort(dirty.begin(), dirty.end());
   for (auto& [no, page] : dirty) {
     InternalWritePage(page);
@@ -288,8 +336,10 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
     page->cachePos_ = cache_.insert(cache_.end(), page);
     cached_[no] = page;
   }
-  std::vector<int32_t> removed = std::move(session.removed);
-  sessions_.erase(found);
+  // The session record stays (emptied) for the session's next changes.
+  std::vector<int32_t> removed;
+  removed.swap(session.removed);
+  session.added.clear();
   for (int32_t no : removed) {
     InternalRemovePage(no);
     DropFromLists(no);
@@ -308,8 +358,10 @@ void TKestrinPageManager::CancelChanges(int32_t sessionID) {
       throw EKestrinException(10821, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.added) InternalRemovePage(no);
-  for (auto& [no, page] : session.dirty) delete page;
-  sessions_.erase(found);
+  for (auto& [no, page] : session.dirty) RecyclePage(page);
+  session.dirty.clear();
+  session.added.clear();
+  session.removed.clear();
 }
 
 bool TKestrinPageManager::HasChanges(int32_t sessionID) {
@@ -402,6 +454,56 @@ void TKestrinMemoryPageManager::InternalWritePage(TKestrinPage* page) {
     // From now on the page is served from its stored buffer again.
     page->UseStoredBuffer(buffers_[no].get());
   }
+}
+
+void TKestrinMemoryPageManager::SaveToStream(TKestrinStream& stream) {
+  std::lock_guard guard(lock_);
+  constexpr int32_t code = 10394;
+  uint16_t pageSize = PageSize(), headerSize = PageHeaderSize();
+  SaveDataToStream(&slotCount_, 4, stream, code);
+  SaveDataToStream(&maxPageNo_, 4, stream, code);
+  SaveDataToStream(&allocBy_, 4, stream, code);
+  SaveDataToStream(&pageSize, 2, stream, code);
+  SaveDataToStream(&headerSize, 2, stream, code);
+  SaveDataToStream(&pageCount_, 4, stream, code);
+  allocated_.SaveToStream(stream, code);
+  std::vector<uint8_t> empty(pageSize, 0);
+  for (int32_t no = 0; no < slotCount_; ++no)
+    SaveDataToStream(no < static_cast<int32_t>(buffers_.size()) ? buffers_[no].get() : empty.data(), pageSize, stream,
+                     code);
+}
+
+void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
+  std::lock_guard guard(lock_);
+  constexpr int32_t code = 10394;
+  int32_t slotCount = 0, maxPageNo = 0, allocBy = 0, pageCount = 0;
+  uint16_t pageSize = 0, headerSize = 0;
+  LoadDataFromStream(&slotCount, 4, stream, code);
+  LoadDataFromStream(&maxPageNo, 4, stream, code);
+  LoadDataFromStream(&allocBy, 4, stream, code);
+  LoadDataFromStream(&pageSize, 2, stream, code);
+  LoadDataFromStream(&headerSize, 2, stream, code);
+  LoadDataFromStream(&pageCount, 4, stream, code);
+  TKestrinBitsArray allocated;
+  allocated.LoadFromStream(stream, code);
+  int64_t left = stream.GetSize() - stream.GetPosition();
+  if (pageSize != PageSize() || headerSize != PageHeaderSize() || slotCount < 0 || allocBy <= 0 ||
+      allocated.Size() != slotCount || allocated.SetCount() != pageCount || maxPageNo < -1 || maxPageNo >= slotCount ||
+      static_cast<int64_t>(slotCount) * pageSize > left)
+    throw EKestrinException(code, "Invalid page manager data: slots = %d, page size = %d, pages = %d", slotCount,
+                            pageSize, pageCount);
+  std::vector<std::unique_ptr<uint8_t[]>> buffers;
+  for (int32_t no = 0; no < slotCount; ++no) {
+    buffers.push_back(std::make_unique<uint8_t[]>(pageSize));
+    LoadDataFromStream(buffers.back().get(), pageSize, stream, code);
+  }
+  DropAllPageObjects();
+  slotCount_ = slotCount;
+  maxPageNo_ = maxPageNo;
+  allocBy_ = allocBy;
+  pageCount_ = pageCount;
+  allocated_ = std::move(allocated);
+  buffers_ = std::move(buffers);
 }
 
 // ---------------------------------------------------------------------------

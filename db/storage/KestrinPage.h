@@ -45,6 +45,10 @@ class TKestrinBitsArray {
   void Clear(int32_t bit);
   // The lowest clear bit, or -1 when every bit is set.
   int32_t FindFirstClear() const;
+  void SaveToStream(TKestrinStream& stream, int32_t errorCode) const;
+  // Replaces the contents.  Sizes that the rest of the stream cannot hold,
+  // or a set count that disagrees with the bits, raise `errorCode`.
+  void LoadFromStream(TKestrinStream& stream, int32_t errorCode);
 
  private:
   std::vector<uint8_t> bytes_;
@@ -182,6 +186,9 @@ class TKestrinPageManager {
   };
 
   TSession& SessionRecord(int32_t sessionID);
+  // Page objects are reused: a freed one waits in `spare_` for the next.
+  std::unique_ptr<TKestrinPage> NewPageObject();
+  void RecyclePage(TKestrinPage* page);
   void FreePage(TKestrinPage* page);
   void TrimCache();
   void DropFromLists(int32_t pageNo);
@@ -195,6 +202,8 @@ class TKestrinPageManager {
   // object in the whole manager.
   std::unordered_map<int32_t, TKestrinPage*> cached_;
   std::map<int32_t, TSession> sessions_;
+  std::vector<std::unique_ptr<TKestrinPage>> spare_;
+  std::vector<std::pair<int32_t, TKestrinPage*>> applying_;
 };
 
 // Keeps every page in memory; stored pages are changed in place, so a page
@@ -203,6 +212,14 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
  public:
   TKestrinMemoryPageManager(uint16_t pageSize = KestrinDefaultMemoryPageSize, uint16_t pageHeaderSize = 0);
   ~TKestrinMemoryPageManager() override;
+
+  // Stream form: slot count, MaxPageNo, AllocBy (32-bit each), page size,
+  // header size (16-bit each), page count (32-bit), the bit array of
+  // allocated numbers, then one page buffer per slot.  Loading refuses, with
+  // 10394, a form whose sizes disagree or exceed what the stream holds, and
+  // leaves the manager as it was.
+  void SaveToStream(TKestrinStream& stream) override;
+  void LoadFromStream(TKestrinStream& stream) override;
 
   int32_t SlotCount() const { return slotCount_; }
   int32_t MaxPageNo() const { return maxPageNo_; }

@@ -11,6 +11,7 @@
 
 #include "db/storage/KestrinBlobStream.h"
 #include "db/values/KestrinException.h"
+#include "tests/support/EngineError.h"
 
 namespace kestrin {
 namespace {
@@ -29,16 +30,6 @@ TKestrinBLOBDescriptor Zlib(int32_t blockSize, uint8_t level = 1) {
   descriptor.CompressionAlgorithm = acaZLIB;
   descriptor.CompressionMode = level;
   return descriptor;
-}
-
-template <typename F>
-int32_t ErrorOf(F&& body) {
-  try {
-    body();
-  } catch (const EKestrinException& e) {
-    return e.NativeError();
-  }
-  return 0;
 }
 
 std::vector<uint8_t> ReadAll(TKestrinStream& stream) {
@@ -107,7 +98,7 @@ TEST(StoredBlob, ReadAcrossTwoBlocksDecompressesOnlyThose) {
   EXPECT_EQ(reader.GetPosition(), 204805);
 
   reader.SetPosition(0);
-  EXPECT_EQ(ErrorOf([&] { reader.Read(bytes, 1); }), 10089);
+  EngineError(10089, [&] { reader.Read(bytes, 1); });
 }
 
 TEST(StoredBlob, ForgedHeadersGiveTheirCodes) {
@@ -116,7 +107,7 @@ TEST(StoredBlob, ForgedHeadersGiveTheirCodes) {
     const char* what;
     std::function<void(StoredValue&)> forge;
     int32_t openCode;  // error when opening, 0 if it opens
-    int32_t readCode;  // error when reading everything
+    int32_t readCode;  // otherwise the error when reading everything
   };
   const auto c1 = v.headers[1].Header;
   const auto c2 = v.headers[2].Header;
@@ -149,15 +140,16 @@ TEST(StoredBlob, ForgedHeadersGiveTheirCodes) {
     SCOPED_TRACE(c.what);
     StoredValue fresh;
     c.forge(fresh);
-    std::unique_ptr<TKestrinCompressedBLOBStream> reader;
-    EXPECT_EQ(ErrorOf([&] {
-                reader = std::make_unique<TKestrinCompressedBLOBStream>(&fresh.stored, false, false,
-                                                                        fresh.descriptor);
-              }),
-              c.openCode);
-    if (!reader) continue;
+    auto open = [&] {
+      return std::make_unique<TKestrinCompressedBLOBStream>(&fresh.stored, false, false, fresh.descriptor);
+    };
+    if (c.openCode) {
+      EngineError(c.openCode, open);
+      continue;
+    }
+    auto reader = open();
     std::vector<uint8_t> bytes(250000);
-    EXPECT_EQ(ErrorOf([&] { reader->Read(bytes.data(), 250000); }), c.readCode);
+    EngineError(c.readCode, [&] { reader->Read(bytes.data(), 250000); });
   }
 }
 
@@ -178,7 +170,7 @@ TEST(StoredBlob, TruncatedStreamFailsUnlessTolerant) {
     SCOPED_TRACE(c.cut);
     TKestrinMemoryStream cut;
     cut.LoadFromStreamWithPosition(v.stored, c.cut, 0);
-    EXPECT_EQ(ErrorOf([&] { TKestrinCompressedBLOBStream(&cut, false, false, v.descriptor); }), 10082);
+    EngineError(10082, [&] { TKestrinCompressedBLOBStream(&cut, false, false, v.descriptor); });
     TKestrinCompressedBLOBStream tolerant(&cut, true, false, v.descriptor);
     EXPECT_EQ(tolerant.GetSize(), c.tolerantSize);
     EXPECT_EQ(tolerant.Descriptor().BlockCount, c.tolerantSize / 102400);
@@ -190,7 +182,7 @@ TEST(StoredBlob, ForgedBlockCountStopsAtTheStreamsEnd) {
   StoredValue v;
   TKestrinBLOBDescriptor forged = v.descriptor;
   forged.BlockCount = int64_t{1} << 40;
-  EXPECT_EQ(ErrorOf([&] { TKestrinCompressedBLOBStream(&v.stored, false, false, forged); }), 10082);
+  EngineError(10082, [&] { TKestrinCompressedBLOBStream(&v.stored, false, false, forged); });
   TKestrinCompressedBLOBStream tolerant(&v.stored, true, false, forged);
   EXPECT_EQ(tolerant.Descriptor().BlockCount, 3);
   EXPECT_EQ(tolerant.GetSize(), 250000);
@@ -232,7 +224,7 @@ TEST(BlobStream, ValueAfterAPrefixOfTheUnderlyingStream) {
   EXPECT_EQ(reader.Headers()[0].Position, 8);
 
   descriptor.StartPosition = INT64_MAX;
-  EXPECT_EQ(ErrorOf([&] { TKestrinCompressedBLOBStream(&underlying, false, false, descriptor); }), 10103);
+  EngineError(10103, [&] { TKestrinCompressedBLOBStream(&underlying, false, false, descriptor); });
 }
 
 TEST(BlobStream, UncompressedValueIsItsRawBytes) {
@@ -260,7 +252,7 @@ TEST(BlobStream, UncompressedValueIsItsRawBytes) {
   EXPECT_EQ(underlying.GetSize(), 6);
 
   descriptor.UncompressedSize = 20;
-  EXPECT_EQ(ErrorOf([&] { TKestrinCompressedBLOBStream(&underlying, false, false, descriptor); }), 10081);
+  EngineError(10081, [&] { TKestrinCompressedBLOBStream(&underlying, false, false, descriptor); });
   TKestrinCompressedBLOBStream tolerant(&underlying, true, false, descriptor);
   EXPECT_EQ(tolerant.GetSize(), 3);
 }
@@ -270,7 +262,7 @@ TEST(BlobStream, CompressionFailureIsReported) {
   TKestrinBLOBDescriptor descriptor = Zlib(100);
   descriptor.CompressionAlgorithm = static_cast<TKestrinCompressionAlgorithm>(9);
   TKestrinCompressedBLOBStream stream(&underlying, false, true, descriptor);
-  EXPECT_EQ(ErrorOf([&] { stream.Write("x", 1); }), 10085);
+  EngineError(10085, [&] { stream.Write("x", 1); });
 }
 
 // Random writes, seeks beyond the end and size changes, mirrored on a

@@ -3,26 +3,19 @@
 // index matching, record layout and sequences.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
+#include "tests/support/EngineError.h"
 
 namespace kestrin {
 namespace {
-
-template <typename F>
-int32_t ErrorOf(F&& body) {
-  try {
-    body();
-  } catch (const EKestrinException& e) {
-    return e.NativeError();
-  }
-  return 0;
-}
 
 std::vector<uint8_t> Bytes(TKestrinMemoryStream& stream) {
   return std::vector<uint8_t>(stream.Memory(), stream.Memory() + stream.GetSize());
@@ -253,7 +246,7 @@ TEST(Definitions, DamagedStreamsFailWithEngineErrors) {
       TKestrinMemoryStream stream;
       stream.Write(list.bytes.data(), static_cast<int64_t>(cut));
       stream.SetPosition(0);
-      EXPECT_NE(ErrorOf([&] { list.load(stream); }), 0) << list.what << " cut at " << cut;
+      EXPECT_THROW(list.load(stream), EKestrinException) << list.what << " cut at " << cut;
     }
   }
 
@@ -274,12 +267,23 @@ TEST(Definitions, DamagedStreamsFailWithEngineErrors) {
        10926},
       {"long name length", {1, 0, 0, 0, ctFK, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F}, 10925},
   };
+  // A field whose stored size its type cannot hold, and an unknown type.
+  TKestrinFieldDef wide;
+  wide.SetFieldDefDataType(aftWideString, 10);
+  auto wideBytes = Saved(wide);
+  const int32_t hugeSize = INT32_MAX;
+  std::memcpy(wideBytes.data() + 1 + 4 + 2, &hugeSize, 4);
+  EngineError(10905, [&] { LoadFrom(wide, wideBytes); });
+  wideBytes[1 + 4] = 25;  // bftBFile
+  EngineError(30050, [&] { LoadFrom(wide, wideBytes); });
+
   for (const auto& f : forged) {
     TKestrinMemoryStream stream;
     stream.Write(f.bytes.data(), static_cast<int64_t>(f.bytes.size()));
     stream.SetPosition(0);
     TKestrinConstraintDefs constraints;
-    EXPECT_EQ(ErrorOf([&] { constraints.LoadFromStream(stream); }), f.code) << f.what;
+    SCOPED_TRACE(f.what);
+    EngineError(f.code, [&] { constraints.LoadFromStream(stream); });
   }
 }
 
@@ -322,7 +326,7 @@ TEST(Definitions, AssignCopiesDeeplyAndRefusesDuplicateNames) {
   EXPECT_EQ(Saved(constraints), Saved(table.constraints));
 
   table.fields.GetFieldDef(2)->Name = "aid";
-  EXPECT_EQ(ErrorOf([&] { copy.Assign(table.fields); }), 10424);
+  EngineError(10424, [&] { copy.Assign(table.fields); });
   EXPECT_EQ(copy.GetCount(), 2);  // the copies made before the duplicate
 }
 
@@ -350,7 +354,7 @@ TEST(Definitions, ListEditing) {
   EXPECT_THROW(list.Add(std::make_unique<TKestrinFieldDef>()), std::invalid_argument);
 
   TKestrinConstraintDefs constraints;
-  EXPECT_EQ(ErrorOf([&] { constraints.InternalAddCreated(); }), 30339);
+  EngineError(30339, [&] { constraints.InternalAddCreated(); });
 }
 
 TEST(Definitions, FindIndexMatchesNamesAndFlags) {
@@ -373,11 +377,11 @@ TEST(Definitions, FindIndexMatchesNamesAndFlags) {
     EXPECT_EQ(table.indexes.FindIndex(c.names, c.sorts, c.cases), c.objectId)
         << ::testing::PrintToString(c.names);
 
-  EXPECT_EQ(ErrorOf([&] { table.indexes.FindIndex({"A"}, {}, {"CASE"}); }), 10276);
-  EXPECT_EQ(ErrorOf([&] { table.indexes.FindIndex({"A"}, {"ASC"}, {}); }), 10277);
+  EngineError(10276, [&] { table.indexes.FindIndex({"A"}, {}, {"CASE"}); });
+  EngineError(10277, [&] { table.indexes.FindIndex({"A"}, {"ASC"}, {}); });
   TKestrinIndexDef index;
-  EXPECT_EQ(ErrorOf([&] { index.AssignByNames({"A"}, {}, {"CASE"}); }), 10278);
-  EXPECT_EQ(ErrorOf([&] { index.AssignByNames({"A"}, {"ASC"}, {}); }), 10279);
+  EngineError(10278, [&] { index.AssignByNames({"A"}, {}, {"CASE"}); });
+  EngineError(10279, [&] { index.AssignByNames({"A"}, {"ASC"}, {}); });
   index.SetColumnCount(3);
   index.SetColumnCount(1);
   EXPECT_EQ(index.GetColumnCount(), 1);
@@ -408,9 +412,15 @@ TEST(Definitions, RecordLayoutFollowsFieldOrder) {
   EXPECT_TRUE(fields.HasDefaultValues);
   EXPECT_TRUE(fields.HasAutoincFields);
 
+  // Records stay addressable with 32-bit offsets.
+  TKestrinFieldDefs huge;
+  for (int i = 0; i < 2; ++i) huge.InternalAddCreated()->SetFieldDefDataType(aftBytes, 1 << 30);
+  EXPECT_THROW(huge.RecalcFieldOffsets(), ERangeError);
+  EXPECT_THROW(huge.GetMemoryRecordBufferSize(), ERangeError);
+
   TKestrinFieldDef field;
-  EXPECT_EQ(ErrorOf([&] { field.SetFieldDefDataType(aftUnknown, 0); }), 30007);
-  EXPECT_EQ(ErrorOf([&] { field.SetFieldDefDataType(bftBFile, 0); }), 30008);
+  EngineError(30007, [&] { field.SetFieldDefDataType(aftUnknown, 0); });
+  EngineError(30008, [&] { field.SetFieldDefDataType(bftBFile, 0); });
   field.SetFieldDefDataType(bftUnsignedInt32, 0);
   EXPECT_EQ(field.AdvancedFieldType, aftCardinal);
 }
@@ -426,12 +436,12 @@ TEST(Definitions, SequencesWrapOrOverflow) {
   EXPECT_EQ(sequence.GetNextVal(), 5);  // cycled
   sequence.Cycled = false;
   sequence.GetNextVal();
-  EXPECT_EQ(ErrorOf([&] { sequence.GetNextVal(); }), 30009);
+  EngineError(30009, [&] { sequence.GetNextVal(); });
   EXPECT_EQ(sequence.CurrentValue, 7);
 
   sequence.MaxValue = INT64_MAX;
   sequence.CurrentValue = INT64_MAX - 1;
-  EXPECT_EQ(ErrorOf([&] { sequence.GetNextVal(); }), 30009);
+  EngineError(30009, [&] { sequence.GetNextVal(); });
 }
 
 TEST(Definitions, ForeignKeyActionFlags) {

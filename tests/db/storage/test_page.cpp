@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "db/storage/KestrinPage.h"
+#include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -225,6 +226,53 @@ TEST(TemporaryPageManager, PagesBeyondTheLimitLiveInTheFile) {
     EXPECT_EQ(AddFilled(pm, -1, 1), 3);
   }
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(MemoryPageManager, SavedAndLoadedReproducesPagesAndFreeNumbers) {
+  TKestrinMemoryPageManager pm;
+  for (int i = 0; i < 60; ++i) AddFilled(pm, 0, static_cast<uint8_t>(i + 1));
+  for (int32_t no : {3, 17, 59}) pm.RemovePage(0, no);
+  pm.ApplyChanges(0);
+  TKestrinMemoryStream stream;
+  pm.SaveToStream(stream);
+
+  TKestrinMemoryPageManager copy;
+  stream.SetPosition(0);
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.GetPageCount(), 57);
+  EXPECT_EQ(copy.SlotCount(), pm.SlotCount());
+  for (int32_t no = 0; no < 60; ++no) {
+    ASSERT_EQ(copy.IsAllocated(no), pm.IsAllocated(no)) << no;
+    if (!copy.IsAllocated(no)) continue;
+    TKestrinPage* a = pm.GetPage(0, no);
+    TKestrinPage* b = copy.GetPage(0, no);
+    EXPECT_EQ(std::memcmp(a->PageBuffer, b->PageBuffer, 4096), 0) << no;
+    pm.PutPage(a);
+    copy.PutPage(b);
+  }
+  EXPECT_EQ(AddFilled(copy, 0, 0), 3);
+  EXPECT_EQ(AddFilled(copy, 0, 0), 17);
+
+  // A damaged form is refused before anything is allocated or replaced.
+  struct Damage {
+    size_t offset;
+    int32_t value;
+  } damages[] = {{0, 1 << 30}, {0, -1}, {12, 512}, {16, 99}};
+  for (const Damage& d : damages) {
+    TKestrinMemoryStream bad;
+    stream.SetPosition(0);
+    bad.LoadFromStream(stream);
+    bad.SetPosition(static_cast<int64_t>(d.offset));
+    if (d.offset == 12) {
+      uint16_t size = static_cast<uint16_t>(d.value);
+      bad.Write(&size, 2);
+    } else {
+      bad.Write(&d.value, 4);
+    }
+    bad.SetPosition(0);
+    EXPECT_EQ(CodeOf([&] { copy.LoadFromStream(bad); }), 10394) << d.offset;
+    EXPECT_EQ(copy.GetPageCount(), 59);
+  }
 }
 
 TEST(BitsArray, FindFirstClearAndResize) {

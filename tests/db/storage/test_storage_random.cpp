@@ -135,7 +135,9 @@ class RandomStorage : public ::testing::Test {
     for (size_t i = 0; i < forward.size(); ++i) {
       ASSERT_TRUE(model.count(Slot(forward[i])));
       seen.insert(Slot(forward[i]));
-      if (i > 0) ASSERT_LE(compare(model[Slot(forward[i - 1])], model[Slot(forward[i])]), 0) << i;
+      if (i > 0) {
+        ASSERT_LE(compare(model[Slot(forward[i - 1])], model[Slot(forward[i])]), 0) << i;
+      }
     }
     ASSERT_EQ(seen.size(), model.size());
     if (model.empty()) return;
@@ -158,7 +160,9 @@ class RandomStorage : public ::testing::Test {
       t.cursor.IndexID = -1;
       bool edge = next ? at + 1 == forward.size() : at == 0;
       EXPECT_EQ(result, edge ? (next ? grrEOF : grrBOF) : grrOK);
-      if (!edge) EXPECT_EQ(t.cursor.RecordID, forward[next ? at + 1 : at - 1]);
+      if (!edge) {
+        EXPECT_EQ(t.cursor.RecordID, forward[next ? at + 1 : at - 1]);
+      }
     }
     // An equality search finds exactly the records with an equal key.
     const TRow& probe = model[Slot(forward[rng() % forward.size()])];

@@ -13,6 +13,7 @@
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
+#include "tests/support/EngineError.h"
 
 namespace kestrin {
 namespace {
@@ -31,18 +32,6 @@ std::vector<uint8_t> ReadAll(TKestrinStream& stream) {
   EXPECT_EQ(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())),
             static_cast<int64_t>(bytes.size()));
   return bytes;
-}
-
-// Runs `body` and returns the native error of the EKestrinException it
-// raised (0 when none) and its message.
-template <typename F>
-std::pair<int32_t, std::string> ErrorOf(F&& body) {
-  try {
-    body();
-  } catch (const EKestrinException& e) {
-    return {e.NativeError(), e.what()};
-  }
-  return {0, ""};
 }
 
 // A scratch folder removed afterwards.
@@ -151,9 +140,8 @@ TEST(MemoryStream, RefusesPositionsBeforeTheStart) {
   stream.Write("abc", 3);
   EXPECT_EQ(stream.Seek(-4, soFromCurrent), 3);
   EXPECT_EQ(stream.Seek(-1, soFromBeginning), 3);
-  auto [code, message] = ErrorOf([&] { SetStreamPosition(stream, 4711, -1); });
-  EXPECT_EQ(code, 4711);
-  EXPECT_EQ(message, "Cannot set stream position to -1. Position = 3, Size = 3 - Native error:  4711");
+  EXPECT_EQ(EngineError(4711, [&] { SetStreamPosition(stream, 4711, -1); }),
+            "Cannot set stream position to -1. Position = 3, Size = 3 - Native error:  4711");
 }
 
 TEST(MemoryStream, AdoptsAndReleasesMemoryManagerBuffers) {
@@ -275,8 +263,11 @@ TEST(StreamCopy, FailsWithTheCodeOfEachDirection) {
       {"load from a short range", [&] { sink.LoadFromStreamWithPosition(source, 20, 0); }, 10148},
       {"load into a full stream", [&] { tight.LoadFromStream(source); }, 10149},
   };
-  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.body).first, c.code) << c.what;
-  EXPECT_EQ(ErrorOf([&] { zeroBlock.SaveToStream(sink); }).second,
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineError(c.code, c.body);
+  }
+  EXPECT_EQ(EngineError(10418, [&] { zeroBlock.SaveToStream(sink); }),
             "Stream block size = 0 is not allowed - Native error: 10418");
 }
 
@@ -285,17 +276,13 @@ TEST(StreamRoutines, ShortTransfersNameWhereAndHowMuch) {
   stream.Write("abcde", 5);
   stream.SetPosition(3);
   char buffer[4];
-  auto [readCode, readMessage] = ErrorOf([&] { LoadDataFromStream(buffer, 4, stream, 10201); });
-  EXPECT_EQ(readCode, 10201);
-  EXPECT_EQ(readMessage,
+  EXPECT_EQ(EngineError(10201, [&] { LoadDataFromStream(buffer, 4, stream, 10201); }),
             "Cannot read from stream. Position = 3, Stream size = 5, Block size = 4, Bytes Read = 2 - Native "
             "error: 10201");
 
   LimitedStream tight(6);
   tight.Write("abcde", 5);
-  auto [writeCode, writeMessage] = ErrorOf([&] { SaveDataToStream("xyz", 3, tight, 10156); });
-  EXPECT_EQ(writeCode, 10156);
-  EXPECT_EQ(writeMessage,
+  EXPECT_EQ(EngineError(10156, [&] { SaveDataToStream("xyz", 3, tight, 10156); }),
             "Cannot write to stream. Position = 5, Stream size = 5, Block size = 3, Bytes Write = 0 - Native "
             "error: 10156");
 
@@ -325,13 +312,11 @@ TEST(FileStream, CreateOpenAndTheirFailures) {
   EXPECT_EQ(readOnly.GetSize(), 9);
 
   std::string missing = folder.File("missing/table.ctb");
-  auto [createCode, createMessage] = ErrorOf([&] { TKestrinFileStream(missing, fmCreate); });
-  EXPECT_EQ(createCode, 10104);
-  EXPECT_EQ(createMessage, "Cannot create file. FileName = " + missing + " - Native error: 10104");
-  auto [openCode, openMessage] = ErrorOf([&] { TKestrinFileStream(missing, 32); });
-  EXPECT_EQ(openCode, 10105);
-  EXPECT_EQ(openMessage, "Cannot open file. FileName = " + missing + ", Mode = 32 - Native error: 10105");
-  EXPECT_EQ(ErrorOf([&] { TKestrinFileStream(folder.Path().string(), fmOpenRead); }).first, 10105);
+  EXPECT_EQ(EngineError(10104, [&] { TKestrinFileStream(missing, fmCreate); }),
+            "Cannot create file. FileName = " + missing + " - Native error: 10104");
+  EXPECT_EQ(EngineError(10105, [&] { TKestrinFileStream(missing, 32); }),
+            "Cannot open file. FileName = " + missing + ", Mode = 32 - Native error: 10105");
+  EngineError(10105, [&] { TKestrinFileStream(folder.Path().string(), fmOpenRead); });
 }
 
 TEST(TempFileNames, AreNewFilesInTheEngineTempFolder) {
@@ -348,7 +333,7 @@ TEST(TempFileNames, AreNewFilesInTheEngineTempFolder) {
   }
 
   KestrinDefaultTempDir = folder.File("gone") + "/";
-  EXPECT_EQ(ErrorOf([] { GetTempFileName(); }).first, 10104);
+  EngineError(10104, [] { GetTempFileName(); });
 
   GetDefaultTempFileName();
   EXPECT_FALSE(KestrinDefaultTempDir.empty());

@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "db/values/KestrinException.h"
+#include "tests/support/EngineError.h"
 #include "db/values/KestrinMemory.h"
 
 namespace kestrin {
 namespace {
-
-template <typename F>
-std::string EngineError(int32_t code, F f) {
-  try {
-    f();
-  } catch (const EKestrinException& e) {
-    EXPECT_EQ(e.NativeError(), code) << e.what();
-    return e.what();
-  }
-  ADD_FAILURE() << "no engine error " << code;
-  return {};
-}
 
 TEST(MemoryManager, TracksBytesInUseAndPeak) {
   TKestrinMemoryManager mm;

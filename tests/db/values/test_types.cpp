@@ -8,24 +8,12 @@
 
 #include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
+#include "tests/support/EngineError.h"
 #include "db/values/KestrinMemory.h"
 #include "db/values/KestrinTypes.h"
 
 namespace kestrin {
 namespace {
-
-// Runs `f`, expects an engine error with `code`, returns its message.
-template <typename F>
-std::string EngineError(int32_t code, F f) {
-  try {
-    f();
-  } catch (const EKestrinException& e) {
-    EXPECT_EQ(e.NativeError(), code) << e.what();
-    return e.what();
-  }
-  ADD_FAILURE() << "no engine error " << code;
-  return {};
-}
 
 TEST(TypeCatalogue, DeclaredTypesMapToStorageHostTypeAndName) {
   struct Row {

@@ -182,28 +182,6 @@ bool HasWideTerminator(const uint8_t* value, int32_t size) {
 // ---------------------------------------------------------------------------
 // Page manager
 
-void TKestrinTableFile::SavePageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream) {
-  std::lock_guard guard(manager.lock_);
-  Put<int32_t>(stream, manager.slotCount_, kPagesHeader);
-  Put<int32_t>(stream, manager.maxPageNo_, kPagesHeader);
-  Put<int32_t>(stream, manager.allocBy_, kPagesHeader);
-  Put<uint16_t>(stream, manager.PageSize(), kPagesHeader);
-  Put<uint16_t>(stream, manager.PageHeaderSize(), kPagesHeader);
-  Put<int32_t>(stream, manager.pageCount_, kPagesHeader);
-  const TKestrinBitsArray& bits = manager.allocated_;
-  Put<int32_t>(stream, bits.Size(), kPagesBits);
-  Put<int32_t>(stream, bits.SetCount(), kPagesBits);
-  std::vector<uint8_t> bytes((static_cast<size_t>(bits.Size()) + 7) / 8, 0);
-  for (int32_t i = 0; i < bits.Size(); ++i)
-    if (bits.Get(i)) bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-  SaveDataToStream(bytes.data(), static_cast<int64_t>(bytes.size()), stream, kPagesBits);
-  std::vector<uint8_t> blank(manager.PageSize(), 0);
-  for (int32_t i = 0; i < manager.slotCount_; ++i) {
-    const uint8_t* page = static_cast<size_t>(i) < manager.buffers_.size() ? manager.buffers_[i].get() : blank.data();
-    SaveDataToStream(page, manager.PageSize(), stream, kPagesData);
-  }
-}
-
 void TKestrinTableFile::ResetPageManager(TKestrinMemoryPageManager& manager) {
   std::lock_guard guard(manager.lock_);
   manager.DropAllPageObjects();
@@ -216,66 +194,24 @@ void TKestrinTableFile::ResetPageManager(TKestrinMemoryPageManager& manager) {
 
 void TKestrinTableFile::LoadPageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream) {
   std::lock_guard guard(manager.lock_);
-  int32_t slotCount = Get<int32_t>(stream, kPagesHeader);
-  int32_t maxPageNo = Get<int32_t>(stream, kPagesHeader);
-  int32_t allocBy = Get<int32_t>(stream, kPagesHeader);
-  uint16_t pageSize = Get<uint16_t>(stream, kPagesHeader);
-  uint16_t pageHeaderSize = Get<uint16_t>(stream, kPagesHeader);
-  int32_t pageCount = Get<int32_t>(stream, kPagesHeader);
-  if (pageSize != manager.PageSize() || pageHeaderSize != manager.PageHeaderSize())
-    throw EKestrinException(kPagesHeader, "Invalid page size = %d, header size = %d. Should be %d, %d", pageSize,
-                            pageHeaderSize, manager.PageSize(), manager.PageHeaderSize());
-  if (slotCount < 0 || allocBy < 1 || allocBy > kMaxPageAllocBy || maxPageNo < -1 || maxPageNo >= slotCount ||
-      pageCount < 0 || pageCount > slotCount)
-    throw EKestrinException(kPagesHeader,
-                            "Invalid page manager state: slots = %d, max page = %d, step = %d, pages = %d", slotCount,
-                            maxPageNo, allocBy, pageCount);
-  int32_t bitCount = Get<int32_t>(stream, kPagesBits);
-  int32_t setCount = Get<int32_t>(stream, kPagesBits);
-  if (bitCount != slotCount || setCount != pageCount)
-    throw EKestrinException(kPagesBits, "Invalid page bits = %d, set = %d. Should be %d, %d", bitCount, setCount,
-                            slotCount, pageCount);
-  std::vector<uint8_t> bytes;
-  ReadChecked(stream, bytes, (static_cast<int64_t>(slotCount) + 7) / 8, kPagesBits);
-  int32_t counted = 0;
+  manager.LoadFromStream(stream);
+  // Beyond what the manager checks: a growth step that would make the next
+  // new page allocate without bound, and numbers above the highest one.
   int32_t highest = -1;
-  for (int32_t i = 0; i < slotCount; ++i)
-    if ((bytes[i >> 3] >> (i & 7)) & 1) {
-      ++counted;
-      highest = i;
-    }
-  if (counted != pageCount || highest > maxPageNo)
-    throw EKestrinException(kPagesBits, "Invalid page bits: %d set up to page %d. Should be %d up to page %d",
-                            counted, highest, pageCount, maxPageNo);
-  if (static_cast<int64_t>(slotCount) * pageSize > Remaining(stream))
-    ThrowShortRead(stream, static_cast<int64_t>(slotCount) * pageSize, kPagesData);
-  std::vector<std::unique_ptr<uint8_t[]>> buffers;
-  buffers.reserve(static_cast<size_t>(slotCount));
-  for (int32_t i = 0; i < slotCount; ++i) {
-    buffers.push_back(std::make_unique<uint8_t[]>(pageSize));
-    LoadDataFromStream(buffers.back().get(), pageSize, stream, kPagesData);
+  for (int32_t no = 0; no < manager.slotCount_; ++no)
+    if (manager.allocated_.Get(no)) highest = no;
+  if (manager.allocBy_ > kMaxPageAllocBy || highest > manager.maxPageNo_) {
+    int32_t allocBy = manager.allocBy_;
+    ResetPageManager(manager);
+    throw EKestrinException(kPagesHeader, "Invalid page manager state: step = %d, highest page = %d, max page = %d",
+                            allocBy, highest, manager.maxPageNo_);
   }
-  ResetPageManager(manager);
-  manager.allocated_.Resize(slotCount);
-  for (int32_t i = 0; i < slotCount; ++i)
-    if ((bytes[i >> 3] >> (i & 7)) & 1) manager.allocated_.Set(i);
-  manager.slotCount_ = slotCount;
-  manager.maxPageNo_ = maxPageNo;
-  manager.allocBy_ = allocBy;
-  manager.pageCount_ = pageCount;
-  manager.buffers_ = std::move(buffers);
 }
 
 void TKestrinTableFile::SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream) {
   std::lock_guard guard(manager.lock_);
-  SavePageManager(manager.inner_, stream);
-  const TKestrinBitsArray& bits = manager.allocated_;
-  Put<int32_t>(stream, bits.Size(), kPagesBits);
-  Put<int32_t>(stream, bits.SetCount(), kPagesBits);
-  std::vector<uint8_t> bytes((static_cast<size_t>(bits.Size()) + 7) / 8, 0);
-  for (int32_t i = 0; i < bits.Size(); ++i)
-    if (bits.Get(i)) bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-  SaveDataToStream(bytes.data(), static_cast<int64_t>(bytes.size()), stream, kPagesBits);
+  manager.inner_.SaveToStream(stream);
+  manager.allocated_.SaveToStream(stream, kPagesBits);
   Put<int32_t>(stream, manager.slotCount_, kPagesHeader);
   Put<int32_t>(stream, manager.memoryPageLimit_, kPagesHeader);
   Put<uint16_t>(stream, manager.PageSize(), kPagesHeader);
@@ -307,12 +243,10 @@ void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& m
   std::lock_guard guard(manager.lock_);
   ResetTemporaryPageManager(manager);
   LoadPageManager(manager.inner_, stream);
-  int32_t bitCount = Get<int32_t>(stream, kPagesBits);
-  int32_t setCount = Get<int32_t>(stream, kPagesBits);
-  if (bitCount < 0 || setCount < 0 || setCount > bitCount)
-    throw EKestrinException(kPagesBits, "Invalid page bits = %d, set = %d", bitCount, setCount);
-  std::vector<uint8_t> bytes;
-  ReadChecked(stream, bytes, (static_cast<int64_t>(bitCount) + 7) / 8, kPagesBits);
+  TKestrinBitsArray bits;
+  bits.LoadFromStream(stream, kPagesBits);
+  const int32_t bitCount = bits.Size();
+  const int32_t setCount = bits.SetCount();
   int32_t slotCount = Get<int32_t>(stream, kPagesHeader);
   int32_t memoryPageLimit = Get<int32_t>(stream, kPagesHeader);
   uint16_t pageSize = Get<uint16_t>(stream, kPagesHeader);
@@ -324,7 +258,7 @@ void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& m
   int32_t highestInFile = -1;
   bool innerAgrees = true;
   for (int32_t i = 0; i < bitCount; ++i) {
-    bool set = (bytes[i >> 3] >> (i & 7)) & 1;
+    bool set = bits.Get(i);
     counted += set;
     if (i < memoryPageLimit && set != manager.inner_.IsAllocated(i)) innerAgrees = false;
     if (i >= memoryPageLimit && set) highestInFile = i;
@@ -338,9 +272,7 @@ void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& m
   if (fileSize > Remaining(stream)) ThrowShortRead(stream, fileSize, kPagesData);
   manager.memoryPageLimit_ = memoryPageLimit;
   manager.slotCount_ = slotCount;
-  manager.allocated_.Resize(slotCount);
-  for (int32_t i = 0; i < slotCount; ++i)
-    if ((bytes[i >> 3] >> (i & 7)) & 1) manager.allocated_.Set(i);
+  manager.allocated_ = std::move(bits);
   manager.pageCount_ = pageCount;
   if (fileSize == 0) return;
   manager.OpenFile();
@@ -414,7 +346,7 @@ void TKestrinTableFile::WriteBody(TKestrinMemoryTableData& table, TKestrinStream
   table.fieldDefs_.SaveToStream(body);
   table.constraintDefs_.SaveToStream(body);
   table.IndexDefs().SaveToStream(body);
-  SavePageManager(table.MemoryPageManager(), body);
+  table.MemoryPageManager().SaveToStream(body);
 
   auto* records = static_cast<TKestrinMemoryRecordManager*>(table.recordManager_.get());
   if (!records || records->GetRecordCount() == 0) return;

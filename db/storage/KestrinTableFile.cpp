@@ -401,7 +401,9 @@ void TKestrinTableFile::WriteBody(TKestrinMemoryTableData& table, TKestrinStream
 void TKestrinTableFile::ResetTable(TKestrinMemoryTableData& table) {
   // The indexes refer to pages; they go first.
   table.indexManager_.reset();
-  if (table.hasBlobFields_ && table.recordManager_) {
+  // Only stored records justify a scratch record: the record size of a
+  // half-loaded table comes from the file.
+  if (table.hasBlobFields_ && table.recordManager_ && table.recordManager_->GetRecordCount() > 0) {
     std::vector<uint8_t> buffer(static_cast<size_t>(table.recordManager_->RecordSize()));
     TKestrinNavigationInfo nav;
     nav.GetRecordMode = grmNext;

@@ -21,6 +21,8 @@ namespace kestrin {
 class TKestrinPageManager;
 class TKestrinBaseIndexManager;
 class TKestrinDatabaseData;
+class TKestrinStream;
+class TKestrinTableFile;
 
 enum TKestrinGetRecordMode : uint8_t { grmCurrent, grmNext, grmPrior };
 enum TKestrinGetRecordResult : uint8_t { grrOK, grrBOF, grrEOF, grrError };
@@ -162,6 +164,11 @@ class TKestrinTableData {
   // The session's last value of an autoincrement field's sequence, and
   // setting the sequence's current value.  30335 for a bad field number.
   virtual int64_t LastAutoincValue(int32_t fieldNo, int32_t sessionID);
+  // Writes the whole table at the stream's position; reads a table written
+  // so, replacing everything the table held.  Each kind has its own form.
+  virtual void SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,
+                                 int32_t blockSize) = 0;
+  virtual void LoadTableFromStream(TKestrinStream& stream) = 0;
   virtual void SetLastAutoincValue(int64_t value, int32_t fieldNo, TKestrinCursorState& cursor);
 
   virtual void LockTableForRead() { ++readLocks_; }
@@ -180,6 +187,7 @@ class TKestrinTableData {
   void ClearBLOBFieldsInRecordBuffer(uint8_t* buffer) const;
 
  protected:
+  friend class TKestrinTableFile;
   virtual std::unique_ptr<TKestrinBaseRecordManager> CreateRecordManager() = 0;
   // Raises the definition errors of CreateTable (11429-11434, 11427, 11428).
   void CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
@@ -243,6 +251,7 @@ class TKestrinDatabaseData {
   std::recursive_mutex& Lock() { return lock_; }
 
  protected:
+  friend class TKestrinTableFile;
   std::recursive_mutex lock_;
   std::string name_;
   std::vector<int32_t> sessions_;

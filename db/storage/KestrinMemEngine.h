@@ -48,6 +48,7 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   int64_t AllocatedBytes() const { return static_cast<int64_t>(capacity_) * recordSize_; }
 
  private:
+  friend class TKestrinTableFile;
   uint8_t* Slot(int32_t slot) const {
     return blocks_[slot / allocBy_].get() + static_cast<size_t>(slot % allocBy_) * recordSize_;
   }
@@ -96,6 +97,11 @@ class TKestrinMemoryTableData : public TKestrinTableData {
   void InternalSetRecNo(TKestrinCursorState& cursor, int64_t recNo) override;
   int64_t InternalGetRecNo(TKestrinCursorState& cursor) override;
   int64_t InternalGetRecordCount() override;
+
+  // The table file (KestrinTableFile.h).
+  void SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,
+                         int32_t blockSize) override;
+  void LoadTableFromStream(TKestrinStream& stream) override;
 
  protected:
   std::unique_ptr<TKestrinBaseRecordManager> CreateRecordManager() override;

@@ -230,6 +230,7 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
 
  protected:
   friend class TKestrinTemporaryPageManager;
+  friend class TKestrinTableFile;
   void InternalAddPage(TKestrinPage* page) override;
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
@@ -274,6 +275,7 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   const char* ClassName() const override { return "TKestrinTemporaryPageManager"; }
 
  private:
+  friend class TKestrinTableFile;
   void OpenFile();
   void CloseFile();
   void SetFileSize(int64_t size);

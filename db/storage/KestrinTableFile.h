@@ -1,0 +1,99 @@
+// The table file: one memory table - its name, definitions, index pages,
+// records and blob values - written into a stream and read back, and the
+// file-level wrappers the table component uses.
+//
+// Layout (little-endian): a 43-byte header ("ZQM1", format version 3.01 as
+// a double, record count, uncompressed body size, a reserved word, stored
+// body size, compression algorithm and level, name length), the table name,
+// the database's object-id counter, then the body - stored as it is, or
+// compressed in one piece.  The body holds the sequences, the field,
+// constraint and index definitions, the memory page manager with the index
+// pages, and, when there are records, the record store header with its
+// deleted-slot bitmap followed by every live record, each followed by its
+// blob records.
+//
+// Loading trusts nothing in the input: every count, size and position is
+// checked against what the input can hold before anything is allocated,
+// and a load that fails leaves the table empty (no definitions, no records)
+// rather than half-loaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/storage/KestrinCompression.h"
+
+namespace kestrin {
+
+class TKestrinStream;
+class TKestrinTableData;
+class TKestrinMemoryTableData;
+class TKestrinMemoryPageManager;
+class TKestrinTemporaryPageManager;
+
+inline constexpr char KestrinTableFileSignature[] = "ZQM1";
+inline constexpr double KestrinTableFileVersion = 3.01;
+inline constexpr int32_t KestrinTableFileHeaderSize = 43;
+
+// The table file's reading and writing; a friend of the table data classes
+// whose state it stores.
+class TKestrinTableFile {
+ public:
+  // Writes `table` at the stream's position.  A level of 0 is written as 1.
+  // With an algorithm other than acaNone the body is compressed in memory
+  // first, so that a compression failure (10158) writes nothing; without
+  // one, the header's stored-size field holds `blockSize`.  Errors: 10153
+  // while a cursor has the table open, the write codes of the format
+  // (10156, 10157, 10416, 10205, 10444-10448, 10197-10200) and 10159 for the
+  // compressed body.
+  static void Save(TKestrinMemoryTableData& table, TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm,
+                   uint8_t level, int32_t blockSize);
+  // Replaces `table` with the table read at the stream's position and
+  // leaves the stream after it.  Errors: 10152 while a cursor has the table
+  // open, 10161 for a bad signature, 10162 / 10443 / 10454 / 10455 for a
+  // version outside 1.020001-3.0101, the read codes of the format (10160,
+  // 10163, 10417, 10218, 10449-10453, 10201-10204), 10131 / 10164 / 10421
+  // for unusable field definitions, 10394 / 10165 for a damaged page manager,
+  // 20043 for an index on an unknown field.  On any failure the table is
+  // left empty: no definitions, no records, no index pages.
+  static void Load(TKestrinMemoryTableData& table, TKestrinStream& stream);
+
+  // Loads the memory page manager's stream form (its own LoadFromStream,
+  // 10394) and also refuses, with 10165, a growth step above 65536 pages
+  // and allocated numbers above the highest page number.
+  static void LoadPageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream);
+  // The temporary page manager's stream form: the inner memory manager's
+  // form, the bit array, slot count, memory page limit (32-bit), page size
+  // and header size (16-bit), page count (32-bit), the file's size (64-bit)
+  // and bytes.  Loading replaces every page (errors 10394, 10165-10167) and
+  // recreates the file.
+  static void SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
+  static void LoadTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
+  static void ResetTemporaryPageManager(TKestrinTemporaryPageManager& manager);
+
+ private:
+  // Frees every blob block, drops records, indexes, pages and definitions.
+  static void ResetTable(TKestrinMemoryTableData& table);
+  static void ResetPageManager(TKestrinMemoryPageManager& manager);
+  // The body (sequences to records) into / from `body`; blob positions are
+  // `base` plus the body stream's position.
+  static void WriteBody(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base);
+  static void ReadBody(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base, int64_t recordCount);
+  static void ReadRecords(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base, int64_t recordCount);
+};
+
+// Saves `table` into the file `fileName`.  The file is written under a
+// temporary name in the same folder, flushed and then renamed over
+// `fileName`, so that an existing file is replaced only by a complete one;
+// a failed save leaves any previous file as it was and no temporary file
+// behind.  Errors as TKestrinTableData::SaveTableToStream, 10104 when the
+// file cannot be created and 10168 when it cannot be flushed or renamed.
+void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
+                     uint8_t level, int32_t blockSize);
+
+// Loads `table` from the file `fileName` (opened for reading, others denied
+// writing; 10105 when it cannot be opened).  Errors as
+// TKestrinTableData::LoadTableFromStream.
+void LoadTableFromFile(TKestrinTableData& table, const std::string& fileName);
+
+}  // namespace kestrin

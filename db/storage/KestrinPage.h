@@ -280,6 +280,7 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   const char* ClassName() const override { return "TKestrinTemporaryPageManager"; }
 
  private:
+  friend class TKestrinTableFile;
   void OpenFile();
   void CloseFile();
   void SetFileSize(int64_t size);

@@ -182,28 +182,6 @@ bool HasWideTerminator(const uint8_t* value, int32_t size) {
 // ---------------------------------------------------------------------------
 // Page manager
 
-void TKestrinTableFile::SavePageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream) {
-  std::lock_guard guard(manager.lock_);
-  Put<int32_t>(stream, manager.slotCount_, kPagesHeader);
-  Put<int32_t>(stream, manager.maxPageNo_, kPagesHeader);
-  Put<int32_t>(stream, manager.allocBy_, kPagesHeader);
-  Put<uint16_t>(stream, manager.PageSize(), kPagesHeader);
-  Put<uint16_t>(stream, manager.PageHeaderSize(), kPagesHeader);
-  Put<int32_t>(stream, manager.pageCount_, kPagesHeader);
-  const TKestrinBitsArray& bits = manager.allocated_;
-  Put<int32_t>(stream, bits.Size(), kPagesBits);
-  Put<int32_t>(stream, bits.SetCount(), kPagesBits);
-  std::vector<uint8_t> bytes((static_cast<size_t>(bits.Size()) + 7) / 8, 0);
-  for (int32_t i = 0; i < bits.Size(); ++i)
-    if (bits.Get(i)) bytes[i >> 3] |= static_cast<uint8_t>(1u << (i & 7));
-  SaveDataToStream(bytes.data(), static_cast<int64_t>(bytes.size()), stream, kPagesBits);
-  std::vector<uint8_t> blank(manager.PageSize(), 0);
-  for (int32_t i = 0; i < manager.slotCount_; ++i) {
-    const uint8_t* page = static_cast<size_t>(i) < manager.buffers_.size() ? manager.buffers_[i].get() : blank.data();
-    SaveDataToStream(page, manager.PageSize(), stream, kPagesData);
-  }
-}
-
 void TKestrinTableFile::ResetPageManager(TKestrinMemoryPageManager& manager) {
   std::lock_guard guard(manager.lock_);
   manager.DropAllPageObjects();
@@ -216,54 +194,97 @@ void TKestrinTableFile::ResetPageManager(TKestrinMemoryPageManager& manager) {
 
 void TKestrinTableFile::LoadPageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream) {
   std::lock_guard guard(manager.lock_);
+  manager.LoadFromStream(stream);
+  // Beyond what the manager checks: a growth step that would make the next
+  // new page allocate without bound, and numbers above the highest one.
+  int32_t highest = -1;
+  for (int32_t no = 0; no < manager.slotCount_; ++no)
+    if (manager.allocated_.Get(no)) highest = no;
+  if (manager.allocBy_ > kMaxPageAllocBy || highest > manager.maxPageNo_) {
+    int32_t allocBy = manager.allocBy_;
+    ResetPageManager(manager);
+    throw EKestrinException(kPagesHeader, "Invalid page manager state: step = %d, highest page = %d, max page = %d",
+                            allocBy, highest, manager.maxPageNo_);
+  }
+}
+
+void TKestrinTableFile::SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream) {
+  std::lock_guard guard(manager.lock_);
+  manager.inner_.SaveToStream(stream);
+  manager.allocated_.SaveToStream(stream, kPagesBits);
+  Put<int32_t>(stream, manager.slotCount_, kPagesHeader);
+  Put<int32_t>(stream, manager.memoryPageLimit_, kPagesHeader);
+  Put<uint16_t>(stream, manager.PageSize(), kPagesHeader);
+  Put<uint16_t>(stream, manager.PageHeaderSize(), kPagesHeader);
+  Put<int32_t>(stream, manager.pageCount_, kPagesHeader);
+  int64_t fileSize = manager.fd_ >= 0 ? manager.fileSize_ : 0;
+  Put<int64_t>(stream, fileSize, kPagesData);
+  std::vector<uint8_t> chunk(1 << 16);
+  for (int64_t done = 0; done < fileSize;) {
+    size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - done, static_cast<int64_t>(chunk.size())));
+    ssize_t got = ::pread(manager.fd_, chunk.data(), n, done);
+    if (got <= 0) throw EKestrinException(kPagesData, "Cannot read temporary page file at %d", done);
+    SaveDataToStream(chunk.data(), got, stream, kPagesData);
+    done += got;
+  }
+}
+
+void TKestrinTableFile::ResetTemporaryPageManager(TKestrinTemporaryPageManager& manager) {
+  std::lock_guard guard(manager.lock_);
+  manager.DropAllPageObjects();
+  ResetPageManager(manager.inner_);
+  manager.allocated_ = TKestrinBitsArray();
+  manager.slotCount_ = 0;
+  manager.pageCount_ = 0;
+  manager.CloseFile();
+}
+
+void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream) {
+  std::lock_guard guard(manager.lock_);
+  ResetTemporaryPageManager(manager);
+  LoadPageManager(manager.inner_, stream);
+  TKestrinBitsArray bits;
+  bits.LoadFromStream(stream, kPagesBits);
+  const int32_t bitCount = bits.Size();
+  const int32_t setCount = bits.SetCount();
   int32_t slotCount = Get<int32_t>(stream, kPagesHeader);
-  int32_t maxPageNo = Get<int32_t>(stream, kPagesHeader);
-  int32_t allocBy = Get<int32_t>(stream, kPagesHeader);
+  int32_t memoryPageLimit = Get<int32_t>(stream, kPagesHeader);
   uint16_t pageSize = Get<uint16_t>(stream, kPagesHeader);
   uint16_t pageHeaderSize = Get<uint16_t>(stream, kPagesHeader);
   int32_t pageCount = Get<int32_t>(stream, kPagesHeader);
-  if (pageSize != manager.PageSize() || pageHeaderSize != manager.PageHeaderSize())
-    throw EKestrinException(kPagesHeader, "Invalid page size = %d, header size = %d. Should be %d, %d", pageSize,
-                            pageHeaderSize, manager.PageSize(), manager.PageHeaderSize());
-  if (slotCount < 0 || allocBy < 1 || allocBy > kMaxPageAllocBy || maxPageNo < -1 || maxPageNo >= slotCount ||
-      pageCount < 0 || pageCount > slotCount)
-    throw EKestrinException(kPagesHeader,
-                            "Invalid page manager state: slots = %d, max page = %d, step = %d, pages = %d", slotCount,
-                            maxPageNo, allocBy, pageCount);
-  int32_t bitCount = Get<int32_t>(stream, kPagesBits);
-  int32_t setCount = Get<int32_t>(stream, kPagesBits);
-  if (bitCount != slotCount || setCount != pageCount)
-    throw EKestrinException(kPagesBits, "Invalid page bits = %d, set = %d. Should be %d, %d", bitCount, setCount,
-                            slotCount, pageCount);
-  std::vector<uint8_t> bytes;
-  ReadChecked(stream, bytes, (static_cast<int64_t>(slotCount) + 7) / 8, kPagesBits);
+  int64_t fileSize = Get<int64_t>(stream, kPagesData);
+  // Pages below the limit live in the inner manager, the others in the file.
   int32_t counted = 0;
-  int32_t highest = -1;
-  for (int32_t i = 0; i < slotCount; ++i)
-    if ((bytes[i >> 3] >> (i & 7)) & 1) {
-      ++counted;
-      highest = i;
-    }
-  if (counted != pageCount || highest > maxPageNo)
-    throw EKestrinException(kPagesBits, "Invalid page bits: %d set up to page %d. Should be %d up to page %d",
-                            counted, highest, pageCount, maxPageNo);
-  if (static_cast<int64_t>(slotCount) * pageSize > Remaining(stream))
-    ThrowShortRead(stream, static_cast<int64_t>(slotCount) * pageSize, kPagesData);
-  std::vector<std::unique_ptr<uint8_t[]>> buffers;
-  buffers.reserve(static_cast<size_t>(slotCount));
-  for (int32_t i = 0; i < slotCount; ++i) {
-    buffers.push_back(std::make_unique<uint8_t[]>(pageSize));
-    LoadDataFromStream(buffers.back().get(), pageSize, stream, kPagesData);
+  int32_t highestInFile = -1;
+  bool innerAgrees = true;
+  for (int32_t i = 0; i < bitCount; ++i) {
+    bool set = bits.Get(i);
+    counted += set;
+    if (i < memoryPageLimit && set != manager.inner_.IsAllocated(i)) innerAgrees = false;
+    if (i >= memoryPageLimit && set) highestInFile = i;
   }
-  ResetPageManager(manager);
-  manager.allocated_.Resize(slotCount);
-  for (int32_t i = 0; i < slotCount; ++i)
-    if ((bytes[i >> 3] >> (i & 7)) & 1) manager.allocated_.Set(i);
+  if (slotCount != bitCount || counted != setCount || pageCount != setCount || memoryPageLimit < 0 ||
+      pageSize != manager.PageSize() || pageHeaderSize != manager.PageHeaderSize() || !innerAgrees ||
+      manager.inner_.GetPageCount() > pageCount || fileSize < (highestInFile + 1) * int64_t{pageSize} ||
+      (highestInFile < 0 && fileSize != 0))
+    throw EKestrinException(kPagesHeader, "Invalid temporary page manager state: slots = %d, limit = %d, pages = %d",
+                            slotCount, memoryPageLimit, pageCount);
+  if (fileSize > Remaining(stream)) ThrowShortRead(stream, fileSize, kPagesData);
+  manager.memoryPageLimit_ = memoryPageLimit;
   manager.slotCount_ = slotCount;
-  manager.maxPageNo_ = maxPageNo;
-  manager.allocBy_ = allocBy;
+  manager.allocated_ = std::move(bits);
   manager.pageCount_ = pageCount;
-  manager.buffers_ = std::move(buffers);
+  if (fileSize == 0) return;
+  manager.OpenFile();
+  manager.SetFileSize(fileSize);
+  std::vector<uint8_t> chunk(1 << 16);
+  for (int64_t done = 0; done < fileSize;) {
+    int64_t n = std::min<int64_t>(fileSize - done, static_cast<int64_t>(chunk.size()));
+    LoadDataFromStream(chunk.data(), n, stream, kPagesData);
+    if (::pwrite(manager.fd_, chunk.data(), static_cast<size_t>(n), done) != n)
+      throw EKestrinException(kPagesData, "Cannot write temporary page file at %d", done);
+    done += n;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +346,7 @@ void TKestrinTableFile::WriteBody(TKestrinMemoryTableData& table, TKestrinStream
   table.fieldDefs_.SaveToStream(body);
   table.constraintDefs_.SaveToStream(body);
   table.IndexDefs().SaveToStream(body);
-  SavePageManager(table.MemoryPageManager(), body);
+  table.MemoryPageManager().SaveToStream(body);
 
   auto* records = static_cast<TKestrinMemoryRecordManager*>(table.recordManager_.get());
   if (!records || records->GetRecordCount() == 0) return;
@@ -380,7 +401,9 @@ void TKestrinTableFile::WriteBody(TKestrinMemoryTableData& table, TKestrinStream
 void TKestrinTableFile::ResetTable(TKestrinMemoryTableData& table) {
   // The indexes refer to pages; they go first.
   table.indexManager_.reset();
-  if (table.hasBlobFields_ && table.recordManager_) {
+  // Only stored records justify a scratch record: the record size of a
+  // half-loaded table comes from the file.
+  if (table.hasBlobFields_ && table.recordManager_ && table.recordManager_->GetRecordCount() > 0) {
     std::vector<uint8_t> buffer(static_cast<size_t>(table.recordManager_->RecordSize()));
     TKestrinNavigationInfo nav;
     nav.GetRecordMode = grmNext;
@@ -548,11 +571,14 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
   // Every record needs its buffer in the body; the slots must fit in memory.
   if (recordCount * recordSize > Remaining(body))
     ThrowShortRead(body, recordCount * recordSize, kRecordRead);
-  int64_t slotBytes = static_cast<int64_t>(capacity) * recordSize;
+  // Slots past the last record hold nothing: they are not allocated until
+  // inserts need them.  Holes below it cost their slots, as they did in the
+  // saved table, within what the machine can give.
+  int64_t slotBytes = (static_cast<int64_t>(last) + 1) * recordSize;
   if (static_cast<uint64_t>(slotBytes) > platform::FreePhysicalMemory() / 2)
     throw EKestrinException(kCapacityRead, "Invalid capacity = %d. Limit is %d", capacity,
                             static_cast<int64_t>(platform::FreePhysicalMemory() / 2 / recordSize));
-  while (records->capacity_ < capacity) records->Grow();
+  while (records->capacity_ <= last) records->Grow();
 
   const TKestrinFieldDefs& fields = table.fieldDefs_;
   std::vector<int32_t> blobFields;

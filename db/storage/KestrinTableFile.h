@@ -29,6 +29,7 @@ class TKestrinStream;
 class TKestrinTableData;
 class TKestrinMemoryTableData;
 class TKestrinMemoryPageManager;
+class TKestrinTemporaryPageManager;
 
 inline constexpr char KestrinTableFileSignature[] = "ZQM1";
 inline constexpr double KestrinTableFileVersion = 3.01;
@@ -52,18 +53,23 @@ class TKestrinTableFile {
   // open, 10161 for a bad signature, 10162 / 10443 / 10454 / 10455 for a
   // version outside 1.020001-3.0101, the read codes of the format (10160,
   // 10163, 10417, 10218, 10449-10453, 10201-10204), 10131 / 10164 / 10421
-  // for unusable field definitions, 10165-10172 for a damaged page manager,
+  // for unusable field definitions, 10394 / 10165 for a damaged page manager,
   // 20043 for an index on an unknown field.  On any failure the table is
   // left empty: no definitions, no records, no index pages.
   static void Load(TKestrinMemoryTableData& table, TKestrinStream& stream);
 
-  // The memory page manager's stream form: slot count, highest page number,
-  // allocation step (32-bit each), page size and page header size (16-bit),
-  // page count (32-bit), the bit array of allocated numbers, then every
-  // slot's page.  Loading replaces the manager's pages; errors 10165-10172
-  // name the item that is damaged or short.
-  static void SavePageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream);
+  // Loads the memory page manager's stream form (its own LoadFromStream,
+  // 10394) and also refuses, with 10165, a growth step above 65536 pages
+  // and allocated numbers above the highest page number.
   static void LoadPageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream);
+  // The temporary page manager's stream form: the inner memory manager's
+  // form, the bit array, slot count, memory page limit (32-bit), page size
+  // and header size (16-bit), page count (32-bit), the file's size (64-bit)
+  // and bytes.  Loading replaces every page (errors 10394, 10165-10167) and
+  // recreates the file.
+  static void SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
+  static void LoadTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
+  static void ResetTemporaryPageManager(TKestrinTemporaryPageManager& manager);
 
  private:
   // Frees every blob block, drops records, indexes, pages and definitions.
@@ -81,7 +87,7 @@ class TKestrinTableFile {
 // `fileName`, so that an existing file is replaced only by a complete one;
 // a failed save leaves any previous file as it was and no temporary file
 // behind.  Errors as TKestrinTableData::SaveTableToStream, 10104 when the
-// file cannot be created and 10166 when it cannot be flushed or renamed.
+// file cannot be created and 10168 when it cannot be flushed or renamed.
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
                      uint8_t level, int32_t blockSize);
 

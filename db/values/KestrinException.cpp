@@ -21,15 +21,15 @@ bool FormatMessage(std::string_view format, const std::vector<TFormatArg>& args,
       continue;
     }
     // Flags, width and precision, copied into a C format of our own.
-    std::string spec = "%";
+    std::string directive = "%";
     while (i < format.size() && std::string_view("-+ 0#").find(format[i]) != std::string_view::npos)
-      spec += format[i++];
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9') spec += format[i++];
+      directive += format[i++];
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') directive += format[i++];
     if (i < format.size() && format[i] == '.') {
-      spec += format[i++];
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9') spec += format[i++];
+      directive += format[i++];
+      while (i < format.size() && format[i] >= '0' && format[i] <= '9') directive += format[i++];
     }
-    if (i >= format.size() || spec.size() > 12) return false;
+    if (i >= format.size() || directive.size() > 12) return false;
     char conv = format[i];
     if (next >= args.size()) return false;
     const TFormatArg& arg = args[next++];
@@ -41,9 +41,9 @@ bool FormatMessage(std::string_view format, const std::vector<TFormatArg>& args,
       case 'X': {
         const int64_t* v = std::get_if<int64_t>(&arg);
         if (!v) return false;
-        spec += "ll";
-        spec += conv == 'u' ? 'u' : conv;
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(*v));
+        directive += "ll";
+        directive += conv == 'u' ? 'u' : conv;
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), static_cast<long long>(*v));
         out += buffer;
         break;
       }
@@ -53,19 +53,19 @@ bool FormatMessage(std::string_view format, const std::vector<TFormatArg>& args,
       case 'n': {
         const double* v = std::get_if<double>(&arg);
         if (!v) return false;
-        spec += conv == 'n' ? 'f' : conv;
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), *v);
+        directive += conv == 'n' ? 'f' : conv;
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), *v);
         out += buffer;
         break;
       }
       case 's': {
         const std::string* v = std::get_if<std::string>(&arg);
         if (!v) return false;
-        if (spec.size() == 1) {
+        if (directive.size() == 1) {
           out += *v;
         } else {
-          spec += 's';
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), v->c_str());
+          directive += 's';
+          std::snprintf(buffer, sizeof buffer, directive.c_str(), v->c_str());
           out += buffer;
         }
         break;

@@ -57,14 +57,14 @@ class TTestTable {
       def->BLOBBlockSize = f.blockSize;
     }
     TKestrinIndexDefs indexDefs;
-    for (const TIndexSpec& spec : indexes) {
+    for (const TIndexSpec& wanted : indexes) {
       TKestrinIndexDef* def = indexDefs.InternalAddCreated();
-      def->Name = spec.name;
-      def->Unique = spec.unique;
-      def->Primary = spec.primary;
-      def->SetColumnCount(static_cast<int32_t>(spec.columns.size()));
-      for (size_t i = 0; i < spec.columns.size(); ++i) {
-        std::string text = spec.columns[i];
+      def->Name = wanted.name;
+      def->Unique = wanted.unique;
+      def->Primary = wanted.primary;
+      def->SetColumnCount(static_cast<int32_t>(wanted.columns.size()));
+      for (size_t i = 0; i < wanted.columns.size(); ++i) {
+        std::string text = wanted.columns[i];
         TKestrinIndexColumn* column = def->GetIndexColumn(static_cast<int32_t>(i));
         column->Descending = text.find(" DESC") != std::string::npos;
         column->CaseInsensitive = text.find(" NOCASE") != std::string::npos;

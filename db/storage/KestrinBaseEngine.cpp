@@ -185,16 +185,32 @@ void TKestrinTableData::CloseTable(TKestrinCursorState& cursor) {
   cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), &cursor), cursors_.end());
 }
 
+TKestrinBLOBDescriptor TKestrinTableData::EmptyBLOBDescriptor(const TKestrinFieldDef& field) {
+  TKestrinBLOBDescriptor descriptor;
+  descriptor.BlockSize = field.BLOBBlockSize;
+  descriptor.CompressionAlgorithm = field.BLOBCompressionAlgorithm;
+  descriptor.CompressionMode = field.BLOBCompressionMode;
+  return descriptor;
+}
+
 void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreOpenCursors) {
-  std::lock_guard guard(lock_);
-  if (!cursors_.empty() && !ignoreOpenCursors)
-    throw EKestrinException(20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+  {
+    std::lock_guard guard(lock_);
+    if (!cursors_.empty() && !ignoreOpenCursors)
+      throw EKestrinException(20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+    InternalEmptyTable(sessionID);
+    if (indexManager_) indexManager_->DropAllIndexes(sessionID);
+    GetPageManager()->ApplyChanges(sessionID);
+    if (!cursors_.empty()) return;
+  }
+  database_->FreeTableData(this);
 }
 
 void TKestrinTableData::EmptyTable(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!cursors_.empty())
     throw EKestrinException(10072, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+  InternalEmptyTable(cursor.SessionID);
 }
 
 void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::string& newName) {

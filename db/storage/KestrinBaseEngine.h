@@ -113,10 +113,13 @@ class TKestrinTableData {
   // fields and indexes, the record manager, and the cursor's sizes.
   virtual void CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                            const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs);
-  // Deletes the table's contents and indexes.  Refuses while cursors have
-  // the table open (20017) unless told to ignore them.
+  // Deletes the table's contents (InternalEmptyTable) and drops its
+  // indexes.  Refuses while cursors have the table open (20017) unless told
+  // to ignore them.  When no cursor has it open, the database then frees the
+  // table: `this` is gone when the call returns in that case.
   virtual void DeleteTable(int32_t sessionID, bool ignoreOpenCursors);
-  // Removes every record; refused while a cursor has the table open (10072).
+  // Removes every record (InternalEmptyTable); refused while a cursor has
+  // the table open (10072).
   virtual void EmptyTable(TKestrinCursorState& cursor);
   // Refused while a cursor has the table open (10150) or when the new name
   // is taken in the database (11491).
@@ -199,6 +202,9 @@ class TKestrinTableData {
  protected:
   friend class TKestrinTableFile;
   virtual std::unique_ptr<TKestrinBaseRecordManager> CreateRecordManager() = 0;
+  // Drops every record with what the kind keeps for them (blob blocks or
+  // files) and empties the indexes, under the table's lock.
+  virtual void InternalEmptyTable(int32_t sessionID) = 0;
   // Raises the definition errors of CreateTable (11429-11434, 11427, 11428).
   void CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                         const TKestrinConstraintDefs& constraintDefs) const;
@@ -214,6 +220,9 @@ class TKestrinTableData {
   // One step in the cursor's order from `nav` (index order when the cursor
   // applies an index, else storage order).
   void StepInCursorOrder(const TKestrinCursorState& cursor, TKestrinNavigationInfo& nav);
+  // The descriptor of an empty value of blob field `field`: the field's
+  // block size and compression, no blocks.
+  static TKestrinBLOBDescriptor EmptyBLOBDescriptor(const TKestrinFieldDef& field);
   // Finds the object id's field number, raising `errorCode` "Field #%d not
   // found" when there is none.
   int32_t FieldNoByObjectID(int32_t objectID, int32_t errorCode) const;

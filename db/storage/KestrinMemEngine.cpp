@@ -249,24 +249,6 @@ void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
   pageManager_.ApplyChanges(sessionID);
 }
 
-void TKestrinMemoryTableData::DeleteTable(int32_t sessionID, bool ignoreOpenCursors) {
-  {
-    std::lock_guard guard(lock_);
-    TKestrinTableData::DeleteTable(sessionID, ignoreOpenCursors);
-    InternalEmptyTable(sessionID);
-    if (indexManager_) indexManager_->DropAllIndexes(sessionID);
-    pageManager_.ApplyChanges(sessionID);
-    if (!cursors_.empty()) return;
-  }
-  database_->FreeTableData(this);
-}
-
-void TKestrinMemoryTableData::EmptyTable(TKestrinCursorState& cursor) {
-  std::lock_guard guard(lock_);
-  TKestrinTableData::EmptyTable(cursor);
-  InternalEmptyTable(cursor.SessionID);
-}
-
 bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!recordManager_) throw EKestrinException(10010, "Nil pointer occured");
@@ -446,10 +428,7 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
   if (field->BLOBBlockSize == 0) throw EKestrinException(10420, "Stream block size = 0 is not allowed");
   if (!cursor.RecordBuffer) throw EKestrinException(10112, "Nil pointer occured");
-  TKestrinBLOBDescriptor descriptor;
-  descriptor.BlockSize = field->BLOBBlockSize;
-  descriptor.CompressionAlgorithm = field->BLOBCompressionAlgorithm;
-  descriptor.CompressionMode = field->BLOBCompressionMode;
+  TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
   TKestrinBLOBValue value;
   value.Stored = std::make_unique<TKestrinTemporaryStream>();
   bool isNew = !keepValue || CheckNullFlag(cursor.RecordBuffer, fieldNo);

@@ -77,9 +77,6 @@ class TKestrinMemoryTableData : public TKestrinTableData {
   // 10025 "Error creating table - no fields were specified" without fields.
   void CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                    const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs) override;
-  // Drops the indexes and records; the database then frees the object.
-  void DeleteTable(int32_t sessionID, bool ignoreOpenCursors) override;
-  void EmptyTable(TKestrinCursorState& cursor) override;
 
   // The cursor's buffer becomes a stored record and its keys enter every
   // index.  Constraints are checked by the caller first (CheckConstraints).
@@ -127,7 +124,7 @@ class TKestrinMemoryTableData : public TKestrinTableData {
     return static_cast<TKestrinMemoryRecordManager*>(recordManager_.get());
   }
   // Frees every record's blobs, empties the records and the indexes.
-  void InternalEmptyTable(int32_t sessionID);
+  void InternalEmptyTable(int32_t sessionID) override;
   // The definition of blob field `fieldNo` (10110 for any other number).
   const TKestrinFieldDef* BlobFieldDef(int32_t fieldNo) const;
   // Gives `buffer` its own copy of every blob block that it refers to

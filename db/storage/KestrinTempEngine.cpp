@@ -316,24 +316,6 @@ void TKestrinTemporaryTableData::InternalEmptyTable(int32_t sessionID) {
   ResetBlobFile();
 }
 
-void TKestrinTemporaryTableData::DeleteTable(int32_t sessionID, bool ignoreOpenCursors) {
-  {
-    std::lock_guard guard(lock_);
-    TKestrinTableData::DeleteTable(sessionID, ignoreOpenCursors);
-    InternalEmptyTable(sessionID);
-    if (indexManager_) indexManager_->DropAllIndexes(sessionID);
-    pageManager_.ApplyChanges(sessionID);
-    if (!cursors_.empty()) return;
-  }
-  database_->FreeTableData(this);
-}
-
-void TKestrinTemporaryTableData::EmptyTable(TKestrinCursorState& cursor) {
-  std::lock_guard guard(lock_);
-  TKestrinTableData::EmptyTable(cursor);
-  InternalEmptyTable(cursor.SessionID);
-}
-
 void TKestrinTemporaryTableData::OpenTable(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   tableName_ = cursor.TableName;
@@ -389,16 +371,13 @@ int64_t TKestrinTemporaryTableData::InternalGetRecordCount() {
   return recordManager_->GetRecordCount();
 }
 
-TKestrinTemporaryBlobValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinCursorState& cursor,
-                                                                                int32_t fieldNo, bool keepValue) {
+TKestrinBLOBValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo,
+                                                                       bool keepValue) {
   std::lock_guard guard(lock_);
   if (!blobFile_) throw EKestrinException(10140, "Nil pointer occured");
   const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
-  TKestrinBLOBDescriptor descriptor;
-  descriptor.BlockSize = field->BLOBBlockSize;
-  descriptor.CompressionAlgorithm = field->BLOBCompressionAlgorithm;
-  descriptor.CompressionMode = field->BLOBCompressionMode;
-  TKestrinTemporaryBlobValue value;
+  TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
+  TKestrinBLOBValue value;
   value.Stored = std::make_unique<TKestrinTemporaryStream>();
   bool isNew = !keepValue || CheckNullFlag(cursor.RecordBuffer, fieldNo);
   if (!isNew) {
@@ -420,7 +399,7 @@ TKestrinTemporaryBlobValue TKestrinTemporaryTableData::InternalCreateBlobStream(
 }
 
 void TKestrinTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo,
-                                                              TKestrinTemporaryBlobValue& value) {
+                                                              TKestrinBLOBValue& value) {
   std::lock_guard guard(lock_);
   if (!blobFile_) throw EKestrinException(10144, "Nil pointer occured");
   if (!value.Stream->Modified) return;

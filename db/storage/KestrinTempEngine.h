@@ -117,13 +117,6 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   TKestrinTemporaryFile file_;
 };
 
-// A blob value opened on a temporary table: the compressed stream and the
-// stream holding its stored bytes, which must live as long as it.
-struct TKestrinTemporaryBlobValue {
-  std::unique_ptr<TKestrinTemporaryStream> Stored;
-  std::unique_ptr<TKestrinCompressedBLOBStream> Stream;
-};
-
 // A temporary table: append-only, its index pages in a temporary page
 // manager, its blob values in a blob file.  A blob slot of a record holds
 // the 64-bit position of the value's entry in the blob file: block count
@@ -147,10 +140,6 @@ class TKestrinTemporaryTableData : public TKestrinTableData {
   // temporary tables"; a blob field needs a block size above 0 (10421).
   void CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                    const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs) override;
-  // Drops the indexes and records; the database then frees the object.
-  void DeleteTable(int32_t sessionID, bool ignoreOpenCursors) override;
-  // Drops the records, the index entries, the record file and blob file.
-  void EmptyTable(TKestrinCursorState& cursor) override;
   // The table takes the cursor's table name, then as for every table.
   void OpenTable(TKestrinCursorState& cursor) override;
   // When the last cursor closes, the table deletes itself: `this` is gone
@@ -175,13 +164,12 @@ class TKestrinTemporaryTableData : public TKestrinTableData {
   // A blob value of the cursor's record: empty (for writing without the old
   // value, or a null field) or the value read from the blob file (10140
   // without blob file, 10141 seeking, 10142 reading its entry).
-  TKestrinTemporaryBlobValue InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo,
-                                                      bool keepValue);
+  TKestrinBLOBValue InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo, bool keepValue);
   // Appends a written value to the blob file and stores its position in the
   // cursor's buffer (an empty value sets the field null).  Nothing happens
   // unless the stream was written to.  10144 without blob file, 10422
   // seeking, 10145 writing.
-  void WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo, TKestrinTemporaryBlobValue& value);
+  void WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo, TKestrinBLOBValue& value);
 
   // The temporary form (no header; the compression arguments are ignored):
   // field definitions, index definitions, the page manager's stream, the
@@ -202,7 +190,7 @@ class TKestrinTemporaryTableData : public TKestrinTableData {
 
  private:
   // Drops records, index entries, the record file and the blob file.
-  void InternalEmptyTable(int32_t sessionID);
+  void InternalEmptyTable(int32_t sessionID) override;
   void ResetBlobFile();
 
   TKestrinTemporaryPageManager pageManager_;

@@ -167,7 +167,7 @@ TEST(TemporaryTable, BlobValuesGoToTheBlobFile) {
   const std::vector<std::string> values = {"short memo", std::string(300000, 'z'), ""};
   for (size_t i = 0; i < values.size(); ++i) {
     t.Insert(static_cast<int32_t>(i), "x");  // fills the buffer
-    TKestrinTemporaryBlobValue blob = t.table->InternalCreateBlobStream(t.cursor, 2, false);
+    TKestrinBLOBValue blob = t.table->InternalCreateBlobStream(t.cursor, 2, false);
     blob.Stream->Write(values[i].data(), static_cast<int64_t>(values[i].size()));
     blob.Stream->Modified = true;
     t.table->WriteBLOBFieldToRecordBuffer(t.cursor, 2, blob);
@@ -179,7 +179,7 @@ TEST(TemporaryTable, BlobValuesGoToTheBlobFile) {
       EXPECT_TRUE(CheckNullFlag(t.buffer.data(), 2));
       continue;
     }
-    TKestrinTemporaryBlobValue blob = t.table->InternalCreateBlobStream(t.cursor, 2, true);
+    TKestrinBLOBValue blob = t.table->InternalCreateBlobStream(t.cursor, 2, true);
     std::string read(static_cast<size_t>(blob.Stream->GetSize()), '\0');
     blob.Stream->Read(read.data(), blob.Stream->GetSize());
     EXPECT_EQ(read, values[i]);
@@ -231,7 +231,7 @@ TEST(TemporaryTable, EmptyingDeletesTheBlobFile) {
   TTempTable t(100);
   std::string big(1200000, 'q');
   t.Insert(0, "x");
-  TKestrinTemporaryBlobValue blob = t.table->InternalCreateBlobStream(t.cursor, 2, false);
+  TKestrinBLOBValue blob = t.table->InternalCreateBlobStream(t.cursor, 2, false);
   // Stored uncompressed, so that the blob file passes the temporary
   // stream's memory limit and becomes a file.
   blob.Stream->Write(big.data(), static_cast<int64_t>(big.size()));
@@ -270,7 +270,7 @@ TEST(TemporaryTable, LastCloseDeletesTheTable) {
 TEST(TemporaryTable, StreamFormRoundTripAndDamage) {
   TTempTable source(50, true);
   for (int i = 0; i < 300; ++i) source.Insert(i, "s" + std::to_string(299 - i));
-  TKestrinTemporaryBlobValue blob = source.table->InternalCreateBlobStream(source.cursor, 2, false);
+  TKestrinBLOBValue blob = source.table->InternalCreateBlobStream(source.cursor, 2, false);
   blob.Stream->Write("memo", 4);
   blob.Stream->Modified = true;
   source.table->WriteBLOBFieldToRecordBuffer(source.cursor, 2, blob);
@@ -287,7 +287,7 @@ TEST(TemporaryTable, StreamFormRoundTripAndDamage) {
   ASSERT_EQ(target.table->InternalGetRecordCount(), 301);
   for (int k = 0; k < 300; ++k) ASSERT_EQ(target.NumberAt(k), k);
   target.table->Records()->ReadRecord(300, target.buffer.data());
-  TKestrinTemporaryBlobValue read = target.table->InternalCreateBlobStream(target.cursor, 2, true);
+  TKestrinBLOBValue read = target.table->InternalCreateBlobStream(target.cursor, 2, true);
   std::string memo(4, '\0');
   read.Stream->Read(memo.data(), 4);
   EXPECT_EQ(memo, "memo");

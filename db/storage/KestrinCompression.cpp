@@ -56,39 +56,71 @@ bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint
   return true;
 }
 
-bool ZlibDecompress(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return false;
+// What one decoder call reports to DecodeGrowing.
+enum class TDecodeStep {
+  kMore,     // went on; call again
+  kEnded,    // the stream ended
+  kFailed,   // damaged data or a decoder error
+  kStalled,  // cannot go on without more output room or input
+};
+
+// Runs a streaming decoder over `size` input bytes into `output`, which
+// starts at FirstOutputSize and grows (GrownOutputSize) whenever the decoder
+// has filled it.  `decode(inAvail, out, outAvail, inputEnds)` hands the
+// decoder its next input chunk (`inputEnds`: the last one) and `outAvail`
+// bytes of room at `out`, and leaves in both what it did not use.  True when
+// the stream ended within the expected size (0 = any); `output` then holds
+// exactly the decoded bytes.
+template <class Decode>
+bool DecodeGrowing(size_t size, size_t expected, std::vector<uint8_t>& output, Decode decode) {
+  constexpr size_t kMaxChunk = std::numeric_limits<unsigned>::max();
   const size_t step = std::max<size_t>(RoundUp256(size), 256);
   const size_t limit = OutputLimit(expected);
   output.resize(FirstOutputSize(size, limit));
-  zs.next_in = const_cast<Bytef*>(input);
   size_t inLeft = size;
   size_t produced = 0;
-  int rc = Z_OK;
+  bool ended = false;
   for (;;) {
     if (produced == output.size()) {
       const size_t grown = GrownOutputSize(output.size(), step, limit);
       if (grown == 0) break;
       output.resize(grown);
     }
-    const uInt inChunk = static_cast<uInt>(std::min<size_t>(inLeft, std::numeric_limits<uInt>::max()));
-    const uInt outChunk =
-        static_cast<uInt>(std::min<size_t>(output.size() - produced, std::numeric_limits<uInt>::max()));
-    zs.avail_in = inChunk;
-    zs.next_out = output.data() + produced;
-    zs.avail_out = outChunk;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    inLeft -= inChunk - zs.avail_in;
-    produced += outChunk - zs.avail_out;
-    if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR)) break;
-    // No progress although there was room: the input ended early.
-    if (rc == Z_BUF_ERROR && produced < output.size()) break;
+    const unsigned inChunk = static_cast<unsigned>(std::min(inLeft, kMaxChunk));
+    const unsigned outChunk = static_cast<unsigned>(std::min(output.size() - produced, kMaxChunk));
+    unsigned inAvail = inChunk;
+    unsigned outAvail = outChunk;
+    const TDecodeStep result = decode(inAvail, output.data() + produced, outAvail, inChunk == inLeft);
+    inLeft -= inChunk - inAvail;
+    produced += outChunk - outAvail;
+    ended = result == TDecodeStep::kEnded;
+    if (ended || result == TDecodeStep::kFailed) break;
+    // Stalled although there was room: the input ended early.
+    if (result == TDecodeStep::kStalled && produced < output.size()) break;
   }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END || (expected != 0 && produced > expected)) return false;
+  if (!ended || (expected != 0 && produced > expected)) return false;
   output.resize(produced);
   return true;
+}
+
+bool ZlibDecompress(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = const_cast<Bytef*>(input);
+  const bool ok =
+      DecodeGrowing(size, expected, output, [&zs](unsigned& inAvail, uint8_t* out, unsigned& outAvail, bool) {
+        zs.avail_in = inAvail;
+        zs.next_out = out;
+        zs.avail_out = outAvail;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        inAvail = zs.avail_in;
+        outAvail = zs.avail_out;
+        if (rc == Z_STREAM_END) return TDecodeStep::kEnded;
+        if (rc == Z_BUF_ERROR) return TDecodeStep::kStalled;
+        return rc == Z_OK ? TDecodeStep::kMore : TDecodeStep::kFailed;
+      });
+  inflateEnd(&zs);
+  return ok;
 }
 
 bool BzipCompress(int level, const uint8_t* input, size_t size, std::vector<uint8_t>& output) {
@@ -106,36 +138,22 @@ bool BzipCompress(int level, const uint8_t* input, size_t size, std::vector<uint
 bool BzipDecompress(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
   bz_stream bs{};
   if (BZ2_bzDecompressInit(&bs, 0, 0) != BZ_OK) return false;
-  const size_t step = std::max<size_t>(RoundUp256(size), 256);
-  const size_t limit = OutputLimit(expected);
-  output.resize(FirstOutputSize(size, limit));
   bs.next_in = const_cast<char*>(reinterpret_cast<const char*>(input));
-  size_t inLeft = size;
-  size_t produced = 0;
-  int rc = BZ_OK;
-  for (;;) {
-    if (produced == output.size()) {
-      const size_t grown = GrownOutputSize(output.size(), step, limit);
-      if (grown == 0) break;
-      output.resize(grown);
-    }
-    const unsigned inChunk = static_cast<unsigned>(std::min<size_t>(inLeft, std::numeric_limits<unsigned>::max()));
-    const unsigned outChunk =
-        static_cast<unsigned>(std::min<size_t>(output.size() - produced, std::numeric_limits<unsigned>::max()));
-    bs.avail_in = inChunk;
-    bs.next_out = reinterpret_cast<char*>(output.data() + produced);
-    bs.avail_out = outChunk;
-    rc = BZ2_bzDecompress(&bs);
-    inLeft -= inChunk - bs.avail_in;
-    produced += outChunk - bs.avail_out;
-    if (rc != BZ_OK) break;
-    // The input is used up but the stream has not ended: truncated.
-    if (inLeft == 0 && bs.avail_in == 0 && produced < output.size()) break;
-  }
+  const bool ok = DecodeGrowing(
+      size, expected, output, [&bs](unsigned& inAvail, uint8_t* out, unsigned& outAvail, bool inputEnds) {
+        bs.avail_in = inAvail;
+        bs.next_out = reinterpret_cast<char*>(out);
+        bs.avail_out = outAvail;
+        const int rc = BZ2_bzDecompress(&bs);
+        inAvail = bs.avail_in;
+        outAvail = bs.avail_out;
+        if (rc == BZ_STREAM_END) return TDecodeStep::kEnded;
+        if (rc != BZ_OK) return TDecodeStep::kFailed;
+        // The input is used up but the stream has not ended.
+        return inputEnds && inAvail == 0 ? TDecodeStep::kStalled : TDecodeStep::kMore;
+      });
   BZ2_bzDecompressEnd(&bs);
-  if (rc != BZ_STREAM_END || (expected != 0 && produced > expected)) return false;
-  output.resize(produced);
-  return true;
+  return ok;
 }
 
 }  // namespace

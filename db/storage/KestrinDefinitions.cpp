@@ -71,19 +71,7 @@ bool SameWord(std::string_view a, std::string_view b) {
          });
 }
 
-template <typename T>
-void Put(TKestrinStream& stream, T value, int32_t code) {
-  SaveDataToStream(&value, sizeof value, stream, code);
-}
-
-template <typename T>
-T Get(TKestrinStream& stream, int32_t code) {
-  T value;
-  LoadDataFromStream(&value, sizeof value, stream, code);
-  return value;
-}
-
-bool GetBool(TKestrinStream& stream, int32_t code) { return Get<uint8_t>(stream, code) != 0; }
+bool GetBool(TKestrinStream& stream, int32_t code) { return LoadValueFromStream<uint8_t>(stream, code) != 0; }
 
 std::string_view ShortString(const std::string& text) {
   return std::string_view(text).substr(0, kMaxShortString);
@@ -109,19 +97,19 @@ std::string GetChars(TKestrinStream& stream, size_t length, int32_t code) {
 // length + 1 (read already).
 std::string GetAnnouncedShortString(TKestrinStream& stream, int64_t declared, int32_t code) {
   if (declared < 1 || declared > static_cast<int64_t>(kMaxShortString) + 1) BadLength(code, declared, 1);
-  uint8_t length = Get<uint8_t>(stream, code);
+  uint8_t length = LoadValueFromStream<uint8_t>(stream, code);
   if (length != declared - 1) BadLength(code, length, declared - 1);
   return GetChars(stream, length, code);
 }
 
 void PutAnnouncedShortString(TKestrinStream& stream, std::string_view text, int32_t code) {
-  Put<uint8_t>(stream, static_cast<uint8_t>(text.size()), code);
+  SaveValueToStream<uint8_t>(stream, static_cast<uint8_t>(text.size()), code);
   PutChars(stream, text, code);
 }
 
 // A count of items that follow; a negative one is damage.
 int32_t ReadCount(TKestrinStream& stream, int32_t code) {
-  int32_t count = Get<int32_t>(stream, code);
+  int32_t count = LoadValueFromStream<int32_t>(stream, code);
   if (count < 0) throw EKestrinException(code, "Invalid item count = %d", count);
   return count;
 }
@@ -142,15 +130,15 @@ void TKestrinMetaObjectDef::Assign(const TKestrinMetaObjectDef& source) {
 
 void TKestrinMetaObjectDef::SaveToStream(TKestrinStream& stream) const {
   std::string_view name = ShortString(Name);
-  Put<uint8_t>(stream, static_cast<uint8_t>(name.size()), kDefNameLength);
+  SaveValueToStream<uint8_t>(stream, static_cast<uint8_t>(name.size()), kDefNameLength);
   PutChars(stream, name, kDefName);
-  Put<int32_t>(stream, ObjectID, kDefObjectId);
+  SaveValueToStream<int32_t>(stream, ObjectID, kDefObjectId);
 }
 
 void TKestrinMetaObjectDef::LoadFromStream(TKestrinStream& stream) {
-  uint8_t length = Get<uint8_t>(stream, kDefNameLength);
+  uint8_t length = LoadValueFromStream<uint8_t>(stream, kDefNameLength);
   Name = GetChars(stream, length, kDefName);
-  ObjectID = Get<int32_t>(stream, kDefObjectId);
+  ObjectID = LoadValueFromStream<int32_t>(stream, kDefObjectId);
 }
 
 // ---------------------------------------------------------------------------
@@ -192,20 +180,20 @@ std::unique_ptr<TKestrinMetaObjectDef> TKestrinFieldDef::Clone() const {
 
 void TKestrinFieldDef::SaveToStream(TKestrinStream& stream) const {
   TKestrinMetaObjectDef::SaveToStream(stream);
-  Put<uint8_t>(stream, BaseFieldType, kFieldBaseType);
-  Put<uint8_t>(stream, AdvancedFieldType, kFieldAdvancedType);
-  Put<int32_t>(stream, Size, kFieldSize);
+  SaveValueToStream<uint8_t>(stream, BaseFieldType, kFieldBaseType);
+  SaveValueToStream<uint8_t>(stream, AdvancedFieldType, kFieldAdvancedType);
+  SaveValueToStream<int32_t>(stream, Size, kFieldSize);
   if (IsBLOBFieldType(BaseFieldType)) {
-    Put<uint8_t>(stream, BLOBCompressionAlgorithm, kFieldBlobAlgorithm);
-    Put<uint8_t>(stream, BLOBCompressionMode, kFieldBlobMode);
-    Put<int32_t>(stream, BLOBBlockSize, kFieldBlobBlockSize);
+    SaveValueToStream<uint8_t>(stream, BLOBCompressionAlgorithm, kFieldBlobAlgorithm);
+    SaveValueToStream<uint8_t>(stream, BLOBCompressionMode, kFieldBlobMode);
+    SaveValueToStream<int32_t>(stream, BLOBBlockSize, kFieldBlobBlockSize);
   } else if (IsAutoincFieldType(AdvancedFieldType)) {
-    Put<int32_t>(stream, SequenceID, kFieldSequenceId);
-    Put<int64_t>(stream, Increment, kFieldIncrement);
-    Put<int64_t>(stream, InitialValue, kFieldInitialValue);
-    Put<int64_t>(stream, MinValue, kFieldMinValue);
-    Put<int64_t>(stream, MaxValue, kFieldMaxValue);
-    Put<uint8_t>(stream, Cycled ? 1 : 0, kFieldCycled);
+    SaveValueToStream<int32_t>(stream, SequenceID, kFieldSequenceId);
+    SaveValueToStream<int64_t>(stream, Increment, kFieldIncrement);
+    SaveValueToStream<int64_t>(stream, InitialValue, kFieldInitialValue);
+    SaveValueToStream<int64_t>(stream, MinValue, kFieldMinValue);
+    SaveValueToStream<int64_t>(stream, MaxValue, kFieldMaxValue);
+    SaveValueToStream<uint8_t>(stream, Cycled ? 1 : 0, kFieldCycled);
   } else {
     DefaultValue->SaveToStream(stream);
   }
@@ -213,21 +201,21 @@ void TKestrinFieldDef::SaveToStream(TKestrinStream& stream) const {
 
 void TKestrinFieldDef::LoadFromStream(TKestrinStream& stream) {
   TKestrinMetaObjectDef::LoadFromStream(stream);
-  BaseFieldType = static_cast<TKestrinBaseFieldType>(Get<uint8_t>(stream, kFieldBaseType));
-  AdvancedFieldType = static_cast<TKestrinAdvancedFieldType>(Get<uint8_t>(stream, kFieldAdvancedType));
-  Size = Get<int32_t>(stream, kFieldSize);
+  BaseFieldType = static_cast<TKestrinBaseFieldType>(LoadValueFromStream<uint8_t>(stream, kFieldBaseType));
+  AdvancedFieldType = static_cast<TKestrinAdvancedFieldType>(LoadValueFromStream<uint8_t>(stream, kFieldAdvancedType));
+  Size = LoadValueFromStream<int32_t>(stream, kFieldSize);
   DefaultValue = NewNullVariant();
   if (IsBLOBFieldType(BaseFieldType)) {
     BLOBCompressionAlgorithm =
-        static_cast<TKestrinCompressionAlgorithm>(Get<uint8_t>(stream, kFieldBlobAlgorithm));
-    BLOBCompressionMode = Get<uint8_t>(stream, kFieldBlobMode);
-    BLOBBlockSize = Get<int32_t>(stream, kFieldBlobBlockSize);
+        static_cast<TKestrinCompressionAlgorithm>(LoadValueFromStream<uint8_t>(stream, kFieldBlobAlgorithm));
+    BLOBCompressionMode = LoadValueFromStream<uint8_t>(stream, kFieldBlobMode);
+    BLOBBlockSize = LoadValueFromStream<int32_t>(stream, kFieldBlobBlockSize);
   } else if (IsAutoincFieldType(AdvancedFieldType)) {
-    SequenceID = Get<int32_t>(stream, kFieldSequenceId);
-    Increment = Get<int64_t>(stream, kFieldIncrement);
-    InitialValue = Get<int64_t>(stream, kFieldInitialValue);
-    MinValue = Get<int64_t>(stream, kFieldMinValue);
-    MaxValue = Get<int64_t>(stream, kFieldMaxValue);
+    SequenceID = LoadValueFromStream<int32_t>(stream, kFieldSequenceId);
+    Increment = LoadValueFromStream<int64_t>(stream, kFieldIncrement);
+    InitialValue = LoadValueFromStream<int64_t>(stream, kFieldInitialValue);
+    MinValue = LoadValueFromStream<int64_t>(stream, kFieldMinValue);
+    MaxValue = LoadValueFromStream<int64_t>(stream, kFieldMaxValue);
     Cycled = GetBool(stream, kFieldCycled);
   } else {
     DefaultValue->LoadFromStream(stream);
@@ -275,14 +263,14 @@ void TKestrinIndexColumn::Assign(const TKestrinIndexColumn& source) { *this = so
 
 void TKestrinIndexColumn::SaveToStream(TKestrinStream& stream) const {
   std::string_view name = ShortString(Name);
-  Put<uint8_t>(stream, static_cast<uint8_t>(name.size()), kColumnNameLength);
+  SaveValueToStream<uint8_t>(stream, static_cast<uint8_t>(name.size()), kColumnNameLength);
   PutChars(stream, name, kColumnName);
-  Put<uint8_t>(stream, Descending ? 1 : 0, kColumnDescending);
-  Put<uint8_t>(stream, CaseInsensitive ? 1 : 0, kColumnCaseInsensitive);
+  SaveValueToStream<uint8_t>(stream, Descending ? 1 : 0, kColumnDescending);
+  SaveValueToStream<uint8_t>(stream, CaseInsensitive ? 1 : 0, kColumnCaseInsensitive);
 }
 
 void TKestrinIndexColumn::LoadFromStream(TKestrinStream& stream) {
-  uint8_t length = Get<uint8_t>(stream, kColumnNameLength);
+  uint8_t length = LoadValueFromStream<uint8_t>(stream, kColumnNameLength);
   Name = GetChars(stream, length, kColumnName);
   Descending = GetBool(stream, kColumnDescending);
   CaseInsensitive = GetBool(stream, kColumnCaseInsensitive);
@@ -343,21 +331,21 @@ void TKestrinIndexDef::AssignByNames(const std::vector<std::string>& names,
 
 void TKestrinIndexDef::SaveToStream(TKestrinStream& stream) const {
   TKestrinMetaObjectDef::SaveToStream(stream);
-  Put<uint8_t>(stream, IndexType, kIndexType);
-  Put<uint8_t>(stream, Unique ? 1 : 0, kIndexUnique);
-  Put<uint8_t>(stream, Primary ? 1 : 0, kIndexPrimary);
-  Put<int32_t>(stream, GetColumnCount(), kIndexColumnCount);
-  Put<int32_t>(stream, RootPageNo, kIndexRootPage);
+  SaveValueToStream<uint8_t>(stream, IndexType, kIndexType);
+  SaveValueToStream<uint8_t>(stream, Unique ? 1 : 0, kIndexUnique);
+  SaveValueToStream<uint8_t>(stream, Primary ? 1 : 0, kIndexPrimary);
+  SaveValueToStream<int32_t>(stream, GetColumnCount(), kIndexColumnCount);
+  SaveValueToStream<int32_t>(stream, RootPageNo, kIndexRootPage);
   for (const auto& column : columns_) column->SaveToStream(stream);
 }
 
 void TKestrinIndexDef::LoadFromStream(TKestrinStream& stream) {
   TKestrinMetaObjectDef::LoadFromStream(stream);
-  IndexType = static_cast<TKestrinIndexType>(Get<uint8_t>(stream, kIndexType));
+  IndexType = static_cast<TKestrinIndexType>(LoadValueFromStream<uint8_t>(stream, kIndexType));
   Unique = GetBool(stream, kIndexUnique);
   Primary = GetBool(stream, kIndexPrimary);
   int32_t count = ReadCount(stream, kIndexColumnCount);
-  RootPageNo = Get<int32_t>(stream, kIndexRootPage);
+  RootPageNo = LoadValueFromStream<int32_t>(stream, kIndexRootPage);
   Temporary = false;
   // Column by column, so that a damaged count ends at the stream's end
   // rather than in one large allocation.
@@ -387,9 +375,9 @@ void TKestrinConstraintDefNotNull::SaveToStream(TKestrinStream& stream) const {
     if (name->Name.size() > kMaxShortString - 1)
       throw std::range_error("constraint name longer than 254 characters: " + name->Name);
   TKestrinMetaObjectDef::SaveToStream(stream);
-  for (const auto* name : names) Put<int32_t>(stream, name->ObjectID, kConstraintObjectId);
+  for (const auto* name : names) SaveValueToStream<int32_t>(stream, name->ObjectID, kConstraintObjectId);
   for (const auto* name : names) {
-    Put<uint8_t>(stream, static_cast<uint8_t>(name->Name.size() + 1), kConstraintNameLength);
+    SaveValueToStream<uint8_t>(stream, static_cast<uint8_t>(name->Name.size() + 1), kConstraintNameLength);
     PutAnnouncedShortString(stream, name->Name, kConstraintName);
   }
 }
@@ -397,9 +385,9 @@ void TKestrinConstraintDefNotNull::SaveToStream(TKestrinStream& stream) const {
 void TKestrinConstraintDefNotNull::LoadFromStream(TKestrinStream& stream) {
   TKestrinMetaObjectDef::LoadFromStream(stream);
   TKestrinObjectName* names[] = {&FirstName, &SecondName, &ThirdName};
-  for (auto* name : names) name->ObjectID = Get<int32_t>(stream, kConstraintObjectId);
+  for (auto* name : names) name->ObjectID = LoadValueFromStream<int32_t>(stream, kConstraintObjectId);
   for (auto* name : names) {
-    uint8_t declared = Get<uint8_t>(stream, kConstraintNameLength);
+    uint8_t declared = LoadValueFromStream<uint8_t>(stream, kConstraintNameLength);
     name->Name = GetAnnouncedShortString(stream, declared, kConstraintName);
   }
 }
@@ -452,17 +440,17 @@ void TKestrinConstraintDefUnique::Assign(const TKestrinMetaObjectDef& source) {
 void TKestrinConstraintDefUnique::SaveToStream(TKestrinStream& stream) const {
   TKestrinMetaObjectDef::SaveToStream(stream);
   const TKestrinObjectName* names[] = {&FirstName, &SecondName, &ThirdName};
-  for (const auto* name : names) Put<int32_t>(stream, name->ObjectID, kConstraintObjectId);
+  for (const auto* name : names) SaveValueToStream<int32_t>(stream, name->ObjectID, kConstraintObjectId);
   for (const auto* name : names) {
     std::string_view text = ShortString(name->Name);
-    Put<int32_t>(stream, static_cast<int32_t>(text.size() + 1), kConstraintNameLength);
+    SaveValueToStream<int32_t>(stream, static_cast<int32_t>(text.size() + 1), kConstraintNameLength);
     PutAnnouncedShortString(stream, text, kConstraintName);
   }
-  Put<int32_t>(stream, static_cast<int32_t>(Columns.size()), kConstraintColumnCount);
+  SaveValueToStream<int32_t>(stream, static_cast<int32_t>(Columns.size()), kConstraintColumnCount);
   for (const auto& column : Columns) {
     std::string_view text = ShortString(column.Name);
-    Put<int32_t>(stream, column.ObjectID, kConstraintColumnId);
-    Put<int32_t>(stream, static_cast<int32_t>(text.size() + 1), kConstraintColumnNameLength);
+    SaveValueToStream<int32_t>(stream, column.ObjectID, kConstraintColumnId);
+    SaveValueToStream<int32_t>(stream, static_cast<int32_t>(text.size() + 1), kConstraintColumnNameLength);
     PutAnnouncedShortString(stream, text, kConstraintColumnName);
   }
 }
@@ -470,17 +458,17 @@ void TKestrinConstraintDefUnique::SaveToStream(TKestrinStream& stream) const {
 void TKestrinConstraintDefUnique::LoadFromStream(TKestrinStream& stream) {
   TKestrinMetaObjectDef::LoadFromStream(stream);
   TKestrinObjectName* names[] = {&FirstName, &SecondName, &ThirdName};
-  for (auto* name : names) name->ObjectID = Get<int32_t>(stream, kConstraintObjectId);
+  for (auto* name : names) name->ObjectID = LoadValueFromStream<int32_t>(stream, kConstraintObjectId);
   for (auto* name : names) {
-    int32_t declared = Get<int32_t>(stream, kConstraintNameLength);
+    int32_t declared = LoadValueFromStream<int32_t>(stream, kConstraintNameLength);
     name->Name = GetAnnouncedShortString(stream, declared, kConstraintName);
   }
   int32_t count = ReadCount(stream, kConstraintColumnCount);
   Columns.clear();
   for (int32_t i = 0; i < count; ++i) {
     TKestrinObjectName column;
-    column.ObjectID = Get<int32_t>(stream, kConstraintColumnId);
-    int32_t declared = Get<int32_t>(stream, kConstraintColumnNameLength);
+    column.ObjectID = LoadValueFromStream<int32_t>(stream, kConstraintColumnId);
+    int32_t declared = LoadValueFromStream<int32_t>(stream, kConstraintColumnNameLength);
     column.Name = GetAnnouncedShortString(stream, declared, kConstraintColumnName);
     Columns.push_back(std::move(column));
   }
@@ -503,12 +491,12 @@ namespace {
 // A name of a foreign-key constraint: length (32-bit), characters.
 void PutLongName(TKestrinStream& stream, std::string_view text, int32_t lengthCode, int32_t charsCode) {
   text = text.substr(0, kMaxShortString);
-  Put<int32_t>(stream, static_cast<int32_t>(text.size()), lengthCode);
+  SaveValueToStream<int32_t>(stream, static_cast<int32_t>(text.size()), lengthCode);
   PutChars(stream, text, charsCode);
 }
 
 std::string GetLongName(TKestrinStream& stream, int32_t lengthCode, int32_t charsCode) {
-  int32_t length = Get<int32_t>(stream, lengthCode);
+  int32_t length = LoadValueFromStream<int32_t>(stream, lengthCode);
   if (length < 0 || length > static_cast<int32_t>(kMaxShortString)) BadLength(lengthCode, length, 0);
   return GetChars(stream, static_cast<size_t>(length), charsCode);
 }
@@ -529,14 +517,14 @@ void TKestrinConstraintDefForeignKeyAction::SaveToStream(TKestrinStream& stream)
   TKestrinMetaObjectDef::SaveToStream(stream);
   for (const auto* name : {&FirstName, &SecondName}) {
     PutLongName(stream, name->Name, kConstraintNameLength, kConstraintName);
-    Put<int32_t>(stream, name->ObjectID, kConstraintObjectId);
+    SaveValueToStream<int32_t>(stream, name->ObjectID, kConstraintObjectId);
   }
-  Put<uint8_t>(stream, DeleteAction, kConstraintDeleteAction);
-  Put<uint8_t>(stream, UpdateAction, kConstraintUpdateAction);
-  Put<uint8_t>(stream, MatchType, kConstraintMatchType);
-  Put<int32_t>(stream, static_cast<int32_t>(Columns.size()), kConstraintColumnCount);
+  SaveValueToStream<uint8_t>(stream, DeleteAction, kConstraintDeleteAction);
+  SaveValueToStream<uint8_t>(stream, UpdateAction, kConstraintUpdateAction);
+  SaveValueToStream<uint8_t>(stream, MatchType, kConstraintMatchType);
+  SaveValueToStream<int32_t>(stream, static_cast<int32_t>(Columns.size()), kConstraintColumnCount);
   for (const auto& column : Columns) {
-    Put<int32_t>(stream, column.ObjectID, kConstraintColumnId);
+    SaveValueToStream<int32_t>(stream, column.ObjectID, kConstraintColumnId);
     PutLongName(stream, column.Name, kConstraintColumnNameLength, kConstraintColumnName);
   }
 }
@@ -545,18 +533,19 @@ void TKestrinConstraintDefForeignKeyAction::LoadFromStream(TKestrinStream& strea
   TKestrinMetaObjectDef::LoadFromStream(stream);
   for (auto* name : {&FirstName, &SecondName}) {
     name->Name = GetLongName(stream, kConstraintNameLength, kConstraintName);
-    name->ObjectID = Get<int32_t>(stream, kConstraintObjectId);
+    name->ObjectID = LoadValueFromStream<int32_t>(stream, kConstraintObjectId);
   }
   DeleteAction =
-      static_cast<TKestrinConstraintForeignKeyAction>(Get<uint8_t>(stream, kConstraintDeleteAction));
+      static_cast<TKestrinConstraintForeignKeyAction>(LoadValueFromStream<uint8_t>(stream, kConstraintDeleteAction));
   UpdateAction =
-      static_cast<TKestrinConstraintForeignKeyAction>(Get<uint8_t>(stream, kConstraintUpdateAction));
-  MatchType = static_cast<TKestrinConstraintForeignKeyMatchType>(Get<uint8_t>(stream, kConstraintMatchType));
+      static_cast<TKestrinConstraintForeignKeyAction>(LoadValueFromStream<uint8_t>(stream, kConstraintUpdateAction));
+  MatchType =
+      static_cast<TKestrinConstraintForeignKeyMatchType>(LoadValueFromStream<uint8_t>(stream, kConstraintMatchType));
   int32_t count = ReadCount(stream, kConstraintColumnCount);
   Columns.clear();
   for (int32_t i = 0; i < count; ++i) {
     TKestrinObjectName column;
-    column.ObjectID = Get<int32_t>(stream, kConstraintColumnId);
+    column.ObjectID = LoadValueFromStream<int32_t>(stream, kConstraintColumnId);
     column.Name = GetLongName(stream, kConstraintColumnNameLength, kConstraintColumnName);
     Columns.push_back(std::move(column));
   }
@@ -616,21 +605,21 @@ std::unique_ptr<TKestrinMetaObjectDef> TKestrinSequenceDef::Clone() const {
 
 void TKestrinSequenceDef::SaveToStream(TKestrinStream& stream) const {
   TKestrinMetaObjectDef::SaveToStream(stream);
-  Put<uint8_t>(stream, DataType, kSequenceDataType);
-  Put<int64_t>(stream, InitialValue, kSequenceInitialValue);
-  Put<int64_t>(stream, MaxValue, kSequenceMaxValue);
-  Put<int64_t>(stream, CurrentValue, kSequenceCurrentValue);
-  Put<int64_t>(stream, Increment, kSequenceIncrement);
-  Put<uint8_t>(stream, Cycled ? 1 : 0, kSequenceCycled);
+  SaveValueToStream<uint8_t>(stream, DataType, kSequenceDataType);
+  SaveValueToStream<int64_t>(stream, InitialValue, kSequenceInitialValue);
+  SaveValueToStream<int64_t>(stream, MaxValue, kSequenceMaxValue);
+  SaveValueToStream<int64_t>(stream, CurrentValue, kSequenceCurrentValue);
+  SaveValueToStream<int64_t>(stream, Increment, kSequenceIncrement);
+  SaveValueToStream<uint8_t>(stream, Cycled ? 1 : 0, kSequenceCycled);
 }
 
 void TKestrinSequenceDef::LoadFromStream(TKestrinStream& stream) {
   TKestrinMetaObjectDef::LoadFromStream(stream);
-  DataType = Get<uint8_t>(stream, kSequenceDataType);
-  InitialValue = Get<int64_t>(stream, kSequenceInitialValue);
-  MaxValue = Get<int64_t>(stream, kSequenceMaxValue);
-  CurrentValue = Get<int64_t>(stream, kSequenceCurrentValue);
-  Increment = Get<int64_t>(stream, kSequenceIncrement);
+  DataType = LoadValueFromStream<uint8_t>(stream, kSequenceDataType);
+  InitialValue = LoadValueFromStream<int64_t>(stream, kSequenceInitialValue);
+  MaxValue = LoadValueFromStream<int64_t>(stream, kSequenceMaxValue);
+  CurrentValue = LoadValueFromStream<int64_t>(stream, kSequenceCurrentValue);
+  Increment = LoadValueFromStream<int64_t>(stream, kSequenceIncrement);
   Cycled = GetBool(stream, kSequenceCycled);
 }
 
@@ -678,7 +667,7 @@ void TKestrinMetaObjectDefs::LoadItem(TKestrinStream& stream) {
 void TKestrinMetaObjectDefs::SaveToStream(TKestrinStream& stream) const {
   int32_t count = static_cast<int32_t>(
       std::count_if(defs_.begin(), defs_.end(), [this](const auto& def) { return IsSaved(*def); }));
-  Put<int32_t>(stream, count, kListCount);
+  SaveValueToStream<int32_t>(stream, count, kListCount);
   for (const auto& def : defs_)
     if (IsSaved(*def)) SaveItem(*def, stream);
 }
@@ -910,12 +899,12 @@ bool TKestrinConstraintDefs::GetForeignKeysActionsDeleteExists() const {
 }
 
 void TKestrinConstraintDefs::SaveItem(const TKestrinMetaObjectDef& def, TKestrinStream& stream) const {
-  Put<uint8_t>(stream, static_cast<const TKestrinConstraintDef&>(def).ConstraintType, kConstraintType);
+  SaveValueToStream<uint8_t>(stream, static_cast<const TKestrinConstraintDef&>(def).ConstraintType, kConstraintType);
   def.SaveToStream(stream);
 }
 
 void TKestrinConstraintDefs::LoadItem(TKestrinStream& stream) {
-  auto def = CreateConstraintDef(Get<uint8_t>(stream, kConstraintType));
+  auto def = CreateConstraintDef(LoadValueFromStream<uint8_t>(stream, kConstraintType));
   def->LoadFromStream(stream);
   Add(std::move(def));
 }

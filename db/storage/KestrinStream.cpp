@@ -337,14 +337,30 @@ void SaveDataToStream(const void* data, int64_t size, TKestrinStream& stream, in
                             position, stream.GetSize(), size, written);
 }
 
+namespace {
+
+[[noreturn]] void RaiseShortRead(TKestrinStream& stream, int64_t position, int64_t size, int64_t read,
+                                 int32_t errorCode) {
+  throw EKestrinException(errorCode,
+                          "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
+                          "Bytes Read = %d",
+                          position, stream.GetSize(), size, read);
+}
+
+}  // namespace
+
 void LoadDataFromStream(void* data, int64_t size, TKestrinStream& stream, int32_t errorCode) {
   int64_t position = stream.GetPosition();
   int64_t read = size > 0 ? stream.Read(data, size) : 0;
-  if (read != std::max<int64_t>(size, 0) || size < 0)
-    throw EKestrinException(errorCode,
-                            "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
-                            "Bytes Read = %d",
-                            position, stream.GetSize(), size, read);
+  if (read != std::max<int64_t>(size, 0) || size < 0) RaiseShortRead(stream, position, size, read, errorCode);
+}
+
+int64_t StreamRemaining(TKestrinStream& stream) {
+  return std::max<int64_t>(0, stream.GetSize() - stream.GetPosition());
+}
+
+void CheckStreamHolds(TKestrinStream& stream, int64_t size, int32_t errorCode) {
+  if (size < 0 || size > StreamRemaining(stream)) RaiseShortRead(stream, stream.GetPosition(), size, 0, errorCode);
 }
 
 void SetStreamPosition(TKestrinStream& stream, int32_t errorCode, int64_t position) {

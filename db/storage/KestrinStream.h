@@ -197,6 +197,29 @@ void SaveDataToStream(const void* data, int64_t size, TKestrinStream& stream, in
 // Block size = %d, Bytes Read = %d".
 void LoadDataFromStream(void* data, int64_t size, TKestrinStream& stream, int32_t errorCode);
 
+// Writes the bytes of `value` (host order, which is little-endian) with
+// SaveDataToStream.
+template <typename T>
+void SaveValueToStream(TKestrinStream& stream, T value, int32_t errorCode) {
+  SaveDataToStream(&value, sizeof value, stream, errorCode);
+}
+
+// Reads a value written by SaveValueToStream with LoadDataFromStream.
+template <typename T>
+T LoadValueFromStream(TKestrinStream& stream, int32_t errorCode) {
+  T value;
+  LoadDataFromStream(&value, sizeof value, stream, errorCode);
+  return value;
+}
+
+// Bytes from the stream's position to its end (0 when past the end).
+int64_t StreamRemaining(TKestrinStream& stream);
+
+// Refuses, before anything is read, a read of `size` bytes that the rest of
+// `stream` cannot hold (or a negative size): LoadDataFromStream's failure
+// with nothing read.  Keeps a forged size from driving an allocation.
+void CheckStreamHolds(TKestrinStream& stream, int64_t size, int32_t errorCode);
+
 // Seeks `stream` to `position`; unless it is then there, fails with
 // `errorCode` and "Cannot set stream position to %d. Position = %d,
 // Size = %d" (wanted position, position before, stream size).

@@ -68,30 +68,9 @@ constexpr int32_t kBlobBlockHeaderSize = 12;
 // Growth steps of a memory page manager accepted from a file.
 constexpr int32_t kMaxPageAllocBy = 1 << 16;
 
-template <typename T>
-void Put(TKestrinStream& stream, T value, int32_t code) {
-  SaveDataToStream(&value, sizeof value, stream, code);
-}
-
-template <typename T>
-T Get(TKestrinStream& stream, int32_t code) {
-  T value;
-  LoadDataFromStream(&value, sizeof value, stream, code);
-  return value;
-}
-
-int64_t Remaining(TKestrinStream& stream) { return std::max<int64_t>(0, stream.GetSize() - stream.GetPosition()); }
-
-// The short-read failure of LoadDataFromStream, for a read that is refused
-// before it starts because the stream cannot hold it.
-[[noreturn]] void ThrowShortRead(TKestrinStream& stream, int64_t size, int32_t code) {
-  throw EKestrinException(code, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-                          stream.GetPosition(), stream.GetSize(), size, 0);
-}
-
 // Reads `size` bytes into `data` after checking that the stream holds them.
 void ReadChecked(TKestrinStream& stream, std::vector<uint8_t>& data, int64_t size, int32_t code) {
-  if (size < 0 || size > Remaining(stream)) ThrowShortRead(stream, size, code);
+  CheckStreamHolds(stream, size, code);
   data.resize(static_cast<size_t>(size));
   LoadDataFromStream(data.data(), size, stream, code);
 }
@@ -212,13 +191,13 @@ void TKestrinTableFile::SaveTemporaryPageManager(TKestrinTemporaryPageManager& m
   std::lock_guard guard(manager.lock_);
   manager.inner_.SaveToStream(stream);
   manager.allocated_.SaveToStream(stream, kPagesBits);
-  Put<int32_t>(stream, manager.slotCount_, kPagesHeader);
-  Put<int32_t>(stream, manager.memoryPageLimit_, kPagesHeader);
-  Put<uint16_t>(stream, manager.PageSize(), kPagesHeader);
-  Put<uint16_t>(stream, manager.PageHeaderSize(), kPagesHeader);
-  Put<int32_t>(stream, manager.pageCount_, kPagesHeader);
+  SaveValueToStream<int32_t>(stream, manager.slotCount_, kPagesHeader);
+  SaveValueToStream<int32_t>(stream, manager.memoryPageLimit_, kPagesHeader);
+  SaveValueToStream<uint16_t>(stream, manager.PageSize(), kPagesHeader);
+  SaveValueToStream<uint16_t>(stream, manager.PageHeaderSize(), kPagesHeader);
+  SaveValueToStream<int32_t>(stream, manager.pageCount_, kPagesHeader);
   int64_t fileSize = manager.fd_ >= 0 ? manager.fileSize_ : 0;
-  Put<int64_t>(stream, fileSize, kPagesData);
+  SaveValueToStream<int64_t>(stream, fileSize, kPagesData);
   std::vector<uint8_t> chunk(1 << 16);
   for (int64_t done = 0; done < fileSize;) {
     size_t n = static_cast<size_t>(std::min<int64_t>(fileSize - done, static_cast<int64_t>(chunk.size())));
@@ -247,12 +226,12 @@ void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& m
   bits.LoadFromStream(stream, kPagesBits);
   const int32_t bitCount = bits.Size();
   const int32_t setCount = bits.SetCount();
-  int32_t slotCount = Get<int32_t>(stream, kPagesHeader);
-  int32_t memoryPageLimit = Get<int32_t>(stream, kPagesHeader);
-  uint16_t pageSize = Get<uint16_t>(stream, kPagesHeader);
-  uint16_t pageHeaderSize = Get<uint16_t>(stream, kPagesHeader);
-  int32_t pageCount = Get<int32_t>(stream, kPagesHeader);
-  int64_t fileSize = Get<int64_t>(stream, kPagesData);
+  int32_t slotCount = LoadValueFromStream<int32_t>(stream, kPagesHeader);
+  int32_t memoryPageLimit = LoadValueFromStream<int32_t>(stream, kPagesHeader);
+  uint16_t pageSize = LoadValueFromStream<uint16_t>(stream, kPagesHeader);
+  uint16_t pageHeaderSize = LoadValueFromStream<uint16_t>(stream, kPagesHeader);
+  int32_t pageCount = LoadValueFromStream<int32_t>(stream, kPagesHeader);
+  int64_t fileSize = LoadValueFromStream<int64_t>(stream, kPagesData);
   // Pages below the limit live in the inner manager, the others in the file.
   int32_t counted = 0;
   int32_t highestInFile = -1;
@@ -269,7 +248,7 @@ void TKestrinTableFile::LoadTemporaryPageManager(TKestrinTemporaryPageManager& m
       (highestInFile < 0 && fileSize != 0))
     throw EKestrinException(kPagesHeader, "Invalid temporary page manager state: slots = %d, limit = %d, pages = %d",
                             slotCount, memoryPageLimit, pageCount);
-  if (fileSize > Remaining(stream)) ThrowShortRead(stream, fileSize, kPagesData);
+  CheckStreamHolds(stream, fileSize, kPagesData);
   manager.memoryPageLimit_ = memoryPageLimit;
   manager.slotCount_ = slotCount;
   manager.allocated_ = std::move(bits);
@@ -336,12 +315,12 @@ void TKestrinTableFile::Save(TKestrinMemoryTableData& table, TKestrinStream& str
   header.Encode(encoded);
   SaveDataToStream(encoded, KestrinTableFileHeaderSize, stream, kHeaderWrite);
   SaveDataToStream(name.data(), static_cast<int64_t>(name.size()), stream, kNameWrite);
-  Put<int64_t>(stream, counter, kCounterWrite);
+  SaveValueToStream<int64_t>(stream, counter, kCounterWrite);
   SaveDataToStream(out, outSize, stream, kBodyWrite);
 }
 
 void TKestrinTableFile::WriteBody(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base) {
-  Put<int32_t>(body, table.sequenceDefs_.GetCount(), kSequenceCountWrite);
+  SaveValueToStream<int32_t>(body, table.sequenceDefs_.GetCount(), kSequenceCountWrite);
   for (int32_t i = 0; i < table.sequenceDefs_.GetCount(); ++i) table.sequenceDefs_.GetDef(i)->SaveToStream(body);
   table.fieldDefs_.SaveToStream(body);
   table.constraintDefs_.SaveToStream(body);
@@ -350,10 +329,10 @@ void TKestrinTableFile::WriteBody(TKestrinMemoryTableData& table, TKestrinStream
 
   auto* records = static_cast<TKestrinMemoryRecordManager*>(table.recordManager_.get());
   if (!records || records->GetRecordCount() == 0) return;
-  Put<int32_t>(body, records->capacity_, kCapacityWrite);
-  Put<uint8_t>(body, records->noHoles_, kNoHolesWrite);
-  Put<int32_t>(body, records->firstRecordID_, kFirstWrite);
-  Put<int32_t>(body, records->lastRecordID_, kLastWrite);
+  SaveValueToStream<int32_t>(body, records->capacity_, kCapacityWrite);
+  SaveValueToStream<uint8_t>(body, records->noHoles_, kNoHolesWrite);
+  SaveValueToStream<int32_t>(body, records->firstRecordID_, kFirstWrite);
+  SaveValueToStream<int32_t>(body, records->lastRecordID_, kLastWrite);
   SaveDataToStream(records->deletedMap_.data(), static_cast<int64_t>(records->deletedMap_.size()), body, kMapWrite);
 
   const TKestrinFieldDefs& fields = table.fieldDefs_;
@@ -448,7 +427,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
       throw EKestrinException(kHeaderRead, "Invalid compression algorithm = %d", header.Algorithm);
     std::string name(header.NameLength, '\0');
     LoadDataFromStream(name.data(), header.NameLength, stream, kNameRead);
-    int64_t counter = Get<int64_t>(stream, kCounterRead);
+    int64_t counter = LoadValueFromStream<int64_t>(stream, kCounterRead);
     if (counter < 0 || counter > INT32_MAX)
       throw EKestrinException(kCounterRead, "Invalid object id counter = %d. Limit is %d", counter, INT32_MAX);
 
@@ -458,7 +437,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
       // The body runs to the end of the stream; positions in it are stream
       // positions.
       base = stream.GetPosition();
-      ReadChecked(stream, bytes, Remaining(stream), kSequenceCountRead);
+      ReadChecked(stream, bytes, StreamRemaining(stream), kSequenceCountRead);
     } else {
       std::vector<uint8_t> packed;
       ReadChecked(stream, packed, header.StoredSize, kSequenceCountRead);
@@ -492,7 +471,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
 
 void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base,
                                  int64_t recordCount) {
-  int32_t sequences = Get<int32_t>(body, kSequenceCountRead);
+  int32_t sequences = LoadValueFromStream<int32_t>(body, kSequenceCountRead);
   if (sequences < 0) throw EKestrinException(kSequenceCountRead, "Invalid item count = %d", sequences);
   // One by one: a forged count ends at the body's end.
   for (int32_t i = 0; i < sequences; ++i) table.sequenceDefs_.InternalAddCreated()->LoadFromStream(body);
@@ -543,10 +522,10 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
                                     int64_t recordCount) {
   auto* records = static_cast<TKestrinMemoryRecordManager*>(table.recordManager_.get());
   const int32_t recordSize = records->RecordSize();
-  int32_t capacity = Get<int32_t>(body, kCapacityRead);
-  uint8_t noHoles = Get<uint8_t>(body, kNoHolesRead);
-  int32_t first = Get<int32_t>(body, kFirstRead);
-  int32_t last = Get<int32_t>(body, kLastRead);
+  int32_t capacity = LoadValueFromStream<int32_t>(body, kCapacityRead);
+  uint8_t noHoles = LoadValueFromStream<uint8_t>(body, kNoHolesRead);
+  int32_t first = LoadValueFromStream<int32_t>(body, kFirstRead);
+  int32_t last = LoadValueFromStream<int32_t>(body, kLastRead);
   if (capacity < recordCount)
     throw EKestrinException(kCapacityRead, "Invalid capacity = %d for %d records", capacity, recordCount);
   if (noHoles != 0 && noHoles != 255) throw EKestrinException(kNoHolesRead, "Invalid NoHoles = %d", noHoles);
@@ -569,8 +548,7 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
   if (noHoles == 255 && (first != 0 || last != recordCount - 1))
     throw EKestrinException(kNoHolesRead, "Invalid NoHoles = %d for records %d to %d", noHoles, first, last);
   // Every record needs its buffer in the body; the slots must fit in memory.
-  if (recordCount * recordSize > Remaining(body))
-    ThrowShortRead(body, recordCount * recordSize, kRecordRead);
+  CheckStreamHolds(body, recordCount * recordSize, kRecordRead);
   // Slots past the last record hold nothing: they are not allocated until
   // inserts need them.  Holes below it cost their slots, as they did in the
   // saved table, within what the machine can give.
@@ -622,7 +600,7 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
         if (blockCount < 0 || uncompressed < 0 || stored < 0 || stored > INT32_MAX - kBlobBlockHeaderSize)
           throw EKestrinException(kBlobHeaderRead, "Invalid blob header: blocks = %d, size = %d, stored = %d",
                                   blockCount, uncompressed, stored);
-        if (stored > Remaining(body)) ThrowShortRead(body, stored, kBlobDataRead);
+        CheckStreamHolds(body, stored, kBlobDataRead);
         uint8_t* block = reinterpret_cast<uint8_t*>(MemoryManager.GetMem(kBlobBlockHeaderSize + stored));
         blocks.push_back(block);
         std::memcpy(block, header, kBlobBlockHeaderSize);

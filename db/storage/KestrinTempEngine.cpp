@@ -227,10 +227,7 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
     throw EKestrinException(11218, "Invalid temporary record store: size %d, records %d, in memory %d of %d, limit %d",
                             recordSize, recordCount, memoryCount, memoryCapacity, memoryLimit);
   int64_t memoryBytes = static_cast<int64_t>(memoryCount) * recordSize;
-  int64_t left = stream.GetSize() - stream.GetPosition();
-  if (memoryBytes > left)
-    throw EKestrinException(11225, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-                            stream.GetPosition(), stream.GetSize(), memoryBytes, 0);
+  CheckStreamHolds(stream, memoryBytes, 11225);
   allocBy_ = allocBy;
   pageRecords_ = pageRecords;
   memoryLimit_ = memoryLimit;
@@ -248,7 +245,7 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
   int64_t fileSize;
   LoadDataFromStream(&fileSize, 8, stream, 11227);
   int64_t fileRecords = recordCount - memoryCount;
-  left = stream.GetSize() - stream.GetPosition();
+  int64_t left = stream.GetSize() - stream.GetPosition();
   if (fileRecords > left / recordSize || fileSize != fileRecords * recordSize)
     throw EKestrinException(11227, "Invalid record file size = %d for %d records", fileSize, fileRecords);
   if (fileSize > 0) {

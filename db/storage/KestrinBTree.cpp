@@ -128,16 +128,8 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   TKestrinBaseRecordManager* records = manager_->Table()->RecordManager();
   if (!records) return;
   std::vector<uint8_t> buffer(manager_->Table()->RecordBufferSize());
-  TKestrinNavigationInfo nav;
-  nav.SessionID = sessionID;
-  nav.GetRecordMode = grmNext;
-  nav.BeforeFirst = true;
-  nav.RecordBuffer = buffer.data();
-  for (;;) {
-    records->GetRecordBuffer(nav);
-    if (nav.GetRecordResult != grrOK) break;
-    InsertRecord(sessionID, buffer.data(), nav.RecordID);
-  }
+  records->ForEachRecord(sessionID, buffer.data(),
+                         [&](const TKestrinRecordID& id) { InsertRecord(sessionID, buffer.data(), id); });
   indexDef.RootPageNo = def_->RootPageNo;
 }
 

@@ -28,18 +28,12 @@ TKestrinTableData::~TKestrinTableData() {
   // Blob blocks belong to the stored records; give them back.
   if (hasBlobFields_ && recordManager_) {
     std::vector<uint8_t> buffer(RecordBufferSize());
-    TKestrinNavigationInfo nav;
-    nav.GetRecordMode = grmNext;
-    nav.BeforeFirst = true;
-    nav.RecordBuffer = buffer.data();
-    for (;;) {
-      recordManager_->GetRecordBuffer(nav);
-      if (nav.GetRecordResult != grrOK) break;
+    recordManager_->ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID&) {
       try {
         ClearBLOBFieldsInRecordBuffer(buffer.data());
       } catch (...) {
       }
-    }
+    });
   }
 }
 

@@ -74,6 +74,22 @@ class TKestrinBaseRecordManager {
   virtual void GetRecordBuffer(TKestrinNavigationInfo& nav) = 0;
   virtual int64_t GetApproximateRecNo(const TKestrinRecordID& id) = 0;
 
+  // Reads each record in storage order into `buffer` (a record buffer of
+  // the table) and calls visit(id) with its record id.
+  template <typename Visit>
+  void ForEachRecord(int32_t sessionID, uint8_t* buffer, Visit&& visit) {
+    TKestrinNavigationInfo nav;
+    nav.SessionID = sessionID;
+    nav.GetRecordMode = grmNext;
+    nav.BeforeFirst = true;
+    nav.RecordBuffer = buffer;
+    for (;;) {
+      GetRecordBuffer(nav);
+      if (nav.GetRecordResult != grrOK) break;
+      visit(nav.RecordID);
+    }
+  }
+
   int32_t RecordSize() const { return recordSize_; }
 
  protected:

@@ -233,15 +233,8 @@ void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
   if (!recordManager_) return;
   if (hasBlobFields_) {
     std::vector<uint8_t> buffer(RecordBufferSize());
-    TKestrinNavigationInfo nav;
-    nav.GetRecordMode = grmNext;
-    nav.BeforeFirst = true;
-    nav.RecordBuffer = buffer.data();
-    for (;;) {
-      recordManager_->GetRecordBuffer(nav);
-      if (nav.GetRecordResult != grrOK) break;
-      ClearBLOBFieldsInRecordBuffer(buffer.data());
-    }
+    recordManager_->ForEachRecord(sessionID, buffer.data(),
+                                  [&](const TKestrinRecordID&) { ClearBLOBFieldsInRecordBuffer(buffer.data()); });
   }
   recordManager_->Empty();
   // The indexes must not keep entries of records that are gone.

@@ -384,15 +384,9 @@ void TKestrinTableFile::ResetTable(TKestrinMemoryTableData& table) {
   // half-loaded table comes from the file.
   if (table.hasBlobFields_ && table.recordManager_ && table.recordManager_->GetRecordCount() > 0) {
     std::vector<uint8_t> buffer(static_cast<size_t>(table.recordManager_->RecordSize()));
-    TKestrinNavigationInfo nav;
-    nav.GetRecordMode = grmNext;
-    nav.BeforeFirst = true;
-    nav.RecordBuffer = buffer.data();
-    for (;;) {
-      table.recordManager_->GetRecordBuffer(nav);
-      if (nav.GetRecordResult != grrOK) break;
+    table.recordManager_->ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID&) {
       table.ClearBLOBFieldsInRecordBuffer(buffer.data());
-    }
+    });
   }
   table.recordManager_.reset();
   ResetPageManager(table.MemoryPageManager());

@@ -12,6 +12,7 @@
 #include "db/storage/KestrinBlobStream.h"
 #include "db/values/KestrinException.h"
 #include "tests/support/EngineError.h"
+#include "test_stream_contents.h"
 
 namespace kestrin {
 namespace {
@@ -32,13 +33,7 @@ TKestrinBLOBDescriptor Zlib(int32_t blockSize, uint8_t level = 1) {
   return descriptor;
 }
 
-std::vector<uint8_t> ReadAll(TKestrinStream& stream) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetSize()));
-  stream.SetPosition(0);
-  EXPECT_EQ(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())),
-            static_cast<int64_t>(bytes.size()));
-  return bytes;
-}
+using storage_test::ReadAll;
 
 // A 250,000-byte value stored with block size 102,400: the stored bytes and
 // the descriptor the writer ended with.

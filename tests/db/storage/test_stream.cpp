@@ -14,6 +14,7 @@
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "tests/support/EngineError.h"
+#include "test_stream_contents.h"
 
 namespace kestrin {
 namespace {
@@ -26,13 +27,7 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 1) {
   return bytes;
 }
 
-std::vector<uint8_t> ReadAll(TKestrinStream& stream) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetSize()));
-  stream.SetPosition(0);
-  EXPECT_EQ(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size())),
-            static_cast<int64_t>(bytes.size()));
-  return bytes;
-}
+using storage_test::ReadAll;
 
 // A scratch folder removed afterwards.
 class TempFolder {

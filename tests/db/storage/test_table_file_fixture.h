@@ -35,45 +35,21 @@ struct TIndex {
   std::vector<std::string> columns;
 };
 
-class TFileTable {
+// Blob fields compress at level 6 in blocks of 1,024 bytes.
+class TFileTable : public storage_test::TTestTable {
  public:
-  TFileTable(const std::vector<TColumn>& columns, const std::vector<TIndex>& indexes) {
-    TKestrinFieldDefs fieldDefs;
-    for (const TColumn& c : columns) {
-      TKestrinFieldDef* def = fieldDefs.InternalAddCreated();
-      def->Name = c.name;
-      def->SetFieldDefDataType(c.type, c.size);
-      def->BLOBCompressionAlgorithm = c.blobAlgorithm;
-      def->BLOBCompressionMode = c.blobAlgorithm == acaNone ? 0 : 6;
-      def->BLOBBlockSize = 1024;
-    }
-    TKestrinIndexDefs indexDefs;
-    for (const TIndex& spec : indexes) {
-      TKestrinIndexDef* def = indexDefs.InternalAddCreated();
-      def->Name = spec.name;
-      def->SetColumnCount(static_cast<int32_t>(spec.columns.size()));
-      for (size_t i = 0; i < spec.columns.size(); ++i) def->GetIndexColumn(static_cast<int32_t>(i))->Name = spec.columns[i];
-    }
-    cursor.TableName = "T";
-    db.ConnectSession(cursor.SessionID);
-    table = static_cast<TKestrinMemoryTableData*>(db.CreateTableData(cursor));
-    table->CreateTable(cursor, fieldDefs, indexDefs, TKestrinConstraintDefs());
+  TFileTable(const std::vector<TColumn>& columns, const std::vector<TIndex>& indexes)
+      : TTestTable(FieldSpecs(columns), IndexSpecs(indexes)) {
     Clear();
   }
 
-  const TKestrinFieldDefs& Fields() const { return table->FieldDefs(); }
   const TKestrinFieldDef* Field(const std::string& name) const { return Fields().GetFieldDefByName(name); }
-  int32_t FieldNo(const std::string& name) const { return Fields().GetDefNumberByName(name); }
 
   // A fresh buffer with every field null.
   void Clear() {
     buffer.assign(table->RecordBufferSize(), 0);
     std::fill(buffer.begin(), buffer.begin() + NullFlagsSize(Fields().GetCount()), 0xFF);
     cursor.RecordBuffer = buffer.data();
-  }
-  void SetInt(const std::string& name, int32_t v) { SetFieldData(FieldNo(name), Fields(), &v, buffer.data()); }
-  void SetText(const std::string& name, const std::string& v) {
-    SetFieldData(FieldNo(name), Fields(), v.c_str(), buffer.data());
   }
   void SetWide(const std::string& name, const std::u16string& v) {
     SetFieldData(FieldNo(name), Fields(), v.c_str(), buffer.data());
@@ -168,11 +144,6 @@ class TFileTable {
     }
     Insert();
   }
-  bool Delete(const TKestrinRecordID& id) {
-    cursor.RecordID = id;
-    return table->DeleteRecord(cursor);
-  }
-
   // Record ids in the order of `index` ("" = storage order).
   std::vector<TKestrinRecordID> Walk(const std::string& index, bool forward) {
     cursor.IndexID = index.empty() ? -1 : table->IndexDefs().GetIndexDefByName(index)->ObjectID;
@@ -192,13 +163,7 @@ class TFileTable {
   std::vector<std::string> Snapshot() {
     std::vector<std::string> records;
     std::vector<uint8_t> record(table->RecordBufferSize());
-    TKestrinNavigationInfo nav;
-    nav.GetRecordMode = grmNext;
-    nav.BeforeFirst = true;
-    nav.RecordBuffer = record.data();
-    for (;;) {
-      table->RecordManager()->GetRecordBuffer(nav);
-      if (nav.GetRecordResult != grrOK) break;
+    table->RecordManager()->ForEachRecord(cursor.SessionID, record.data(), [&](const TKestrinRecordID& id) {
       std::string blobs;
       for (int32_t i = 0; i < Fields().GetCount(); ++i) {
         const TKestrinFieldDef* field = Fields().GetFieldDef(i);
@@ -206,16 +171,24 @@ class TFileTable {
         blobs += CheckNullFlag(record.data(), i) ? std::string("|null") : "|" + BlobOf(record.data(), i);
         std::memset(record.data() + field->MemoryOffset, 0, 8);
       }
-      records.push_back(std::to_string(nav.RecordID.PageNo) + ":" +
-                        std::string(record.begin(), record.end()) + blobs);
-    }
+      records.push_back(std::to_string(id.PageNo) + ":" + std::string(record.begin(), record.end()) + blobs);
+    });
     return records;
   }
 
-  TKestrinMemoryDatabaseData db;
-  TKestrinMemoryTableData* table = nullptr;
-  TKestrinCursorState cursor;
-  std::vector<uint8_t> buffer;
+ private:
+  static std::vector<storage_test::TFieldSpec> FieldSpecs(const std::vector<TColumn>& columns) {
+    std::vector<storage_test::TFieldSpec> specs;
+    for (const TColumn& c : columns)
+      specs.push_back({c.name, c.type, c.size, c.blobAlgorithm, static_cast<uint8_t>(c.blobAlgorithm == acaNone ? 0 : 6),
+                       1024});
+    return specs;
+  }
+  static std::vector<storage_test::TIndexSpec> IndexSpecs(const std::vector<TIndex>& indexes) {
+    std::vector<storage_test::TIndexSpec> specs;
+    for (const TIndex& i : indexes) specs.push_back({i.name, i.columns});
+    return specs;
+  }
 };
 
 inline std::vector<uint8_t> SaveToBytes(TFileTable& t, TKestrinCompressionAlgorithm algorithm, uint8_t level,

@@ -107,4 +107,27 @@ class LoopbackServer {
   std::thread thread_;
 };
 
+// A server for one plain exchange: it sends `greeting` (when not empty),
+// reads the request up to `requestEnd` and answers `reply`.
+class OneRequestServer {
+ public:
+  OneRequestServer(std::string greeting, std::string requestEnd, std::string reply)
+      : server_([greeting = std::move(greeting), requestEnd = std::move(requestEnd), reply = std::move(reply)](
+                    int connection, LoopbackServer& self) {
+          if (!greeting.empty()) LoopbackServer::Send(connection, greeting);
+          self.ReadUntil(connection, requestEnd);
+          LoopbackServer::Send(connection, reply);
+        }) {}
+
+  std::string PortText() const { return server_.PortText(); }
+  // The request as read; waits for the exchange to end.
+  std::string Received() {
+    server_.Join();
+    return server_.Received();
+  }
+
+ private:
+  LoopbackServer server_;
+};
+
 }  // namespace zemlato::testing

@@ -92,21 +92,8 @@ std::string ScriptAnswer(const std::string& body) {
 }
 
 // A proxy that reads one request and answers `reply`.
-class Proxy {
- public:
-  explicit Proxy(std::string reply)
-      : server_([reply = std::move(reply)](int connection, LoopbackServer& self) {
-          self.ReadUntil(connection, "Submit=Submit\r\n\r\n");
-          LoopbackServer::Send(connection, reply);
-        }) {}
-  std::string PortText() const { return server_.PortText(); }
-  std::string Received() {
-    server_.Join();
-    return server_.Received();
-  }
-
- private:
-  LoopbackServer server_;
+struct Proxy : testing::OneRequestServer {
+  explicit Proxy(std::string reply) : OneRequestServer("", "Submit=Submit\r\n\r\n", std::move(reply)) {}
 };
 
 TEST(SiteListExchange, ReplacesTheListAndReportsItsSize) {

@@ -191,22 +191,8 @@ TEST(SearchTitles, QueryLengthIsCheckedBeforeConnecting) {
 }
 
 // A search server that greets, reads one query document and answers `reply`.
-class AnsweringServer {
- public:
-  explicit AnsweringServer(std::string reply)
-      : server_([reply = std::move(reply)](int connection, LoopbackServer& self) {
-          LoopbackServer::Send(connection, "HELLO\n");
-          self.ReadUntil(connection, "</ANIME>");
-          LoopbackServer::Send(connection, reply);
-        }) {}
-  std::string PortText() const { return server_.PortText(); }
-  std::string Received() {
-    server_.Join();
-    return server_.Received();
-  }
-
- private:
-  LoopbackServer server_;
+struct AnsweringServer : testing::OneRequestServer {
+  explicit AnsweringServer(std::string reply) : OneRequestServer("HELLO\n", "</ANIME>", std::move(reply)) {}
 };
 
 TEST(SearchTitles, QueryOfTheFullLengthIsSentAsADocument) {

@@ -156,6 +156,16 @@ bool BzipDecompress(const uint8_t* input, size_t size, size_t expected, std::vec
   return ok;
 }
 
+// Runs one coder call; running out of memory in it is its failure.
+template <typename Code>
+bool RunCoder(Code code) {
+  try {
+    return code();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 TKestrinCompressionAlgorithm GetCompressionAlgorithm(std::string_view name) {
@@ -175,24 +185,18 @@ bool KestrinInternalCompressBuffer(TKestrinCompressionAlgorithm algorithm, uint8
   output.clear();
   if (input == nullptr || inputSize == 0) return false;
   const auto* in = static_cast<const uint8_t*>(input);
-  bool ok = false;
-  try {
+  const bool ok = RunCoder([&] {
     switch (algorithm) {
       case acaZLIB:
-        ok = level <= 9 && ZlibCompress(level, in, inputSize, output);
-        break;
+        return level <= 9 && ZlibCompress(level, in, inputSize, output);
       case acaBZIP:
-        ok = BzipCompress(level, in, inputSize, output);
-        break;
+        return BzipCompress(level, in, inputSize, output);
       case acaPPM:
-        ok = PPMCompressBuffer(in, inputSize, level, output);
-        break;
+        return PPMCompressBuffer(in, inputSize, level, output);
       default:
-        break;
+        return false;
     }
-  } catch (const std::exception&) {  // out of memory
-    ok = false;
-  }
+  });
   if (!ok || output.empty()) {
     output.clear();
     return false;
@@ -205,24 +209,18 @@ bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, con
   output.clear();
   if (input == nullptr || inputSize == 0) return false;
   const auto* in = static_cast<const uint8_t*>(input);
-  bool ok = false;
-  try {
+  const bool ok = RunCoder([&] {
     switch (algorithm) {
       case acaZLIB:
-        ok = ZlibDecompress(in, inputSize, size, output);
-        break;
+        return ZlibDecompress(in, inputSize, size, output);
       case acaBZIP:
-        ok = BzipDecompress(in, inputSize, size, output);
-        break;
+        return BzipDecompress(in, inputSize, size, output);
       case acaPPM:
-        ok = PPMDecompressBuffer(in, inputSize, size, output);
-        break;
+        return PPMDecompressBuffer(in, inputSize, size, output);
       default:
-        break;
+        return false;
     }
-  } catch (const std::exception&) {  // out of memory
-    ok = false;
-  }
+  });
   if (!ok) {
     output = {};
     return false;

@@ -33,13 +33,20 @@ class TKestrinRangeEncoder {
   // Codes `bit`, whose probability of being 1 is p1 / 4096 (1 <= p1 <= 4095).
   void EncodeBit(bool bit, uint32_t p1) {
     range_ >>= kProbBits;
-    if (bit) {
-      range_ *= p1;
-    } else {
-      low_ += p1 * range_;
-      range_ *= (1u << kProbBits) - p1;
-    }
+    NarrowToBit(bit, p1, low_, range_);
     Normalize();
+  }
+
+  // The step both coders take for a binary decision: narrows the interval
+  // [low, low + range), its range already in 1/4096 units, to the part of
+  // `bit` (1: the lowest p1 units; 0: the rest).
+  static void NarrowToBit(bool bit, uint32_t p1, uint32_t& low, uint32_t& range) {
+    if (bit) {
+      range *= p1;
+    } else {
+      low += p1 * range;
+      range *= (1u << kProbBits) - p1;
+    }
   }
 
   // Writes the final bytes; the code is complete afterwards.
@@ -110,12 +117,7 @@ class TKestrinRangeDecoder {
     const uint32_t value = (code_ - low_) / range_;
     if (value >= (1u << kProbBits)) return false;
     bit = value < p1;
-    if (bit) {
-      range_ *= p1;
-    } else {
-      low_ += p1 * range_;
-      range_ *= (1u << kProbBits) - p1;
-    }
+    TKestrinRangeEncoder::NarrowToBit(bit, p1, low_, range_);
     Normalize();
     return true;
   }

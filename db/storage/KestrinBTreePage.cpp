@@ -11,17 +11,6 @@
 
 namespace kestrin {
 
-namespace {
-
-template <typename T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TKestrinBTreeKeyRef
 
@@ -82,9 +71,9 @@ int TKestrinBTreeKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2) c
 // ---------------------------------------------------------------------------
 // TKestrinBTreePage
 
-int32_t TKestrinBTreePage::Get32(int32_t at) const { return Load<int32_t>(PageBuffer() + at); }
+int32_t TKestrinBTreePage::Get32(int32_t at) const { return LoadUnaligned<int32_t>(PageBuffer() + at); }
 void TKestrinBTreePage::Put32(int32_t at, int32_t v) { std::memcpy(PageBuffer() + at, &v, 4); }
-int32_t TKestrinBTreePage::Get16(int32_t at) const { return Load<uint16_t>(PageBuffer() + at); }
+int32_t TKestrinBTreePage::Get16(int32_t at) const { return LoadUnaligned<uint16_t>(PageBuffer() + at); }
 void TKestrinBTreePage::Put16(int32_t at, int32_t v) {
   uint16_t w = static_cast<uint16_t>(v);
   std::memcpy(PageBuffer() + at, &w, 2);
@@ -112,7 +101,7 @@ void TKestrinBTreePage::InitLike(const TKestrinBTreePage& source) {
   Put16(12, source.KeyPrefixSize());
 }
 
-int32_t TKestrinBTreePage::ChildPageNo(int32_t i) const { return Load<int32_t>(GetPReference(i)); }
+int32_t TKestrinBTreePage::ChildPageNo(int32_t i) const { return LoadUnaligned<int32_t>(GetPReference(i)); }
 
 void TKestrinBTreePage::SetChildPageNo(int32_t i, int32_t pageNo) { std::memcpy(GetPReference(i), &pageNo, 4); }
 

@@ -8,9 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace kestrin {
+
+// Reads a value of type T stored at `p` in the engine's byte encoding
+// (little-endian, no alignment assumed): record buffers, keys and value
+// buffers place fields at any offset.
+template <typename T>
+T LoadUnaligned(const void* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
 
 // Storage type of a value: decides its size and byte encoding in record
 // buffers, index keys and variants.  One byte on disk.

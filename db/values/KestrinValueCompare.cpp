@@ -51,13 +51,6 @@ constexpr uint8_t CommonTypes[22][22] = {
 static_assert(std::numeric_limits<long double>::digits == 64,
               "bftExtended is stored as the x87 80-bit format of long double");
 
-template <typename T>
-T Load(const void* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
 bool IsInteger(TKestrinBaseFieldType t) { return t >= bftSignedInt8 && t <= bftUnsignedInt32; }
 bool IsFloat(TKestrinBaseFieldType t) { return t >= bftSingle && t <= bftExtended; }
 
@@ -273,7 +266,7 @@ std::u16string ReadWideText(const void* buffer, int32_t length) {
   const char* bytes = static_cast<const char*>(buffer);
   std::u16string text;
   for (size_t i = 0; length < 0 || i < static_cast<size_t>(length); ++i) {
-    char16_t unit = Load<char16_t>(bytes + 2 * i);
+    char16_t unit = LoadUnaligned<char16_t>(bytes + 2 * i);
     if (unit == 0) break;
     text += unit;
   }
@@ -321,28 +314,28 @@ char* CastToNewBuffer(const void* buffer, TKestrinBaseFieldType sourceType, TKes
     return FromText(platform::WideToWin1251(text), targetType, out);
   }
   switch (sourceType) {
-    case bftSignedInt8: return FromInteger(Load<int8_t>(buffer), targetType, out);
-    case bftSignedInt16: return FromInteger(Load<int16_t>(buffer), targetType, out);
-    case bftSignedInt32: return FromInteger(Load<int32_t>(buffer), targetType, out);
-    case bftSignedInt64: return FromInteger(Load<int64_t>(buffer), targetType, out);
-    case bftUnsignedInt8: return FromInteger(Load<uint8_t>(buffer), targetType, out);
-    case bftUnsignedInt16: return FromInteger(Load<uint16_t>(buffer), targetType, out);
-    case bftUnsignedInt32: return FromInteger(Load<uint32_t>(buffer), targetType, out);
-    case bftSingle: return FromFloat(Load<float>(buffer), targetType, out);
-    case bftDouble: return FromFloat(Load<double>(buffer), targetType, out);
+    case bftSignedInt8: return FromInteger(LoadUnaligned<int8_t>(buffer), targetType, out);
+    case bftSignedInt16: return FromInteger(LoadUnaligned<int16_t>(buffer), targetType, out);
+    case bftSignedInt32: return FromInteger(LoadUnaligned<int32_t>(buffer), targetType, out);
+    case bftSignedInt64: return FromInteger(LoadUnaligned<int64_t>(buffer), targetType, out);
+    case bftUnsignedInt8: return FromInteger(LoadUnaligned<uint8_t>(buffer), targetType, out);
+    case bftUnsignedInt16: return FromInteger(LoadUnaligned<uint16_t>(buffer), targetType, out);
+    case bftUnsignedInt32: return FromInteger(LoadUnaligned<uint32_t>(buffer), targetType, out);
+    case bftSingle: return FromFloat(LoadUnaligned<float>(buffer), targetType, out);
+    case bftDouble: return FromFloat(LoadUnaligned<double>(buffer), targetType, out);
     case bftExtended: return FromFloat(ReadExtended(buffer), targetType, out);
-    case bftDate: return FromDate(Load<TKestrinDate>(buffer), targetType, out);
-    case bftTime: return FromTime(Load<TKestrinTime>(buffer), targetType, out);
-    case bftDateTime: return FromDateTime(Load<TKestrinDateTime>(buffer), targetType, out);
+    case bftDate: return FromDate(LoadUnaligned<TKestrinDate>(buffer), targetType, out);
+    case bftTime: return FromTime(LoadUnaligned<TKestrinTime>(buffer), targetType, out);
+    case bftDateTime: return FromDateTime(LoadUnaligned<TKestrinDateTime>(buffer), targetType, out);
     case bftLogical: {
-      bool v = Load<TKestrinLogical>(buffer) != 0;
+      bool v = LoadUnaligned<TKestrinLogical>(buffer) != 0;
       if (targetType <= bftWideVarchar) return out.Text(v ? "True" : "False");
       if (targetType == bftLogical) return out.Logical(v);
       if ((targetType >= bftDate && targetType <= bftWideClob) || targetType == bftCurrency) return out.None();
       return FromInteger(v ? 1 : 0, targetType, out);
     }
     case bftCurrency: {
-      double v = Load<double>(buffer);
+      double v = LoadUnaligned<double>(buffer);
       if (targetType <= bftWideVarchar) return out.Text(platform::FloatToText(std::round(v * 10000) / 10000));
       if (targetType >= bftDate && targetType <= bftWideClob) return out.None();
       return FromFloat(v, targetType, out);
@@ -375,25 +368,25 @@ TKestrinCompareResult CompareSameType(const void* a, const void* b, TKestrinBase
     case bftWideChar:
     case bftWideVarchar:
     case bftWideClob: return FromSign(platform::CompareWide(ReadWideText(a, length), ReadWideText(b, length), ignoreCase));
-    case bftSignedInt8: return Order(Load<int8_t>(a), Load<int8_t>(b));
-    case bftSignedInt16: return Order(Load<int16_t>(a), Load<int16_t>(b));
+    case bftSignedInt8: return Order(LoadUnaligned<int8_t>(a), LoadUnaligned<int8_t>(b));
+    case bftSignedInt16: return Order(LoadUnaligned<int16_t>(a), LoadUnaligned<int16_t>(b));
     case bftSignedInt32:
     case bftDate:
-    case bftTime: return Order(Load<int32_t>(a), Load<int32_t>(b));
-    case bftSignedInt64: return Order(Load<int64_t>(a), Load<int64_t>(b));
-    case bftUnsignedInt8: return Order(Load<uint8_t>(a), Load<uint8_t>(b));
-    case bftUnsignedInt16: return Order(Load<uint16_t>(a), Load<uint16_t>(b));
-    case bftUnsignedInt32: return Order(Load<uint32_t>(a), Load<uint32_t>(b));
-    case bftSingle: return Order(Load<float>(a), Load<float>(b));
+    case bftTime: return Order(LoadUnaligned<int32_t>(a), LoadUnaligned<int32_t>(b));
+    case bftSignedInt64: return Order(LoadUnaligned<int64_t>(a), LoadUnaligned<int64_t>(b));
+    case bftUnsignedInt8: return Order(LoadUnaligned<uint8_t>(a), LoadUnaligned<uint8_t>(b));
+    case bftUnsignedInt16: return Order(LoadUnaligned<uint16_t>(a), LoadUnaligned<uint16_t>(b));
+    case bftUnsignedInt32: return Order(LoadUnaligned<uint32_t>(a), LoadUnaligned<uint32_t>(b));
+    case bftSingle: return Order(LoadUnaligned<float>(a), LoadUnaligned<float>(b));
     case bftDouble:
-    case bftCurrency: return Order(Load<double>(a), Load<double>(b));
+    case bftCurrency: return Order(LoadUnaligned<double>(a), LoadUnaligned<double>(b));
     case bftExtended: return Order(ReadExtended(a), ReadExtended(b));
     case bftDateTime: {
-      TKestrinDateTime x = Load<TKestrinDateTime>(a), y = Load<TKestrinDateTime>(b);
+      TKestrinDateTime x = LoadUnaligned<TKestrinDateTime>(a), y = LoadUnaligned<TKestrinDateTime>(b);
       TKestrinCompareResult days = Order(x.Date, y.Date);
       return days != cmprEqual ? days : Order(x.Time, y.Time);
     }
-    case bftLogical: return Order(Load<TKestrinLogical>(a) != 0, Load<TKestrinLogical>(b) != 0);
+    case bftLogical: return Order(LoadUnaligned<TKestrinLogical>(a) != 0, LoadUnaligned<TKestrinLogical>(b) != 0);
     default: throw EKestrinException(30047, "Unknown DataType: '%s'", BftToStr(type));
   }
 }

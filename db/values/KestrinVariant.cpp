@@ -16,13 +16,6 @@ namespace kestrin {
 
 namespace {
 
-template <typename T>
-T Load(const void* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
 // Whether `size` bytes at `data` can be read as a value of `type`: text
 // must end within them, fixed-size values must fit.
 bool HoldsValue(const void* data, int32_t size, TKestrinBaseFieldType type) {
@@ -59,21 +52,21 @@ class TOperand {
 
 int64_t ReadInteger(const void* p, TKestrinBaseFieldType type) {
   switch (type) {
-    case bftSignedInt8: return Load<int8_t>(p);
-    case bftSignedInt16: return Load<int16_t>(p);
-    case bftSignedInt32: return Load<int32_t>(p);
-    case bftSignedInt64: return Load<int64_t>(p);
-    case bftUnsignedInt8: return Load<uint8_t>(p);
-    case bftUnsignedInt16: return Load<uint16_t>(p);
-    default: return Load<uint32_t>(p);
+    case bftSignedInt8: return LoadUnaligned<int8_t>(p);
+    case bftSignedInt16: return LoadUnaligned<int16_t>(p);
+    case bftSignedInt32: return LoadUnaligned<int32_t>(p);
+    case bftSignedInt64: return LoadUnaligned<int64_t>(p);
+    case bftUnsignedInt8: return LoadUnaligned<uint8_t>(p);
+    case bftUnsignedInt16: return LoadUnaligned<uint16_t>(p);
+    default: return LoadUnaligned<uint32_t>(p);
   }
 }
 
 long double ReadFloat(const void* p, TKestrinBaseFieldType type) {
   switch (type) {
-    case bftSingle: return Load<float>(p);
+    case bftSingle: return LoadUnaligned<float>(p);
     case bftExtended: return ReadExtended(p);
-    default: return Load<double>(p);
+    default: return LoadUnaligned<double>(p);
   }
 }
 
@@ -544,10 +537,10 @@ void TKestrinVariant::Arithmetic(const TKestrinVariant& right, char op) {
       break;
     case bftDate:
     case bftTime:
-      size = StoreInteger(WrapInt32(IntegerOp(Load<int32_t>(a), Load<int32_t>(b), op)), bftSignedInt32, bytes);
+      size = StoreInteger(WrapInt32(IntegerOp(LoadUnaligned<int32_t>(a), LoadUnaligned<int32_t>(b), op)), bftSignedInt32, bytes);
       break;
     case bftDateTime: {
-      TKestrinDateTime x = Load<TKestrinDateTime>(a), y = Load<TKestrinDateTime>(b);
+      TKestrinDateTime x = LoadUnaligned<TKestrinDateTime>(a), y = LoadUnaligned<TKestrinDateTime>(b);
       int64_t days = IntegerOp(x.Date, y.Date, op);
       int64_t msec = IntegerOp(x.Time, y.Time, op);
       // Whole days move out of the milliseconds in both directions, so the
@@ -559,7 +552,7 @@ void TKestrinVariant::Arithmetic(const TKestrinVariant& right, char op) {
       break;
     }
     case bftLogical: {
-      TKestrinLogical result = (Load<TKestrinLogical>(a) != 0 || Load<TKestrinLogical>(b) != 0) ? 0xFFFF : 0;
+      TKestrinLogical result = (LoadUnaligned<TKestrinLogical>(a) != 0 || LoadUnaligned<TKestrinLogical>(b) != 0) ? 0xFFFF : 0;
       std::memcpy(bytes, &result, sizeof result);
       size = sizeof result;
       break;
@@ -601,7 +594,7 @@ void TKestrinVariant::InvertValue() {
       size = StoreFloat(-ReadFloat(Data_, DataType_), DataType_, bytes);
       break;
     case bftLogical: {
-      TKestrinLogical result = Load<TKestrinLogical>(Data_) != 0 ? 0 : 0xFFFF;
+      TKestrinLogical result = LoadUnaligned<TKestrinLogical>(Data_) != 0 ? 0 : 0xFFFF;
       std::memcpy(bytes, &result, sizeof result);
       size = sizeof result;
       break;

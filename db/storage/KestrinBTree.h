@@ -18,22 +18,11 @@
 
 #include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinSearchExpression.h"
 
 namespace kestrin {
 
-class TKestrinExpression;
 class TKestrinTemporaryPageManager;
-
-// One condition of a record search: either an index condition (Type,
-// ValueBuffer - a record buffer holding the compared values -, ColumnCount
-// leading columns of index IndexID) or an expression.
-struct TKestrinScanSearchCondition {
-  TKestrinSearchCondition Type = scNone;
-  const uint8_t* ValueBuffer = nullptr;
-  int32_t ColumnCount = 0;
-  int32_t IndexID = -1;
-  TKestrinExpression* Expression = nullptr;
-};
 
 struct TKestrinKeyPathItem {
   int32_t PageNo = -1;

@@ -32,7 +32,11 @@ void OnTwoSessions(Work work) {
     ASSERT_NE(database, nullptr);
     session.LockSession();
     session.UnlockSession();
-    work(*database->Handle()->DatabaseData(), n);
+    try {
+      work(*database->Handle()->DatabaseData(), n);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "thread " << n << ": " << e.what();
+    }
     session.CloseDatabase(database);
     session.Close();
   };
@@ -49,9 +53,9 @@ TEST(SessionThreads, TwoSessionsOnDifferentTables) {
     std::vector<int32_t> expected(kRecords);
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(table.Keys("PK"), expected);
-    std::vector<std::string> names;
-    memory.GetTablesList(names);
     EXPECT_TRUE(memory.TableExists(name));
+    table.table->DeleteTable(table.cursor.SessionID, false);
+    EXPECT_FALSE(memory.TableExists(name));
   });
 }
 
@@ -71,6 +75,7 @@ TEST(SessionThreads, TwoSessionsOnOneTable) {
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(shared.Keys().size(), expected.size());
   EXPECT_THROW(shared.Insert(0, "dup"), EKestrinException);
+  shared.table->DeleteTable(shared.cursor.SessionID, false);
 }
 
 }  // namespace

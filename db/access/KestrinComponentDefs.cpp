@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "db/access/KestrinHostDefs.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -80,26 +79,6 @@ TKestrinForeignKeyDef& TKestrinForeignKeyDefs::Add(const std::string& name, cons
 TKestrinForeignKeyDef& TKestrinForeignKeyDefs::AddForeignKeyDef(const TKestrinForeignKeyDef& def) {
   items_.push_back(def);
   return items_.back();
-}
-
-void TKestrinForeignKeyDefs::DeleteForeignKeyDef(const std::string& name) {
-  int32_t at = IndexOf(name);
-  if (at >= 0) Delete(at);
-}
-
-void TKestrinForeignKeyDefs::Delete(int32_t index) {
-  if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
-}
-
-TKestrinForeignKeyDef* TKestrinForeignKeyDefs::Find(const std::string& name) {
-  int32_t at = IndexOf(name);
-  return at < 0 ? nullptr : &items_[at];
-}
-
-int32_t TKestrinForeignKeyDefs::IndexOf(const std::string& name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (SameName(items_[i].Name, name)) return i;
-  return -1;
 }
 
 }  // namespace kestrin

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/access/KestrinHostDefs.h"
 #include "db/storage/KestrinBlobStream.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/values/KestrinTypes.h"
@@ -89,24 +90,13 @@ struct TKestrinForeignKeyDef {
   std::string Fields;  // "A;B"
 };
 
-class TKestrinForeignKeyDefs {
+class TKestrinForeignKeyDefs : public TNamedDefs<TKestrinForeignKeyDef> {
  public:
   TKestrinForeignKeyDef& Add(const std::string& name, const std::string& fields, const std::string& referenceTable);
   TKestrinForeignKeyDef& AddForeignKeyDef(const TKestrinForeignKeyDef& def);
   // By name ignoring case; nothing when there is none.
-  void DeleteForeignKeyDef(const std::string& name);
-  void Delete(int32_t index);
-  // By name ignoring case: the definition or null, its position or -1.
-  TKestrinForeignKeyDef* Find(const std::string& name);
-  int32_t IndexOf(const std::string& name) const;
-  void Clear() { items_.clear(); }
+  void DeleteForeignKeyDef(const std::string& name) { Delete(IndexOf(name)); }
   void Assign(const TKestrinForeignKeyDefs& source) { items_ = source.items_; }
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  TKestrinForeignKeyDef& operator[](int32_t i) { return items_[i]; }
-  const TKestrinForeignKeyDef& operator[](int32_t i) const { return items_[i]; }
-
- private:
-  std::vector<TKestrinForeignKeyDef> items_;
 };
 
 }  // namespace kestrin

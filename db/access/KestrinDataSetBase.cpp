@@ -12,12 +12,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
 
 namespace kestrin {
 
+TKestrinDataSetBase::TKestrinDataSetBase() { KestrinAccess().DataSets.Add(this); }
+
 TKestrinDataSetBase::~TKestrinDataSetBase() {
+  KestrinAccess().DataSets.Remove(this);
   for (TKestrinDataSource* source : sources_) {
     source->dataSet_ = nullptr;
     source->UpdateState();

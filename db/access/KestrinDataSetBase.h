@@ -35,11 +35,13 @@ class TKestrinDataSetBase {
  public:
   using TNotify = std::function<void(TKestrinDataSetBase&)>;
 
-  TKestrinDataSetBase() = default;
+  // Joins the process-wide dataset list.
+  TKestrinDataSetBase();
   TKestrinDataSetBase(const TKestrinDataSetBase&) = delete;
   TKestrinDataSetBase& operator=(const TKestrinDataSetBase&) = delete;
-  // Data sources lose their dataset.  A concrete dataset closes itself in
-  // its own destructor, while its hooks still exist.
+  // Data sources lose their dataset; the dataset leaves the process-wide
+  // list.  A concrete dataset closes itself in its own destructor, while
+  // its hooks still exist.
   virtual ~TKestrinDataSetBase();
 
   // Opening: BeforeOpen, InternalOpen (which fills FieldDefs), the fields

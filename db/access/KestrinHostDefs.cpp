@@ -32,17 +32,6 @@ TFieldDef& TFieldDefs::Add(const std::string& name, TFieldType type, int32_t siz
   return items_.back();
 }
 
-int32_t TFieldDefs::IndexOf(const std::string& name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (SameName(items_[i].Name, name)) return i;
-  return -1;
-}
-
-const TFieldDef* TFieldDefs::Find(const std::string& name) const {
-  int32_t i = IndexOf(name);
-  return i < 0 ? nullptr : &items_[i];
-}
-
 TIndexDef& TIndexDefs::Add(const std::string& name, const std::string& fields, TIndexOptions options) {
   TIndexDef def;
   def.Name = name;
@@ -50,17 +39,6 @@ TIndexDef& TIndexDefs::Add(const std::string& name, const std::string& fields, T
   def.Options = options;
   items_.push_back(std::move(def));
   return items_.back();
-}
-
-int32_t TIndexDefs::IndexOf(const std::string& name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (SameName(items_[i].Name, name)) return i;
-  return -1;
-}
-
-const TIndexDef* TIndexDefs::Find(const std::string& name) const {
-  int32_t i = IndexOf(name);
-  return i < 0 ? nullptr : &items_[i];
 }
 
 const TIndexDef* TIndexDefs::GetIndexForFields(const std::string& fields, bool caseInsensitive) const {

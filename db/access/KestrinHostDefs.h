@@ -14,6 +14,42 @@
 
 namespace kestrin {
 
+// Case-insensitive name comparison of the component layer.
+bool SameName(const std::string& a, const std::string& b);
+
+// Definitions with a Name, in declaration order; names are compared
+// ignoring case.
+template <typename T>
+class TNamedDefs {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  T& operator[](int32_t i) { return items_[i]; }
+  const T& operator[](int32_t i) const { return items_[i]; }
+  // Position of the definition named `name`, or -1.
+  int32_t IndexOf(const std::string& name) const {
+    for (int32_t i = 0; i < Count(); ++i)
+      if (SameName(items_[i].Name, name)) return i;
+    return -1;
+  }
+  // The definition named `name`, or null.
+  const T* Find(const std::string& name) const {
+    int32_t i = IndexOf(name);
+    return i < 0 ? nullptr : &items_[i];
+  }
+  T* Find(const std::string& name) {
+    int32_t i = IndexOf(name);
+    return i < 0 ? nullptr : &items_[i];
+  }
+  void Delete(int32_t index) {
+    if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+  }
+  void Clear() { items_.clear(); }
+  bool Empty() const { return items_.empty(); }
+
+ protected:
+  std::vector<T> items_;
+};
+
 struct TFieldDef {
   std::string Name;
   TFieldType DataType = ftUnknown;
@@ -21,24 +57,11 @@ struct TFieldDef {
   bool Required = false;
 };
 
-// Field definitions in declaration order; names are compared ignoring case.
-class TFieldDefs {
+class TFieldDefs : public TNamedDefs<TFieldDef> {
  public:
   // Appends a definition; a name already present raises the plain error
   // "Duplicate field name '%s'".
   TFieldDef& Add(const std::string& name, TFieldType type, int32_t size = 0, bool required = false);
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  TFieldDef& operator[](int32_t i) { return items_[i]; }
-  const TFieldDef& operator[](int32_t i) const { return items_[i]; }
-  // Position of the definition named `name`, or -1.
-  int32_t IndexOf(const std::string& name) const;
-  // The definition named `name`, or null.
-  const TFieldDef* Find(const std::string& name) const;
-  void Clear() { items_.clear(); }
-  bool Empty() const { return items_.empty(); }
-
- private:
-  std::vector<TFieldDef> items_;
 };
 
 enum TIndexOption : uint8_t {
@@ -62,31 +85,17 @@ struct TIndexDef {
   bool Has(TIndexOption option) const { return (Options & option) != 0; }
 };
 
-// Index definitions in declaration order; names are compared ignoring case.
-class TIndexDefs {
+class TIndexDefs : public TNamedDefs<TIndexDef> {
  public:
   TIndexDef& Add(const std::string& name, const std::string& fields, TIndexOptions options);
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  TIndexDef& operator[](int32_t i) { return items_[i]; }
-  const TIndexDef& operator[](int32_t i) const { return items_[i]; }
-  int32_t IndexOf(const std::string& name) const;
-  const TIndexDef* Find(const std::string& name) const;
   // The first index whose leading fields are `fields` (";"-separated, names
   // ignoring case) and, with `caseInsensitive`, that is case-insensitive;
   // null when none.
   const TIndexDef* GetIndexForFields(const std::string& fields, bool caseInsensitive) const;
-  void Clear() { items_.clear(); }
-  bool Empty() const { return items_.empty(); }
-
- private:
-  std::vector<TIndexDef> items_;
 };
 
 // Splits a list of names at "," and ";" into its names (blanks around a
 // name are dropped, empty names skipped).
 std::vector<std::string> GetNamesList(const std::string& text);
-
-// Case-insensitive name comparison of the component layer.
-bool SameName(const std::string& a, const std::string& b);
 
 }  // namespace kestrin

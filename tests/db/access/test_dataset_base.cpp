@@ -4,10 +4,12 @@
 // dataset usable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "test_fake_dataset.h"
 
@@ -83,6 +85,13 @@ TEST_F(DataSetBase, WalksEveryRecordInBothDirectionsWhateverTheRingSize) {
 }
 
 TEST_F(DataSetBase, EmptyDatasetIsAtBothEnds) {
+  {
+    int32_t before = KestrinAccess().DataSets.Count();
+    TFakeDataSet another;
+    EXPECT_EQ(KestrinAccess().DataSets.Count(), before + 1);
+    auto all = KestrinAccess().DataSets.Snapshot();
+    EXPECT_NE(std::find(all.begin(), all.end(), &ds), all.end());
+  }
   ds.Open();
   EXPECT_TRUE(ds.Eof());
   EXPECT_TRUE(ds.Bof());

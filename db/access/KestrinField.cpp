@@ -60,6 +60,11 @@ double TKestrinField::AsDateTime() const {
 bool TKestrinField::AsBoolean() const {
   return ReadAs<bool>(*this, false, [](const TKestrinVariant& v) { return v.GetDataAsBoolean(); });
 }
+THostVariant TKestrinField::AsVariant() const {
+  TKestrinVariant value;
+  GetValue(value);
+  return GetDataAsVariant(value);
+}
 
 void TKestrinField::SetAsString(const std::string& value) {
   WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsString(value); });
@@ -78,6 +83,9 @@ void TKestrinField::SetAsDateTime(double value) {
 }
 void TKestrinField::SetAsBoolean(bool value) {
   WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsBoolean(value); });
+}
+void TKestrinField::SetAsVariant(const THostVariant& value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { SetDataAsVariant(v, value); });
 }
 
 }  // namespace kestrin

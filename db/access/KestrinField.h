@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/access/KestrinHostVariant.h"
 #include "db/values/KestrinTypes.h"
 #include "db/values/KestrinVariant.h"
 
@@ -47,6 +48,8 @@ class TKestrinField {
   double AsFloat() const;
   double AsDateTime() const;
   bool AsBoolean() const;
+  // The value as a host variant (null when null; see GetDataAsVariant).
+  THostVariant AsVariant() const;
   // Setters; an empty text stores null.
   void SetAsString(const std::string& value);
   void SetAsInteger(int32_t value);
@@ -54,6 +57,7 @@ class TKestrinField {
   void SetAsFloat(double value);
   void SetAsDateTime(double value);
   void SetAsBoolean(bool value);
+  void SetAsVariant(const THostVariant& value);
 
  private:
   TKestrinDataSetBase& dataSet_;

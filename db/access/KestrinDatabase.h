@@ -61,7 +61,9 @@ class TKestrinDatabase {
   bool ReadOnly = false;
   bool HandleShared = false;
 
-  TKestrinSession& Session() const { return *session_; }
+  // The session the database belongs to (none only after the default
+  // session ended).
+  TKestrinSession* Session() const { return session_; }
   const void* Owner() const { return owner_; }
   // The engine session while open, else null.
   TKestrinLocalSession* Handle() const { return handle_; }

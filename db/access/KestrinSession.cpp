@@ -180,8 +180,15 @@ TKestrinSession::~TKestrinSession() {
     // Stopping frees or closes databases; a failure there must not escape a
     // destructor, and the session is gone either way.
   }
-  // Databases of other owners that still name this session lose it.
-  for (TKestrinDatabase* database : std::vector<TKestrinDatabase*>(databases_)) database->session_ = nullptr;
+  // The databases that remain (closed when the session stopped) forget
+  // their session name and move to the default session.
+  TKestrinSession* fallback = isDefault_ ? nullptr : &list_.DefaultSession();
+  for (TKestrinDatabase* database : std::vector<TKestrinDatabase*>(databases_)) {
+    database->sessionName_.clear();
+    database->session_ = fallback;
+    if (fallback) fallback->AddDatabase(database);
+  }
+  databases_.clear();
   if (autoSessionName_) {
     std::lock_guard guard(list_.ProcessLock());
     list_.ReleaseAutoNumber(autoNumber_);

@@ -137,7 +137,7 @@ TEST(AccessEngine, SessionsOpenDatabasesOnDemandAndKeepThem) {
 TEST(AccessEngine, DatabaseComponentsConnectOnlyToMemoryAndTemp) {
   TKestrinDatabase database;
   EXPECT_EQ(database.DatabaseName().rfind("KestrinTableDB_", 0), 0u);
-  EXPECT_EQ(&database.Session(), &Sessions().DefaultSession());
+  EXPECT_EQ(database.Session(), &Sessions().DefaultSession());
   database.SetDatabaseName("memory");  // other letter case: not the memory database
   EngineError(11246, [&] { database.Open(); });
   EXPECT_FALSE(database.Connected());
@@ -164,6 +164,21 @@ TEST(AccessEngine, DatabaseComponentsConnectOnlyToMemoryAndTemp) {
   // A session of an unknown name is refused when opening.
   database.SetSessionName("NoSuchSession");
   EngineError(20002, [&] { database.Open(); });
+}
+
+TEST(AccessEngine, DatabasesOfAnEndedSessionMoveToTheDefaultSession) {
+  auto session = std::make_unique<TKestrinSession>();
+  session->SetSessionName("Ending");
+  TKestrinDatabase database(session.get());
+  database.SetDatabaseName("MEMORY");
+  database.Open();
+  EXPECT_TRUE(session->Active());
+  session.reset();
+  EXPECT_FALSE(database.Connected());
+  EXPECT_EQ(database.SessionName(), "");
+  EXPECT_EQ(database.Session(), &Sessions().DefaultSession());
+  database.Open();
+  EXPECT_TRUE(database.Connected());
 }
 
 TEST(AccessEngine, EngineSessionAnswersWithoutConnecting) {

@@ -67,6 +67,16 @@ void TKestrinDataSetBase::Close() {
 }
 
 void TKestrinDataSetBase::CreateFields() {
+  // Reopening with the same definitions keeps the field objects, so that
+  // references taken before stay valid.
+  bool same = static_cast<int32_t>(fields_.size()) == fieldDefs_.Count();
+  for (int32_t i = 0; same && i < fieldDefs_.Count(); ++i) {
+    const TFieldDef& def = fieldDefs_[i];
+    const TKestrinField& field = *fields_[i];
+    same = field.FieldName() == def.Name && field.DataType() == def.DataType && field.Size() == def.Size &&
+           field.Required() == def.Required;
+  }
+  if (same) return;
   fields_.clear();
   for (int32_t i = 0; i < fieldDefs_.Count(); ++i) {
     const TFieldDef& def = fieldDefs_[i];

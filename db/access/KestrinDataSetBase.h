@@ -117,6 +117,8 @@ class TKestrinDataSetBase {
   TFieldDefs& FieldDefs() { return fieldDefs_; }
   const TFieldDefs& FieldDefs() const { return fieldDefs_; }
   int32_t FieldCount() const { return static_cast<int32_t>(fields_.size()); }
+  // The fields, made from FieldDefs when the dataset opens; they stay the
+  // same objects across a close and a reopen with the same definitions.
   // Field `index` (0-based); "Field index out of range" beyond them.
   TKestrinField& Fields(int32_t index) const;
   // Case-insensitive; null when none.

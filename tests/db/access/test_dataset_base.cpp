@@ -337,6 +337,10 @@ TEST_F(DataSetBase, MisuseRaisesThePlainErrorAndLeavesTheDatasetUsable) {
   TKestrinField& id = ds.FieldByName("ID");
   ds.Close();
   EXPECT_EQ(PlainError([&] { id.AsInteger(); }), closed);
+  ds.Open();
+  EXPECT_EQ(&ds.FieldByName("ID"), &id);  // the same field after reopening
+  EXPECT_EQ(id.AsInteger(), 10);
+  ds.Close();
   // An empty dataset has nothing to delete; a read-only one refuses changes.
   TFakeDataSet empty;
   empty.Open();

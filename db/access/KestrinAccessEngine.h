@@ -28,6 +28,12 @@ class TKestrinDataSetList {
   int32_t Count() const;
   // A copy of the list, taken under the lock.
   std::vector<TKestrinDataSetBase*> Snapshot() const;
+  // Calls visit(dataset) for each, under the lock.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    std::lock_guard guard(lock_);
+    for (TKestrinDataSetBase* dataSet : items_) visit(*dataSet);
+  }
 
  private:
   mutable std::mutex lock_;

@@ -25,6 +25,7 @@
 namespace kestrin {
 
 class TKestrinDataSource;
+class TKestrinDatabaseUse;
 
 // Resync flags: rmExact (the current record must still exist, else "Record
 // not found") and rmCenter (put the current record in the middle of the
@@ -153,6 +154,8 @@ class TKestrinDataSetBase {
   // The data source this dataset follows as a detail (none by default);
   // used to refuse circular links.
   virtual TKestrinDataSource* GetDataSource() const { return nullptr; }
+  // How the dataset holds its database (none for datasets without one).
+  virtual TKestrinDatabaseUse* DatabaseUse() { return nullptr; }
 
   TNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TNotify BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;

@@ -9,6 +9,7 @@
 #include "db/access/KestrinAllTablesStream.h"
 #include "db/access/KestrinDataSetBase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinSession.h"
 #include "db/storage/KestrinTempEngine.h"
@@ -32,6 +33,7 @@ TKestrinDatabase::TKestrinDatabase(TKestrinSession* session, const void* owner)
 }
 
 TKestrinDatabase::~TKestrinDatabase() {
+  destroying_ = true;
   try {
     Close();
   } catch (...) {
@@ -109,6 +111,10 @@ void TKestrinDatabase::SetDatabaseName(const std::string& name) {
       break;
     }
   }
+  KestrinAccess().DataSets.ForEach([&](TKestrinDataSetBase& dataSet) {
+    TKestrinDatabaseUse* use = dataSet.DatabaseUse();
+    if (use && use->DatabaseName == databaseName_) use->DatabaseName = name;
+  });
   databaseName_ = name;
 }
 

@@ -46,7 +46,8 @@ class TKestrinDatabase {
   // Needs a closed database ("Cannot perform this operation on an open
   // database"); a name another database of the session has is refused the
   // same way unless that one was made by the session and is unused (it is
-  // freed).
+  // freed).  Every dataset that named the old name (exactly) takes the new
+  // one.
   void SetDatabaseName(const std::string& name);
   const std::string& DatabaseFileName() const { return databaseFileName_; }
   void SetDatabaseFileName(const std::string& name);
@@ -98,6 +99,7 @@ class TKestrinDatabase {
 
  private:
   friend class TKestrinSession;
+  friend class TKestrinDatabaseUse;
   // Finds the session of SessionName (20002 when none), moves there and,
   // with `activate`, starts it.
   void CheckSessionName(bool activate);
@@ -113,6 +115,7 @@ class TKestrinDatabase {
   bool keepConnection_ = true;
   bool createdBySession_ = false;
   bool borrowedHandle_ = false;
+  bool destroying_ = false;
   int32_t openCount_ = 0;
   TKestrinLocalSession* handle_ = nullptr;
   std::unique_ptr<TKestrinLocalSession> ownHandle_;

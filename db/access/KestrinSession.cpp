@@ -372,7 +372,8 @@ TKestrinDatabase* TKestrinSession::DoOpenDatabase(const std::string& name, const
 void TKestrinSession::CloseDatabase(TKestrinDatabase* database) {
   if (!database) return;
   if (database->openCount_ > 0) --database->openCount_;
-  if (database->openCount_ > 0 || database->KeepConnection()) return;
+  // A database being destroyed is closing its datasets: nothing to do.
+  if (database->openCount_ > 0 || database->KeepConnection() || database->destroying_) return;
   if (database->CreatedBySession())
     FreeCreated(database);
   else

@@ -9,9 +9,11 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinSession.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "test_fake_dataset.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {
@@ -179,6 +181,68 @@ TEST(AccessEngine, DatabasesOfAnEndedSessionMoveToTheDefaultSession) {
   EXPECT_EQ(database.Session(), &Sessions().DefaultSession());
   database.Open();
   EXPECT_TRUE(database.Connected());
+}
+
+// A dataset that holds its database while open, as the table component does.
+class TDatabaseDataSet : public access_test::TFakeDataSet {
+ public:
+  TDatabaseDataSet() : use(*this) {}
+  ~TDatabaseDataSet() override { Close(); }
+  TKestrinDatabaseUse* DatabaseUse() override { return &use; }
+  TKestrinDatabaseUse use;
+
+ protected:
+  void InternalOpen() override {
+    use.SetDBFlag(dbfOpened, true);
+    TFakeDataSet::InternalOpen();
+  }
+  void InternalClose() override { use.SetDBFlag(dbfOpened, false); }
+};
+
+TEST(AccessEngine, DatasetsHoldTheirDatabaseWhileAnyUseFlagIsSet) {
+  TKestrinSession session;
+  session.SetSessionName("Users");
+  TDatabaseDataSet a, b;
+  a.use.SessionName = b.use.SessionName = "users";
+  a.Open();
+  TKestrinDatabase* memory = a.use.Database();
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(&a.use.GetDBSession(), &session);
+  EXPECT_TRUE(memory->CreatedBySession());
+  EXPECT_EQ(memory->DatabaseName(), "MEMORY");
+  b.Open();
+  b.use.SetDBFlag(dbfTable, true);
+  EXPECT_EQ(b.use.Database(), memory);
+  EXPECT_EQ(memory->OpenCount(), 2);
+  EXPECT_EQ(memory->GetDataSetCount(), 2);
+  b.Close();
+  EXPECT_EQ(b.use.Database(), memory);  // the table flag still holds it
+  b.use.SetDBFlag(dbfTable, false);
+  EXPECT_EQ(b.use.Database(), nullptr);
+  EXPECT_EQ(memory->GetDataSetCount(), 1);
+  // Closing the database closes the datasets using it.
+  memory->Close();
+  EXPECT_FALSE(a.Active());
+  EXPECT_EQ(a.use.Database(), nullptr);
+  // Renaming a database renames it for the datasets that named it.
+  TKestrinDatabase named(&session);
+  named.SetSessionName("Users");
+  named.SetDatabaseName("Alias");
+  a.use.DatabaseName = "Alias";
+  named.SetDatabaseName("Renamed");
+  EXPECT_EQ(a.use.DatabaseName, "Renamed");
+  EXPECT_EQ(b.use.DatabaseName, "MEMORY");
+  // No database answers: 11245, and the dataset stays closed.
+  EngineError(11245, [&] { a.Open(); });
+  EXPECT_FALSE(a.Active());
+  EXPECT_EQ(a.use.Database(), nullptr);
+  // Freeing the session frees the database it made while a dataset holds it.
+  a.use.DatabaseName = "MEMORY";
+  a.Open();
+  EXPECT_NE(a.use.Database(), nullptr);
+  session.Close();
+  EXPECT_FALSE(a.Active());
+  EXPECT_EQ(a.use.Database(), nullptr);
 }
 
 TEST(AccessEngine, EngineSessionAnswersWithoutConnecting) {

@@ -92,6 +92,12 @@ void TKestrinDatabase::Close() {
   if (!handle_) return;
   if (session_) session_->Notify(dbClose, *this);
   CloseDataSets();
+  // Databases that borrowed this handle close before it goes.
+  if (!borrowedHandle_ && session_)
+    for (int32_t i = session_->GetDatabaseCount() - 1; i >= 0; --i) {
+      TKestrinDatabase* other = session_->GetDatabase(i);
+      if (other != this && other->borrowedHandle_ && other->handle_ == handle_) other->Close();
+    }
   handle_ = nullptr;
   borrowedHandle_ = false;
   ownHandle_.reset();

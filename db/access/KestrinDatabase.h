@@ -36,8 +36,9 @@ class TKestrinDatabase {
   // engine session connects inside LockSession.  A failure leaves the
   // database closed.
   void Open();
-  // Closes every dataset using the database, then drops the handle (a
-  // borrowed one is only forgotten).
+  // Closes every dataset using the database and the databases that
+  // borrowed its handle, then drops the handle (a borrowed one is only
+  // forgotten).
   void Close();
   bool Connected() const { return handle_ != nullptr; }
   void SetConnected(bool connected) { connected ? Open() : Close(); }

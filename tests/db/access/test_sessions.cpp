@@ -168,6 +168,27 @@ TEST(AccessEngine, DatabaseComponentsConnectOnlyToMemoryAndTemp) {
   EngineError(20002, [&] { database.Open(); });
 }
 
+TEST(AccessEngine, SharedHandlesAreBorrowedAndGoWithTheirLender) {
+  TKestrinSession session;
+  session.SetSessionName("Sharing");
+  TKestrinDatabase lender(&session), borrower(&session);
+  for (TKestrinDatabase* d : {&lender, &borrower}) {
+    d->SetSessionName("Sharing");
+    d->HandleShared = true;
+  }
+  lender.SetDatabaseName("MEMORY");
+  borrower.SetDatabaseName("memory");  // the same name ignoring case: allowed, both share
+  lender.Open();
+  borrower.Open();
+  EXPECT_EQ(borrower.Handle(), lender.Handle());
+  borrower.Close();
+  EXPECT_TRUE(lender.Connected());
+  borrower.Open();
+  lender.Close();
+  EXPECT_FALSE(borrower.Connected());
+  EXPECT_EQ(borrower.Handle(), nullptr);
+}
+
 TEST(AccessEngine, DatabasesOfAnEndedSessionMoveToTheDefaultSession) {
   auto session = std::make_unique<TKestrinSession>();
   session->SetSessionName("Ending");

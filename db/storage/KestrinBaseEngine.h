@@ -14,8 +14,10 @@
 
 #include "db/storage/KestrinBlobStream.h"
 #include "db/storage/KestrinCursorState.h"
+#include "db/storage/KestrinDatabaseFileInfo.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/KestrinTableLocks.h"
 
 namespace kestrin {
 
@@ -100,7 +102,7 @@ class TKestrinBaseRecordManager {
 
 // The state and logic shared by every table kind.  Every operation runs
 // under the table's re-entrant lock.
-class TKestrinTableData {
+class TKestrinTableData : public TKestrinTableLocks {
  public:
   TKestrinTableData(TKestrinDatabaseData* database, std::string tableName);
   virtual ~TKestrinTableData();
@@ -259,7 +261,7 @@ class TKestrinTableData {
 };
 
 // A database: its tables, its connected sessions and the object-id counter.
-class TKestrinDatabaseData {
+class TKestrinDatabaseData : public TKestrinDatabaseTableLocks, public TKestrinDatabaseFileInfo {
  public:
   explicit TKestrinDatabaseData(std::string name);
   virtual ~TKestrinDatabaseData();

@@ -87,13 +87,13 @@ std::string WithCode(std::string text, const char* codeFormat, int32_t code) {
   return text;
 }
 
+}  // namespace
+
 std::string FormatOrFallback(std::string_view format, const std::vector<TFormatArg>& args) {
   std::string text;
   if (!FormatMessage(format, args, text)) text = std::string(format) + " Arguments are invalid!";
   return text;
 }
-
-}  // namespace
 
 EKestrinException::EKestrinException(int32_t code, std::string_view text)
     : std::runtime_error(WithCode(std::string(text), "%.5d", code)), code_(code) {}

@@ -23,6 +23,10 @@ using TFormatArg = std::variant<int64_t, double, std::string>;
 // is missing, left over, or of the wrong kind for its placeholder.
 bool FormatMessage(std::string_view format, const std::vector<TFormatArg>& args, std::string& out);
 
+// The formatted text, or, when the arguments do not fit the format, the
+// format followed by " Arguments are invalid!".
+std::string FormatOrFallback(std::string_view format, const std::vector<TFormatArg>& args);
+
 class EKestrinException : public std::runtime_error {
  public:
   // Message: `text` + " - Native error: " + code with at least five digits
@@ -42,10 +46,19 @@ class EKestrinException : public std::runtime_error {
     return EKestrinException(code, format, std::vector<TFormatArg>{ToArg(args)...}, 0);
   }
 
+  // An error whose message is `message` exactly, without the native-error
+  // suffix: the component layer's plain errors, and platform or standard
+  // errors carried across the engine's boundary with their text unchanged.
+  static EKestrinException WithMessage(int32_t code, const std::string& message) {
+    return EKestrinException(code, message, TMessageAsIs{});
+  }
+
   int32_t NativeError() const { return code_; }
 
- private:
-  EKestrinException(int32_t code, std::string_view format, const std::vector<TFormatArg>& args, int);
+ protected:
+  struct TMessageAsIs {};
+  EKestrinException(int32_t code, const std::string& message, TMessageAsIs)
+      : std::runtime_error(message), code_(code) {}
 
   static TFormatArg ToArg(const std::string& s) { return s; }
   static TFormatArg ToArg(std::string_view s) { return std::string(s); }
@@ -59,6 +72,9 @@ class EKestrinException : public std::runtime_error {
   static TFormatArg ToArg(T v) requires std::is_integral_v<T> || std::is_enum_v<T> {
     return static_cast<int64_t>(v);
   }
+
+ private:
+  EKestrinException(int32_t code, std::string_view format, const std::vector<TFormatArg>& args, int);
 
   int32_t code_;
 };

@@ -1,0 +1,69 @@
+// Saving and loading every table of a database through one stream.
+#include "db/access/KestrinAllTablesStream.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinStream.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+namespace {
+
+constexpr int32_t kCountWrite = 11339;
+constexpr int32_t kCountRead = 11342;
+
+// The table data named `name` (ignoring case) that was there before
+// `loaded`, the newest table of the database; null when none.
+TKestrinTableData* FindOlder(TKestrinDatabaseData& database, const std::string& name, TKestrinTableData* loaded) {
+  TKestrinCursorState probe;
+  probe.TableName = name;
+  TKestrinTableData* found = database.FindTableData(probe);
+  return found == loaded ? nullptr : found;
+}
+
+}  // namespace
+
+void SaveAllTablesToStream(TKestrinDatabaseData& database, TKestrinStream& stream,
+                           TKestrinCompressionAlgorithm algorithm, uint8_t level, int32_t blockSize) {
+  std::lock_guard guard(database.Lock());
+  std::vector<std::string> names;
+  database.GetTablesList(names);
+  SaveValueToStream<int32_t>(stream, static_cast<int32_t>(names.size()), kCountWrite);
+  for (const std::string& name : names) {
+    TKestrinCursorState cursor;
+    cursor.TableName = name;
+    database.FindTableData(cursor)->SaveTableToStream(stream, algorithm, level, blockSize);
+  }
+}
+
+void LoadAllTablesFromStream(TKestrinDatabaseData& database, TKestrinStream& stream) {
+  std::lock_guard guard(database.Lock());
+  int32_t count = LoadValueFromStream<int32_t>(stream, kCountRead);
+  if (count < 0) throw EKestrinException(kCountRead, "Invalid table count = %d", count);
+  for (int32_t i = 0; i < count; ++i) {
+    // Load into a table of its own first: the stream names the table.
+    TKestrinCursorState cursor;
+    TKestrinTableData* loaded = database.CreateTableData(cursor);
+    try {
+      loaded->LoadTableFromStream(stream);
+    } catch (...) {
+      database.FreeTableData(loaded);
+      throw;
+    }
+    TKestrinTableData* old = FindOlder(database, loaded->TableName(), loaded);
+    if (old) {
+      if (old->OpenCursorCount() > 0) {
+        std::string name = old->TableName();
+        database.FreeTableData(loaded);
+        throw EKestrinException(10152, "Cannot load table '%s'. Table is open by another dataset", name);
+      }
+      database.FreeTableData(old);
+    }
+  }
+}
+
+}  // namespace kestrin

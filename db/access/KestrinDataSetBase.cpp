@@ -1,0 +1,645 @@
+// The record buffer ring, navigation, the edit state machine, fields,
+// bookmarks and change notification of the dataset layer.
+//
+// The ring holds up to BufferCount consecutive records around the current
+// one; ring_[recordCount_] (one past the buffered records, or the extra
+// buffer when the ring is full) receives each record read ahead, and the
+// ring rotates so that the records stay in order.  currentRecord_ says on
+// which buffered record the cursor stands (-1: unknown), so that reading
+// next or prior first puts the cursor back where the ring's edge is.
+#include "db/access/KestrinDataSetBase.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/access/KestrinAccessEngine.h"
+#include "db/access/KestrinDataSource.h"
+#include "db/access/KestrinDatabaseError.h"
+
+namespace kestrin {
+
+TKestrinDataSetBase::TKestrinDataSetBase() { KestrinAccess().DataSets.Add(this); }
+
+TKestrinDataSetBase::~TKestrinDataSetBase() {
+  KestrinAccess().DataSets.Remove(this);
+  for (TKestrinDataSource* source : sources_) {
+    source->dataSet_ = nullptr;
+    source->UpdateState();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void TKestrinDataSetBase::Open() {
+  if (Active()) return;
+  Fire(BeforeOpen);
+  try {
+    InternalOpen();
+    bufferSize_ = GetRecordBufferSize();
+    CreateFields();
+    AllocateBuffers();
+  } catch (...) {
+    InternalClose();
+    fields_.clear();
+    throw;
+  }
+  modified_ = false;
+  SetState(dsBrowse);
+  ClearBuffers();
+  GetNextRecords();
+  bof_ = true;
+  DataEvent(deDataSetChange);
+  Fire(AfterOpen);
+  if (!IsEmpty()) DoAfterScroll();
+}
+
+void TKestrinDataSetBase::Close() {
+  if (!Active()) return;
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  Fire(BeforeClose);
+  SetState(dsInactive);
+  InternalClose();
+  ClearBuffers();
+  ring_.clear();
+  tempBuffer_.reset();
+  Fire(AfterClose);
+}
+
+void TKestrinDataSetBase::CreateFields() {
+  // Reopening with the same definitions keeps the field objects, so that
+  // references taken before stay valid.
+  bool same = static_cast<int32_t>(fields_.size()) == fieldDefs_.Count();
+  for (int32_t i = 0; same && i < fieldDefs_.Count(); ++i) {
+    const TFieldDef& def = fieldDefs_[i];
+    const TKestrinField& field = *fields_[i];
+    same = field.FieldName() == def.Name && field.DataType() == def.DataType && field.Size() == def.Size &&
+           field.Required() == def.Required;
+  }
+  if (same) return;
+  fields_.clear();
+  for (int32_t i = 0; i < fieldDefs_.Count(); ++i) {
+    const TFieldDef& def = fieldDefs_[i];
+    fields_.push_back(std::make_unique<TKestrinField>(*this, def.Name, def.DataType, def.Size, i + 1, def.Required));
+  }
+}
+
+void TKestrinDataSetBase::AllocateBuffers() {
+  ring_.clear();
+  for (int32_t i = 0; i <= bufferCount_; ++i) ring_.push_back(std::make_unique<uint8_t[]>(bufferSize_));
+  tempBuffer_ = std::make_unique<uint8_t[]>(bufferSize_);
+}
+
+void TKestrinDataSetBase::SetState(TKestrinDataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  modified_ = false;
+  DataEvent(deUpdateState);
+}
+
+void TKestrinDataSetBase::CheckActive() const {
+  if (!Active()) throw EKestrinDatabaseError(SDataSetClosed);
+}
+
+void TKestrinDataSetBase::CheckInactive() const {
+  if (Active()) throw EKestrinDatabaseError(SDataSetOpen);
+}
+
+// ---------------------------------------------------------------------------
+// The ring
+
+void TKestrinDataSetBase::ClearBuffers() {
+  recordCount_ = 0;
+  activeRecord_ = 0;
+  currentRecord_ = -1;
+  bof_ = eof_ = true;
+}
+
+void TKestrinDataSetBase::ActivateBuffers() {
+  recordCount_ = 1;
+  activeRecord_ = 0;
+  currentRecord_ = 0;
+  bof_ = eof_ = false;
+}
+
+void TKestrinDataSetBase::SetCurrentRecord(int32_t index) {
+  if (currentRecord_ == index) return;
+  const uint8_t* buffer = ring_[index].get();
+  switch (GetBookmarkFlag(buffer)) {
+    case abfCurrent:
+    case abfInserted:
+      InternalSetToRecord(buffer);
+      break;
+    case abfBOF:
+      InternalFirst();
+      break;
+    case abfEOF:
+      InternalLast();
+      break;
+  }
+  currentRecord_ = index;
+}
+
+void TKestrinDataSetBase::UpdateCursorPos() {
+  if (recordCount_ > 0) SetCurrentRecord(activeRecord_);
+}
+
+bool TKestrinDataSetBase::GetNextRecord() {
+  if (recordCount_ > 0) SetCurrentRecord(recordCount_ - 1);
+  bool ok = GetRecord(ring_[recordCount_].get(), grmNext, true) == grrOK;
+  if (!ok) {
+    CursorPosChanged();
+    return false;
+  }
+  if (recordCount_ == 0) {
+    ActivateBuffers();
+  } else if (recordCount_ < bufferCount_) {
+    ++recordCount_;
+  } else {
+    // Full: the oldest record leaves and becomes the read-ahead buffer.
+    std::rotate(ring_.begin(), ring_.begin() + 1, ring_.end());
+  }
+  currentRecord_ = recordCount_ - 1;
+  return true;
+}
+
+bool TKestrinDataSetBase::GetPriorRecord() {
+  if (recordCount_ > 0) SetCurrentRecord(0);
+  bool ok = GetRecord(ring_[recordCount_].get(), grmPrior, true) == grrOK;
+  if (!ok) {
+    CursorPosChanged();
+    return false;
+  }
+  if (recordCount_ == 0) {
+    ActivateBuffers();
+  } else {
+    // The record read goes in front; when the ring is full the newest
+    // record leaves.
+    std::rotate(ring_.begin(), ring_.begin() + recordCount_, ring_.begin() + recordCount_ + 1);
+    if (recordCount_ < bufferCount_) {
+      ++recordCount_;
+      ++activeRecord_;
+    }
+    currentRecord_ = 0;
+  }
+  return true;
+}
+
+int32_t TKestrinDataSetBase::GetNextRecords() {
+  int32_t n = 0;
+  while (recordCount_ < bufferCount_ && GetNextRecord()) ++n;
+  return n;
+}
+
+int32_t TKestrinDataSetBase::GetPriorRecords() {
+  int32_t n = 0;
+  while (recordCount_ < bufferCount_ && GetPriorRecord()) ++n;
+  return n;
+}
+
+void TKestrinDataSetBase::UpdateBufferCount() {
+  int32_t count = 1;
+  for (TKestrinDataSource* source : sources_)
+    for (TKestrinDataLink* link : source->links_) count = std::max(count, link->BufferCount());
+  SetBufferCount(count);
+}
+
+void TKestrinDataSetBase::SetBufferCount(int32_t count) {
+  if (count == bufferCount_) return;
+  if (!Active()) {
+    bufferCount_ = count;
+    return;
+  }
+  // Keep the active record and as many records before it as fit.
+  int32_t drop = std::max(0, activeRecord_ + 1 - count);
+  std::rotate(ring_.begin(), ring_.begin() + drop, ring_.end());
+  recordCount_ = std::min(recordCount_ - drop, count);
+  activeRecord_ -= drop;
+  ring_.resize(count + 1);
+  for (auto& buffer : ring_)
+    if (!buffer) buffer = std::make_unique<uint8_t[]>(bufferSize_);
+  bufferCount_ = count;
+  CursorPosChanged();
+  if (recordCount_ > 0 && state_ == dsBrowse) {
+    GetNextRecords();
+    GetPriorRecords();
+  }
+}
+
+uint8_t* TKestrinDataSetBase::ActiveBuffer() const {
+  return ring_.empty() ? nullptr : ring_[activeRecord_].get();
+}
+
+uint8_t* TKestrinDataSetBase::TempBuffer() const { return tempBuffer_.get(); }
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void TKestrinDataSetBase::DoBeforeScroll() { Fire(BeforeScroll); }
+void TKestrinDataSetBase::DoAfterScroll() { Fire(AfterScroll); }
+
+void TKestrinDataSetBase::First() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  ClearBuffers();
+  InternalFirst();
+  GetNextRecords();
+  bof_ = true;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TKestrinDataSetBase::Last() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  ClearBuffers();
+  InternalLast();
+  GetPriorRecords();
+  eof_ = true;
+  activeRecord_ = std::max(0, recordCount_ - 1);
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+int32_t TKestrinDataSetBase::MoveBy(int32_t distance) {
+  CheckBrowseMode();
+  int32_t moved = 0;
+  DoBeforeScroll();
+  if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
+    bof_ = eof_ = false;
+    int32_t oldRecordCount = recordCount_;
+    int32_t scrolled = 0;
+    for (; distance > 0; --distance, ++moved) {
+      if (activeRecord_ < recordCount_ - 1) {
+        ++activeRecord_;
+        continue;
+      }
+      int32_t shift = recordCount_ < bufferCount_ ? 0 : 1;
+      if (!GetNextRecord()) {
+        eof_ = true;
+        break;
+      }
+      scrolled -= shift;
+      if (activeRecord_ < recordCount_ - 1) ++activeRecord_;
+    }
+    for (; distance < 0; ++distance, --moved) {
+      if (activeRecord_ > 0) {
+        --activeRecord_;
+        continue;
+      }
+      int32_t shift = recordCount_ < bufferCount_ ? 0 : 1;
+      if (!GetPriorRecord()) {
+        bof_ = true;
+        break;
+      }
+      scrolled += shift;
+      if (activeRecord_ > 0) --activeRecord_;
+    }
+    if (recordCount_ != oldRecordCount)
+      DataEvent(deDataSetChange);
+    else
+      DataEvent(deDataSetScroll, nullptr, scrolled);
+    DoAfterScroll();
+  }
+  return moved;
+}
+
+int32_t TKestrinDataSetBase::RecordCount() { return Active() ? GetRecordCount() : 0; }
+
+int32_t TKestrinDataSetBase::RecNo() {
+  if (!Active() || state_ == dsInsert || IsEmpty()) return -1;
+  UpdateCursorPos();
+  return GetRecNo();
+}
+
+void TKestrinDataSetBase::SetRecNo(int32_t recNo) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  InternalSetRecNo(recNo);
+  Resync(rmCenter);
+  DoAfterScroll();
+}
+
+void TKestrinDataSetBase::Resync(uint8_t mode) {
+  uint8_t* target = ring_[recordCount_].get();
+  if (mode & rmExact) {
+    CursorPosChanged();
+    if (GetRecord(target, grmCurrent, true) != grrOK) throw EKestrinDatabaseError(SRecordNotFound);
+  } else if (GetRecord(target, grmCurrent, false) != grrOK && GetRecord(target, grmNext, false) != grrOK &&
+             GetRecord(target, grmPrior, false) != grrOK) {
+    ClearBuffers();
+    DataEvent(deDataSetChange);
+    return;
+  }
+  int32_t before = (mode & rmCenter) ? (bufferCount_ - 1) / 2 : activeRecord_;
+  std::swap(ring_[recordCount_], ring_[0]);
+  ActivateBuffers();
+  while (before > 0 && GetPriorRecord()) --before;
+  GetNextRecords();
+  GetPriorRecords();
+  DataEvent(deDataSetChange);
+}
+
+void TKestrinDataSetBase::Refresh() {
+  CheckBrowseMode();
+  UpdateCursorPos();
+  Resync(0);
+}
+
+// ---------------------------------------------------------------------------
+// Changing records
+
+void TKestrinDataSetBase::CheckCanModify() const {
+  if (!CanModify()) throw EKestrinDatabaseError(SDataSetReadOnly);
+}
+
+void TKestrinDataSetBase::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  switch (state_) {
+    case dsEdit:
+    case dsInsert:
+      UpdateRecord();
+      if (modified_)
+        Post();
+      else
+        Cancel();
+      break;
+    case dsSetKey:
+      Post();
+      break;
+    default:
+      break;
+  }
+}
+
+void TKestrinDataSetBase::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey) throw EKestrinDatabaseError(SNotEditing);
+  DataEvent(deUpdateRecord);
+}
+
+void TKestrinDataSetBase::InitRecord(uint8_t* buffer) {
+  InternalInitRecord(buffer);
+  SetBookmarkFlag(buffer, abfInserted);
+}
+
+void TKestrinDataSetBase::BeginInsertAppend() {
+  CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeInsert);
+  DoBeforeScroll();
+}
+
+void TKestrinDataSetBase::EndInsertAppend() {
+  SetState(dsInsert);
+  try {
+    Fire(OnNewRecord);
+  } catch (...) {
+    UpdateCursorPos();
+    SetState(dsBrowse);
+    Resync(0);
+    throw;
+  }
+  modified_ = false;
+  DataEvent(deDataSetChange);
+  Fire(AfterInsert);
+  DoAfterScroll();
+}
+
+void TKestrinDataSetBase::Insert() {
+  BeginInsertAppend();
+  TKestrinBookmark old = GetBookmark();
+  // The read-ahead buffer moves to the active position; the records from
+  // there on move one place on (the last one drops out when full).
+  std::rotate(ring_.begin() + activeRecord_, ring_.begin() + recordCount_, ring_.begin() + recordCount_ + 1);
+  uint8_t* buffer = ActiveBuffer();
+  InternalInsert();
+  InitRecord(buffer);
+  if (recordCount_ == 0)
+    SetBookmarkFlag(buffer, abfBOF);
+  else if (!old.Empty())
+    SetBookmarkData(buffer, old.Data.data());
+  if (recordCount_ < bufferCount_) ++recordCount_;
+  EndInsertAppend();
+}
+
+void TKestrinDataSetBase::Append() {
+  BeginInsertAppend();
+  ClearBuffers();
+  uint8_t* buffer = ring_[0].get();
+  InternalInsert();
+  InitRecord(buffer);
+  SetBookmarkFlag(buffer, abfEOF);
+  recordCount_ = 1;
+  bof_ = false;
+  GetPriorRecords();
+  EndInsertAppend();
+}
+
+void TKestrinDataSetBase::Edit() {
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  CheckActive();
+  if (recordCount_ == 0) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeEdit);
+  UpdateCursorPos();
+  InternalEdit();
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  Fire(AfterEdit);
+}
+
+void TKestrinDataSetBase::Post() {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) throw EKestrinDatabaseError(SNotEditing);
+  UpdateRecord();
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforePost);
+  if (state_ == dsEdit) UpdateCursorPos();
+  InternalPost();
+  SetState(dsBrowse);
+  Resync(0);
+  Fire(AfterPost);
+}
+
+void TKestrinDataSetBase::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeCancel);
+  UpdateCursorPos();
+  InternalCancel();
+  SetState(dsBrowse);
+  Resync(0);
+  Fire(AfterCancel);
+}
+
+void TKestrinDataSetBase::Delete() {
+  CheckActive();
+  if (state_ == dsInsert || state_ == dsSetKey) {
+    Cancel();
+    return;
+  }
+  if (recordCount_ == 0) throw EKestrinDatabaseError(SDataSetEmpty);
+  CheckCanModify();
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeDelete);
+  DoBeforeScroll();
+  UpdateCursorPos();
+  InternalDelete();
+  SetState(dsBrowse);
+  Resync(0);
+  Fire(AfterDelete);
+  DoAfterScroll();
+}
+
+TKestrinDataSetState TKestrinDataSetBase::SetTempState(TKestrinDataSetState state) {
+  TKestrinDataSetState old = state_;
+  state_ = state;
+  return old;
+}
+
+void TKestrinDataSetBase::RestoreState(TKestrinDataSetState state) { state_ = state; }
+
+// ---------------------------------------------------------------------------
+// Fields
+
+TKestrinField& TKestrinDataSetBase::Fields(int32_t index) const {
+  if (index < 0 || index >= FieldCount()) throw EKestrinDatabaseError(SFieldIndexError);
+  return *fields_[index];
+}
+
+TKestrinField* TKestrinDataSetBase::FindField(const std::string& name) const {
+  for (auto& field : fields_)
+    if (SameName(field->FieldName(), name)) return field.get();
+  return nullptr;
+}
+
+TKestrinField& TKestrinDataSetBase::FieldByName(const std::string& name) const {
+  TKestrinField* field = FindField(name);
+  if (!field) throw EKestrinDatabaseError(SFieldNotFound, name);
+  return *field;
+}
+
+TKestrinField* TKestrinDataSetBase::FieldByNumber(int32_t fieldNo) const {
+  return fieldNo >= 1 && fieldNo <= FieldCount() ? fields_[fieldNo - 1].get() : nullptr;
+}
+
+uint8_t* TKestrinDataSetBase::GetActiveRecordBuffer() {
+  switch (state_) {
+    case dsBrowse:
+      return IsEmpty() ? nullptr : ActiveBuffer();
+    case dsEdit:
+    case dsInsert:
+    case dsCalcFields:
+      return ActiveBuffer();
+    case dsFilter:
+      return TempBuffer();
+    default:
+      return nullptr;
+  }
+}
+
+bool TKestrinDataSetBase::GetFieldValue(const TKestrinField& field, TKestrinVariant& value) {
+  CheckActive();
+  const uint8_t* buffer = GetActiveRecordBuffer();
+  return buffer && GetFieldData(field, buffer, value);
+}
+
+void TKestrinDataSetBase::SetFieldValue(TKestrinField& field, const TKestrinVariant& value) {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey && state_ != dsCalcFields && state_ != dsFilter)
+    throw EKestrinDatabaseError(SNotEditing);
+  uint8_t* buffer = GetActiveRecordBuffer();
+  if (!buffer) throw EKestrinDatabaseError(SNotEditing);
+  SetFieldData(field, buffer, value);
+  if (state_ == dsCalcFields || state_ == dsFilter) return;
+  modified_ = true;
+  DataEvent(deFieldChange, &field);
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks
+
+TKestrinBookmark TKestrinDataSetBase::GetBookmark() {
+  TKestrinBookmark bookmark;
+  if (!Active() || IsEmpty() || GetBookmarkFlag(ActiveBuffer()) != abfCurrent) return bookmark;
+  bookmark.Owner = this;
+  bookmark.Data.resize(BookmarkSize());
+  GetBookmarkData(ActiveBuffer(), bookmark.Data.data());
+  return bookmark;
+}
+
+void TKestrinDataSetBase::CheckOwnBookmark(const TKestrinBookmark& bookmark) const {
+  if (!bookmark.Empty() &&
+      (bookmark.Owner != this || bookmark.Data.size() != static_cast<size_t>(BookmarkSize())))
+    throw EKestrinDatabaseError(SBookmarkOfOtherDataSet);
+}
+
+void TKestrinDataSetBase::GotoBookmark(const TKestrinBookmark& bookmark) {
+  CheckActive();
+  CheckOwnBookmark(bookmark);
+  if (bookmark.Empty()) return;
+  CheckBrowseMode();
+  DoBeforeScroll();
+  InternalGotoBookmark(bookmark.Data.data());
+  Resync(rmExact | rmCenter);
+  DoAfterScroll();
+}
+
+int TKestrinDataSetBase::CompareBookmarks(const TKestrinBookmark& a, const TKestrinBookmark& b) {
+  CheckOwnBookmark(a);
+  CheckOwnBookmark(b);
+  if (a.Empty() || b.Empty()) return (a.Empty() ? 0 : 1) - (b.Empty() ? 0 : 1);
+  return CompareBookmarkData(a.Data.data(), b.Data.data());
+}
+
+bool TKestrinDataSetBase::BookmarkValid(const TKestrinBookmark& bookmark) {
+  CheckActive();
+  CheckOwnBookmark(bookmark);
+  return !bookmark.Empty() && IsBookmarkDataValid(bookmark.Data.data());
+}
+
+// ---------------------------------------------------------------------------
+// Notification
+
+void TKestrinDataSetBase::DisableControls() {
+  if (disableCount_ == 0) {
+    disableState_ = state_;
+    enableControlsEvent_ = deDataSetChange;
+  }
+  ++disableCount_;
+}
+
+void TKestrinDataSetBase::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ > 0) return;
+  if (disableState_ != state_) DataEvent(deUpdateState);
+  if (disableState_ != dsInactive && state_ != dsInactive) DataEvent(enableControlsEvent_);
+}
+
+void TKestrinDataSetBase::DataEvent(TKestrinDataEvent event, TKestrinField* field, int32_t distance) {
+  if (disableCount_ > 0) {
+    if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
+      enableControlsEvent_ = deLayoutChange;
+    return;
+  }
+  // A source may leave the dataset while it is told.
+  std::vector<TKestrinDataSource*> sources = sources_;
+  for (TKestrinDataSource* source : sources) source->DataEvent(event, field, distance);
+}
+
+void TKestrinDataSetBase::AddDataSource(TKestrinDataSource* source) {
+  sources_.push_back(source);
+  UpdateBufferCount();
+}
+
+void TKestrinDataSetBase::RemoveDataSource(TKestrinDataSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+  UpdateBufferCount();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,67 @@
+// How a dataset holds its database: a set of use flags (cursor open, query
+// prepared, query running, a structural table operation, reading field or
+// index definitions).  Setting the first flag finds the dataset's session
+// (SessionName, or the default session) and opens the database named
+// DatabaseName there (made on demand); clearing the last flag gives it
+// back.  The dataset joins the database's dataset list meanwhile, so that
+// closing the database closes the dataset.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kestrin {
+
+class TKestrinDataSetBase;
+class TKestrinDatabase;
+class TKestrinSession;
+
+enum TKestrinDBFlag : uint8_t {
+  dbfOpened = 0,
+  dbfPrepared = 1,
+  dbfExecute = 2,
+  dbfTable = 3,
+  dbfFieldList = 4,
+  dbfIndexList = 5,
+};
+
+class TKestrinDatabaseUse {
+ public:
+  // `owner` is the dataset's owner component (a HandleShared database of
+  // the same owner is preferred).
+  explicit TKestrinDatabaseUse(TKestrinDataSetBase& dataSet, const void* owner = nullptr);
+  // Gives a held database back.
+  ~TKestrinDatabaseUse();
+  TKestrinDatabaseUse(const TKestrinDatabaseUse&) = delete;
+  TKestrinDatabaseUse& operator=(const TKestrinDatabaseUse&) = delete;
+
+  std::string DatabaseName = "MEMORY";
+  std::string SessionName;
+  // Run when the last flag is cleared, before the database is given back
+  // (a query unprepares itself there).
+  std::function<void()> OnLastFlagCleared;
+
+  // Setting the first flag raises 11245 "Nil pointer occured" when no
+  // database could be opened (the flag stays clear).
+  void SetDBFlag(TKestrinDBFlag flag, bool on);
+  bool HasDBFlag(TKestrinDBFlag flag) const { return (flags_ >> flag) & 1; }
+  // The database held while any flag is set, else null.
+  TKestrinDatabase* Database() const { return database_; }
+  // The session of the held database; else the session SessionName names;
+  // else the default session.
+  TKestrinSession& GetDBSession() const;
+
+ private:
+  friend class TKestrinDatabase;
+  void CheckDBSessionName();
+  void OpenDatabase();
+  void CloseDatabase();
+
+  TKestrinDataSetBase& dataSet_;
+  const void* owner_;
+  uint16_t flags_ = 0;
+  TKestrinDatabase* database_ = nullptr;
+};
+
+}  // namespace kestrin

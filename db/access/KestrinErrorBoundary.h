@@ -1,0 +1,30 @@
+// The access layer's error boundary: what a component's public operation
+// lets out is always an EKestrinException.  Platform and standard errors
+// raised below (a range check, an integer overflow, a conversion, a
+// failed allocation) become an EKestrinException with the same message
+// text and native error 0; engine errors pass as they are.  Components
+// wrap their public operations in KestrinBoundary.
+#pragma once
+
+#include <utility>
+
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+// Rethrows the exception being handled: an EKestrinException (and its
+// kinds) unchanged, any other std::exception as an EKestrinException with
+// its what() text; anything else unchanged.  Call only inside a catch.
+[[noreturn]] void RethrowAsKestrinException();
+
+// Runs `operation` and returns its result, translating what escapes it.
+template <typename F>
+decltype(auto) KestrinBoundary(F&& operation) {
+  try {
+    return std::forward<F>(operation)();
+  } catch (...) {
+    RethrowAsKestrinException();
+  }
+}
+
+}  // namespace kestrin

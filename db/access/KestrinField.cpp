@@ -1,0 +1,91 @@
+// Field values through the owning dataset, converted by the engine variant.
+#include "db/access/KestrinField.h"
+
+#include "db/access/KestrinDataSetBase.h"
+
+namespace kestrin {
+
+namespace {
+
+// The field's value through `get`, or `none` when the field is null.
+template <typename T, typename Get>
+T ReadAs(const TKestrinField& field, T none, Get get) {
+  TKestrinVariant value;
+  return field.GetValue(value) ? get(value) : none;
+}
+
+// Stores a value that `set` puts into a fresh (untyped) variant.
+template <typename Set>
+void WriteAs(TKestrinField& field, Set set) {
+  TKestrinVariant value;
+  set(value);
+  field.SetValue(value);
+}
+
+}  // namespace
+
+TKestrinField::TKestrinField(TKestrinDataSetBase& dataSet, std::string name, TFieldType type, int32_t size,
+                             int32_t fieldNo, bool required)
+    : dataSet_(dataSet), name_(std::move(name)), type_(type), size_(size), fieldNo_(fieldNo), required_(required) {}
+
+bool TKestrinField::GetValue(TKestrinVariant& value) const {
+  value.Clear(bftUnknown);
+  return dataSet_.GetFieldValue(*this, value) && !value.GetIsNull();
+}
+
+void TKestrinField::SetValue(const TKestrinVariant& value) { dataSet_.SetFieldValue(*this, value); }
+
+bool TKestrinField::IsNull() const {
+  TKestrinVariant value;
+  return !GetValue(value);
+}
+
+void TKestrinField::Clear() { SetValue(TKestrinVariant()); }
+
+std::string TKestrinField::AsString() const {
+  return ReadAs<std::string>(*this, "", [](const TKestrinVariant& v) { return v.GetDataAsString(); });
+}
+int32_t TKestrinField::AsInteger() const {
+  return ReadAs<int32_t>(*this, 0, [](const TKestrinVariant& v) { return v.GetDataAsSignedInt32(); });
+}
+int64_t TKestrinField::AsLargeInt() const {
+  return ReadAs<int64_t>(*this, 0, [](const TKestrinVariant& v) { return v.GetDataAsSignedInt64(); });
+}
+double TKestrinField::AsFloat() const {
+  return ReadAs<double>(*this, 0.0, [](const TKestrinVariant& v) { return v.GetDataAsDouble(); });
+}
+double TKestrinField::AsDateTime() const {
+  return ReadAs<double>(*this, 0.0, [](const TKestrinVariant& v) { return v.GetDataAsTDateTime(); });
+}
+bool TKestrinField::AsBoolean() const {
+  return ReadAs<bool>(*this, false, [](const TKestrinVariant& v) { return v.GetDataAsBoolean(); });
+}
+THostVariant TKestrinField::AsVariant() const {
+  TKestrinVariant value;
+  GetValue(value);
+  return GetDataAsVariant(value);
+}
+
+void TKestrinField::SetAsString(const std::string& value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsString(value); });
+}
+void TKestrinField::SetAsInteger(int32_t value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsSignedInt32(value); });
+}
+void TKestrinField::SetAsLargeInt(int64_t value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsSignedInt64(value); });
+}
+void TKestrinField::SetAsFloat(double value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsDouble(value); });
+}
+void TKestrinField::SetAsDateTime(double value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsTDateTime(value); });
+}
+void TKestrinField::SetAsBoolean(bool value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsBoolean(value); });
+}
+void TKestrinField::SetAsVariant(const THostVariant& value) {
+  WriteAs(*this, [&](TKestrinVariant& v) { SetDataAsVariant(v, value); });
+}
+
+}  // namespace kestrin

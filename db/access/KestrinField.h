@@ -1,0 +1,71 @@
+// One field of an open dataset: its name, host type, size and number, and
+// its value in the dataset's current record, read and written as text, as
+// integers, as a floating number, as a date-time or as an engine variant.
+// The dataset decides which record buffer the value lives in (the current
+// record, or a key or filter buffer in those states) and converts between
+// the variant and its record format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "db/access/KestrinHostVariant.h"
+#include "db/values/KestrinTypes.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+class TKestrinDataSetBase;
+
+class TKestrinField {
+ public:
+  TKestrinField(TKestrinDataSetBase& dataSet, std::string name, TFieldType type, int32_t size, int32_t fieldNo,
+                bool required);
+  TKestrinField(const TKestrinField&) = delete;
+  TKestrinField& operator=(const TKestrinField&) = delete;
+
+  const std::string& FieldName() const { return name_; }
+  TFieldType DataType() const { return type_; }
+  int32_t Size() const { return size_; }
+  // 1-based number of the field among the dataset's fields.
+  int32_t FieldNo() const { return fieldNo_; }
+  bool Required() const { return required_; }
+  TKestrinDataSetBase& DataSet() const { return dataSet_; }
+
+  // The value in the current record (false and a null variant when null).
+  bool GetValue(TKestrinVariant& value) const;
+  // Stores `value` (a null variant clears the field).  The dataset must be
+  // in edit, insert, set-key, calculate-fields or filter state.
+  void SetValue(const TKestrinVariant& value);
+
+  bool IsNull() const;
+  void Clear();
+  // Getters give "", 0 or 0.0 for a null value; conversions are the
+  // variant's.  AsDateTime is a host day count with the time as fraction.
+  std::string AsString() const;
+  int32_t AsInteger() const;
+  int64_t AsLargeInt() const;
+  double AsFloat() const;
+  double AsDateTime() const;
+  bool AsBoolean() const;
+  // The value as a host variant (null when null; see GetDataAsVariant).
+  THostVariant AsVariant() const;
+  // Setters; an empty text stores null.
+  void SetAsString(const std::string& value);
+  void SetAsInteger(int32_t value);
+  void SetAsLargeInt(int64_t value);
+  void SetAsFloat(double value);
+  void SetAsDateTime(double value);
+  void SetAsBoolean(bool value);
+  void SetAsVariant(const THostVariant& value);
+
+ private:
+  TKestrinDataSetBase& dataSet_;
+  std::string name_;
+  TFieldType type_;
+  int32_t size_;
+  int32_t fieldNo_;
+  bool required_;
+};
+
+}  // namespace kestrin

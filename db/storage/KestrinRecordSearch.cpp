@@ -439,12 +439,13 @@ class TKestrinRecordScan {
     });
   }
 
-  // Every record of the range that passes, with its record read (when
-  // `withRecords`, into `records`, else only when the tests need it).
+  // Every record of the range that passes; with `records`, a copy of each
+  // goes there too.
   std::vector<TKestrinRecordID> CollectRange(std::vector<std::vector<uint8_t>>* records) {
     TKestrinBTreeIndex* index = OpenIndex(conditions_[chosen_[0]].IndexID, 20058);
     std::vector<TKestrinRecordID> found;
-    ScanRange(*index, false, true, [&](const TKestrinRecordID& at) {
+    // The chosen bounds are ordered for the search direction.
+    ScanRange(*index, false, forward_, [&](const TKestrinRecordID& at) {
       if ((NeedsRecord() || records) && !Read(at)) return false;
       if (NeedsRecord() && !Passes(record_.data())) return false;
       found.push_back(at);

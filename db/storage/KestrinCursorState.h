@@ -36,11 +36,13 @@ class TKestrinRecordBitmap {
     if (!Items.empty() && CompareRecordIDs(Items.back(), id) >= 0) Sorted = false;
     Items.push_back(id);
   }
+  // Inserts `id` at `position`; the list stays Sorted while `id` falls
+  // between its neighbours.
   void Insert(int32_t position, const TKestrinRecordID& id) {
-    Items.insert(Items.begin() + position, id);
-    Sorted = Sorted && std::is_sorted(Items.begin(), Items.end(), [](auto& a, auto& b) {
-               return CompareRecordIDs(a, b) < 0;
-             });
+    auto at = Items.insert(Items.begin() + position, id);
+    if ((at != Items.begin() && CompareRecordIDs(*(at - 1), id) >= 0) ||
+        (at + 1 != Items.end() && CompareRecordIDs(id, *(at + 1)) >= 0))
+      Sorted = false;
   }
   // Position of `id`, or -1 (binary search when Sorted).  The last
   // position found and its neighbours are tried first, so that stepping

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <set>
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
@@ -65,7 +64,7 @@ void TKestrinSearchConditions::ExtractConditionsFromExpressions(const TKestrinIn
 }
 
 void TKestrinSearchConditions::NoteExtracted(size_t from) {
-  for (size_t i = from; i < Items.size(); ++i) extractedValues_.insert(Items[i].ValueBuffer);
+  for (size_t i = from; i < Items.size(); ++i) extractedValues_.push_back(Items[i].ValueBuffer);
 }
 
 void TKestrinSearchConditions::ReturnConditionsToExpressions() {
@@ -73,7 +72,8 @@ void TKestrinSearchConditions::ReturnConditionsToExpressions() {
   // The extracted conditions' values belong to their expressions and go
   // with them; the conditions the search was given stay.
   std::erase_if(Items, [&](const TKestrinScanSearchCondition& c) {
-    return !c.Expression && extractedValues_.count(c.ValueBuffer) > 0;
+    return !c.Expression &&
+           std::find(extractedValues_.begin(), extractedValues_.end(), c.ValueBuffer) != extractedValues_.end();
   });
   extractedValues_.clear();
   std::vector<TKestrinSearchExpression*> expressions;
@@ -163,18 +163,22 @@ int32_t ConstrainedColumns(const TKestrinScanSearchCondition& condition, TKestri
 // condition's type says (an index condition of `index`).
 bool KeySatisfies(TKestrinBTreeIndex& index, const TKestrinScanSearchCondition& condition, const uint8_t* record) {
   if (condition.Type == scNone || !condition.ValueBuffer) return true;
-  int c = index.CompareRecordBuffersByIndex(record, condition.ValueBuffer, condition.ColumnCount);
-  switch (condition.Type) {
-    case scEqual: return c == 0;
-    case scLower: return c < 0;
-    case scGreater: return c > 0;
-    case scLowerEqual: return c <= 0;
-    case scGreaterEqual: return c >= 0;
-    default: return true;
-  }
+  return ComparisonSatisfies(index.CompareRecordBuffersByIndex(record, condition.ValueBuffer, condition.ColumnCount),
+                             condition.Type);
 }
 
 }  // namespace
+
+bool ComparisonSatisfies(int comparison, TKestrinSearchCondition type) {
+  switch (type) {
+    case scEqual: return comparison == 0;
+    case scLower: return comparison < 0;
+    case scGreater: return comparison > 0;
+    case scLowerEqual: return comparison <= 0;
+    case scGreaterEqual: return comparison >= 0;
+    default: return true;
+  }
+}
 
 TKestrinMergeResult MergeAndCheckSearchConditionsCompatibility(TKestrinBaseIndexManager& indexes,
                                                                const TKestrinScanSearchCondition& kept,
@@ -208,6 +212,7 @@ TKestrinMergeResult MergeAndCheckSearchConditionsCompatibility(TKestrinBaseIndex
 bool OptimizeSearchConditions(TKestrinBaseIndexManager& indexes, TKestrinSearchConditions& conditions) {
   std::vector<TKestrinScanSearchCondition> result, expressions;
   std::vector<int32_t> indexIDs;
+  result.reserve(conditions.Items.size());
   for (const TKestrinScanSearchCondition& c : conditions.Items) {
     if (c.Expression) {
       if (c.Expression->IsIncompatible()) return false;
@@ -268,9 +273,9 @@ std::vector<int32_t> ChooseScanConditions(TKestrinTableData& table, const TKestr
     const TKestrinScanSearchCondition& c = conditions[i];
     auto* def = static_cast<const TKestrinIndexDef*>(defs.GetDefByObjectId(c.IndexID));
     if (c.Type != scEqual || !def || def->GetColumnCount() == 0) continue;
+    if (def->Unique || def->Primary) return {i};
     const TKestrinMetaObjectDef* first = fields.GetDefByName(def->GetIndexColumn(0)->Name);
-    bool autoinc = first && IsAutoincFieldType(static_cast<const TKestrinFieldDef*>(first)->AdvancedFieldType);
-    if (def->Unique || def->Primary || autoinc) return {i};
+    if (first && IsAutoincFieldType(static_cast<const TKestrinFieldDef*>(first)->AdvancedFieldType)) return {i};
   }
   if (candidates.size() == 1 && conditions[candidates[0]].IndexID == cursor.IndexID) return {candidates[0]};
 
@@ -439,15 +444,16 @@ class TKestrinRecordScan {
     });
   }
 
-  // Every record of the range that passes; with `records`, a copy of each
-  // goes there too.
-  std::vector<TKestrinRecordID> CollectRange(std::vector<std::vector<uint8_t>>* records) {
+  // Every record of the range; only those that pass when `test`.  With
+  // `records`, a copy of each goes there too.
+  std::vector<TKestrinRecordID> CollectRange(bool test, std::vector<std::vector<uint8_t>>* records) {
     TKestrinBTreeIndex* index = OpenIndex(conditions_[chosen_[0]].IndexID, 20058);
     std::vector<TKestrinRecordID> found;
+    bool read = records || (test && NeedsRecord());
     // The chosen bounds are ordered for the search direction.
     ScanRange(*index, false, forward_, [&](const TKestrinRecordID& at) {
-      if ((NeedsRecord() || records) && !Read(at)) return false;
-      if (NeedsRecord() && !Passes(record_.data())) return false;
+      if (read && !Read(at)) return false;
+      if (test && NeedsRecord() && !Passes(record_.data())) return false;
       found.push_back(at);
       if (records) records->push_back(record_);
       return false;
@@ -456,13 +462,15 @@ class TKestrinRecordScan {
   }
 
   // The scan runs on another index and the cursor walks in record order.
+  // Looking for one record, the range's records are tested in record order
+  // from the cursor's place only until one passes.
   bool ScanIntoRecordOrder(TKestrinRecordID& id) {
-    std::vector<TKestrinRecordID> found = CollectRange(nullptr);
+    std::vector<TKestrinRecordID> found = CollectRange(bitmap_ != nullptr, nullptr);
     auto before = [&](const TKestrinRecordID& a, const TKestrinRecordID& b) {
       return table_.CompareRecordID(a, b) < 0;
     };
     std::sort(found.begin(), found.end(), before);
-    return TakeNext(found, id, [&](size_t i) {
+    return TakeNext(found, id, bitmap_ == nullptr, [&](size_t i) {
       return forward_ ? before(cursor_.RecordID, found[i]) : before(found[i], cursor_.RecordID);
     });
   }
@@ -472,7 +480,7 @@ class TKestrinRecordScan {
   bool ScanIntoIndexOrder(TKestrinRecordID& id) {
     TKestrinBTreeIndex* order = OpenIndex(cursor_.IndexID, 20059);
     std::vector<std::vector<uint8_t>> records;
-    std::vector<TKestrinRecordID> found = CollectRange(&records);
+    std::vector<TKestrinRecordID> found = CollectRange(true, &records);
     struct TPlaced {
       TKestrinKeyPath path;
       TKestrinRecordID id;
@@ -494,7 +502,7 @@ class TKestrinRecordScan {
     std::vector<TKestrinRecordID> ordered;
     ordered.reserve(placed.size());
     for (const TPlaced& p : placed) ordered.push_back(p.id);
-    return TakeNext(ordered, id, [&](size_t i) {
+    return TakeNext(ordered, id, false, [&](size_t i) {
       int c = placed[i].path.Compare(here);
       return forward_ ? c > 0 : c < 0;
     });
@@ -502,9 +510,11 @@ class TKestrinRecordScan {
 
   // From records in the cursor's order: all of them into the bitmap, or the
   // first (forward) or last (backward) of those beyond the cursor's place
-  // (afterCursor(i) tells whether ordered[i] is).
+  // (afterCursor(i) tells whether ordered[i] is) that passes the tests when
+  // `untested`.
   template <typename AfterCursor>
-  bool TakeNext(const std::vector<TKestrinRecordID>& ordered, TKestrinRecordID& id, AfterCursor&& afterCursor) {
+  bool TakeNext(const std::vector<TKestrinRecordID>& ordered, TKestrinRecordID& id, bool untested,
+                AfterCursor&& afterCursor) {
     if (bitmap_) {
       for (const TKestrinRecordID& found : ordered) bitmap_->Add(found);
       return false;
@@ -512,10 +522,10 @@ class TKestrinRecordScan {
     size_t n = ordered.size();
     for (size_t k = 0; k < n; ++k) {
       size_t i = forward_ ? k : n - 1 - k;
-      if (atEdge_ || afterCursor(i)) {
-        id = ordered[i];
-        return true;
-      }
+      if (!atEdge_ && !afterCursor(i)) continue;
+      if (untested && NeedsRecord() && (!Read(ordered[i]) || !Passes(record_.data()))) continue;
+      id = ordered[i];
+      return true;
     }
     return false;
   }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "db/storage/KestrinSearchExpression.h"
@@ -26,7 +25,7 @@ class TKestrinTableData;
 // that the expressions are whole again however the search ends.
 class TKestrinSearchConditions : public TKestrinScanSearchConditionArray {
  public:
-  TKestrinSearchConditions() = default;
+  TKestrinSearchConditions() { Items.reserve(8); }
   ~TKestrinSearchConditions();
   TKestrinSearchConditions(const TKestrinSearchConditions&) = delete;
   TKestrinSearchConditions& operator=(const TKestrinSearchConditions&) = delete;
@@ -51,8 +50,13 @@ class TKestrinSearchConditions : public TKestrinScanSearchConditionArray {
   void NoteExtracted(size_t from);
 
   std::vector<TKestrinSearchExpression*> extractedFrom_;
-  std::set<const uint8_t*> extractedValues_;
+  std::vector<const uint8_t*> extractedValues_;
 };
+
+// True when a record whose key compares with a condition's value as
+// `comparison` (<0, 0, >0) satisfies a condition of type `type` (scNone:
+// always).
+bool ComparisonSatisfies(int comparison, TKestrinSearchCondition type);
 
 // What merging a new index condition into a kept one on the same index
 // gives: nothing (both stay), a contradiction (no record can satisfy both),

@@ -34,6 +34,10 @@ class TFakeSearchExpression : public TKestrinSearchExpression {
     return *this;
   }
 
+  // The i-th comparison added, e.g. to change its constant between
+  // searches.
+  TComparison& ComparisonAt(size_t i) { return comparisons_[i].first; }
+
   bool IsIncompatible() const override { return Incompatible; }
 
   bool IsSatisfiedBy(const uint8_t* record) override {

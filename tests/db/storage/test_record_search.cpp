@@ -47,7 +47,7 @@ class MergeTable : public ::testing::Test {
     return comparison;
   }
   bool Satisfies(const TFakeSearchExpression::TComparison& c, const uint8_t* record) {
-    return Relates(t.Index("AB")->CompareRecordBuffersByIndex(record, c.Value.data(), c.ColumnCount), c.Type);
+    return ComparisonSatisfies(t.Index("AB")->CompareRecordBuffersByIndex(record, c.Value.data(), c.ColumnCount), c.Type);
   }
 
   // The records both conditions select, by brute force and by a search with
@@ -484,6 +484,29 @@ TEST_F(ScanTable, ExtractedComparisonsComeBackWhenTheSearchFails) {
   TFakeSearchExpression unextractable;
   unextractable.FailExtraction = true;
   EXPECT_THROW(t.table->FindRecord(t.cursor, &unextractable, nullptr, nullptr, id, true, true), std::runtime_error);
+}
+
+TEST(RecordSearch, EqualityRunsOfOneKeyAndOfSeveralPages) {
+  TTestTable t({{"A", aftInteger}, {"N", aftInteger}}, {{"ByA", {"A"}}});
+  for (int32_t n = 0; n < 1500; ++n) {
+    t.Clear();
+    t.SetInt("A", n % 3 == 0 ? n : 7);  // 7 fills several leaves; the others stand alone
+    t.SetInt("N", n);
+    t.Insert();
+  }
+  t.cursor.IndexID = t.IndexID("ByA");
+  for (auto [key, count] : {std::pair{7, 1000}, std::pair{3, 1}, std::pair{1497, 1}, std::pair{5, 0}}) {
+    for (bool forward : {true, false}) {
+      TFakeSearchExpression filter;
+      filter.And(Compare(t, "ByA", "A", scEqual, key));
+      TKestrinRecordBitmap found;
+      TKestrinRecordID id;
+      t.cursor.SetPosition({});
+      EXPECT_FALSE(t.table->FindRecord(t.cursor, &filter, nullptr, &found, id, forward, true));
+      EXPECT_EQ(found.Count(), count) << key;
+      EXPECT_EQ(t.table->FindRecord(t.cursor, &filter, nullptr, nullptr, id, forward, true), count > 0);
+    }
+  }
 }
 
 TEST(RecordSearch, EmptyTableFindsNothing) {

@@ -52,17 +52,6 @@ inline std::vector<uint8_t> ValueBuffer(const TTestTable& t, const std::vector<s
   return buffer;
 }
 
-inline bool Relates(int c, TKestrinSearchCondition type) {
-  switch (type) {
-    case scEqual: return c == 0;
-    case scLower: return c < 0;
-    case scGreater: return c > 0;
-    case scLowerEqual: return c <= 0;
-    case scGreaterEqual: return c >= 0;
-    default: return true;
-  }
-}
-
 // `field` <type> `v`, answerable by `index` (whose first column is `field`).
 inline TFakeSearchExpression::TComparison Compare(const TTestTable& t, const std::string& index,
                                                   const std::string& field, TKestrinSearchCondition type, int32_t v) {
@@ -73,7 +62,7 @@ inline TFakeSearchExpression::TComparison Compare(const TTestTable& t, const std
   c.ColumnCount = 1;
   c.Holds = [&t, field, type, v](const uint8_t* record) {
     int32_t x = IntOf(t, field, record);
-    return x != INT_MIN && Relates(x < v ? -1 : (x > v ? 1 : 0), type);
+    return x != INT_MIN && ComparisonSatisfies(x < v ? -1 : (x > v ? 1 : 0), type);
   };
   return c;
 }

@@ -2,6 +2,7 @@
 // range or a distinct clause restricts its view, built by a record search
 // and kept in step when the cursor stores or deletes records.
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "db/storage/KestrinBTree.h"
@@ -11,11 +12,13 @@ namespace kestrin {
 
 namespace {
 
+// Reads a stored record into a buffer; false when it is gone.
+using TReadRecord = std::function<bool(const TKestrinRecordID&, uint8_t*)>;
+
 // Drops, from a list in the order of index `index`, every record whose key
 // over `columns` leading columns equals the one kept before it.
-void KeepFirstOfEqualKeys(TKestrinTableData& table, TKestrinCursorState& cursor, TKestrinBTreeIndex& index,
-                          int32_t columns, TKestrinRecordBitmap& bitmap,
-                          const std::function<bool(const TKestrinRecordID&, uint8_t*)>& read) {
+void KeepFirstOfEqualKeys(const TKestrinTableData& table, TKestrinBTreeIndex& index, int32_t columns,
+                          TKestrinRecordBitmap& bitmap, const TReadRecord& read) {
   std::vector<uint8_t> kept(static_cast<size_t>(table.RecordBufferSize()));
   std::vector<uint8_t> current(kept.size());
   bool any = false;
@@ -42,8 +45,8 @@ void TKestrinTableData::BuildCursorRecordBitmap(TKestrinCursorState& cursor) {
     TKestrinRecordID unused;
     FindRecord(cursor, nullptr, nullptr, &bitmap, unused, true, true);
     if (cursor.Distinct.Applied && cursor.IndexID >= 0)
-      KeepFirstOfEqualKeys(*this, cursor, *indexManager_->OpenIndex(cursor.IndexID), cursor.Distinct.ColumnCount,
-                           bitmap, [&](const TKestrinRecordID& id, uint8_t* buffer) {
+      KeepFirstOfEqualKeys(*this, *indexManager_->OpenIndex(cursor.IndexID), cursor.Distinct.ColumnCount, bitmap,
+                           [&](const TKestrinRecordID& id, uint8_t* buffer) {
                              return ReadRecord(cursor.SessionID, id, buffer);
                            });
   } catch (...) {
@@ -109,7 +112,7 @@ namespace {
 // Where record `id` (its data in `record`) belongs in a list of visible
 // records kept in the cursor's order.
 int32_t PlaceInOrder(TKestrinTableData& table, TKestrinCursorState& cursor, const TKestrinRecordID& id,
-                     const uint8_t* record, const std::function<bool(const TKestrinRecordID&, uint8_t*)>& read) {
+                     const uint8_t* record, const TReadRecord& read) {
   const std::vector<TKestrinRecordID>& items = cursor.RecordBitmap.Items;
   if (cursor.IndexID < 0) {
     auto at = std::lower_bound(items.begin(), items.end(), id, [&](const auto& a, const auto& b) {

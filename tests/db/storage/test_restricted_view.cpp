@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "test_search_fixture.h"
 
@@ -182,6 +183,52 @@ TEST_F(RestrictedView, DistinctShowsTheFirstRecordOfEachKey) {
   EXPECT_FALSE(t.table->IsRecordInDistinct(t.cursor));
   t.cursor.Distinct.PreviousRecord = all[5].data;
   EXPECT_TRUE(t.table->IsRecordInDistinct(t.cursor));
+}
+
+// Random inserts, updates and deletes through a cursor with a filter and a
+// range: after each, the kept list equals a list built from scratch and the
+// cursor stands on a record of the view (or before the first).
+TEST_F(RestrictedView, TheListStaysRightThroughRandomChanges) {
+  auto visible = [&](const uint8_t* r) { return Int("N", r) % 3 != 0 && Int("GRP", r) >= 2 && Int("GRP", r) <= 7; };
+  for (int32_t index : {-1, t.IndexID("ByGrp")}) {
+    SCOPED_TRACE(index);
+    TFakeSearchExpression filter([&](const uint8_t* r) { return Int("N", r) % 3 != 0; });
+    t.cursor.Filter = &filter;
+    t.cursor.IndexID = index;
+    t.cursor.Range = {};
+    if (index >= 0) {
+      t.cursor.Range.Applied = true;
+      t.cursor.Range.StartKey = ValueBuffer(t, {{"GRP", 2}});
+      t.cursor.Range.EndKey = ValueBuffer(t, {{"GRP", 7}});
+    }
+    auto inView = [&](const uint8_t* r) { return index < 0 ? Int("N", r) % 3 != 0 : visible(r); };
+    t.cursor.RecordBitmap.Clear();
+    std::mt19937 rng(static_cast<uint32_t>(index + 5));
+    for (int step = 0; step < 300; ++step) {
+      std::vector<TKestrinRecordID> shown = Expected(inView);
+      ASSERT_EQ(t.table->GetRecordCount(t.cursor), static_cast<int64_t>(shown.size()));
+      int op = static_cast<int>(rng() % 3);
+      if (op == 0 || shown.empty()) {
+        Add(1000 + step, static_cast<int32_t>(rng() % 10), static_cast<int32_t>(rng() % 100));
+      } else {
+        TKestrinRecordID target = shown[rng() % shown.size()];
+        if (op == 1) {
+          t.Edit(target);
+          t.SetInt("GRP", static_cast<int32_t>(rng() % 10));
+          t.SetInt("N", static_cast<int32_t>(rng() % 100));
+          ASSERT_TRUE(t.Update());
+        } else {
+          ASSERT_TRUE(t.Delete(target));
+        }
+      }
+      std::vector<TKestrinRecordID> expected = Expected(inView);
+      ASSERT_TRUE(t.cursor.RecordBitmap.Active);
+      ASSERT_EQ(t.cursor.RecordBitmap.Items, expected) << "step " << step << " op " << op;
+      if (!t.cursor.BeforeFirst)
+        ASSERT_NE(std::find(expected.begin(), expected.end(), t.cursor.RecordID), expected.end()) << step;
+    }
+    t.cursor.Filter = nullptr;
+  }
 }
 
 TEST_F(RestrictedView, ARecordLeavingTheViewCannotBeReadAsCurrent) {

@@ -756,6 +756,16 @@ bool TKestrinBTreeIndex::FindConditionPath(int32_t sessionID, bool first, const 
   return FindByCondition(sessionID, def_->RootPageNo, first, condition->Type, key.data(), path);
 }
 
+bool TKestrinBTreeIndex::IsLastOfEqualRun(int32_t sessionID, bool forward, const TKestrinScanSearchCondition& condition,
+                                          const TKestrinKeyPath& path) {
+  TKestrinKeyPath next = path;
+  if (!Step(sessionID, forward, next)) return true;
+  TKey key(keyRef_, condition.ValueBuffer);
+  TKestrinPartialCompare partial(keyRef_, condition.ColumnCount);
+  auto page = TPin::Get(PageManager(), sessionID, next.Last().PageNo);
+  return keyRef_.CompareKeys(key.data(), (*page)->GetPKey(next.Last().EntryNo)) != 0;
+}
+
 std::unique_ptr<TKestrinBTreeSearchInfo> TKestrinBTreeIndex::CreateSearchInfo() const {
   return std::make_unique<TKestrinBTreeSearchInfo>();
 }
@@ -794,7 +804,13 @@ bool TKestrinBTreeIndex::FindRecord(int32_t sessionID, bool restart, bool forwar
     }
     if (startCondition) {
       auto end = std::make_unique<TKestrinKeyPath>();
-      if (!FindConditionPath(sessionID, !forward, endCondition ? endCondition : startCondition, *end)) return false;
+      // An equality whose first match is the only one (a unique key) ends
+      // where it starts; no second search needed.
+      if (restart && !endCondition && startCondition->Type == scEqual && startCondition->ValueBuffer &&
+          IsLastOfEqualRun(sessionID, forward, *startCondition, current))
+        *end = current;
+      else if (!FindConditionPath(sessionID, !forward, endCondition ? endCondition : startCondition, *end))
+        return false;
       info->EndPath = std::move(end);
     }
   }

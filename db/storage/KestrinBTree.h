@@ -170,6 +170,10 @@ class TKestrinBTreeIndex {
   bool FindConditionPath(int32_t sessionID, bool first, const TKestrinScanSearchCondition* condition,
                          TKestrinKeyPath& path);
   bool DescendEdge(int32_t sessionID, bool last, TKestrinKeyPath& path);
+  // True when the entry after `path` in the scan direction does not match
+  // the equality `condition` (or there is none).
+  bool IsLastOfEqualRun(int32_t sessionID, bool forward, const TKestrinScanSearchCondition& condition,
+                        const TKestrinKeyPath& path);
   bool Step(int32_t sessionID, bool forward, TKestrinKeyPath& path);
   double ApproxPlace(const TKestrinKeyPath& path) const;
   // Delete machinery.

@@ -123,10 +123,26 @@ int32_t TKestrinBTreePage::GetKeyPosition(const TKestrinBTreeKeyRef& keyRef, con
       lo = mid + 1;
     } else {
       position = kppOnKey;
+      // The first or last of a run of equal keys, found by halving too:
+      // runs of one key can fill pages.
       if (searchType == kstFirst) {
-        while (mid - 1 >= low && keyRef.CompareKeys(key, GetPKey(mid - 1)) == 0) --mid;
+        int32_t first = lo;  // keys before lo are lower
+        while (first < mid) {
+          int32_t m = first + (mid - first) / 2;
+          if (keyRef.CompareKeys(key, GetPKey(m)) > 0)
+            first = m + 1;
+          else
+            mid = m;
+        }
       } else if (searchType == kstLast) {
-        while (mid + 1 < count && keyRef.CompareKeys(key, GetPKey(mid + 1)) == 0) ++mid;
+        int32_t last = hi;  // keys after hi are greater
+        while (mid < last) {
+          int32_t m = mid + (last - mid + 1) / 2;
+          if (keyRef.CompareKeys(key, GetPKey(m)) < 0)
+            last = m - 1;
+          else
+            mid = m;
+        }
       }
       return mid;
     }

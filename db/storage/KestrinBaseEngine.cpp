@@ -267,9 +267,9 @@ TKestrinGetRecordResult TKestrinTableData::GetRecordBuffer(TKestrinCursorState& 
   nav.RecordBuffer = cursor.RecordBuffer;
   nav.BeforeFirst = cursor.BeforeFirst;
   nav.AfterLast = cursor.AfterLast;
-  TKestrinRecordBitmap& bitmap = cursor.RecordBitmap;
-  if (cursor.IsViewRestricted() && bitmap.Active) {
+  if (TKestrinRecordBitmap* view = RestrictedView(cursor)) {
     // Step through the list of visible records.
+    TKestrinRecordBitmap& bitmap = *view;
     int32_t count = bitmap.Count();
     int32_t at;
     if (mode == grmCurrent)
@@ -453,7 +453,7 @@ void TKestrinTableData::CancelRecord(TKestrinCursorState& cursor) {
 
 int64_t TKestrinTableData::GetRecordCount(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (cursor.IsViewRestricted() && cursor.RecordBitmap.Active) return cursor.RecordBitmap.Count();
+  if (TKestrinRecordBitmap* view = RestrictedView(cursor)) return view->Count();
   return InternalGetRecordCount();
 }
 
@@ -462,8 +462,8 @@ void TKestrinTableData::SetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
   int64_t count = GetRecordCount(cursor);
   if (count <= 0) return;
   recNo = std::clamp<int64_t>(recNo, 1, count);
-  if (cursor.IsViewRestricted() && cursor.RecordBitmap.Active) {
-    cursor.RecordID = cursor.RecordBitmap.Items[recNo - 1];
+  if (TKestrinRecordBitmap* view = RestrictedView(cursor)) {
+    cursor.RecordID = view->Items[recNo - 1];
   } else if (cursor.IndexID >= 0) {
     indexManager_->OpenIndex(cursor.IndexID)->GetRecordIDByRecNo(cursor.SessionID, nullptr, cursor.RecordID, recNo);
   } else {
@@ -475,8 +475,8 @@ void TKestrinTableData::SetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
 int64_t TKestrinTableData::GetRecNo(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (cursor.BeforeFirst || cursor.AfterLast || GetRecordCount(cursor) == 0) return -1;
-  if (cursor.IsViewRestricted() && cursor.RecordBitmap.Active) {
-    int32_t at = cursor.RecordBitmap.IndexOf(cursor.RecordID);
+  if (TKestrinRecordBitmap* view = RestrictedView(cursor)) {
+    int32_t at = view->IndexOf(cursor.RecordID);
     return at < 0 ? -1 : at + 1;
   }
   if (cursor.IndexID >= 0) {

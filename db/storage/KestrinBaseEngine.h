@@ -17,6 +17,7 @@
 #include "db/storage/KestrinDatabaseFileInfo.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/KestrinSearchExpression.h"
 #include "db/storage/KestrinTableLocks.h"
 
 namespace kestrin {
@@ -164,6 +165,39 @@ class TKestrinTableData : public TKestrinTableLocks {
   virtual bool IsRecordExists(const TKestrinRecordID& id);
   virtual int CompareRecordID(const TKestrinRecordID& a, const TKestrinRecordID& b) = 0;
 
+  // Record search (KestrinRecordSearch.cpp).  Searches, in the cursor's
+  // order, for a record that satisfies `condition` (an index condition, may
+  // be null), `expression` (may be null) and everything that restricts the
+  // cursor's view.  Without `bitmap`: the first such record after the
+  // cursor's current one (before it when not `forward`), or with
+  // `fromTheEnd` the first (last) of all; its id goes to `id`.  With
+  // `bitmap`: appends every such record in the cursor's order and returns
+  // false.  10382, 20058, 20059 and 10388 for broken conditions or indexes.
+  virtual bool FindRecord(TKestrinCursorState& cursor, TKestrinSearchExpression* expression,
+                          const TKestrinScanSearchCondition* condition, TKestrinRecordBitmap* bitmap,
+                          TKestrinRecordID& id, bool forward, bool fromTheEnd);
+  // Puts the cursor on the first record of its view that satisfies
+  // `expression` and reads it; false (the cursor where it was) when there is
+  // none.  11375 "Nil pointer occured" without an expression.
+  bool Locate(TKestrinCursorState& cursor, TKestrinSearchExpression* expression);
+  // Puts the cursor (without reading) on the first record of its view whose
+  // key in the current index relates to the cursor's KeyBuffer over
+  // KeyColumnCount columns as `type` says; false (the cursor where it was)
+  // when there is none.
+  bool FindKey(TKestrinCursorState& cursor, TKestrinSearchCondition type);
+  // The record in the cursor's buffer is inside the cursor's range,
+  // satisfies both filters and is accepted by its callback.
+  bool IsRecordVisible(TKestrinCursorState& cursor);
+  // The record in the cursor's buffer differs, over the distinct columns of
+  // the cursor's index, from the record shown before it.
+  bool IsRecordInDistinct(TKestrinCursorState& cursor);
+
+  // Restricted views (KestrinRestrictedView.cpp).  Fills the cursor's
+  // record bitmap with every record of its view in its order (the first of
+  // each run of equal keys under a distinct clause); the cursor's position
+  // is kept.
+  void BuildCursorRecordBitmap(TKestrinCursorState& cursor);
+
   // Checks the record's constraints in definition order: primary key (not
   // null 30330, then unique 30319), unique (30320), not null (30026), check
   // (30029 below the minimum, 30030 above the maximum).  Foreign keys are
@@ -219,6 +253,7 @@ class TKestrinTableData : public TKestrinTableLocks {
 
  protected:
   friend class TKestrinTableFile;
+  friend class TKestrinRecordScan;
   virtual std::unique_ptr<TKestrinBaseRecordManager> CreateRecordManager() = 0;
   // Drops every record with what the kind keeps for them (blob blocks or
   // files) and empties the indexes, under the table's lock.
@@ -238,6 +273,20 @@ class TKestrinTableData : public TKestrinTableLocks {
   // One step in the cursor's order from `nav` (index order when the cursor
   // applies an index, else storage order).
   void StepInCursorOrder(const TKestrinCursorState& cursor, TKestrinNavigationInfo& nav);
+  // The cursor's list of visible records, built now when needed, or null
+  // when its view is not restricted.
+  TKestrinRecordBitmap* RestrictedView(TKestrinCursorState& cursor);
+  // Where the cursor goes when record `id` leaves its view: the next record
+  // of the view, else the prior one; false when there is neither.
+  bool NeighbourInView(TKestrinCursorState& cursor, const TKestrinRecordID& id, TKestrinRecordID& neighbour);
+  // Keeps an active list of visible records in step with record `id`, just
+  // stored from the cursor's buffer (inserted, or updated when `updated`):
+  // the id is placed at its position in the cursor's order when the record
+  // is visible and dropped otherwise.  A record that is not visible does
+  // not hold the cursor: it goes back to `previous` (inserting) or on to the
+  // neighbouring visible record (updating).
+  void PlaceStoredRecordInView(TKestrinCursorState& cursor, const TKestrinRecordID& id, bool updated,
+                               const TKestrinCursorPosition& previous);
   // The descriptor of an empty value of blob field `field`: the field's
   // block size and compression, no blocks.
   static TKestrinBLOBDescriptor EmptyBLOBDescriptor(const TKestrinFieldDef& field);

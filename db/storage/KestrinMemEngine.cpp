@@ -264,11 +264,10 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
     pageManager_.ApplyChanges(cursor.SessionID);
     throw;
   }
-  cursor.RecordID = id;
-  cursor.BeforeFirst = cursor.AfterLast = false;
-  // The list of visible records is rebuilt on the next read.
-  cursor.RecordBitmap.Active = false;
+  TKestrinCursorPosition previous = cursor.Position();
+  cursor.SetPosition({id, false, false});
   pageManager_.ApplyChanges(cursor.SessionID);
+  PlaceStoredRecordInView(cursor, id, false, previous);
   return true;
 }
 
@@ -292,8 +291,8 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
     return false;
   }
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
-  cursor.RecordBitmap.Active = false;
   pageManager_.ApplyChanges(cursor.SessionID);
+  PlaceStoredRecordInView(cursor, id, true, cursor.Position());
   return true;
 }
 
@@ -322,25 +321,9 @@ bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
   if (!recordManager_) throw EKestrinException(10013, "Nil pointer occured");
   TKestrinRecordID id = cursor.RecordID;
   if (!recordManager_->IsRecordExists(id)) return false;
-  // Find where the cursor goes: the next record in its order, else the prior.
-  std::vector<uint8_t> scratch(RecordBufferSize());
-  bool hasNeighbour = false;
+  // Find where the cursor goes: the next record in its view, else the prior.
   TKestrinRecordID neighbour;
-  for (TKestrinGetRecordMode mode : {grmNext, grmPrior}) {
-    TKestrinNavigationInfo probe;
-    probe.SessionID = cursor.SessionID;
-    probe.GetRecordMode = mode;
-    probe.IndexID = cursor.IndexID;
-    probe.RecordID = id;
-    probe.RecordBuffer = scratch.data();
-    ReadRecord(cursor.SessionID, id, scratch.data());
-    StepInCursorOrder(cursor, probe);
-    if (probe.GetRecordResult == grrOK) {
-      hasNeighbour = true;
-      neighbour = probe.RecordID;
-      break;
-    }
-  }
+  bool hasNeighbour = NeighbourInView(cursor, id, neighbour);
   if (!RemoveRecord(cursor.SessionID, id)) return false;
   cursor.RecordBitmap.Remove(id);
   if (hasNeighbour) {
@@ -357,8 +340,9 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
   std::lock_guard guard(lock_);
   if (!recordManager_) throw EKestrinException(10013, "Nil pointer occured");
   int64_t tableCount = recordManager_->GetRecordCount();
-  bool restricted = cursor.IsViewRestricted() && cursor.RecordBitmap.Active;
-  int64_t viewCount = restricted ? cursor.RecordBitmap.Count() : tableCount;
+  TKestrinRecordBitmap* view = RestrictedView(cursor);
+  bool restricted = view != nullptr;
+  int64_t viewCount = restricted ? view->Count() : tableCount;
   if (viewCount > tableCount)
     throw EKestrinException(11311, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
   if (!restricted) {

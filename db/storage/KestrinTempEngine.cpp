@@ -343,9 +343,9 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
     throw;
   }
   pageManager_.ApplyChanges(cursor.SessionID);
-  cursor.RecordID = id;
-  cursor.BeforeFirst = cursor.AfterLast = false;
-  cursor.RecordBitmap.Active = false;
+  TKestrinCursorPosition previous = cursor.Position();
+  cursor.SetPosition({id, false, false});
+  PlaceStoredRecordInView(cursor, id, false, previous);
   return true;
 }
 

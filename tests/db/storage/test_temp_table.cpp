@@ -146,6 +146,31 @@ TEST(TemporaryTable, NavigationByRecordNumber) {
   EXPECT_LT(t.table->CompareRecordID(TemporaryRecordID(0xFFFFFFFFLL), TemporaryRecordID(int64_t{1} << 32)), 0);
 }
 
+TEST(TemporaryTable, InsertsKeepARestrictedViewsList) {
+  TTempTable t(100, true);
+  t.cursor.IndexID = t.table->IndexDefs().GetIndexDefByName("ByS")->ObjectID;
+  t.cursor.AcceptRecord = [&](const uint8_t* r) {
+    int32_t n = 0;
+    return GetFieldData(0, t.table->FieldDefs(), &n, r) && n % 2 == 0;
+  };
+  for (int32_t n : {4, 1, 2, 8, 3}) t.Insert(n, "s" + std::to_string(9 - n));
+  EXPECT_EQ(t.table->GetRecordCount(t.cursor), 3);
+  t.Insert(6, "s3");
+  TKestrinRecordID six = t.cursor.RecordID;
+  EXPECT_EQ(t.table->GetRecNo(t.cursor), 2);  // s1 (8), s3 (6), s5 (4), s7 (2)
+  t.Insert(5, "s0");
+  EXPECT_EQ(t.cursor.RecordID, six);
+  EXPECT_EQ(t.table->GetRecordCount(t.cursor), 4);
+  std::vector<int32_t> shown;
+  t.cursor.BeforeFirst = true;
+  while (t.table->GetRecordBuffer(t.cursor, grmNext) == grrOK) {
+    int32_t n = 0;
+    GetFieldData(0, t.table->FieldDefs(), &n, t.buffer.data());
+    shown.push_back(n);
+  }
+  EXPECT_EQ(shown, (std::vector<int32_t>{8, 6, 4, 2}));
+}
+
 TEST(TemporaryTable, AppendOnlyRefusals) {
   TTempTable t(100);
   t.Insert(1, "a");

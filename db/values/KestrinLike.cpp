@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Collation.h"
+#include "platform/TextCase.h"
 #include "platform/UserLocale.h"
 
 namespace kestrin {
@@ -42,15 +43,19 @@ struct AnsiEqualityTable {
   int16_t only[256] = {};
 };
 
-std::unique_ptr<AnsiEqualityTable> BuildAnsiTable(bool ignoreCase, unsigned generation) {
+// How the text's bytes meet the pattern's: as they are, folding case, or
+// upper-cased first (UPPER(text) LIKE pattern without the upper-cased copy).
+enum AnsiMode { kCaseSensitive, kIgnoreCase, kUpperText, kAnsiModes };
+
+std::unique_ptr<AnsiEqualityTable> BuildAnsiTable(AnsiMode mode, unsigned generation) {
   auto table = std::make_unique<AnsiEqualityTable>();
   table->generation = generation;
   for (int p = 0; p < 256; ++p) {
     char cp = static_cast<char>(p);
     for (int t = 0; t < 256; ++t) {
-      char ct = static_cast<char>(t);
+      char ct = static_cast<char>(mode == kUpperText ? platform::AnsiUpperChar(static_cast<unsigned char>(t)) : t);
       table->equal[p][t] =
-          platform::CompareAnsi(std::string_view(&ct, 1), std::string_view(&cp, 1), ignoreCase) == 0;
+          platform::CompareAnsi(std::string_view(&ct, 1), std::string_view(&cp, 1), mode == kIgnoreCase) == 0;
     }
     int equals = 0;
     for (int t = 1; t < 256; ++t)
@@ -63,29 +68,29 @@ std::unique_ptr<AnsiEqualityTable> BuildAnsiTable(bool ignoreCase, unsigned gene
   return table;
 }
 
-std::atomic<const AnsiEqualityTable*> currentAnsiTable[2];
+std::atomic<const AnsiEqualityTable*> currentAnsiTable[kAnsiModes];
 
 // Builds the table for `generation` unless another thread just did.
 // Superseded tables are kept, so a reference handed out stays valid.
-const AnsiEqualityTable& RebuildAnsiTable(bool ignoreCase, unsigned generation) {
+const AnsiEqualityTable& RebuildAnsiTable(AnsiMode mode, unsigned generation) {
   static std::mutex buildLock;
   static std::vector<std::unique_ptr<AnsiEqualityTable>> built;
   std::lock_guard<std::mutex> guard(buildLock);
-  const AnsiEqualityTable* table = currentAnsiTable[ignoreCase].load(std::memory_order_acquire);
+  const AnsiEqualityTable* table = currentAnsiTable[mode].load(std::memory_order_acquire);
   if (table && table->generation == generation) return *table;
-  built.push_back(BuildAnsiTable(ignoreCase, generation));
+  built.push_back(BuildAnsiTable(mode, generation));
   table = built.back().get();
-  currentAnsiTable[ignoreCase].store(table, std::memory_order_release);
+  currentAnsiTable[mode].store(table, std::memory_order_release);
   return *table;
 }
 
 // The table for the current locale, built on first use and again after the
 // locale changes.
-inline const AnsiEqualityTable& AnsiTable(bool ignoreCase) {
+inline const AnsiEqualityTable& AnsiTable(AnsiMode mode) {
   unsigned generation = platform::UserLocaleGeneration();
-  const AnsiEqualityTable* table = currentAnsiTable[ignoreCase].load(std::memory_order_acquire);
+  const AnsiEqualityTable* table = currentAnsiTable[mode].load(std::memory_order_acquire);
   if (table && table->generation == generation) return *table;
-  return RebuildAnsiTable(ignoreCase, generation);
+  return RebuildAnsiTable(mode, generation);
 }
 
 enum class SegmentResult { kMatch, kMismatch, kTextEnds };
@@ -226,16 +231,24 @@ struct WideChars {
   }
 };
 
+AnsiMode CaseMode(bool ignoreCase) { return ignoreCase ? kIgnoreCase : kCaseSensitive; }
+
 }  // namespace
 
 bool AnsiCharsEqual(unsigned char a, unsigned char b, bool ignoreCase) {
-  return AnsiTable(ignoreCase).equal[b][a];
+  return AnsiTable(CaseMode(ignoreCase)).equal[b][a];
 }
 
 bool IsStrMatchPattern(const char* text, const char* pattern, bool caseSensitive) {
   if (!text) text = "";
   if (!pattern) pattern = "";
-  return MatchPattern(text, pattern, AnsiChars{AnsiTable(!caseSensitive)});
+  return MatchPattern(text, pattern, AnsiChars{AnsiTable(CaseMode(!caseSensitive))});
+}
+
+bool IsUpperStrMatchPattern(const char* text, const char* pattern) {
+  if (!text) text = "";
+  if (!pattern) pattern = "";
+  return MatchPattern(text, pattern, AnsiChars{AnsiTable(kUpperText)});
 }
 
 bool IsWideStrMatchPattern(const char16_t* text, const char16_t* pattern, bool ignoreCase) {

@@ -41,6 +41,10 @@ struct AnsiEqualityTable {
   // The one text byte (never 0) equal to a pattern byte, or -1 when there
   // are more or none: such characters can be searched for with strchr.
   int16_t only[256] = {};
+  // The text bytes (never 0) equal to a pattern byte when there are at most
+  // four of them, zero-terminated, else empty: such characters (a letter
+  // and its other case) can be searched for with strpbrk.
+  char few[256][5] = {};
 };
 
 // How the text's bytes meet the pattern's: as they are, folding case, or
@@ -53,17 +57,20 @@ std::unique_ptr<AnsiEqualityTable> BuildAnsiTable(AnsiMode mode, unsigned genera
   for (int p = 0; p < 256; ++p) {
     char cp = static_cast<char>(p);
     for (int t = 0; t < 256; ++t) {
-      char ct = static_cast<char>(mode == kUpperText ? platform::AnsiUpperChar(static_cast<unsigned char>(t)) : t);
+      char ct =
+          static_cast<char>(mode == kUpperText ? platform::AnsiUpperChar(static_cast<unsigned char>(t)) : t);
       table->equal[p][t] =
           platform::CompareAnsi(std::string_view(&ct, 1), std::string_view(&cp, 1), mode == kIgnoreCase) == 0;
     }
     int equals = 0;
     for (int t = 1; t < 256; ++t)
       if (table->equal[p][t]) {
+        if (equals < 4) table->few[p][equals] = static_cast<char>(t);
         ++equals;
         table->only[p] = static_cast<int16_t>(t);
       }
     if (equals != 1) table->only[p] = -1;
+    if (equals > 4) table->few[p][0] = 0;
   }
   return table;
 }
@@ -144,7 +151,8 @@ bool MatchWildcards(const Char* text, std::basic_string_view<Char> pattern, cons
     size_t length = cut - from;
     if (cut == m) {
       size_t left = std::char_traits<Char>::length(text);
-      return left >= length && SegmentAt(text + left - length, p + from, length, chars) == SegmentResult::kMatch;
+      return left >= length &&
+             SegmentAt(text + left - length, p + from, length, chars) == SegmentResult::kMatch;
     }
     // "%_" matches what "_%" does, so leading "_" just take characters.
     while (length > 0 && p[from] == Char('_')) {
@@ -189,6 +197,8 @@ struct AnsiChars {
   const char* Find(const char* text, char p) const {
     int only = table.only[Byte(p)];
     if (only > 0) return std::strchr(text, only);
+    const char* few = table.few[Byte(p)];
+    if (few[0]) return std::strpbrk(text, few);
     const uint8_t* row = table.equal[Byte(p)];
     for (; *text; ++text)
       if (row[Byte(*text)]) return text;
@@ -219,7 +229,8 @@ struct WideChars {
   bool ignoreCase;
 
   bool Equal(char16_t t, char16_t p) const {
-    return t == p || platform::CompareWide(std::u16string_view(&t, 1), std::u16string_view(&p, 1), ignoreCase) == 0;
+    return t == p ||
+           platform::CompareWide(std::u16string_view(&t, 1), std::u16string_view(&p, 1), ignoreCase) == 0;
   }
   const char16_t* Find(const char16_t* text, char16_t p) const {
     for (; *text; ++text)

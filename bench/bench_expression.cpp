@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "app/Markup.h"
+#include "bench/TitleDump.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "db/values/KestrinLike.h"
@@ -46,16 +46,8 @@ std::string TitlesPath() {
 const std::vector<std::string>& Titles() {
   static const std::vector<std::string> titles = [] {
     const std::string path = TitlesPath();
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
     std::vector<std::string> out;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      size_t bar = line.find('|');
-      for (int field = 1; field < 3 && bar != std::string::npos; ++field) bar = line.find('|', bar + 1);
-      if (bar == std::string::npos) continue;
-      std::u16string wide = platform::Utf8ToWide(line.substr(bar + 1));
+    for (const std::u16string& wide : bench::ReadDumpTitles(path)) {
       std::string ansi = platform::WideToWin1251(wide);
       std::string title = platform::Win1251ToWide(ansi) == wide ? ansi : zemlato::WideToCharRefs(wide);
       out.push_back(title.substr(0, kTitleSize));

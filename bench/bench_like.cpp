@@ -9,12 +9,12 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/TitleDump.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"
@@ -36,16 +36,8 @@ const char* const kPatterns[] = {
 // upper-cased, repeated up to kRows.
 const std::vector<std::string>& Titles() {
   static const std::vector<std::string> titles = [] {
-    std::ifstream in(ZEMLATO_SHARED_DATA "/anime-titles.dat");
-    if (!in) throw std::runtime_error("cannot open " ZEMLATO_SHARED_DATA "/anime-titles.dat");
     std::vector<std::string> distinct;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      size_t bar = line.find('|');
-      for (int field = 1; field < 3 && bar != std::string::npos; ++field) bar = line.find('|', bar + 1);
-      if (bar == std::string::npos) continue;
-      std::u16string wide = platform::Utf8ToWide(line.substr(bar + 1));
+    for (const std::u16string& wide : bench::ReadDumpTitles(ZEMLATO_SHARED_DATA "/anime-titles.dat")) {
       std::string ansi = platform::WideToWin1251(wide);
       if (ansi.empty() || platform::Win1251ToWide(ansi) != wide) continue;
       distinct.push_back(platform::AnsiUpperCase(ansi));
@@ -65,7 +57,8 @@ void KestrinLike(benchmark::State& state, const char* pattern, bool caseSensitiv
   size_t matches = 0;
   for (auto _ : state) {
     matches = 0;
-    for (const std::string& row : rows) matches += kestrin::IsStrMatchPattern(row.c_str(), pattern, caseSensitive);
+    for (const std::string& row : rows)
+      matches += kestrin::IsStrMatchPattern(row.c_str(), pattern, caseSensitive);
     benchmark::DoNotOptimize(matches);
   }
   state.counters["matches"] = static_cast<double>(matches);
@@ -134,10 +127,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   static double NanosPerUnit(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      default: return 1e9;
+      case benchmark::kNanosecond:
+        return 1;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      default:
+        return 1e9;
     }
   }
 };
@@ -149,11 +146,14 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < std::size(kPatterns); ++i) {
     const char* p = kPatterns[i];
     std::string id = "/p" + std::to_string(i);
-    benchmark::RegisterBenchmark(("kestrin_like" + id).c_str(), KestrinLike, p, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("kestrin_like" + id).c_str(), KestrinLike, p, true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("kestrin_like_nocase" + id).c_str(), KestrinLike, p, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sqlite_strlike" + id).c_str(), SqliteStrlike, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sqlite_select" + id).c_str(), SqliteSelect, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("sqlite_strlike" + id).c_str(), SqliteStrlike, p)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("sqlite_select" + id).c_str(), SqliteSelect, p)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
     double ours = get("kestrin_like"), nocase = get("kestrin_like_nocase");
     double strlike = get("sqlite_strlike"), select = get("sqlite_select");
     std::string shown = platform::Win1251ToUtf8(kPatterns[i]);
-    std::printf("p%-3zu %-14s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", i, shown.c_str(), ours, nocase, strlike,
-                select, strlike > 0 ? ours / strlike : 0.0, select > 0 ? ours / select : 0.0);
+    std::printf("p%-3zu %-14s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", i, shown.c_str(), ours, nocase,
+                strlike, select, strlike > 0 ? ours / strlike : 0.0, select > 0 ? ours / select : 0.0);
   }
   benchmark::Shutdown();
   return 0;

@@ -114,8 +114,9 @@ const TKestrinVariant& TKestrinExprNodeStringFunction::GetDataValue() {
     }
     case doPOS: {
       std::u16string sub;
-      bool subNull = TextOf(0).GetIsNull();
-      if (!subNull) sub = TextOf(0).GetDataAsWideString();
+      const TKestrinVariant& first = TextOf(0);
+      const bool subNull = first.GetIsNull();
+      if (!subNull) sub = first.GetDataAsWideString();
       const TKestrinVariant& text = TextOf(1);
       int32_t position = 0;
       if (!subNull && !text.GetIsNull()) {

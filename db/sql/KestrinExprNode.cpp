@@ -275,6 +275,19 @@ namespace {
 // 1 / 0 for true / false, -1 stays unknown; `negate` flips a known value.
 int Negated(int truth, bool negate) { return truth < 0 || !negate ? truth : 1 - truth; }
 
+// AND (`absorbing` 0) or OR (`absorbing` 1) of the children, left to
+// right: the absorbing value decides at once; otherwise an unknown child
+// makes the result unknown.
+int Combine(const std::vector<std::unique_ptr<TKestrinExprNode>>& children, int absorbing) {
+  int result = 1 - absorbing;
+  for (const auto& child : children) {
+    int t = TruthOf(child->GetDataValue());
+    if (t == absorbing) return absorbing;
+    if (t < 0) result = -1;
+  }
+  return result;
+}
+
 bool IsEqualOrGreater(TKestrinCompareResult c) { return c == cmprEqual || c == cmprGreater; }
 bool IsEqualOrLower(TKestrinCompareResult c) { return c == cmprEqual || c == cmprLower; }
 
@@ -334,26 +347,10 @@ const TKestrinVariant& TKestrinExprNodeBoolean::GetDataValue() {
       result = Negated(TruthOf(Child(0)->GetDataValue()), true);
       break;
     case doAND:
-      result = 1;
-      for (auto& child : Children) {
-        int t = TruthOf(child->GetDataValue());
-        if (t == 0) {
-          result = 0;
-          break;
-        }
-        if (t < 0) result = -1;
-      }
+      result = Combine(Children, 0);
       break;
     case doOR:
-      result = 0;
-      for (auto& child : Children) {
-        int t = TruthOf(child->GetDataValue());
-        if (t == 1) {
-          result = 1;
-          break;
-        }
-        if (t < 0) result = -1;
-      }
+      result = Combine(Children, 1);
       break;
     case doIN:
     case doNOTIN: {

@@ -177,6 +177,12 @@ void TKestrinExpression::GetFieldInfo(std::string& tableName, std::string& field
 
 bool TKestrinExpression::IsSatisfiedBy(const uint8_t* record) {
   if (!root_) return true;
+  // The fields read `record` for this evaluation only, then the cursor's
+  // own buffer again.
+  struct TUnbind {
+    TKestrinExprNode* root;
+    ~TUnbind() { root->AssignCursorBuffer(nullptr); }
+  } unbind{root_.get()};
   root_->AssignCursorBuffer(record);
   return GetResult();
 }

@@ -83,7 +83,8 @@ class TKestrinExpression : public TKestrinSearchExpression {
   void GetFieldInfo(std::string& tableName, std::string& fieldName) const;
   TKestrinExprNode* Root() const { return root_.get(); }
 
-  // Record search.  IsSatisfiedBy binds the field nodes to `record`.
+  // Record search.  IsSatisfiedBy reads the fields from `record` for that
+  // evaluation only.
   bool IsIncompatible() const override;
   bool IsSatisfiedBy(const uint8_t* record) override;
   void ExtractIndexScanConditions(const TKestrinIndexDefs& indexes,

@@ -139,6 +139,16 @@ TEST_F(ExpressionTable, FiltersRecordByRecord) {
   EXPECT_EQ(Filter("Title = \"NARUTO S*\""), Records());
 }
 
+TEST_F(ExpressionTable, SatisfiedByReadsTheRecordOnlyOnce) {
+  TKestrinExpression expression;
+  expression.ParseForFilter(&cursor, "AID = 143", false, false);
+  EXPECT_TRUE(expression.IsSatisfiedBy(records[1].data()));
+  // The cursor's buffer still holds the last record added (AID null).
+  EXPECT_FALSE(expression.GetResult());
+  table.SetInt("AID", 143);
+  EXPECT_TRUE(expression.GetResult());
+}
+
 TEST_F(ExpressionTable, FilterErrors) {
   EngineError(30119, [&] { Filter(" -- nothing\n"); });
   EngineError(30115, [&] { Filter("Foo = 1"); });

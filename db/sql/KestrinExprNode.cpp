@@ -232,6 +232,33 @@ void TKestrinExprNodeComparison::PatchWideStrings() {
     constant->Value.Cast(bftVarchar);
 }
 
+bool TKestrinExprNodeComparison::IsJoinCondition(TKestrinExprOperator* left, TKestrinExprOperator* right,
+                                                 int32_t& leftColumn, int32_t& rightColumn) {
+  if (Operator != doEQ || Children.size() != 2) return false;
+  // The side (0 left, 1 right, -1 neither) and column of one field.
+  auto sideOf = [&](TKestrinExprNode* node, int32_t code, int32_t& column) {
+    auto* field = dynamic_cast<TKestrinExprNodeField*>(node);
+    if (!field) return -1;
+    std::vector<int32_t> inLeft = left->FieldExists(field->FieldName, field->TableName);
+    std::vector<int32_t> inRight = right->FieldExists(field->FieldName, field->TableName);
+    if ((!inLeft.empty() && !inRight.empty()) || inLeft.size() > 1 || inRight.size() > 1)
+      throw EKestrinException(code, "Ambiguous field reference to '%s'",
+                              field->TableName.empty() ? field->FieldName : field->TableName + "." + field->FieldName);
+    if (inLeft.size() == 1 || inRight.size() == 1) {
+      column = inLeft.empty() ? inRight[0] : inLeft[0];
+      return inLeft.empty() ? 1 : 0;
+    }
+    return -1;
+  };
+  int32_t first = -1, second = -1;
+  int firstSide = sideOf(Child(0), 10404, first);
+  int secondSide = sideOf(Child(1), 10405, second);
+  if (firstSide < 0 || secondSide < 0 || firstSide == secondSide) return false;
+  leftColumn = firstSide == 0 ? first : second;
+  rightColumn = firstSide == 0 ? second : first;
+  return true;
+}
+
 const TKestrinVariant& TKestrinExprNodeComparison::GetDataValue() {
   const TKestrinVariant& left = Child(0)->GetDataValue();
   const TKestrinVariant& right = Child(1)->GetDataValue();

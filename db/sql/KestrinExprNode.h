@@ -100,6 +100,13 @@ class TKestrinExprNode {
   virtual int32_t GetPrecision() { return 0; }
   // True when every field below exists among the operator's columns.
   virtual bool CanBeAssigned(TKestrinExprOperator* op);
+  // True for an equality of a column of `left` with a column of `right`
+  // (their column numbers in `leftColumn` and `rightColumn`); false for
+  // every node but comparisons.
+  virtual bool IsJoinCondition(TKestrinExprOperator* left, TKestrinExprOperator* right, int32_t& leftColumn,
+                               int32_t& rightColumn) {
+    return false;
+  }
 
   TKestrinExprNode* Child(size_t i) const { return Children[i].get(); }
   void AddChild(std::unique_ptr<TKestrinExprNode> child) { Children.push_back(std::move(child)); }
@@ -177,6 +184,11 @@ class TKestrinExprNodeComparison : public TKestrinExprNode {
   void PatchWideStrings() override;
   const TKestrinVariant& GetDataValue() override;
   TKestrinAdvancedFieldType GetDataType() override { return aftBoolean; }
+  // An "=" of two plain columns, one of each operator.  10404 / 10405
+  // "Ambiguous field reference to '%s'" when the left / right column of the
+  // comparison is found on both sides or more than once on one side.
+  bool IsJoinCondition(TKestrinExprOperator* left, TKestrinExprOperator* right, int32_t& leftColumn,
+                       int32_t& rightColumn) override;
 
   // Whether the comparison is a column against a constant, and which is
   // which (the column on the left unless `constantLeft`).

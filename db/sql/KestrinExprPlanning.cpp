@@ -1,7 +1,8 @@
-// What record search asks of an expression before it reads records:
-// whether it can hold at all, and which comparisons of an indexed column
-// with a constant an index can answer.  Such a comparison leaves the
-// expression for the search and comes back afterwards.
+// What planning asks of a condition before rows are read: the equalities
+// that join two operators, whether it can hold at all, and which
+// comparisons of an indexed column with a constant an index can answer.
+// Such a comparison leaves the expression for one record search and comes
+// back afterwards.
 //
 // An index condition must select exactly the records the comparison
 // accepts.  So a comparison is taken only when comparing in the column's
@@ -150,19 +151,39 @@ bool TKestrinExpression::AddAsIndexScanCondition(const TKestrinExprNodeCompariso
   return true;
 }
 
-void TKestrinExpression::RemoveExtractedNode(TKestrinExprNode* node) {
+std::unique_ptr<TKestrinExprNode> TKestrinExpression::DetachTopLevel(TKestrinExprNode* node, int32_t& position) {
   if (root_.get() == node) {
-    extracted_.push_back({std::move(root_), -1});
-    return;
+    position = -1;
+    return std::move(root_);
   }
   auto& children = root_->Children;
   for (size_t i = 0; i < children.size(); ++i)
     if (children[i].get() == node) {
-      extracted_.push_back({std::move(children[i]), static_cast<int32_t>(i)});
+      std::unique_ptr<TKestrinExprNode> detached = std::move(children[i]);
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
+      position = static_cast<int32_t>(i);
+      return detached;
     }
   throw EKestrinException(20059, "Invalid index No (IndexOf)");
+}
+
+void TKestrinExpression::RemoveExtractedNode(TKestrinExprNode* node) {
+  int32_t position;
+  std::unique_ptr<TKestrinExprNode> detached = DetachTopLevel(node, position);
+  extracted_.push_back({std::move(detached), position});
+}
+
+void TKestrinExpression::ExtractJoinConditions(TKestrinExprOperator* left, TKestrinExprOperator* right,
+                                               std::vector<int32_t>& leftColumns,
+                                               std::vector<int32_t>& rightColumns) {
+  for (TKestrinExprNodeComparison* comparison : TopLevelComparisons()) {
+    int32_t leftColumn, rightColumn, position;
+    if (!comparison->IsJoinCondition(left, right, leftColumn, rightColumn)) continue;
+    leftColumns.push_back(leftColumn);
+    rightColumns.push_back(rightColumn);
+    DetachTopLevel(comparison, position);
+  }
+  if (root_ && root_->Operator == doAND && root_->Children.empty()) root_.reset();
 }
 
 void TKestrinExpression::ExtractIndexScanConditions(const TKestrinIndexDefs& indexes,

@@ -83,6 +83,13 @@ class TKestrinExpression : public TKestrinSearchExpression {
   void GetFieldInfo(std::string& tableName, std::string& fieldName) const;
   TKestrinExprNode* Root() const { return root_.get(); }
 
+  // Takes every "=" between a column of `left` and a column of `right` out
+  // of the top-level AND (or the condition itself when it is one) and
+  // appends the pair's column numbers; an emptied condition becomes empty.
+  // 10404 / 10405 for an ambiguous column (IsJoinCondition).
+  void ExtractJoinConditions(TKestrinExprOperator* left, TKestrinExprOperator* right,
+                             std::vector<int32_t>& leftColumns, std::vector<int32_t>& rightColumns);
+
   // Record search.  IsSatisfiedBy reads the fields from `record` for that
   // evaluation only.
   bool IsIncompatible() const override;
@@ -106,9 +113,12 @@ class TKestrinExpression : public TKestrinSearchExpression {
  private:
   void Parse(TKestrinLexer& lexer, bool boolean);
   void MoveAndNodesToRoot();
-  // The comparisons a search may take: the root when it is one, else the
+  // The comparisons planning may take: the root when it is one, else the
   // comparisons directly under a root AND.
   std::vector<TKestrinExprNodeComparison*> TopLevelComparisons() const;
+  // Detaches `node` (the root or a child of the root AND) from the tree and
+  // gives it to the caller with its former place (-1 for the root).
+  std::unique_ptr<TKestrinExprNode> DetachTopLevel(TKestrinExprNode* node, int32_t& position);
   // Whether `comparison` can be answered by `index` (see the header).
   bool CanUseIndex(const TKestrinExprNodeComparison& comparison, const TKestrinIndexDef& index) const;
   // Appends the index conditions of `comparison` on `index`; false when

@@ -207,6 +207,45 @@ TEST_F(ExpressionTable, SubqueriesThroughTheSession) {
   EngineError(10848, [&] { Filter("AID = (SELECT 1 FROM T WHERE 1 = 0)"); });
 }
 
+// Wide string fields: LIKE folds case there; UPPER maps through ANSI; a
+// wide constant compared with an ANSI field becomes ANSI once bound.
+TEST(ExpressionWide, WideFieldsAndWideConstants) {
+  TTestTable table({{"W", aftWideString, 20}, {"A", aftString, 20}}, {{"ByA", {"A"}}});
+  const char16_t* wide = u"Naruto";
+  SetFieldData(table.FieldNo("W"), table.Fields(), wide, table.buffer.data());
+  table.SetText("A", "Naruto");
+  TExprTestCursor cursor(*table.table, table.buffer.data());
+  auto holds = [&](const std::string& filter, const TKestrinSQLParams* params = nullptr) {
+    TKestrinLexer lexer(filter, params);
+    lexer.GetNextCommand();
+    TKestrinExpression expression;
+    expression.ParseForBooleanExpression(lexer);
+    expression.AssignCursor(&cursor);
+    return expression.GetResult();
+  };
+  EXPECT_TRUE(holds("W LIKE '%naru%'"));
+  EXPECT_FALSE(holds("A LIKE '%naru%'"));
+  EXPECT_TRUE(holds("W = 'Naruto'"));
+  EXPECT_TRUE(holds("UPPER(W) = 'NARUTO' AND LENGTH(W) = 6 AND SUBSTRING(W FROM 3) = 'ruto'"));
+  TKestrinSQLParams params;
+  TKestrinSQLParam* p = params.AddCreated();
+  p->Name = "p";
+  p->SetDataAsWideString(u"Naruto");
+  TKestrinLexer lexer("A = :p", &params);
+  lexer.GetNextCommand();
+  TKestrinExpression expression;
+  expression.ParseForBooleanExpression(lexer);
+  expression.AssignCursor(&cursor);
+  EXPECT_TRUE(expression.GetResult());
+  auto* constant = dynamic_cast<TKestrinExprNodeConst*>(expression.Root()->Child(1));
+  ASSERT_NE(constant, nullptr);
+  EXPECT_EQ(constant->Value.DataType(), bftVarchar);
+  TKestrinScanSearchConditionArray conditions;
+  expression.ExtractIndexScanConditions(table.table->IndexDefs(), conditions);
+  EXPECT_EQ(conditions.Count(), 1);
+  expression.ReturnIndexScanConditions();
+}
+
 TEST(ExpressionSystem, LastAutoincOfASessionTable) {
   TTestTable table({{"ID", aftAutoInc}, {"Name", aftString, 10}}, {});
   for (int i = 0; i < 3; ++i) {

@@ -206,6 +206,57 @@ TEST(ExpressionValues, Aggregates) {
   EngineError(30197, [&] { unbound.AssignAO(&op); });
 }
 
+// An operator whose columns are named "table.column".
+class TColumnsOperator : public TRowsOperator {
+ public:
+  explicit TColumnsOperator(std::vector<std::string> columns) : TRowsOperator({}), columns_(std::move(columns)) {}
+  std::vector<int32_t> FieldExists(const std::string& field, const std::string& table) override {
+    std::vector<int32_t> found;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      size_t dot = columns_[i].find('.');
+      if (columns_[i].substr(dot + 1) == field && (table.empty() || columns_[i].substr(0, dot) == table))
+        found.push_back(static_cast<int32_t>(i));
+    }
+    return found;
+  }
+  std::vector<std::string> columns_;
+};
+
+TEST(ExpressionPlanning, JoinConditionsLeaveTheCondition) {
+  TColumnsOperator left({"t1.id", "t1.a", "t1.c"}), right({"t2.id", "t2.b", "t2.c"});
+  struct JoinCase {
+    std::string condition;
+    std::vector<int32_t> leftColumns, rightColumns;
+    bool emptied;
+  } cases[] = {
+      {"t1.id = t2.id AND a > 1 AND b = t1.a", {0, 1}, {0, 1}, false},
+      {"t2.c = t1.c", {2}, {2}, true},
+      {"t1.id = t2.id AND b = a", {0, 1}, {0, 1}, true},
+      {"t1.id = t2.id OR b = a", {}, {}, false},
+      {"a = 1 AND t1.id = t1.c", {}, {}, false},
+  };
+  for (const auto& c : cases) {
+    TKestrinLexer lexer(c.condition, nullptr);
+    lexer.GetNextCommand();
+    TKestrinExpression expression;
+    expression.ParseForBooleanExpression(lexer);
+    std::vector<int32_t> leftColumns, rightColumns;
+    expression.ExtractJoinConditions(&left, &right, leftColumns, rightColumns);
+    EXPECT_EQ(leftColumns, c.leftColumns) << c.condition;
+    EXPECT_EQ(rightColumns, c.rightColumns) << c.condition;
+    EXPECT_EQ(expression.IsEmpty(), c.emptied) << c.condition;
+  }
+  for (auto [condition, code] : {std::pair{"id = b", 10404}, std::pair{"b = id", 10405}, std::pair{"c = a", 10404}}) {
+    TKestrinLexer lexer(condition, nullptr);
+    lexer.GetNextCommand();
+    TKestrinExpression expression;
+    expression.ParseForBooleanExpression(lexer);
+    std::vector<int32_t> l, r;
+    std::string message = EngineError(code, [&] { expression.ExtractJoinConditions(&left, &right, l, r); });
+    EXPECT_NE(message.find("Ambiguous field reference to"), std::string::npos) << message;
+  }
+}
+
 TEST(ExpressionValues, ResultTypesAndSizes) {
   struct TypeCase {
     std::string sql;

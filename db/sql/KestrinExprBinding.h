@@ -16,6 +16,7 @@ namespace kestrin {
 
 class TKestrinFieldDefs;
 class TKestrinSQLParams;
+class TKestrinExpression;
 class TKestrinTableData;
 class TKestrinVariant;
 
@@ -68,9 +69,17 @@ class TKestrinExprCursor {
 };
 
 // What binding needs of a relational operator: its columns by name and
-// table, and the values, types and sizes of its current row's columns.
+// table, and the values, types and sizes of its current row's columns; and
+// what placing the parts of a condition over a tree of operators needs:
+// its inputs, which of them may take parts of a WHERE condition, and its
+// filter.
 class TKestrinExprOperator {
  public:
+  // Inputs that may receive parts of a WHERE condition: a LEFT OUTER join
+  // only its left, a RIGHT OUTER join only its right, a FULL join neither,
+  // every other operator both.
+  enum TFilterPassing : uint8_t { fpBoth, fpLeftOnly, fpRightOnly, fpNone };
+
   virtual ~TKestrinExprOperator() = default;
   // Numbers of the columns named `fieldName` (ignoring case) of table or
   // alias `tableName` (any table when empty).
@@ -79,6 +88,14 @@ class TKestrinExprOperator {
   virtual TKestrinAdvancedFieldType GetFieldType(int32_t column) = 0;
   virtual int32_t GetFieldSize(int32_t column) = 0;
   virtual int32_t GetFieldPrecision(int32_t column) = 0;
+
+  // The inputs (null when there are none) and which of them take parts.
+  virtual TKestrinExprOperator* GetLeftChild() { return nullptr; }
+  virtual TKestrinExprOperator* GetRightChild() { return nullptr; }
+  virtual TFilterPassing GetFilterPassing() { return fpBoth; }
+  // Installs the parts of a condition that need only this operator's
+  // columns as its filter.
+  virtual void SetFilter(std::unique_ptr<TKestrinExpression> filter) = 0;
 };
 
 }  // namespace kestrin

@@ -242,8 +242,9 @@ bool TKestrinExprNodeComparison::IsJoinCondition(TKestrinExprOperator* left, TKe
     std::vector<int32_t> inLeft = left->FieldExists(field->FieldName, field->TableName);
     std::vector<int32_t> inRight = right->FieldExists(field->FieldName, field->TableName);
     if ((!inLeft.empty() && !inRight.empty()) || inLeft.size() > 1 || inRight.size() > 1)
-      throw EKestrinException(code, "Ambiguous field reference to '%s'",
-                              field->TableName.empty() ? field->FieldName : field->TableName + "." + field->FieldName);
+      throw EKestrinException(
+          code, "Ambiguous field reference to '%s'",
+          field->TableName.empty() ? field->FieldName : field->TableName + "." + field->FieldName);
     if (inLeft.size() == 1 || inRight.size() == 1) {
       column = inLeft.empty() ? inRight[0] : inLeft[0];
       return inLeft.empty() ? 1 : 0;

@@ -151,7 +151,8 @@ bool TKestrinExpression::AddAsIndexScanCondition(const TKestrinExprNodeCompariso
   return true;
 }
 
-std::unique_ptr<TKestrinExprNode> TKestrinExpression::DetachTopLevel(TKestrinExprNode* node, int32_t& position) {
+std::unique_ptr<TKestrinExprNode> TKestrinExpression::DetachTopLevel(TKestrinExprNode* node,
+                                                                     int32_t& position) {
   if (root_.get() == node) {
     position = -1;
     return std::move(root_);
@@ -171,6 +172,47 @@ void TKestrinExpression::RemoveExtractedNode(TKestrinExprNode* node) {
   int32_t position;
   std::unique_ptr<TKestrinExprNode> detached = DetachTopLevel(node, position);
   extracted_.push_back({std::move(detached), position});
+}
+
+void TKestrinExpression::ApplyFilterParts(TKestrinExprOperator* op, bool having) {
+  if (!having) {
+    const TKestrinExprOperator::TFilterPassing passing = op->GetFilterPassing();
+    TKestrinExprOperator* left = op->GetLeftChild();
+    TKestrinExprOperator* right = op->GetRightChild();
+    if (left && (passing == TKestrinExprOperator::fpBoth || passing == TKestrinExprOperator::fpLeftOnly))
+      ApplyFilterParts(left, false);
+    if (right && (passing == TKestrinExprOperator::fpBoth || passing == TKestrinExprOperator::fpRightOnly))
+      ApplyFilterParts(right, false);
+  }
+  if (!root_) return;
+  std::unique_ptr<TKestrinExprNode> taken;
+  if (root_->Operator == doAND && dynamic_cast<TKestrinExprNodeBoolean*>(root_.get())) {
+    auto parts = std::make_unique<TKestrinExprNodeBoolean>(doAND);
+    auto& children = root_->Children;
+    for (size_t i = 0; i < children.size();) {
+      if (children[i]->CanBeAssigned(op)) {
+        parts->AddChild(std::move(children[i]));
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+    if (!parts->Children.empty()) taken = std::move(parts);
+    if (children.empty()) root_.reset();
+  } else if (root_->CanBeAssigned(op)) {
+    taken = std::move(root_);
+  }
+  if (!taken) return;
+  auto filter = std::make_unique<TKestrinExpression>(std::move(taken));
+  filter->IgnoreCase = IgnoreCase;
+  filter->PartialLength = PartialLength;
+  filter->KeepNullResults = KeepNullResults;
+  filter->InMemory = InMemory;
+  filter->DatabaseName = DatabaseName;
+  filter->SessionName = SessionName;
+  filter->Params = Params;
+  filter->Session = Session;
+  op->SetFilter(std::move(filter));
 }
 
 void TKestrinExpression::ExtractJoinConditions(TKestrinExprOperator* left, TKestrinExprOperator* right,

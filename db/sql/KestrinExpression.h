@@ -83,6 +83,15 @@ class TKestrinExpression : public TKestrinSearchExpression {
   void GetFieldInfo(std::string& tableName, std::string& fieldName) const;
   TKestrinExprNode* Root() const { return root_.get(); }
 
+  // Moves the parts of the condition to the lowest operators of the tree
+  // under `op` that have all their columns: unless `having`, first into the
+  // inputs `op` lets parts pass to (recursively), then into `op` itself.
+  // Of a top-level AND each part that `op` can bind goes into a new AND
+  // that becomes `op`'s filter (SetFilter); another condition goes whole
+  // when it can.  What no operator takes stays here; an emptied condition
+  // becomes empty.
+  void ApplyFilterParts(TKestrinExprOperator* op, bool having);
+
   // Takes every "=" between a column of `left` and a column of `right` out
   // of the top-level AND (or the condition itself when it is one) and
   // appends the pair's column numbers; an emptied condition becomes empty.

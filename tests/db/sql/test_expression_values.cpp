@@ -3,6 +3,7 @@
 // operator's rows, and the parser's coded errors at their line and column.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ class TRowsOperator : public TKestrinExprOperator {
   TKestrinAdvancedFieldType GetFieldType(int32_t) override { return aftInteger; }
   int32_t GetFieldSize(int32_t) override { return 0; }
   int32_t GetFieldPrecision(int32_t) override { return 0; }
+  void SetFilter(std::unique_ptr<TKestrinExpression> expression) override { filter = std::move(expression); }
+
+  std::unique_ptr<TKestrinExpression> filter;
 
   std::vector<const char*> rows_;
   size_t row = 0;
@@ -209,7 +213,8 @@ TEST(ExpressionValues, Aggregates) {
 // An operator whose columns are named "table.column".
 class TColumnsOperator : public TRowsOperator {
  public:
-  explicit TColumnsOperator(std::vector<std::string> columns) : TRowsOperator({}), columns_(std::move(columns)) {}
+  explicit TColumnsOperator(std::vector<std::string> columns)
+      : TRowsOperator({}), columns_(std::move(columns)) {}
   std::vector<int32_t> FieldExists(const std::string& field, const std::string& table) override {
     std::vector<int32_t> found;
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -221,6 +226,81 @@ class TColumnsOperator : public TRowsOperator {
   }
   std::vector<std::string> columns_;
 };
+
+// A join of two table operators: its columns are theirs.
+class TJoinOperator : public TColumnsOperator {
+ public:
+  TJoinOperator(TColumnsOperator& left, TColumnsOperator& right, TFilterPassing passing)
+      : TColumnsOperator(Both(left, right)), left_(left), right_(right), passing_(passing) {}
+  TKestrinExprOperator* GetLeftChild() override { return &left_; }
+  TKestrinExprOperator* GetRightChild() override { return &right_; }
+  TFilterPassing GetFilterPassing() override { return passing_; }
+
+ private:
+  static std::vector<std::string> Both(const TColumnsOperator& a, const TColumnsOperator& b) {
+    std::vector<std::string> all = a.columns_;
+    all.insert(all.end(), b.columns_.begin(), b.columns_.end());
+    return all;
+  }
+  TColumnsOperator& left_;
+  TColumnsOperator& right_;
+  TFilterPassing passing_;
+};
+
+// The field names of a filter's parts: "a" per part, parts joined by " & ".
+std::string Parts(const TKestrinExpression* filter) {
+  if (!filter) return "";
+  std::function<std::string(const TKestrinExprNode*)> fields = [&](const TKestrinExprNode* node) {
+    if (auto* field = dynamic_cast<const TKestrinExprNodeField*>(node)) return field->FieldName;
+    std::string out;
+    for (const auto& child : node->Children) {
+      std::string f = fields(child.get());
+      if (!f.empty()) out += (out.empty() ? "" : ",") + f;
+    }
+    return out;
+  };
+  const TKestrinExprNode* root = filter->Root();
+  if (root->Operator != doAND) return fields(root);
+  std::string out;
+  for (const auto& part : root->Children) out += (out.empty() ? "" : " & ") + fields(part.get());
+  return out;
+}
+
+TEST(ExpressionPlanning, FilterPartsGoToTheLowestOperator) {
+  struct PlaceCase {
+    TKestrinExprOperator::TFilterPassing passing;
+    bool having;
+    std::string left, right, join, rest;
+  } cases[] = {
+      {TKestrinExprOperator::fpBoth, false, "a", "b", "id,id", "x"},
+      {TKestrinExprOperator::fpLeftOnly, false, "a", "", "b & id,id", "x"},
+      {TKestrinExprOperator::fpRightOnly, false, "", "b", "a & id,id", "x"},
+      {TKestrinExprOperator::fpNone, false, "", "", "a & b & id,id", "x"},
+      {TKestrinExprOperator::fpBoth, true, "", "", "a & b & id,id", "x"},
+  };
+  for (const auto& c : cases) {
+    TColumnsOperator t1({"t1.id", "t1.a"}), t2({"t2.id", "t2.b"});
+    TJoinOperator join(t1, t2, c.passing);
+    TKestrinLexer lexer("t1.a = 1 AND b > 2 AND t1.id = t2.id AND x = 3", nullptr);
+    lexer.GetNextCommand();
+    TKestrinExpression condition;
+    condition.ParseForBooleanExpression(lexer);
+    condition.ApplyFilterParts(&join, c.having);
+    EXPECT_EQ(Parts(t1.filter.get()), c.left) << c.passing << c.having;
+    EXPECT_EQ(Parts(t2.filter.get()), c.right) << c.passing << c.having;
+    EXPECT_EQ(Parts(join.filter.get()), c.join) << c.passing << c.having;
+    EXPECT_EQ(Parts(&condition), c.rest) << c.passing << c.having;
+  }
+  // A condition that is no AND moves whole; the expression is then empty.
+  TColumnsOperator t1({"t1.id", "t1.a"});
+  TKestrinLexer lexer("a = 1 OR id = 2", nullptr);
+  lexer.GetNextCommand();
+  TKestrinExpression condition;
+  condition.ParseForBooleanExpression(lexer);
+  condition.ApplyFilterParts(&t1, false);
+  EXPECT_TRUE(condition.IsEmpty());
+  EXPECT_EQ(Parts(t1.filter.get()), "a,id");
+}
 
 TEST(ExpressionPlanning, JoinConditionsLeaveTheCondition) {
   TColumnsOperator left({"t1.id", "t1.a", "t1.c"}), right({"t2.id", "t2.b", "t2.c"});
@@ -246,7 +326,8 @@ TEST(ExpressionPlanning, JoinConditionsLeaveTheCondition) {
     EXPECT_EQ(rightColumns, c.rightColumns) << c.condition;
     EXPECT_EQ(expression.IsEmpty(), c.emptied) << c.condition;
   }
-  for (auto [condition, code] : {std::pair{"id = b", 10404}, std::pair{"b = id", 10405}, std::pair{"c = a", 10404}}) {
+  for (auto [condition, code] :
+       {std::pair{"id = b", 10404}, std::pair{"b = id", 10405}, std::pair{"c = a", 10404}}) {
     TKestrinLexer lexer(condition, nullptr);
     lexer.GetNextCommand();
     TKestrinExpression expression;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/Markup.h"
+#include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinMemEngine.h"
@@ -121,38 +122,28 @@ void UpperLikeOurs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Titles().size()));
 }
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void UpperLikeSqlite(benchmark::State& state) {
   sqlite3* db = nullptr;
-  Check(sqlite3_open(":memory:", &db), db);
-  Check(sqlite3_exec(db, "CREATE TABLE t(AID INTEGER, Title TEXT); BEGIN", nullptr, nullptr, nullptr), db);
+  bench::Check(sqlite3_open(":memory:", &db), db);
+  bench::Check(sqlite3_exec(db, "CREATE TABLE t(AID INTEGER, Title TEXT); BEGIN", nullptr, nullptr, nullptr),
+               db);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?)", -1, &insert, nullptr), db);
+  bench::Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?)", -1, &insert, nullptr), db);
   int n = 0;
   for (const std::string& title : Titles()) {
     sqlite3_bind_int(insert, 1, ++n);
     sqlite3_bind_text(insert, 2, title.c_str(), static_cast<int>(title.size()), SQLITE_STATIC);
-    Check(sqlite3_step(insert), db);
+    bench::Check(sqlite3_step(insert), db);
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  bench::Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* count = nullptr;
-  Check(
+  bench::Check(
       sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE upper(Title) LIKE '%NARU%'", -1, &count, nullptr),
       db);
-  int64_t matches = 0;
-  for (auto _ : state) {
-    Check(sqlite3_step(count), db);
-    matches = sqlite3_column_int64(count, 0);
-    sqlite3_reset(count);
-  }
-  sqlite3_finalize(count);
+  bench::TimeCount(state, db, count);
   sqlite3_close(db);
-  state.counters["matches"] = static_cast<double>(matches);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Titles().size()));
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
@@ -77,36 +78,25 @@ void SqliteStrlike(benchmark::State& state, const char* pattern) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void SqliteSelect(benchmark::State& state, const char* pattern) {
   const std::vector<std::string>& rows = Titles();
   sqlite3* db = nullptr;
-  Check(sqlite3_open(":memory:", &db), db);
-  Check(sqlite3_exec(db, "CREATE TABLE t(title TEXT); BEGIN", nullptr, nullptr, nullptr), db);
+  bench::Check(sqlite3_open(":memory:", &db), db);
+  bench::Check(sqlite3_exec(db, "CREATE TABLE t(title TEXT); BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?)", -1, &insert, nullptr), db);
+  bench::Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?)", -1, &insert, nullptr), db);
   for (const std::string& row : rows) {
     sqlite3_bind_text(insert, 1, row.c_str(), static_cast<int>(row.size()), SQLITE_STATIC);
-    Check(sqlite3_step(insert), db);
+    bench::Check(sqlite3_step(insert), db);
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  bench::Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* count = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE title LIKE ?", -1, &count, nullptr), db);
+  bench::Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE title LIKE ?", -1, &count, nullptr), db);
   sqlite3_bind_text(count, 1, pattern, -1, SQLITE_STATIC);
-  int64_t matches = 0;
-  for (auto _ : state) {
-    Check(sqlite3_step(count), db);
-    matches = sqlite3_column_int64(count, 0);
-    sqlite3_reset(count);
-  }
-  sqlite3_finalize(count);
+  bench::TimeCount(state, db, count);
   sqlite3_close(db);
-  state.counters["matches"] = static_cast<double>(matches);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
 

@@ -77,6 +77,7 @@ TKestrinExprParser::TKestrinExprParser(TKestrinLexer& lexer, const TKestrinExprP
     : lexer_(lexer), context_(context) {
   lexer_.GetCurrentToken(token_);
   maxSteps_ = 10000 + KestrinParseStepsPerToken * static_cast<int64_t>(lexer.GetTokenCount());
+  notNumeric_.assign(static_cast<size_t>(lexer.GetTokenCount()) + 1, false);
 }
 
 TNode TKestrinExprParser::ParseSearchCondition() { return SearchCondition(); }
@@ -363,6 +364,15 @@ TNode TKestrinExprParser::ValueExpression() {
 
 TNode TKestrinExprParser::NumericExpression() {
   TDepthGuard guard(*this);
+  const int32_t start = Save();
+  const size_t at = static_cast<size_t>(start);
+  if (at < notNumeric_.size() && notNumeric_[at]) return nullptr;
+  TNode node = NumericChain();
+  if (!node && at < notNumeric_.size()) notNumeric_[at] = true;
+  return node;
+}
+
+TNode TKestrinExprParser::NumericChain() {
   const int32_t start = Save();
   TNode first = Term();
   if (!first) return nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/sql/KestrinExprNode.h"
 #include "db/sql/KestrinLexer.h"
@@ -65,6 +66,7 @@ class TKestrinExprParser {
   TNode RowValue();
   TNode ValueExpression();
   TNode NumericExpression();
+  TNode NumericChain();
   TNode Term();
   TNode Factor();
   TNode NumericPrimary();
@@ -111,6 +113,10 @@ class TKestrinExprParser {
   int32_t depth_ = 0;
   int64_t steps_ = 0;
   int64_t maxSteps_;
+  // Token numbers where a numeric expression was found not to start.  A
+  // string operand such as (a || b) is otherwise parsed again as a number
+  // at every level that encloses it, which doubles the work per level.
+  std::vector<bool> notNumeric_;
 };
 
 }  // namespace kestrin

@@ -448,6 +448,11 @@ TEST(ExpressionErrors, DeepOrCostlyTextIsRefused) {
   // Moderate nesting parses.
   EXPECT_EQ(Condition(std::string(40, '(') + "1 = 1" + std::string(40, ')')), "true");
   EXPECT_EQ(Value(std::string(40, '(') + "'a' || 'b'" + std::string(40, ')') + " || 'c'"), "abc");
+  // Strings nested in strings, each level reparsed as a string after
+  // failing as a number, stay well within the work allowed.
+  std::string nested = "'a'";
+  for (int i = 0; i < 60; ++i) nested = "(" + nested + " || 'b')";
+  EXPECT_EQ(Value(nested), "a" + std::string(60, 'b'));
 }
 
 }  // namespace

@@ -564,7 +564,7 @@ std::string TKestrinExprParser::SubQueryText() {
         break;
       }
       case tktParameter:
-        piece = ":" + token_.Text;
+        piece.assign(1, ':').append(token_.Text);
         break;
       default:
         piece = token_.Text;

@@ -153,6 +153,7 @@ bool TKestrinExpression::AddAsIndexScanCondition(const TKestrinExprNodeCompariso
 
 std::unique_ptr<TKestrinExprNode> TKestrinExpression::DetachTopLevel(TKestrinExprNode* node,
                                                                      int32_t& position) {
+  TreeChanged();
   if (root_.get() == node) {
     position = -1;
     return std::move(root_);
@@ -185,6 +186,7 @@ void TKestrinExpression::ApplyFilterParts(TKestrinExprOperator* op, bool having)
       ApplyFilterParts(right, false);
   }
   if (!root_) return;
+  TreeChanged();
   std::unique_ptr<TKestrinExprNode> taken;
   if (root_->Operator == doAND && dynamic_cast<TKestrinExprNodeBoolean*>(root_.get())) {
     auto parts = std::make_unique<TKestrinExprNodeBoolean>(doAND);
@@ -243,6 +245,7 @@ void TKestrinExpression::ExtractIndexScanConditions(const TKestrinIndexDefs& ind
 }
 
 void TKestrinExpression::ReturnIndexScanConditions() {
+  TreeChanged();
   for (auto it = extracted_.rbegin(); it != extracted_.rend(); ++it) {
     if (it->Position < 0)
       root_ = std::move(it->Node);

@@ -42,6 +42,7 @@ void TKestrinExpression::Parse(TKestrinLexer& lexer, bool boolean) {
                             token.LineNo, token.ColumnNo);
   }
   root_ = std::move(root);
+  TreeChanged();
   if (boolean) MoveAndNodesToRoot();
   if (cursor_) AssignCursor(cursor_);
 }
@@ -104,6 +105,7 @@ void TKestrinExpression::ParseForLocate(TKestrinExprCursor* cursor, const std::s
       root = std::move(comparison);
   }
   root_ = std::move(root);
+  TreeChanged();
   AssignCursor(cursor);
 }
 
@@ -175,15 +177,33 @@ void TKestrinExpression::GetFieldInfo(std::string& tableName, std::string& field
   fieldName = field->FieldName;
 }
 
+const std::vector<TKestrinExprNodeField*>& TKestrinExpression::Fields() {
+  if (!fieldsKnown_) {
+    fields_.clear();
+    std::vector<TKestrinExprNode*> pending;
+    if (root_) pending.push_back(root_.get());
+    while (!pending.empty()) {
+      TKestrinExprNode* node = pending.back();
+      pending.pop_back();
+      if (auto* field = dynamic_cast<TKestrinExprNodeField*>(node)) fields_.push_back(field);
+      for (auto& child : node->Children) pending.push_back(child.get());
+    }
+    fieldsKnown_ = true;
+  }
+  return fields_;
+}
+
 bool TKestrinExpression::IsSatisfiedBy(const uint8_t* record) {
   if (!root_) return true;
   // The fields read `record` for this evaluation only, then the cursor's
   // own buffer again.
   struct TUnbind {
-    TKestrinExprNode* root;
-    ~TUnbind() { root->AssignCursorBuffer(nullptr); }
-  } unbind{root_.get()};
-  root_->AssignCursorBuffer(record);
+    const std::vector<TKestrinExprNodeField*>& fields;
+    ~TUnbind() {
+      for (TKestrinExprNodeField* field : fields) field->Buffer = nullptr;
+    }
+  } unbind{Fields()};
+  for (TKestrinExprNodeField* field : unbind.fields) field->Buffer = record;
   return GetResult();
 }
 

@@ -137,8 +137,15 @@ class TKestrinExpression : public TKestrinSearchExpression {
   // Takes `node` out of the tree, keeping it to be given back.
   void RemoveExtractedNode(TKestrinExprNode* node);
 
+  // The field nodes of the tree as it is now (collected again after the
+  // tree changed), which IsSatisfiedBy points at each record.
+  const std::vector<TKestrinExprNodeField*>& Fields();
+  void TreeChanged() { fieldsKnown_ = false; }
+
   TKestrinExprCursor* cursor_ = nullptr;
   std::unique_ptr<TKestrinExprNode> root_;
+  std::vector<TKestrinExprNodeField*> fields_;
+  bool fieldsKnown_ = false;
   TKestrinVariant false_;
 
   // Comparisons taken out by ExtractIndexScanConditions, in order, with

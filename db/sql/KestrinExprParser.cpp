@@ -555,7 +555,7 @@ std::string TKestrinExprParser::SubQueryText() {
       case tktQuotedString:
       case tktBracketedString: {
         const char close = Is(tktQuotedString) ? '\'' : ']';
-        piece = Is(tktQuotedString) ? "'" : "[";
+        piece.assign(1, Is(tktQuotedString) ? '\'' : '[');
         for (char c : token_.Text) {
           piece += c;
           if (c == close) piece += c;

@@ -78,6 +78,10 @@ TEST(ExpressionValues, Functions) {
       {"TOBLOB('414243', HEX)", "ABC"},
       {"TOBLOB('QUJD')", "ABC"},
       {"TOBLOB('QUJD', MIME64)", "ABC"},
+      {"TOBLOB('')", "NULL"},
+      {"TOSTRING(CAST(NULL AS DATE), 'YYYY')", "NULL"},
+      {"TODATE('', 'DD.MM.YYYY')", "NULL"},
+      {"TOSTRING(TODATE('10:30', 'HH24:NN'), 'HH24.NN')", "10.30"},
   };
   for (const Case& c : cases) EXPECT_EQ(Value(c.sql), c.expected) << c.sql;
   EXPECT_NE(Value("SYSDATE"), "NULL");

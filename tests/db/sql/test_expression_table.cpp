@@ -12,6 +12,7 @@
 #include "db/sql/KestrinExpression.h"
 #include "db/sql/KestrinLexer.h"
 #include "db/sql/KestrinSQLParams.h"
+#include "tests/db/sql/test_expression_parse.h"
 #include "tests/db/storage/test_table_data_fixture.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/ExprTestCursor.h"
@@ -155,17 +156,14 @@ TEST_F(ExpressionTable, FilterErrors) {
   std::string message = EngineError(30064, [&] { Filter("Title LIKE 'a%' ESCAPE '\\'"); });
   EXPECT_NE(message.find("Unexpected token 'ESCAPE' found at line 1, column 17"), std::string::npos)
       << message;
-  TKestrinExpression unbound;
-  TKestrinLexer lexer("AID", nullptr);
-  lexer.GetNextCommand();
-  unbound.ParseForValueExpression(lexer);
-  EngineError(30196, [&] { unbound.GetValue(true); });
-  EngineError(30202, [&] { unbound.AssignCursor(nullptr); });
+  auto unbound = Parsed("AID", false);
+  EngineError(30196, [&] { unbound->GetValue(true); });
+  EngineError(30202, [&] { unbound->AssignCursor(nullptr); });
   EngineError(30110, [] { TKestrinExpression().GetResult(); });
   std::string table, field;
-  unbound.GetFieldInfo(table, field);
+  unbound->GetFieldInfo(table, field);
   EXPECT_EQ(field, "AID");
-  EXPECT_TRUE(unbound.IsField());
+  EXPECT_TRUE(unbound->IsField());
 }
 
 TEST_F(ExpressionTable, LocateKeys) {
@@ -193,12 +191,9 @@ TEST_F(ExpressionTable, SubqueriesThroughTheSession) {
   EXPECT_EQ(Filter("AID = (SELECT MAX(AID) FROM T)"), Records({1}));
   TKestrinSQLParams params;
   params.AddCreated()->Name = "p";
-  TKestrinLexer lexer("AID IN (select AID from [My ]]T] where Title = \"It's\" and x . y = :p)", &params);
-  lexer.GetNextCommand();
-  TKestrinExpression in;
-  in.ParseForBooleanExpression(lexer);
-  in.AssignCursor(&cursor);
-  EXPECT_EQ(Matching(in), Records({2, 3}));
+  auto in = Parsed("AID IN (select AID from [My ]]T] where Title = \"It's\" and x . y = :p)", true, &params);
+  in->AssignCursor(&cursor);
+  EXPECT_EQ(Matching(*in), Records({2, 3}));
   EXPECT_EQ(session.texts.back(), "select AID from [My ]]T] where Title = 'It''s' and x.y = :p");
   EXPECT_EQ(Filter("NOT EXISTS (SELECT 1 FROM T WHERE 1 = 0) AND AID = 5"), Records({3}));
 
@@ -216,12 +211,9 @@ TEST(ExpressionWide, WideFieldsAndWideConstants) {
   table.SetText("A", "Naruto");
   TExprTestCursor cursor(*table.table, table.buffer.data());
   auto holds = [&](const std::string& filter, const TKestrinSQLParams* params = nullptr) {
-    TKestrinLexer lexer(filter, params);
-    lexer.GetNextCommand();
-    TKestrinExpression expression;
-    expression.ParseForBooleanExpression(lexer);
-    expression.AssignCursor(&cursor);
-    return expression.GetResult();
+    auto expression = Parsed(filter, true, params);
+    expression->AssignCursor(&cursor);
+    return expression->GetResult();
   };
   EXPECT_TRUE(holds("W LIKE '%naru%'"));
   EXPECT_FALSE(holds("A LIKE '%naru%'"));
@@ -231,19 +223,16 @@ TEST(ExpressionWide, WideFieldsAndWideConstants) {
   TKestrinSQLParam* p = params.AddCreated();
   p->Name = "p";
   p->SetDataAsWideString(u"Naruto");
-  TKestrinLexer lexer("A = :p", &params);
-  lexer.GetNextCommand();
-  TKestrinExpression expression;
-  expression.ParseForBooleanExpression(lexer);
-  expression.AssignCursor(&cursor);
-  EXPECT_TRUE(expression.GetResult());
-  auto* constant = dynamic_cast<TKestrinExprNodeConst*>(expression.Root()->Child(1));
+  auto expression = Parsed("A = :p", true, &params);
+  expression->AssignCursor(&cursor);
+  EXPECT_TRUE(expression->GetResult());
+  auto* constant = dynamic_cast<TKestrinExprNodeConst*>(expression->Root()->Child(1));
   ASSERT_NE(constant, nullptr);
   EXPECT_EQ(constant->Value.DataType(), bftVarchar);
   TKestrinScanSearchConditionArray conditions;
-  expression.ExtractIndexScanConditions(table.table->IndexDefs(), conditions);
+  expression->ExtractIndexScanConditions(table.table->IndexDefs(), conditions);
   EXPECT_EQ(conditions.Count(), 1);
-  expression.ReturnIndexScanConditions();
+  expression->ReturnIndexScanConditions();
 }
 
 TEST(ExpressionSystem, LastAutoincOfASessionTable) {
@@ -254,22 +243,11 @@ TEST(ExpressionSystem, LastAutoincOfASessionTable) {
     table.Insert();
   }
   TFakeSession session(table.table);
-  TKestrinExpression expression;
-  expression.Session = &session;
-  TKestrinLexer lexer("LASTAUTOINC(MEMORY T, ID) + 0", nullptr);
-  lexer.GetNextCommand();
-  expression.ParseForValueExpression(lexer);
-  EXPECT_EQ(expression.GetValue(true).GetDataAsSignedInt64(), table.table->LastAutoincValue(0, 0));
-  EXPECT_GT(expression.GetValue(true).GetDataAsSignedInt64(), 0);
-  auto parse = [&](const char* sql) {
-    TKestrinExpression e;
-    e.Session = &session;
-    TKestrinLexer l(sql, nullptr);
-    l.GetNextCommand();
-    e.ParseForValueExpression(l);
-  };
-  EngineError(30337, [&] { parse("LASTAUTOINC(T, Missing)"); });
-  EngineError(10303, [&] { parse("LASTAUTOINC(Other, ID)"); });
+  auto expression = Parsed("LASTAUTOINC(MEMORY T, ID) + 0", false, nullptr, &session);
+  EXPECT_EQ(expression->GetValue(true).GetDataAsSignedInt64(), table.table->LastAutoincValue(0, 0));
+  EXPECT_GT(expression->GetValue(true).GetDataAsSignedInt64(), 0);
+  EngineError(30337, [&] { Parsed("LASTAUTOINC(T, Missing)", false, nullptr, &session); });
+  EngineError(10303, [&] { Parsed("LASTAUTOINC(Other, ID)", false, nullptr, &session); });
 }
 
 // The index conditions of one record against their index, as a scan would

@@ -9,6 +9,7 @@
 
 #include "db/sql/KestrinExpression.h"
 #include "db/sql/KestrinLexer.h"
+#include "tests/db/sql/test_expression_parse.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {
@@ -23,16 +24,10 @@ std::string Show(const TKestrinVariant& v) {
 // Parses `sql` as a whole value expression (or search condition) and
 // shows its value.
 std::string Evaluate(const std::string& sql, bool condition) {
-  TKestrinLexer lexer(sql, nullptr);
-  EXPECT_TRUE(lexer.GetNextCommand()) << sql;
-  TKestrinExpression expression;
-  if (condition)
-    expression.ParseForBooleanExpression(lexer);
-  else
-    expression.ParseForValueExpression(lexer);
   TToken rest;
-  EXPECT_FALSE(lexer.GetCurrentToken(rest)) << sql << ": stopped at " << rest.Text;
-  return Show(expression.GetValue(true));
+  auto expression = Parsed(sql, condition, nullptr, nullptr, &rest);
+  EXPECT_EQ(rest.TokenType, tktNone) << sql << ": stopped at " << rest.Text;
+  return Show(expression->GetValue(true));
 }
 std::string Value(const std::string& sql) { return Evaluate(sql, false); }
 std::string Condition(const std::string& sql) { return Evaluate(sql, true); }
@@ -167,16 +162,13 @@ class TRowsOperator : public TKestrinExprOperator {
 };
 
 std::string Aggregate(const std::string& sql, std::vector<const char*> rows) {
-  TKestrinLexer lexer(sql, nullptr);
-  lexer.GetNextCommand();
-  TKestrinExpression expression;
-  expression.ParseForValueExpression(lexer);
+  auto expression = Parsed(sql, false);
   TRowsOperator op(std::move(rows));
-  expression.AssignAO(&op);
-  EXPECT_TRUE(expression.IsAggregated());
-  expression.Init();
-  for (op.row = 0; op.row < op.rows_.size(); ++op.row) expression.Accumulate();
-  return Show(expression.GetValue(true));
+  expression->AssignAO(&op);
+  EXPECT_TRUE(expression->IsAggregated());
+  expression->Init();
+  for (op.row = 0; op.row < op.rows_.size(); ++op.row) expression->Accumulate();
+  return Show(expression->GetValue(true));
 }
 
 TEST(ExpressionValues, Aggregates) {
@@ -200,18 +192,11 @@ TEST(ExpressionValues, Aggregates) {
       {"SUM(x) * 2 + COUNT(*)", {"1", "2"}, "8", aftLargeint},
   };
   for (const auto& c : cases) EXPECT_EQ(Aggregate(c.sql, c.rows), c.expected) << c.sql;
-  TKestrinLexer lexer("SUM(x) + 1", nullptr);
-  lexer.GetNextCommand();
-  TKestrinExpression expression;
-  expression.ParseForValueExpression(lexer);
+  auto sum = Parsed("SUM(x) + 1", false);
   TRowsOperator op({});
-  expression.AssignAO(&op);
-  EXPECT_EQ(expression.GetDataType(), aftLargeint);
-  TKestrinLexer unknown("y + 1", nullptr);
-  unknown.GetNextCommand();
-  TKestrinExpression unbound;
-  unbound.ParseForValueExpression(unknown);
-  EngineError(30197, [&] { unbound.AssignAO(&op); });
+  sum->AssignAO(&op);
+  EXPECT_EQ(sum->GetDataType(), aftLargeint);
+  EngineError(30197, [&] { Parsed("y + 1", false)->AssignAO(&op); });
 }
 
 // An operator whose columns are named "table.column".
@@ -285,24 +270,18 @@ TEST(ExpressionPlanning, FilterPartsGoToTheLowestOperator) {
   for (const auto& c : cases) {
     TColumnsOperator t1({"t1.id", "t1.a"}), t2({"t2.id", "t2.b"});
     TJoinOperator join(t1, t2, c.passing);
-    TKestrinLexer lexer("t1.a = 1 AND b > 2 AND t1.id = t2.id AND x = 3", nullptr);
-    lexer.GetNextCommand();
-    TKestrinExpression condition;
-    condition.ParseForBooleanExpression(lexer);
-    condition.ApplyFilterParts(&join, c.having);
+    auto condition = Parsed("t1.a = 1 AND b > 2 AND t1.id = t2.id AND x = 3", true);
+    condition->ApplyFilterParts(&join, c.having);
     EXPECT_EQ(Parts(t1.filter.get()), c.left) << c.passing << c.having;
     EXPECT_EQ(Parts(t2.filter.get()), c.right) << c.passing << c.having;
     EXPECT_EQ(Parts(join.filter.get()), c.join) << c.passing << c.having;
-    EXPECT_EQ(Parts(&condition), c.rest) << c.passing << c.having;
+    EXPECT_EQ(Parts(condition.get()), c.rest) << c.passing << c.having;
   }
   // A condition that is no AND moves whole; the expression is then empty.
   TColumnsOperator t1({"t1.id", "t1.a"});
-  TKestrinLexer lexer("a = 1 OR id = 2", nullptr);
-  lexer.GetNextCommand();
-  TKestrinExpression condition;
-  condition.ParseForBooleanExpression(lexer);
-  condition.ApplyFilterParts(&t1, false);
-  EXPECT_TRUE(condition.IsEmpty());
+  auto condition = Parsed("a = 1 OR id = 2", true);
+  condition->ApplyFilterParts(&t1, false);
+  EXPECT_TRUE(condition->IsEmpty());
   EXPECT_EQ(Parts(t1.filter.get()), "a,id");
 }
 
@@ -320,24 +299,18 @@ TEST(ExpressionPlanning, JoinConditionsLeaveTheCondition) {
       {"a = 1 AND t1.id = t1.c", {}, {}, false},
   };
   for (const auto& c : cases) {
-    TKestrinLexer lexer(c.condition, nullptr);
-    lexer.GetNextCommand();
-    TKestrinExpression expression;
-    expression.ParseForBooleanExpression(lexer);
+    auto expression = Parsed(c.condition, true);
     std::vector<int32_t> leftColumns, rightColumns;
-    expression.ExtractJoinConditions(&left, &right, leftColumns, rightColumns);
+    expression->ExtractJoinConditions(&left, &right, leftColumns, rightColumns);
     EXPECT_EQ(leftColumns, c.leftColumns) << c.condition;
     EXPECT_EQ(rightColumns, c.rightColumns) << c.condition;
-    EXPECT_EQ(expression.IsEmpty(), c.emptied) << c.condition;
+    EXPECT_EQ(expression->IsEmpty(), c.emptied) << c.condition;
   }
   for (auto [condition, code] :
        {std::pair{"id = b", 10404}, std::pair{"b = id", 10405}, std::pair{"c = a", 10404}}) {
-    TKestrinLexer lexer(condition, nullptr);
-    lexer.GetNextCommand();
-    TKestrinExpression expression;
-    expression.ParseForBooleanExpression(lexer);
+    auto expression = Parsed(condition, true);
     std::vector<int32_t> l, r;
-    std::string message = EngineError(code, [&] { expression.ExtractJoinConditions(&left, &right, l, r); });
+    std::string message = EngineError(code, [&] { expression->ExtractJoinConditions(&left, &right, l, r); });
     EXPECT_NE(message.find("Ambiguous field reference to"), std::string::npos) << message;
   }
 }
@@ -359,15 +332,9 @@ TEST(ExpressionValues, ResultTypesAndSizes) {
       {"1 = 1", aftBoolean, 0},
   };
   for (const auto& c : cases) {
-    TKestrinLexer lexer(c.sql, nullptr);
-    lexer.GetNextCommand();
-    TKestrinExpression expression;
-    if (c.type == aftBoolean)
-      expression.ParseForBooleanExpression(lexer);
-    else
-      expression.ParseForValueExpression(lexer);
-    EXPECT_EQ(expression.GetDataType(), c.type) << c.sql;
-    EXPECT_EQ(expression.GetDataSize(), c.size) << c.sql;
+    auto expression = Parsed(c.sql, c.type == aftBoolean);
+    EXPECT_EQ(expression->GetDataType(), c.type) << c.sql;
+    EXPECT_EQ(expression->GetDataSize(), c.size) << c.sql;
   }
 }
 
@@ -420,15 +387,7 @@ TEST(ExpressionErrors, CodedAtTheirPosition) {
       {"1 = 99999999999", true, 0, ""},
   };
   for (const auto& c : cases) {
-    auto parse = [&] {
-      TKestrinLexer lexer(c.sql, nullptr);
-      lexer.GetNextCommand();
-      TKestrinExpression expression;
-      if (c.condition)
-        expression.ParseForBooleanExpression(lexer);
-      else
-        expression.ParseForValueExpression(lexer);
-    };
+    auto parse = [&] { Parsed(c.sql, c.condition); };
     if (c.code == 0) {
       EXPECT_THROW(parse(), platform::EConvertError) << c.sql;
       continue;

@@ -9,12 +9,13 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/SqliteCount.h"
+#include "bench/TitleDump.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"
@@ -36,16 +37,8 @@ const char* const kPatterns[] = {
 // upper-cased, repeated up to kRows.
 const std::vector<std::string>& Titles() {
   static const std::vector<std::string> titles = [] {
-    std::ifstream in(ZEMLATO_SHARED_DATA "/anime-titles.dat");
-    if (!in) throw std::runtime_error("cannot open " ZEMLATO_SHARED_DATA "/anime-titles.dat");
     std::vector<std::string> distinct;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      size_t bar = line.find('|');
-      for (int field = 1; field < 3 && bar != std::string::npos; ++field) bar = line.find('|', bar + 1);
-      if (bar == std::string::npos) continue;
-      std::u16string wide = platform::Utf8ToWide(line.substr(bar + 1));
+    for (const std::u16string& wide : bench::ReadDumpTitles(ZEMLATO_SHARED_DATA "/anime-titles.dat")) {
       std::string ansi = platform::WideToWin1251(wide);
       if (ansi.empty() || platform::Win1251ToWide(ansi) != wide) continue;
       distinct.push_back(platform::AnsiUpperCase(ansi));
@@ -65,7 +58,8 @@ void KestrinLike(benchmark::State& state, const char* pattern, bool caseSensitiv
   size_t matches = 0;
   for (auto _ : state) {
     matches = 0;
-    for (const std::string& row : rows) matches += kestrin::IsStrMatchPattern(row.c_str(), pattern, caseSensitive);
+    for (const std::string& row : rows)
+      matches += kestrin::IsStrMatchPattern(row.c_str(), pattern, caseSensitive);
     benchmark::DoNotOptimize(matches);
   }
   state.counters["matches"] = static_cast<double>(matches);
@@ -84,36 +78,25 @@ void SqliteStrlike(benchmark::State& state, const char* pattern) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
 
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void SqliteSelect(benchmark::State& state, const char* pattern) {
   const std::vector<std::string>& rows = Titles();
   sqlite3* db = nullptr;
-  Check(sqlite3_open(":memory:", &db), db);
-  Check(sqlite3_exec(db, "CREATE TABLE t(title TEXT); BEGIN", nullptr, nullptr, nullptr), db);
+  bench::Check(sqlite3_open(":memory:", &db), db);
+  bench::Check(sqlite3_exec(db, "CREATE TABLE t(title TEXT); BEGIN", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?)", -1, &insert, nullptr), db);
+  bench::Check(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?)", -1, &insert, nullptr), db);
   for (const std::string& row : rows) {
     sqlite3_bind_text(insert, 1, row.c_str(), static_cast<int>(row.size()), SQLITE_STATIC);
-    Check(sqlite3_step(insert), db);
+    bench::Check(sqlite3_step(insert), db);
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  bench::Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* count = nullptr;
-  Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE title LIKE ?", -1, &count, nullptr), db);
+  bench::Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE title LIKE ?", -1, &count, nullptr), db);
   sqlite3_bind_text(count, 1, pattern, -1, SQLITE_STATIC);
-  int64_t matches = 0;
-  for (auto _ : state) {
-    Check(sqlite3_step(count), db);
-    matches = sqlite3_column_int64(count, 0);
-    sqlite3_reset(count);
-  }
-  sqlite3_finalize(count);
+  bench::TimeCount(state, db, count);
   sqlite3_close(db);
-  state.counters["matches"] = static_cast<double>(matches);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
 
@@ -134,10 +117,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   static double NanosPerUnit(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      default: return 1e9;
+      case benchmark::kNanosecond:
+        return 1;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      default:
+        return 1e9;
     }
   }
 };
@@ -149,11 +136,14 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < std::size(kPatterns); ++i) {
     const char* p = kPatterns[i];
     std::string id = "/p" + std::to_string(i);
-    benchmark::RegisterBenchmark(("kestrin_like" + id).c_str(), KestrinLike, p, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("kestrin_like" + id).c_str(), KestrinLike, p, true)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("kestrin_like_nocase" + id).c_str(), KestrinLike, p, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sqlite_strlike" + id).c_str(), SqliteStrlike, p)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sqlite_select" + id).c_str(), SqliteSelect, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("sqlite_strlike" + id).c_str(), SqliteStrlike, p)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("sqlite_select" + id).c_str(), SqliteSelect, p)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -171,8 +161,8 @@ int main(int argc, char** argv) {
     double ours = get("kestrin_like"), nocase = get("kestrin_like_nocase");
     double strlike = get("sqlite_strlike"), select = get("sqlite_select");
     std::string shown = platform::Win1251ToUtf8(kPatterns[i]);
-    std::printf("p%-3zu %-14s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", i, shown.c_str(), ours, nocase, strlike,
-                select, strlike > 0 ? ours / strlike : 0.0, select > 0 ? ours / select : 0.0);
+    std::printf("p%-3zu %-14s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", i, shown.c_str(), ours, nocase,
+                strlike, select, strlike > 0 ? ours / strlike : 0.0, select > 0 ? ours / select : 0.0);
   }
   benchmark::Shutdown();
   return 0;

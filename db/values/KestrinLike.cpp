@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Collation.h"
+#include "platform/TextCase.h"
 #include "platform/UserLocale.h"
 
 namespace kestrin {
@@ -40,52 +41,63 @@ struct AnsiEqualityTable {
   // The one text byte (never 0) equal to a pattern byte, or -1 when there
   // are more or none: such characters can be searched for with strchr.
   int16_t only[256] = {};
+  // The text bytes (never 0) equal to a pattern byte when there are at most
+  // four of them, zero-terminated, else empty: such characters (a letter
+  // and its other case) can be searched for with strpbrk.
+  char few[256][5] = {};
 };
 
-std::unique_ptr<AnsiEqualityTable> BuildAnsiTable(bool ignoreCase, unsigned generation) {
+// How the text's bytes meet the pattern's: as they are, folding case, or
+// upper-cased first (UPPER(text) LIKE pattern without the upper-cased copy).
+enum AnsiMode { kCaseSensitive, kIgnoreCase, kUpperText, kAnsiModes };
+
+std::unique_ptr<AnsiEqualityTable> BuildAnsiTable(AnsiMode mode, unsigned generation) {
   auto table = std::make_unique<AnsiEqualityTable>();
   table->generation = generation;
   for (int p = 0; p < 256; ++p) {
     char cp = static_cast<char>(p);
     for (int t = 0; t < 256; ++t) {
-      char ct = static_cast<char>(t);
+      char ct =
+          static_cast<char>(mode == kUpperText ? platform::AnsiUpperChar(static_cast<unsigned char>(t)) : t);
       table->equal[p][t] =
-          platform::CompareAnsi(std::string_view(&ct, 1), std::string_view(&cp, 1), ignoreCase) == 0;
+          platform::CompareAnsi(std::string_view(&ct, 1), std::string_view(&cp, 1), mode == kIgnoreCase) == 0;
     }
     int equals = 0;
     for (int t = 1; t < 256; ++t)
       if (table->equal[p][t]) {
+        if (equals < 4) table->few[p][equals] = static_cast<char>(t);
         ++equals;
         table->only[p] = static_cast<int16_t>(t);
       }
     if (equals != 1) table->only[p] = -1;
+    if (equals > 4) table->few[p][0] = 0;
   }
   return table;
 }
 
-std::atomic<const AnsiEqualityTable*> currentAnsiTable[2];
+std::atomic<const AnsiEqualityTable*> currentAnsiTable[kAnsiModes];
 
 // Builds the table for `generation` unless another thread just did.
 // Superseded tables are kept, so a reference handed out stays valid.
-const AnsiEqualityTable& RebuildAnsiTable(bool ignoreCase, unsigned generation) {
+const AnsiEqualityTable& RebuildAnsiTable(AnsiMode mode, unsigned generation) {
   static std::mutex buildLock;
   static std::vector<std::unique_ptr<AnsiEqualityTable>> built;
   std::lock_guard<std::mutex> guard(buildLock);
-  const AnsiEqualityTable* table = currentAnsiTable[ignoreCase].load(std::memory_order_acquire);
+  const AnsiEqualityTable* table = currentAnsiTable[mode].load(std::memory_order_acquire);
   if (table && table->generation == generation) return *table;
-  built.push_back(BuildAnsiTable(ignoreCase, generation));
+  built.push_back(BuildAnsiTable(mode, generation));
   table = built.back().get();
-  currentAnsiTable[ignoreCase].store(table, std::memory_order_release);
+  currentAnsiTable[mode].store(table, std::memory_order_release);
   return *table;
 }
 
 // The table for the current locale, built on first use and again after the
 // locale changes.
-inline const AnsiEqualityTable& AnsiTable(bool ignoreCase) {
+inline const AnsiEqualityTable& AnsiTable(AnsiMode mode) {
   unsigned generation = platform::UserLocaleGeneration();
-  const AnsiEqualityTable* table = currentAnsiTable[ignoreCase].load(std::memory_order_acquire);
+  const AnsiEqualityTable* table = currentAnsiTable[mode].load(std::memory_order_acquire);
   if (table && table->generation == generation) return *table;
-  return RebuildAnsiTable(ignoreCase, generation);
+  return RebuildAnsiTable(mode, generation);
 }
 
 enum class SegmentResult { kMatch, kMismatch, kTextEnds };
@@ -139,7 +151,8 @@ bool MatchWildcards(const Char* text, std::basic_string_view<Char> pattern, cons
     size_t length = cut - from;
     if (cut == m) {
       size_t left = std::char_traits<Char>::length(text);
-      return left >= length && SegmentAt(text + left - length, p + from, length, chars) == SegmentResult::kMatch;
+      return left >= length &&
+             SegmentAt(text + left - length, p + from, length, chars) == SegmentResult::kMatch;
     }
     // "%_" matches what "_%" does, so leading "_" just take characters.
     while (length > 0 && p[from] == Char('_')) {
@@ -184,6 +197,8 @@ struct AnsiChars {
   const char* Find(const char* text, char p) const {
     int only = table.only[Byte(p)];
     if (only > 0) return std::strchr(text, only);
+    const char* few = table.few[Byte(p)];
+    if (few[0]) return std::strpbrk(text, few);
     const uint8_t* row = table.equal[Byte(p)];
     for (; *text; ++text)
       if (row[Byte(*text)]) return text;
@@ -214,7 +229,8 @@ struct WideChars {
   bool ignoreCase;
 
   bool Equal(char16_t t, char16_t p) const {
-    return t == p || platform::CompareWide(std::u16string_view(&t, 1), std::u16string_view(&p, 1), ignoreCase) == 0;
+    return t == p ||
+           platform::CompareWide(std::u16string_view(&t, 1), std::u16string_view(&p, 1), ignoreCase) == 0;
   }
   const char16_t* Find(const char16_t* text, char16_t p) const {
     for (; *text; ++text)
@@ -226,16 +242,24 @@ struct WideChars {
   }
 };
 
+AnsiMode CaseMode(bool ignoreCase) { return ignoreCase ? kIgnoreCase : kCaseSensitive; }
+
 }  // namespace
 
 bool AnsiCharsEqual(unsigned char a, unsigned char b, bool ignoreCase) {
-  return AnsiTable(ignoreCase).equal[b][a];
+  return AnsiTable(CaseMode(ignoreCase)).equal[b][a];
 }
 
 bool IsStrMatchPattern(const char* text, const char* pattern, bool caseSensitive) {
   if (!text) text = "";
   if (!pattern) pattern = "";
-  return MatchPattern(text, pattern, AnsiChars{AnsiTable(!caseSensitive)});
+  return MatchPattern(text, pattern, AnsiChars{AnsiTable(CaseMode(!caseSensitive))});
+}
+
+bool IsUpperStrMatchPattern(const char* text, const char* pattern) {
+  if (!text) text = "";
+  if (!pattern) pattern = "";
+  return MatchPattern(text, pattern, AnsiChars{AnsiTable(kUpperText)});
 }
 
 bool IsWideStrMatchPattern(const char16_t* text, const char16_t* pattern, bool ignoreCase) {

@@ -20,6 +20,11 @@ namespace kestrin {
 // collation (and rebuilt when the user's locale changes).
 bool IsStrMatchPattern(const char* text, const char* pattern, bool caseSensitive);
 
+// Whether platform::AnsiUpperCase(text) matches `pattern` case-sensitively,
+// answered without building the upper-cased copy: each text byte meets the
+// pattern through the collation table of its upper-case form.
+bool IsUpperStrMatchPattern(const char* text, const char* pattern);
+
 // Whether the collation takes bytes `a` and `b`, as one-character strings,
 // for equal (platform::CompareAnsi(...) == 0), answered from a table built
 // once per case mode and locale.

@@ -10,6 +10,7 @@
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
 #include "platform/Collation.h"
+#include "platform/TextCase.h"
 #include "platform/UserLocale.h"
 
 namespace kestrin {
@@ -156,6 +157,31 @@ TEST(Like, ByteTablesEqualCollation) {
     }
   }
   platform::SetUserLocale(original);
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// UPPER(text) LIKE pattern answered without the upper-cased copy agrees
+// with matching the copy, for every byte as text and as pattern character
+// and for patterns with both wildcards.
+TEST(Like, UpperTextMatchesItsUpperCasedCopy) {
+  const char* patterns[] = {"%NARU%", "NARU%", "%\xCD\xC0\xD0\xD3%", "_A%", "%%", "%"};
+  std::string text = "naruto Naruto \xED\xE0\xF0\xF3 x";
+  for (const char* pattern : patterns)
+    EXPECT_EQ(IsUpperStrMatchPattern(text.c_str(), pattern),
+              IsStrMatchPattern(platform::AnsiUpperCase(text).c_str(), pattern, true))
+        << pattern;
+  for (int t = 1; t < 256; ++t)
+    for (int p = 1; p < 256; ++p) {
+      if (p == '%' || p == '_') continue;
+      const char tx[2] = {static_cast<char>(t), 0}, px[2] = {static_cast<char>(p), 0};
+      ASSERT_EQ(IsUpperStrMatchPattern(tx, px), IsStrMatchPattern(platform::AnsiUpperCase(tx).c_str(), px, true))
+          << t << " " << p;
+    }
 }
 
 }  // namespace

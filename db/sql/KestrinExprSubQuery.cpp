@@ -1,0 +1,53 @@
+// Evaluation of subquery nodes through the session's queries.
+#include "db/sql/KestrinExprSubQuery.h"
+
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+TKestrinExprSubQuery& TKestrinExprNodeSubQuery::Query() {
+  if (!query_) {
+    if (!session_) throw EKestrinException(30202, "Value is Null");
+    query_ = session_->CreateSubQuery(SQL, params_);
+    query_->Open();
+  }
+  return *query_;
+}
+
+void TKestrinExprNodeSubQuery::AssignCursor(TKestrinExprCursor* cursor) {
+  TKestrinExprNode::AssignCursor(cursor);
+  if (!session_ && cursor) session_ = cursor->GetSession();
+}
+
+const TKestrinVariant& TKestrinExprNodeSubQuery::GetDataValue() {
+  if (!evaluated_) {
+    TKestrinExprSubQuery& query = Query();
+    int64_t rows = query.GetRecordCount();
+    if (rows == 0) throw EKestrinException(10848, "Subquery returns no rows");
+    if (rows > 1) throw EKestrinException(10849, "Subquery returns multiple rows");
+    query.GetFirstColumnValue(Value);
+    evaluated_ = true;
+  }
+  return Value;
+}
+
+TKestrinAdvancedFieldType TKestrinExprNodeSubQuery::GetDataType() { return Query().GetFirstColumnType(); }
+
+const TKestrinVariant& TKestrinExprNodeSubQueryIN::GetDataValue() {
+  if (Children.empty()) throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+  const TKestrinVariant& tested = Child(0)->GetDataValue();
+  bool found = Query().LocateFirstColumn(tested);
+  Value.SetDataAsBoolean(found != Not);
+  return Value;
+}
+
+const TKestrinVariant& TKestrinExprNodeSubQueryExists::GetDataValue() {
+  if (!evaluated_) {
+    bool exists = Query().GetRecordCount() > 0;
+    Value.SetDataAsBoolean(exists != Not);
+    evaluated_ = true;
+  }
+  return Value;
+}
+
+}  // namespace kestrin

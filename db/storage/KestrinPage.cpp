@@ -426,7 +426,9 @@ void TKestrinMemoryPageManager::GrowBuffers(int32_t count) {
 
 void TKestrinMemoryPageManager::InternalAddPage(TKestrinPage* page) {
   int32_t no = allocated_.FindFirstClear();
-  if (no < 0) no = maxPageNo_ + 1;
+  // A manager that never had a slot has handed out nothing: its first page
+  // is 0, whatever its highest number says.
+  if (no < 0) no = slotCount_ == 0 ? 0 : maxPageNo_ + 1;
   AllocateNumber(page, no);
 }
 
@@ -510,7 +512,7 @@ void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   int64_t left = stream.GetSize() - stream.GetPosition();
   if (pageSize != PageSize() || headerSize != PageHeaderSize() || slotCount < 0 || allocBy <= 0 ||
       allocBy > kMaxLoadedPageAllocBy ||
-      allocated.Size() != slotCount || allocated.SetCount() != pageCount || maxPageNo < -1 || maxPageNo >= slotCount ||
+      allocated.Size() != slotCount || allocated.SetCount() != pageCount || maxPageNo < -1 || maxPageNo >= std::max(slotCount, 1) ||
       static_cast<int64_t>(slotCount) * pageSize > left)
     throw EKestrinException(code, "Invalid page manager data: slots = %d, page size = %d, pages = %d", slotCount,
                             pageSize, pageCount);
@@ -521,7 +523,9 @@ void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   }
   DropAllPageObjects();
   slotCount_ = slotCount;
-  maxPageNo_ = maxPageNo;
+  // Without slots the highest number is written 0 by most writers and -1 by
+  // earlier ones of ours; either means none was handed out.
+  maxPageNo_ = slotCount == 0 ? 0 : maxPageNo;
   allocBy_ = allocBy;
   pageCount_ = pageCount;
   allocated_ = std::move(allocated);

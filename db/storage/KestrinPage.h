@@ -222,7 +222,8 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   // header size (16-bit each), page count (32-bit), the bit array of
   // allocated numbers, then one page buffer per slot.  Loading refuses, with
   // 10394, a form whose sizes disagree or exceed what the stream holds or
-  // whose growth step is above 1024, and leaves the manager as it was.
+  // whose growth step is above 1024, and leaves the manager as it was.  A
+  // form without slots may give its highest number as 0 or -1.
   void SaveToStream(TKestrinStream& stream) override;
   void LoadFromStream(TKestrinStream& stream) override;
 
@@ -251,7 +252,8 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   void GrowBuffers(int32_t count);
 
   int32_t slotCount_ = 0;
-  int32_t maxPageNo_ = -1;
+  // Highest number handed out; 0 while there are no slots.
+  int32_t maxPageNo_ = 0;
   int32_t allocBy_ = KestrinDefaultMemoryPageAllocBy;
   TKestrinBitsArray allocated_;
   std::vector<std::unique_ptr<uint8_t[]>> buffers_;

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -60,6 +63,11 @@ constexpr int32_t kPagesHeader = 10165;
 constexpr int32_t kPagesBits = 10166;
 constexpr int32_t kPagesData = 10167;
 constexpr int32_t kFileReplace = 10168;
+
+// Symbolic links followed to the file a save replaces, as the system does.
+constexpr int kMaxLinkHops = 40;
+// The random part of a temporary file's name.
+constexpr size_t kTemporarySuffixLength = 6;
 
 // A blob record's header: block count, uncompressed size, stored bytes D.
 constexpr int32_t kBlobRecordHeaderSize = 20;
@@ -165,7 +173,7 @@ void TKestrinTableFile::ResetPageManager(TKestrinMemoryPageManager& manager) {
   std::lock_guard guard(manager.lock_);
   manager.DropAllPageObjects();
   manager.slotCount_ = 0;
-  manager.maxPageNo_ = -1;
+  manager.maxPageNo_ = 0;
   manager.allocated_ = TKestrinBitsArray();
   manager.buffers_.clear();
   manager.pageCount_ = 0;
@@ -628,24 +636,66 @@ void TKestrinMemoryTableData::LoadTableFromStream(TKestrinStream& stream) { TKes
 namespace {
 
 // Flushes the file or folder `path` to the disk.
-void SyncPath(const std::string& path, int flags) {
+void SyncPath(const std::string& path, int flags, const char* what) {
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) throw EKestrinException(kFileReplace, "Cannot open file. FileName = %s, Mode = %d", path, flags);
-  int result = ::fsync(fd);
-  ::close(fd);
-  if (result != 0) throw EKestrinException(kFileReplace, "Cannot flush file. FileName = %s", path);
+  int result = fd < 0 ? -1 : ::fsync(fd);
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (result != 0)
+    throw EKestrinException(kFileReplace, "Cannot flush %s %s: %s", what, path, std::strerror(error));
+}
+
+// The file a save replaces: `fileName`, or the file its chain of symbolic
+// links ends at, so that the link stays and the file behind it changes.
+std::filesystem::path SaveTarget(const std::string& fileName) {
+  std::filesystem::path target = fileName;
+  std::error_code error;
+  for (int hops = 0; hops < kMaxLinkHops && std::filesystem::is_symlink(target, error); ++hops) {
+    std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+// True when `name` is "<baseName>.XXXXXX", the name of one of our
+// temporary files for that target.
+bool IsTemporaryName(const std::string& name, const std::string& baseName) {
+  if (name.size() != baseName.size() + 1 + kTemporarySuffixLength || name.compare(0, baseName.size(), baseName) != 0 ||
+      name[baseName.size()] != '.')
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(baseName.size()) + 1, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
 
+void RemoveStaleTemporaryFiles(const std::string& fileName, std::chrono::seconds minimumAge) {
+  const std::filesystem::path target = SaveTarget(fileName);
+  const std::string baseName = target.filename().string();
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::directory_entry& entry = *it;
+    std::error_code entryError;
+    if (!IsTemporaryName(entry.path().filename().string(), baseName) || !entry.is_regular_file(entryError) ||
+        entry.is_symlink(entryError))
+      continue;
+    const auto written = entry.last_write_time(entryError);
+    if (!entryError && now - written >= minimumAge) std::filesystem::remove(entry.path(), entryError);
+  }
+}
+
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
                      uint8_t level, int32_t blockSize) {
-  size_t slash = fileName.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
-  std::string baseName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  const std::filesystem::path target = SaveTarget(fileName);
+  const std::string targetName = target.string();
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string("./");
+  RemoveStaleTemporaryFiles(targetName, KestrinStaleTemporaryAge);
   std::string temporary;
   try {
-    temporary = platform::CreateUniqueTempFile(folder, baseName + ".");
+    temporary = platform::CreateUniqueTempFile(folder, target.filename().string() + ".");
   } catch (const std::exception&) {
     throw EKestrinException(10104, "Cannot create file. FileName = %s", fileName);
   }
@@ -656,19 +706,18 @@ void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKes
     }
     // The new file takes the old one's permissions, else the usual ones.
     struct stat old;
-    ::chmod(temporary.c_str(), ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    SyncPath(temporary, O_RDONLY);
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0)
-      throw EKestrinException(kFileReplace, "Cannot rename file %s to %s", temporary, fileName);
+    ::chmod(temporary.c_str(), ::stat(targetName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    SyncPath(temporary, O_RDONLY, "file");
+    if (std::rename(temporary.c_str(), targetName.c_str()) != 0)
+      throw EKestrinException(kFileReplace, "Cannot rename file %s to %s: %s", temporary, targetName,
+                              std::strerror(errno));
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
-  // Make the rename itself durable; the file is complete either way.
-  try {
-    SyncPath(folder, O_RDONLY | O_DIRECTORY);
-  } catch (const EKestrinException&) {
-  }
+  // The new file is in place; until the folder is flushed the rename may
+  // not survive a power loss, and the caller must hear of it.
+  SyncPath(folder, O_RDONLY | O_DIRECTORY, "folder");
 }
 
 void LoadTableFromFile(TKestrinTableData& table, const std::string& fileName) {

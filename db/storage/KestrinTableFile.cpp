@@ -22,7 +22,6 @@
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
-#include "platform/SystemMemory.h"
 #include "platform/TempFiles.h"
 
 namespace kestrin {
@@ -495,7 +494,9 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
                                 field->BLOBCompressionAlgorithm, field->BLOBCompressionMode, field->Name);
     }
     recordSize += field->MemoryDataSize;
-    if (recordSize > INT32_MAX) throw EKestrinException(kBadDefinition, "Invalid record size = %d", recordSize);
+    if (recordSize > KestrinMaxLoadedRecordSize)
+      throw EKestrinException(kBadDefinition, "Invalid record size = %d. Limit is %d", recordSize,
+                              KestrinMaxLoadedRecordSize);
   }
   fields.RecalcFieldOffsets();
   table.constraintDefs_.LoadFromStream(body);
@@ -549,16 +550,12 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
   if (last != highest) throw EKestrinException(kLastRead, "Invalid record No = %d. Should be %d", last, highest);
   if (noHoles == 255 && (first != 0 || last != recordCount - 1))
     throw EKestrinException(kNoHolesRead, "Invalid NoHoles = %d for records %d to %d", noHoles, first, last);
-  // Every record needs its buffer in the body; the slots must fit in memory.
+  // Every record needs its buffer in the body, so the records present bound
+  // what the slots take: slots past the last record are not made at all,
+  // and blocks of slots holding no record are not allocated until inserts
+  // fill them.
   CheckStreamHolds(body, recordCount * recordSize, kRecordRead);
-  // Slots past the last record hold nothing: they are not allocated until
-  // inserts need them.  Holes below it cost their slots, as they did in the
-  // saved table, within what the machine can give.
-  int64_t slotBytes = (static_cast<int64_t>(last) + 1) * recordSize;
-  if (static_cast<uint64_t>(slotBytes) > platform::FreePhysicalMemory() / 2)
-    throw EKestrinException(kCapacityRead, "Invalid capacity = %d. Limit is %d", capacity,
-                            static_cast<int64_t>(platform::FreePhysicalMemory() / 2 / recordSize));
-  while (records->capacity_ <= last) records->Grow();
+  while (records->capacity_ <= last) records->Grow(false);
 
   const TKestrinFieldDefs& fields = table.fieldDefs_;
   std::vector<int32_t> blobFields;
@@ -614,7 +611,7 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
       for (uint8_t* block : blocks) MemoryManager.FreeAndNilMem(block);
       throw;
     }
-    std::memcpy(records->Slot(k), scratch.data(), static_cast<size_t>(recordSize));
+    std::memcpy(records->SlotToFill(k), scratch.data(), static_cast<size_t>(recordSize));
     records->SetDeleted(k, false);
     if (records->recordCount_ == 0) records->firstRecordID_ = k;
     records->lastRecordID_ = k;

@@ -35,6 +35,10 @@ class TKestrinTemporaryPageManager;
 inline constexpr char KestrinTableFileSignature[] = "ZQM1";
 inline constexpr double KestrinTableFileVersion = 3.01;
 inline constexpr int32_t KestrinTableFileHeaderSize = 43;
+// The largest record buffer a loaded table may have.  Every cursor on the
+// table allocates one, so a forged field size must not reach memory even
+// when the file holds no record that would show it false.
+inline constexpr int64_t KestrinMaxLoadedRecordSize = int64_t{64} << 20;
 
 // The table file's reading and writing; a friend of the table data classes
 // whose state it stores.
@@ -54,7 +58,8 @@ class TKestrinTableFile {
   // open, 10161 for a bad signature, 10162 / 10443 / 10454 / 10455 for a
   // version outside 1.020001-3.0101, the read codes of the format (10160,
   // 10163, 10417, 10218, 10449-10453, 10201-10204), 10131 / 10164 / 10421
-  // for unusable field definitions, 10394 / 10165 for a damaged page manager,
+  // for unusable field definitions (10164 also for a record size above
+  // KestrinMaxLoadedRecordSize), 10394 / 10165 for a damaged page manager,
   // 20043 for an index on an unknown field.  On any failure the table is
   // left empty: no definitions, no records, no index pages.
   static void Load(TKestrinMemoryTableData& table, TKestrinStream& stream);

@@ -529,6 +529,41 @@ TEST(TableFileDamage, ForgedCompressedBodies) {
   EXPECT_EQ(table.table->InternalGetRecordCount(), 3);
 }
 
+TEST(TableFileDamage, HolesCostNoMemoryUntilRecordsFillThem) {
+  // One record in the last of 800,000 slots: the bitmap is 100,000 bytes of
+  // the file, the slots before the record would be hundreds of megabytes.
+  TFileTable source({{"N", aftInteger, 0, acaNone}, {"S", aftString, 500, acaNone}}, {});
+  std::vector<uint8_t> file = SaveToBytes(source, acaNone, 0);
+  constexpr int32_t kSlots = 800000;
+  auto put = [&file](auto value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    file.insert(file.end(), bytes, bytes + sizeof value);
+  };
+  put(int32_t{kSlots});
+  put(uint8_t{0});
+  put(int32_t{kSlots - 1});
+  put(int32_t{kSlots - 1});
+  file.insert(file.end(), kSlots / 8 - 1, 0xFF);
+  put(uint8_t{0x7F});
+  source.Clear();
+  source.SetInt("N", 42);
+  file.insert(file.end(), source.buffer.begin(), source.buffer.end());
+  PutAt<int64_t>(file, 12, 1);
+
+  TFileTable table({{"X", aftInteger, 0, acaNone}}, {});
+  table_file_test::LoadFromBytes(table, file);
+  auto* records = static_cast<TKestrinMemoryRecordManager*>(table.table->RecordManager());
+  EXPECT_EQ(records->Capacity(), kSlots);
+  EXPECT_LE(records->AllocatedBytes(), int64_t{KestrinDefaultMemoryTableAllocBy} * table.table->RecordBufferSize());
+  EXPECT_EQ(table.Walk("", true), (std::vector<TKestrinRecordID>{{kSlots - 1, 0}}));
+  table.InsertInt("N", 43);
+  EXPECT_EQ(table.Walk("", true).size(), 2u);
+  // Emptied, the table fills its first slots again.
+  for (const TKestrinRecordID& id : table.Walk("", true)) table.Delete(id);
+  table.InsertInt("N", 44);
+  EXPECT_EQ(table.Walk("", true), (std::vector<TKestrinRecordID>{{0, 0}}));
+}
+
 TEST(TableFileDamage, EveryTruncationFailsCleanly) {
   TSampleFile sample;
   TFileTable indexed({{"N", aftInteger, 0, acaNone}, {"S", aftString, 8, acaNone}}, {{"ByS", {"S"}}});

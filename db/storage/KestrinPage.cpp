@@ -162,7 +162,7 @@ TKestrinPageManager::~TKestrinPageManager() { DropAllPageObjects(); }
 void TKestrinPageManager::DropAllPageObjects() {
   for (TKestrinPage* page : cache_) delete page;
   cache_.clear();
-  cached_.clear();
+  cached_.Clear();
   for (auto& [id, session] : sessions_)
     for (auto& [no, page] : session.dirty) delete page;
   sessions_.clear();
@@ -181,11 +181,11 @@ void TKestrinPageManager::EnterCache(TKestrinPage* page) {
     *page->cachePos_ = page;
     cache_.splice(cache_.end(), spareNodes_, page->cachePos_);
   }
-  cached_[page->PageNo] = page;
+  cached_.Set(page->PageNo, page);
 }
 
 void TKestrinPageManager::LeaveCache(TKestrinPage* page) {
-  cached_.erase(page->PageNo);
+  cached_.Erase(page->PageNo);
   if (spareNodes_.size() < static_cast<size_t>(cacheCapacity_))
     spareNodes_.splice(spareNodes_.end(), cache_, page->cachePos_);
   else
@@ -245,9 +245,8 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     if (it != own->second.dirty.end()) page = it->second;
   }
   if (!page) {
-    auto it = cached_.find(pageNo);
-    if (it != cached_.end()) {
-      page = it->second;
+    page = cached_.Find(pageNo);
+    if (page) {
       if (page->UseCount > 0 && page->SessionID != sessionID)
         throw EKestrinException(20090, "Page is used by other session");
       if (revalidate_ && (!syncTest || syncTest(context, page->State)) && page->State != GetState()) {
@@ -307,8 +306,7 @@ void TKestrinPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
 }
 
 void TKestrinPageManager::DropFromLists(int32_t pageNo) {
-  auto it = cached_.find(pageNo);
-  if (it != cached_.end()) FreePage(it->second);
+  if (TKestrinPage* cached = cached_.Find(pageNo)) FreePage(cached);
   for (auto& [id, session] : sessions_) {
     auto d = session.dirty.find(pageNo);
     if (d != session.dirty.end()) {
@@ -331,10 +329,9 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
       throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.removed) {
-    auto it = cached_.find(no);
-    if (it != cached_.end() && it->second->UseCount > 0)
-      throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no,
-                              it->second->UseCount);
+    TKestrinPage* cached = cached_.Find(no);
+    if (cached && cached->UseCount > 0)
+      throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no, cached->UseCount);
   }
   std::vector<std::pair<int32_t, TKestrinPage*>>& dirty = applying_;
   dirty.assign(session.dirty.begin(), session.dirty.end());
@@ -344,8 +341,7 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
     page->IsDirty = false;
     page->State = GetState();
     session.dirty.erase(no);
-    auto old = cached_.find(no);
-    if (old != cached_.end()) FreePage(old->second);
+    if (TKestrinPage* old = cached_.Find(no)) FreePage(old);
     EnterCache(page);
   }
   // The session record stays (emptied) for the session's next changes.

@@ -107,6 +107,28 @@ class TKestrinPage {
 // in the page.  Supplied by table data that shares its pages.
 using TKestrinIsPageSynchronizationRequired = bool (*)(void* context, int32_t pageState);
 
+// Page objects by number.  Page numbers are small and dense, so a table
+// indexed by them finds a page without hashing; it grows only to the
+// highest number entered.
+class TKestrinPageTable {
+ public:
+  // The page entered under `pageNo`, or null.
+  TKestrinPage* Find(int32_t pageNo) const {
+    return pageNo >= 0 && static_cast<size_t>(pageNo) < pages_.size() ? pages_[pageNo] : nullptr;
+  }
+  void Set(int32_t pageNo, TKestrinPage* page) {
+    if (static_cast<size_t>(pageNo) >= pages_.size()) pages_.resize(static_cast<size_t>(pageNo) + 1, nullptr);
+    pages_[pageNo] = page;
+  }
+  void Erase(int32_t pageNo) {
+    if (pageNo >= 0 && static_cast<size_t>(pageNo) < pages_.size()) pages_[pageNo] = nullptr;
+  }
+  void Clear() { pages_.clear(); }
+
+ private:
+  std::vector<TKestrinPage*> pages_;
+};
+
 // The base of page managers: the cache, the per-session change sets and the
 // lock.  Every public operation runs under the manager's lock.
 class TKestrinPageManager {
@@ -203,7 +225,7 @@ class TKestrinPageManager {
   std::list<TKestrinPage*> cache_;
   // Every page object in the cache, by number; a number has at most one
   // object in the whole manager.
-  std::unordered_map<int32_t, TKestrinPage*> cached_;
+  TKestrinPageTable cached_;
   // List nodes kept for reuse by the cache.
   std::list<TKestrinPage*> spareNodes_;
   std::map<int32_t, TSession> sessions_;

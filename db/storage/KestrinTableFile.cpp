@@ -565,24 +565,26 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
     if (IsBLOBFieldType(type)) blobFields.push_back(i);
     if (IsWideText(type)) wideFields.push_back(i);
   }
-  std::vector<uint8_t> scratch(static_cast<size_t>(recordSize));
   std::vector<uint8_t*> blocks;
   for (int32_t k = first; k <= last; ++k) {
     if ((map[k >> 3] >> (k & 7)) & 1) continue;
-    LoadDataFromStream(scratch.data(), recordSize, body, kRecordRead);
+    // Read straight into the slot: it counts as a record only once it is
+    // marked live below.
+    uint8_t* record = records->SlotToFill(k);
+    LoadDataFromStream(record, recordSize, body, kRecordRead);
     for (int32_t fieldNo : wideFields) {
       const TKestrinFieldDef* field = fields.GetFieldDef(fieldNo);
-      if (!CheckNullFlag(scratch.data(), fieldNo) &&
-          !HasWideTerminator(scratch.data() + field->MemoryOffset, field->MemoryDataSize))
+      if (!CheckNullFlag(record, fieldNo) &&
+          !HasWideTerminator(record + field->MemoryOffset, field->MemoryDataSize))
         throw EKestrinException(kRecordRead, "Invalid text in field '%s' of record No = %d", field->Name, k);
     }
-    // The record enters its slot only whole: its blob blocks are freed
+    // The record becomes live only whole: its blob blocks are freed
     // here when one of them cannot be read.
     blocks.clear();
     try {
       for (int32_t fieldNo : blobFields) {
-        if (CheckNullFlag(scratch.data(), fieldNo)) continue;
-        uint8_t* slot = scratch.data() + fields.GetFieldDef(fieldNo)->MemoryOffset;
+        if (CheckNullFlag(record, fieldNo)) continue;
+        uint8_t* slot = record + fields.GetFieldDef(fieldNo)->MemoryOffset;
         int64_t position;
         std::memcpy(&position, slot, 8);
         int64_t expected = base + body.GetPosition();
@@ -611,7 +613,6 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
       for (uint8_t* block : blocks) MemoryManager.FreeAndNilMem(block);
       throw;
     }
-    std::memcpy(records->SlotToFill(k), scratch.data(), static_cast<size_t>(recordSize));
     records->SetDeleted(k, false);
     if (records->recordCount_ == 0) records->firstRecordID_ = k;
     records->lastRecordID_ = k;

@@ -3,8 +3,9 @@
 //
 // ZLIB data is a zlib stream (RFC 1950) made and read in one call by
 // libdeflate, which at the same level compresses as tightly as the stock
-// zlib library and several times faster; the stock library still reads
-// streams whose size is not known in advance.
+// zlib library and several times faster; a large input is compressed in
+// pieces on every core and joined into one stream.  The stock library still
+// reads streams whose size is not known in advance.
 //
 // Decompression never trusts a size it is given: output buffers start no
 // larger than the input could plausibly produce and grow as data really
@@ -21,8 +22,10 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "db/storage/KestrinPPM.h"
+#include "db/storage/KestrinZlibPieces.h"
 #include "platform/SystemMemory.h"
 #include "platform/TextCase.h"
 
@@ -98,7 +101,19 @@ void SetLevelHint(uint8_t* stream, int level) {
   stream[1] = static_cast<uint8_t>(flags + (31 - (stream[0] * 256 + flags) % 31) % 31);
 }
 
+// Pieces compressed at the same time for a large input: one per core, a
+// few at most.
+int PieceCount(size_t size) {
+  if (size < KestrinZlibPieceMinimum) return 1;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint8_t>& output) {
+  const int pieces = PieceCount(size);
+  if (pieces > 1 && CompressZlibInPieces(std::min(level, kTightestUsefulLevel), input, size, pieces, output)) {
+    SetLevelHint(output.data(), level);
+    return true;
+  }
   libdeflate_compressor* compressor = Compressor(level);
   if (!compressor) return false;
   output.resize(libdeflate_zlib_compress_bound(compressor, size));

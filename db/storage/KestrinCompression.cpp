@@ -65,9 +65,6 @@ size_t GrownOutputSize(size_t current, size_t step, size_t limit) {
 // n bytes decodes to more than this many.
 constexpr size_t kMaxDeflateRatio = 1032;
 
-struct TCompressorFree {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 struct TDecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -76,15 +73,6 @@ struct TDecompressorFree {
 // its level 9 (within a fraction of a percent on the catalogue's tables);
 // its levels 8 and 9 take two to three times as long for well under 1%.
 constexpr int kTightestUsefulLevel = 7;
-
-// This thread's libdeflate compressor for the ZLIB `level` (0-9), made on
-// first use and kept: making one costs more than compressing a blob block.
-libdeflate_compressor* Compressor(int level) {
-  thread_local std::array<std::unique_ptr<libdeflate_compressor, TCompressorFree>, 10> compressors;
-  auto& compressor = compressors[static_cast<size_t>(level)];
-  if (!compressor) compressor.reset(libdeflate_alloc_compressor(std::min(level, kTightestUsefulLevel)));
-  return compressor.get();
-}
 
 libdeflate_decompressor* Decompressor() {
   thread_local std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
@@ -114,7 +102,7 @@ bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint
     SetLevelHint(output.data(), level);
     return true;
   }
-  libdeflate_compressor* compressor = Compressor(level);
+  libdeflate_compressor* compressor = ThreadCompressor(std::min(level, kTightestUsefulLevel));
   if (!compressor) return false;
   output.resize(libdeflate_zlib_compress_bound(compressor, size));
   const size_t written = libdeflate_zlib_compress(compressor, input, size, output.data(), output.size());

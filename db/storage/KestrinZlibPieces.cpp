@@ -223,20 +223,28 @@ bool FindFinalDeflateBlock(const uint8_t* data, size_t size, uint64_t& headerBit
   }
 }
 
-namespace {
+libdeflate_compressor* ThreadCompressor(int level) {
+  struct TFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+  };
+  constexpr int kLevels = 13;
+  thread_local std::array<std::unique_ptr<libdeflate_compressor, TFree>, kLevels> compressors;
+  if (level < 0 || level >= kLevels) return nullptr;
+  auto& compressor = compressors[static_cast<size_t>(level)];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+  return compressor.get();
+}
 
-struct TCompressorFree {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
+namespace {
 
 // Deflates one piece; unless it is the last, turns its final block into an
 // ordinary one and closes it with an empty stored block.
 bool CompressPiece(int level, const uint8_t* input, size_t size, bool last, std::vector<uint8_t>& out) {
   try {
-    std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(libdeflate_alloc_compressor(level));
+    libdeflate_compressor* compressor = ThreadCompressor(level);
     if (!compressor) return false;
-    out.resize(libdeflate_deflate_compress_bound(compressor.get(), size) + 5);
-    const size_t written = libdeflate_deflate_compress(compressor.get(), input, size, out.data(), out.size());
+    out.resize(libdeflate_deflate_compress_bound(compressor, size) + 5);
+    const size_t written = libdeflate_deflate_compress(compressor, input, size, out.data(), out.size());
     if (written == 0) return false;
     out.resize(written);
     if (last) return true;

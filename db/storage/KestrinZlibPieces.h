@@ -14,7 +14,14 @@
 #include <cstdint>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace kestrin {
+
+// This thread's libdeflate compressor for `level` (0-12), made on first use
+// and kept with the thread (making one costs more than compressing a small
+// block); null when it cannot be made.
+libdeflate_compressor* ThreadCompressor(int level);
 
 // Inputs shorter than this are compressed in one piece: the threads would
 // cost more than they save.

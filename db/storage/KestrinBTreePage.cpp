@@ -106,14 +106,6 @@ int TKestrinBTreeKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2) c
 // ---------------------------------------------------------------------------
 // TKestrinBTreePage
 
-int32_t TKestrinBTreePage::Get32(int32_t at) const { return LoadUnaligned<int32_t>(PageBuffer() + at); }
-void TKestrinBTreePage::Put32(int32_t at, int32_t v) { std::memcpy(PageBuffer() + at, &v, 4); }
-int32_t TKestrinBTreePage::Get16(int32_t at) const { return LoadUnaligned<uint16_t>(PageBuffer() + at); }
-void TKestrinBTreePage::Put16(int32_t at, int32_t v) {
-  uint16_t w = static_cast<uint16_t>(v);
-  std::memcpy(PageBuffer() + at, &w, 2);
-}
-
 void TKestrinBTreePage::Init() {
   std::memset(PageBuffer(), 0, HeaderSize);
   SetLeftPageNo(-1);
@@ -148,10 +140,13 @@ int32_t TKestrinBTreePage::GetKeyPosition(const TKestrinBTreeKeyRef& keyRef, con
     position = kppEOF;
     return 0;
   }
+  const uint8_t* first = GetPKey(0);
+  const int32_t entrySize = EntrySize();
+  auto keyAt = [first, entrySize](int32_t i) { return first + static_cast<ptrdiff_t>(i) * entrySize; };
   int32_t lo = low, hi = count - 1;
   while (lo <= hi) {
     int32_t mid = (lo + hi) / 2;
-    int c = keyRef.CompareKeys(key, GetPKey(mid));
+    int c = keyRef.CompareKeys(key, keyAt(mid));
     if (c < 0) {
       hi = mid - 1;
     } else if (c > 0) {
@@ -159,9 +154,9 @@ int32_t TKestrinBTreePage::GetKeyPosition(const TKestrinBTreeKeyRef& keyRef, con
     } else {
       position = kppOnKey;
       if (searchType == kstFirst) {
-        while (mid - 1 >= low && keyRef.CompareKeys(key, GetPKey(mid - 1)) == 0) --mid;
+        while (mid - 1 >= low && keyRef.CompareKeys(key, keyAt(mid - 1)) == 0) --mid;
       } else if (searchType == kstLast) {
-        while (mid + 1 < count && keyRef.CompareKeys(key, GetPKey(mid + 1)) == 0) ++mid;
+        while (mid + 1 < count && keyRef.CompareKeys(key, keyAt(mid + 1)) == 0) ++mid;
       }
       return mid;
     }

@@ -69,10 +69,11 @@ struct TDecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// libdeflate's level 7 already compresses as tightly as the stock zlib at
-// its level 9 (within a fraction of a percent on the catalogue's tables);
-// its levels 8 and 9 take two to three times as long for well under 1%.
-constexpr int kTightestUsefulLevel = 7;
+// libdeflate's level 8 compresses within about 1% of the stock zlib at its
+// level 9 (smaller on text, a little larger on zero-padded records, where
+// level 7 falls 2.6% behind); its level 9 takes half as long again for
+// a few tenths of a percent.
+constexpr int kTightestUsefulLevel = 8;
 
 libdeflate_decompressor* Decompressor() {
   thread_local std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(

@@ -203,6 +203,30 @@ std::vector<uint8_t> StockInflate(const std::vector<uint8_t>& packed, size_t siz
   return plain;
 }
 
+TEST(CompressionBuffer, ZlibNineIsAsTightAsTheStockLibrary) {
+  // Text, and records as a table stores them: a number and two texts, each
+  // padded with zeros to its field's size.
+  const auto text = TitleText(1200000, 20);
+  std::vector<uint8_t> records;
+  std::mt19937 gen(21);
+  for (size_t at = 0; records.size() < 1600000; at += 300) {
+    std::vector<uint8_t> record(404, 0);
+    const uint32_t id = gen() % 30000;
+    std::memcpy(record.data(), &id, 4);
+    std::memcpy(record.data() + 4, text.data() + at, 20 + gen() % 80);
+    std::memcpy(record.data() + 104, text.data() + at + 100, 150 + gen() % 150);
+    records.insert(records.end(), record.begin(), record.end());
+  }
+  for (const std::vector<uint8_t>* data : {&text, static_cast<const std::vector<uint8_t>*>(&records)}) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, data->data(), data->size(), packed));
+    uLongf stockSize = compressBound(data->size());
+    std::vector<uint8_t> stock(stockSize);
+    ASSERT_EQ(compress2(stock.data(), &stockSize, data->data(), data->size(), 9), Z_OK);
+    EXPECT_LE(packed.size(), stockSize + stockSize / 50) << data->size();
+  }
+}
+
 TEST(ZlibPieces, JoinedStreamsInflateWithStockZlib) {
   // Text, runs and noise, so that pieces end in every kind of block and at
   // every bit position.
@@ -223,7 +247,9 @@ TEST(ZlibPieces, JoinedStreamsInflateWithStockZlib) {
         ASSERT_TRUE(CompressZlibInPieces(level, input.data(), input.size(), pieces, packed));
         EXPECT_TRUE(StockInflate(packed, input.size()) == input);
         // Each joint costs an empty block and the matches across it.
-        if (input.size() > 100000) EXPECT_LE(packed.size(), whole.size() + whole.size() / 100 + 64);
+        if (input.size() > 100000) {
+          EXPECT_LE(packed.size(), whole.size() + whole.size() / 100 + 64);
+        }
         size_t size = input.size();
         std::vector<uint8_t> out;
         ASSERT_TRUE(KestrinInternalDecompressBuffer(acaZLIB, packed.data(), packed.size(), size, out));

@@ -184,6 +184,30 @@ void TKestrinPageManager::EnterCache(TKestrinPage* page) {
   cached_.Set(page->PageNo, page);
 }
 
+void TKestrinPageManager::EnterDirty(TSession& session, TKestrinPage* page) {
+  auto found = session.dirty.find(page->PageNo);
+  if (found != session.dirty.end()) {
+    found->second = page;
+  } else if (spareDirtyNodes_.empty()) {
+    session.dirty.emplace(page->PageNo, page);
+  } else {
+    auto node = std::move(spareDirtyNodes_.back());
+    spareDirtyNodes_.pop_back();
+    node.key() = page->PageNo;
+    node.mapped() = page;
+    session.dirty.insert(std::move(node));
+  }
+}
+
+void TKestrinPageManager::LeaveDirty(TSession& session, int32_t pageNo) {
+  auto found = session.dirty.find(pageNo);
+  if (found == session.dirty.end()) return;
+  if (spareDirtyNodes_.size() < static_cast<size_t>(cacheCapacity_))
+    spareDirtyNodes_.push_back(session.dirty.extract(found));
+  else
+    session.dirty.erase(found);
+}
+
 void TKestrinPageManager::LeaveCache(TKestrinPage* page) {
   cached_.Erase(page->PageNo);
   if (spareNodes_.size() < static_cast<size_t>(cacheCapacity_))
@@ -231,7 +255,7 @@ TKestrinPage* TKestrinPageManager::AddPage(int32_t sessionID) {
   page->list_ = TKestrinPage::TList::Dirty;
   session.added.push_back(page->PageNo);
   TKestrinPage* result = page.release();
-  session.dirty[result->PageNo] = result;
+  EnterDirty(session, result);
   return result;
 }
 
@@ -284,7 +308,7 @@ void TKestrinPageManager::PutPage(TKestrinPage* page) {
     if (page->IsDirty) {
       LeaveCache(page);
       page->list_ = TKestrinPage::TList::Dirty;
-      SessionRecord(page->SessionID).dirty[page->PageNo] = page;
+      EnterDirty(SessionRecord(page->SessionID), page);
     } else {
       cache_.splice(cache_.end(), cache_, page->cachePos_);
     }
@@ -340,7 +364,7 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
     InternalWritePage(page);
     page->IsDirty = false;
     page->State = GetState();
-    session.dirty.erase(no);
+    LeaveDirty(session, no);
     if (TKestrinPage* old = cached_.Find(no)) FreePage(old);
     EnterCache(page);
   }

@@ -214,6 +214,10 @@ class TKestrinPageManager {
   // Puts `page` at the end of the cache / takes it out, reusing list nodes.
   void EnterCache(TKestrinPage* page);
   void LeaveCache(TKestrinPage* page);
+  // Puts `page` on / takes page `pageNo` off a session's dirty list, reusing
+  // the list's map nodes (every change of a page passes through it).
+  void EnterDirty(TSession& session, TKestrinPage* page);
+  void LeaveDirty(TSession& session, int32_t pageNo);
   void FreePage(TKestrinPage* page);
   void TrimCache();
   void DropFromLists(int32_t pageNo);
@@ -226,8 +230,9 @@ class TKestrinPageManager {
   // Every page object in the cache, by number; a number has at most one
   // object in the whole manager.
   TKestrinPageTable cached_;
-  // List nodes kept for reuse by the cache.
+  // List nodes kept for reuse by the cache, map nodes by the dirty lists.
   std::list<TKestrinPage*> spareNodes_;
+  std::vector<std::unordered_map<int32_t, TKestrinPage*>::node_type> spareDirtyNodes_;
   std::map<int32_t, TSession> sessions_;
   std::vector<std::unique_ptr<TKestrinPage>> spare_;
   std::vector<std::pair<int32_t, TKestrinPage*>> applying_;

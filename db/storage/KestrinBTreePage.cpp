@@ -140,13 +140,10 @@ int32_t TKestrinBTreePage::GetKeyPosition(const TKestrinBTreeKeyRef& keyRef, con
     position = kppEOF;
     return 0;
   }
-  const uint8_t* first = GetPKey(0);
-  const int32_t entrySize = EntrySize();
-  auto keyAt = [first, entrySize](int32_t i) { return first + static_cast<ptrdiff_t>(i) * entrySize; };
   int32_t lo = low, hi = count - 1;
   while (lo <= hi) {
     int32_t mid = (lo + hi) / 2;
-    int c = keyRef.CompareKeys(key, keyAt(mid));
+    int c = keyRef.CompareKeys(key, GetPKey(mid));
     if (c < 0) {
       hi = mid - 1;
     } else if (c > 0) {
@@ -154,9 +151,9 @@ int32_t TKestrinBTreePage::GetKeyPosition(const TKestrinBTreeKeyRef& keyRef, con
     } else {
       position = kppOnKey;
       if (searchType == kstFirst) {
-        while (mid - 1 >= low && keyRef.CompareKeys(key, keyAt(mid - 1)) == 0) --mid;
+        while (mid - 1 >= low && keyRef.CompareKeys(key, GetPKey(mid - 1)) == 0) --mid;
       } else if (searchType == kstLast) {
-        while (mid + 1 < count && keyRef.CompareKeys(key, keyAt(mid + 1)) == 0) ++mid;
+        while (mid + 1 < count && keyRef.CompareKeys(key, GetPKey(mid + 1)) == 0) ++mid;
       }
       return mid;
     }

@@ -36,17 +36,10 @@ using namespace kestrin;
 const char* const kCondition = "upper(Title) like \"%NARU%\"";
 constexpr size_t kTitleSize = 200;
 
-std::string TitlesPath() {
-  if (const char* path = std::getenv("ZEMLATO_TITLES")) return path;
-  const char* relative = "../shared/data/anime-titles.dat";
-  if (std::filesystem::exists(relative)) return relative;
-  return ZEMLATO_SHARED_DATA "/anime-titles.dat";
-}
-
 // Every title of the dump as the catalogue keeps text.
 const std::vector<std::string>& Titles() {
   static const std::vector<std::string> titles = [] {
-    const std::string path = TitlesPath();
+    const std::string path = bench::TitlesPath();
     std::vector<std::string> out;
     for (const std::u16string& wide : bench::ReadDumpTitles(path)) {
       std::string ansi = platform::WideToWin1251(wide);

@@ -38,7 +38,7 @@ const char* const kPatterns[] = {
 const std::vector<std::string>& Titles() {
   static const std::vector<std::string> titles = [] {
     std::vector<std::string> distinct;
-    for (const std::u16string& wide : bench::ReadDumpTitles(ZEMLATO_SHARED_DATA "/anime-titles.dat")) {
+    for (const std::u16string& wide : bench::ReadDumpTitles()) {
       std::string ansi = platform::WideToWin1251(wide);
       if (ansi.empty() || platform::Win1251ToWide(ansi) != wide) continue;
       distinct.push_back(platform::AnsiUpperCase(ansi));
@@ -135,14 +135,14 @@ int main(int argc, char** argv) {
   Titles();
   for (size_t i = 0; i < std::size(kPatterns); ++i) {
     const char* p = kPatterns[i];
-    std::string id = "/p" + std::to_string(i);
-    benchmark::RegisterBenchmark(("kestrin_like" + id).c_str(), KestrinLike, p, true)
+    // The function against SQLite's function; without case and through a
+    // whole statement are measured on their own.
+    std::string id = "-p" + std::to_string(i);
+    benchmark::RegisterBenchmark(("like" + id + "/ours").c_str(), KestrinLike, p, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("like" + id + "/sqlite").c_str(), SqliteStrlike, p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("like-nocase" + id + "/ours").c_str(), KestrinLike, p, false)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("kestrin_like_nocase" + id).c_str(), KestrinLike, p, false)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sqlite_strlike" + id).c_str(), SqliteStrlike, p)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("sqlite_select" + id).c_str(), SqliteSelect, p)
+    benchmark::RegisterBenchmark(("like-select" + id + "/sqlite").c_str(), SqliteSelect, p)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
@@ -153,13 +153,13 @@ int main(int argc, char** argv) {
   std::printf("%-4s %-14s %10s %10s %10s %10s %9s %9s\n", "id", "pattern", "kestrin", "k_nocase", "strlike",
               "select", "k/strlk", "k/select");
   for (size_t i = 0; i < std::size(kPatterns); ++i) {
-    std::string id = "/p" + std::to_string(i);
-    auto get = [&](const char* name) {
-      auto it = reporter.nsPerRow.find(name + id);
+    std::string id = "-p" + std::to_string(i);
+    auto get = [&](const char* measure, const char* side) {
+      auto it = reporter.nsPerRow.find(measure + id + "/" + side);
       return it == reporter.nsPerRow.end() ? 0.0 : it->second;
     };
-    double ours = get("kestrin_like"), nocase = get("kestrin_like_nocase");
-    double strlike = get("sqlite_strlike"), select = get("sqlite_select");
+    double ours = get("like", "ours"), nocase = get("like-nocase", "ours");
+    double strlike = get("like", "sqlite"), select = get("like-select", "sqlite");
     std::string shown = platform::Win1251ToUtf8(kPatterns[i]);
     std::printf("p%-3zu %-14s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", i, shown.c_str(), ours, nocase,
                 strlike, select, strlike > 0 ? ours / strlike : 0.0, select > 0 ? ours / select : 0.0);

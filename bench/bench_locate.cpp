@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "app/Markup.h"
+#include "bench/TitleDump.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "platform/Codepage.h"
 #include "tests/support/FakeSearchExpression.h"
@@ -40,21 +40,10 @@ struct TTitle {
 
 const std::vector<TTitle>& Titles() {
   static const std::vector<TTitle> titles = [] {
-    const char* path = std::getenv("ZEMLATO_TITLES");
-    std::string file = path && *path ? path : ZEMLATO_SHARED_DATA "/anime-titles.dat";
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open " + file);
     std::vector<TTitle> out;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      size_t bar = line.find('|');
-      size_t third = bar == std::string::npos ? bar : line.find('|', line.find('|', bar + 1) + 1);
-      if (third == std::string::npos) continue;
-      std::string title = zemlato::WideToCharRefs(platform::Utf8ToWide(line.substr(third + 1)));
-      out.push_back({std::atoi(line.c_str()), title.substr(0, 254)});
-    }
-    if (out.empty()) throw std::runtime_error("no titles in " + file);
+    for (const bench::TDumpTitle& entry : bench::ReadDumpEntries())
+      out.push_back({entry.aid, zemlato::WideToCharRefs(entry.title).substr(0, 254)});
+    if (out.empty()) throw std::runtime_error("no titles in " + bench::TitlesPath());
     std::printf("titles: %zu\n", out.size());
     return out;
   }();

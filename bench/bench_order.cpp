@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTitles.h"
 #include "db/values/KestrinValueCompare.h"
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"
@@ -24,7 +25,7 @@ constexpr size_t TitleCount = 100000;
 const std::vector<std::string>& Titles() {
   static const std::vector<std::string> titles = [] {
     std::vector<std::string> result;
-    std::ifstream in(ZEMLATO_SHARED_DATA "/anime-titles.dat");
+    std::ifstream in = bench::OpenTitles();
     std::string line;
     while (result.size() < TitleCount && std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
@@ -92,8 +93,8 @@ void BM_SortStrcmp(benchmark::State& state) {
   SortTitles(state, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; }, StrcmpSeconds);
 }
 
-BENCHMARK(BM_SortEngineOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortStrcmp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEngineOrder)->Name("sort-titles/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortStrcmp)->Name("sort-titles/strcmp")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTitles.h"
 #include "app/Markup.h"
 #include "app/PageParser.h"
 #include "platform/Codepage.h"
@@ -25,7 +26,7 @@ struct Title {
 
 // The titles of the AID with the most names in the dump.
 std::vector<Title> RichestTitle(int& aid) {
-  std::ifstream in(ZEMLATO_SHARED_DATA "/anime-titles.dat");
+  std::ifstream in = bench::OpenTitles();
   std::map<int, std::vector<Title>> byAid;
   std::string line;
   while (std::getline(in, line)) {
@@ -104,7 +105,7 @@ void BM_ParsePage(benchmark::State& state) {
                                                           benchmark::Counter::kIsRate);
   state.counters["page_bytes"] = static_cast<double>(page.size());
 }
-BENCHMARK(BM_ParsePage);
+BENCHMARK(BM_ParsePage)->Name("parse-page/ours");
 
 void BM_ScanPageOnce(benchmark::State& state) {
   const std::string& page = Page();
@@ -116,7 +117,7 @@ void BM_ScanPageOnce(benchmark::State& state) {
   state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                           benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScanPageOnce);
+BENCHMARK(BM_ScanPageOnce)->Name("scan-page/ours");
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 // A memory table against SQLite's in-memory database with the same indexes
 // in one transaction: insert 100,000 catalogue-like records (an integer
 // key, a 100-character title and a 300-character text), look every record
-// up by its key, and walk the table in title order.  Prints the speed
-// ratios (SQLite time / our time) and the memory our table holds against
-// the bare record buffers plus index pages.
+// up by its key, and walk the table in title order (CPU time of each; the
+// ratios are printed by ./scripts/bench).  Prints the memory our table
+// holds against the bare record buffers plus index pages.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTitles.h"
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "platform/Codepage.h"
@@ -37,7 +38,7 @@ struct TRecord {
 const std::vector<TRecord>& Records() {
   static const std::vector<TRecord> records = [] {
     std::vector<std::string> titles;
-    std::ifstream in(ZEMLATO_SHARED_DATA "/anime-titles.dat");
+    std::ifstream in = bench::OpenTitles();
     std::string line;
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
@@ -147,7 +148,6 @@ struct TPeer {
 
 std::unique_ptr<TOurs> ours;
 std::unique_ptr<TPeer> peer;
-double secondsOurs[3], secondsPeer[3];
 int64_t ourBytes = 0, idealBytes = 0;
 long rssBefore = 0, rssAfter = 0;
 
@@ -177,11 +177,11 @@ void BM_Insert_Ours(benchmark::State& state) {
   for (auto _ : state) {
     rssBefore = PeakRssKb();
     ours = std::make_unique<TOurs>();
-    secondsOurs[0] = Seconds([&] {
+    const double seconds = Seconds([&] {
       for (const TRecord& r : records) ours->Insert(r);
     });
     rssAfter = PeakRssKb();
-    state.SetIterationTime(secondsOurs[0]);
+    state.SetIterationTime(seconds);
   }
   auto* records_ = static_cast<TKestrinMemoryRecordManager*>(ours->table->RecordManager());
   auto& pages = static_cast<TKestrinMemoryTableData*>(ours->table)->MemoryPageManager();
@@ -197,7 +197,7 @@ void BM_Insert_SQLite(benchmark::State& state) {
     peer = std::make_unique<TPeer>();
     sqlite3_stmt* insert;
     sqlite3_prepare_v2(peer->db, "INSERT INTO AnimeInfo VALUES(?,?,?)", -1, &insert, nullptr);
-    secondsPeer[0] = Seconds([&] {
+    const double seconds = Seconds([&] {
       sqlite3_exec(peer->db, "BEGIN", nullptr, nullptr, nullptr);
       for (const TRecord& r : records) {
         sqlite3_bind_int(insert, 1, r.id);
@@ -209,7 +209,7 @@ void BM_Insert_SQLite(benchmark::State& state) {
       sqlite3_exec(peer->db, "COMMIT", nullptr, nullptr, nullptr);
     });
     sqlite3_finalize(insert);
-    state.SetIterationTime(secondsPeer[0]);
+    state.SetIterationTime(seconds);
   }
 }
 
@@ -219,10 +219,10 @@ void BM_Lookup_Ours(benchmark::State& state) {
   TKestrinBTreeIndex* index = ours->table->IndexManager()->OpenIndex(ours->idIndex);
   int64_t found = 0;
   for (auto _ : state) {
-    secondsOurs[1] = Seconds([&] {
+    const double seconds = Seconds([&] {
       for (const TRecord& r : records) found += ours->Lookup(r.id, key, index);
     });
-    state.SetIterationTime(secondsOurs[1]);
+    state.SetIterationTime(seconds);
   }
   state.counters["found"] = static_cast<double>(found);
 }
@@ -233,7 +233,7 @@ void BM_Lookup_SQLite(benchmark::State& state) {
   sqlite3_prepare_v2(peer->db, "SELECT AID, TITLE, TEXT FROM AnimeInfo WHERE AID=?", -1, &select, nullptr);
   int64_t found = 0;
   for (auto _ : state) {
-    secondsPeer[1] = Seconds([&] {
+    const double seconds = Seconds([&] {
       for (const TRecord& r : records) {
         sqlite3_bind_int(select, 1, r.id);
         if (sqlite3_step(select) == SQLITE_ROW) {
@@ -244,7 +244,7 @@ void BM_Lookup_SQLite(benchmark::State& state) {
         sqlite3_reset(select);
       }
     });
-    state.SetIterationTime(secondsPeer[1]);
+    state.SetIterationTime(seconds);
   }
   sqlite3_finalize(select);
   state.counters["found"] = static_cast<double>(found);
@@ -253,7 +253,7 @@ void BM_Lookup_SQLite(benchmark::State& state) {
 void BM_TitleWalk_Ours(benchmark::State& state) {
   int64_t rows = 0;
   for (auto _ : state) {
-    secondsOurs[2] = Seconds([&] {
+    const double seconds = Seconds([&] {
       TKestrinCursorState& c = ours->cursor;
       c.IndexID = ours->titleIndex;
       c.BeforeFirst = true;
@@ -264,7 +264,7 @@ void BM_TitleWalk_Ours(benchmark::State& state) {
       }
       c.IndexID = -1;
     });
-    state.SetIterationTime(secondsOurs[2]);
+    state.SetIterationTime(seconds);
   }
   state.counters["rows"] = static_cast<double>(rows);
 }
@@ -274,25 +274,29 @@ void BM_TitleWalk_SQLite(benchmark::State& state) {
   sqlite3_prepare_v2(peer->db, "SELECT AID, TITLE, TEXT FROM AnimeInfo ORDER BY TITLE", -1, &select, nullptr);
   int64_t rows = 0;
   for (auto _ : state) {
-    secondsPeer[2] = Seconds([&] {
+    const double seconds = Seconds([&] {
       while (sqlite3_step(select) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
         ++rows;
       }
       sqlite3_reset(select);
     });
-    state.SetIterationTime(secondsPeer[2]);
+    state.SetIterationTime(seconds);
   }
   sqlite3_finalize(select);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK(BM_Insert_Ours)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Insert_SQLite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lookup_Ours)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lookup_SQLite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleWalk_Ours)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TitleWalk_SQLite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert_Ours)->Name("insert/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert_SQLite)->Name("insert/sqlite")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup_Ours)->Name("lookup/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup_SQLite)->Name("lookup/sqlite")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleWalk_Ours)->Name("ordered-walk/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TitleWalk_SQLite)
+    ->Name("ordered-walk/sqlite")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -300,12 +304,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const char* names[] = {"insert", "lookup", "title walk"};
-  const double targets[] = {1.0, 1.0, 2.0};
-  std::printf("\n%-12s %12s %12s %8s %8s\n", "operation", "ours ms", "SQLite ms", "ratio", "target");
-  for (int i = 0; i < 3; ++i)
-    std::printf("%-12s %12.1f %12.1f %8.2f %7.1fx\n", names[i], secondsOurs[i] * 1000, secondsPeer[i] * 1000,
-                secondsPeer[i] / secondsOurs[i], targets[i]);
   std::printf("memory: table holds %.1f MB, record buffers + index pages %.1f MB, ratio %.2f (target <= 1.5)\n",
               ourBytes / 1e6, idealBytes / 1e6, static_cast<double>(ourBytes) / idealBytes);
   std::printf("peak RSS grew by %.1f MB while our table was filled\n", (rssAfter - rssBefore) / 1024.0);

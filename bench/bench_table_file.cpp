@@ -3,7 +3,8 @@
 // with ZLIB level 9 and loaded back, against SQLite writing the same rows to
 // a database file and reading them all back; and a temporary table taking
 // 1,000,000 records under a small memory share and reading them back.
-// Prints the ratios, the file sizes and where the save's time goes.
+// Prints the file sizes and where the save's time goes (./scripts/bench
+// prints the ratios).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTitles.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinTableFile.h"
 #include "db/storage/KestrinTempEngine.h"
@@ -43,7 +45,7 @@ std::string Fit(const std::string& text, size_t size) { return text.substr(0, si
 const std::vector<TTitle>& Catalogue() {
   static const std::vector<TTitle> titles = [] {
     std::map<int32_t, TTitle> byAid;
-    std::ifstream in(ZEMLATO_SHARED_DATA "/anime-titles.dat");
+    std::ifstream in = bench::OpenTitles();
     std::string line;
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
@@ -407,12 +409,12 @@ void TemporaryAppendMillion(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(KestrinSaveZlib9)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(KestrinSaveUncompressed)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(KestrinLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(TemporaryAppendMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KestrinSaveZlib9)->Name("catalogue-save/ours")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SqliteWrite)->Name("catalogue-save/sqlite")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(KestrinSaveUncompressed)->Name("catalogue-save-uncompressed/ours")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(KestrinLoad)->Name("catalogue-load/ours")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SqliteRead)->Name("catalogue-load/sqlite")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(TemporaryAppendMillion)->Name("temporary-append/ours")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -420,9 +422,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\nCatalogue of %zu titles (AnimeInfo + AnimeDesc):\n", Catalogue().size());
   std::printf("  files: ours (ZLIB 9) %ju bytes, SQLite %ju bytes\n", fileSizes["kestrin"], fileSizes["sqlite"]);
-  std::printf("  load / SQLite read  = %.2f (target <= 1)\n", seconds["load"] / seconds["sqlite-read"]);
-  std::printf("  save / SQLite write = %.2f (target <= 2)\n", seconds["save"] / seconds["sqlite-write"]);
-  std::printf("  save: %.1f ms, of which body and file %.1f ms, zlib level 9 %.1f ms\n", seconds["save"] * 1e3,
+  std::printf("  save: %.1f ms, of which body and file %.1f ms, ZLIB level 9 %.1f ms\n", seconds["save"] * 1e3,
               seconds["save-none"] * 1e3, (seconds["save"] - seconds["save-none"]) * 1e3);
   std::filesystem::remove_all(Folder());
   return 0;

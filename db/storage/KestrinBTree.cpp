@@ -59,7 +59,38 @@ class TKestrinBTreeIndex::TPin {
   int32_t No() const { return page_->PageNo; }
   void Dirty() { page_->IsDirty = true; }
 
+  // Every key inserted or looked up pins a page per tree level: their
+  // memory is kept on a per-thread free list instead of going back to the
+  // allocator.
+  static void* operator new(size_t size) {
+    std::vector<void*>& spare = SparePins();
+    if (size != sizeof(TPin) || spare.empty()) return ::operator new(size);
+    void* memory = spare.back();
+    spare.pop_back();
+    return memory;
+  }
+  static void operator delete(void* memory, size_t size) {
+    std::vector<void*>& spare = SparePins();
+    if (size == sizeof(TPin) && spare.size() < kMaxSparePins) {
+      spare.push_back(memory);
+      return;
+    }
+    ::operator delete(memory);
+  }
+
  private:
+  static constexpr size_t kMaxSparePins = 64;
+  // Freed with the thread.
+  struct TSparePins : std::vector<void*> {
+    ~TSparePins() {
+      for (void* memory : *this) ::operator delete(memory);
+    }
+  };
+  static std::vector<void*>& SparePins() {
+    thread_local TSparePins spare;
+    return spare;
+  }
+
   TKestrinPageManager* pm_;
   TKestrinPage* page_;
   TKestrinBTreePage view_;
@@ -164,7 +195,9 @@ void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, 
     return;
   }
   std::vector<std::unique_ptr<TPin>> pins;
+  pins.reserve(TKestrinKeyPath::MaxLevels + 1);
   std::vector<TFrame> stack;
+  stack.reserve(TKestrinKeyPath::MaxLevels);
   pins.push_back(TPin::Get(pm, sessionID, def_->RootPageNo));
   TKestrinKeyPathPosition position;
   while (!(**pins.back()).IsLeaf()) {

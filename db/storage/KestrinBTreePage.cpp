@@ -8,6 +8,7 @@
 #include "db/storage/KestrinRecordBuffer.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
+#include "platform/Collation.h"
 
 namespace kestrin {
 
@@ -56,13 +57,47 @@ void TKestrinBTreeKeyRef::MakeKeyFromRecordBuffer(const uint8_t* record, uint8_t
   }
 }
 
+namespace {
+
+template <typename T>
+int CompareStored(const uint8_t* a, const uint8_t* b) {
+  const T x = LoadUnaligned<T>(a), y = LoadUnaligned<T>(b);
+  return (x > y) - (x < y);
+}
+
+// One key part.  Nulls sort first and equal each other; integers are
+// compared by value here, where their bytes decide, 8-bit text through the
+// collation straight from its terminated bytes (a key always holds the
+// terminator), and everything else by the general value order.
+int ComparePart(const TKestrinBTreeKeyPart& part, const uint8_t* a, const uint8_t* b) {
+  const bool null1 = a[0] != 0, null2 = b[0] != 0;
+  if (null1 || null2) return null1 == null2 ? 0 : (null1 ? -1 : 1);
+  switch (part.DataType) {
+    case bftChar:
+    case bftVarchar: {
+      const int sign = platform::CompareAnsiZ(reinterpret_cast<const char*>(a + 1),
+                                              reinterpret_cast<const char*>(b + 1), part.CaseInsensitive);
+      return (sign > 0) - (sign < 0);
+    }
+    case bftSignedInt8: return CompareStored<int8_t>(a + 1, b + 1);
+    case bftSignedInt16: return CompareStored<int16_t>(a + 1, b + 1);
+    case bftSignedInt32: return CompareStored<int32_t>(a + 1, b + 1);
+    case bftSignedInt64: return CompareStored<int64_t>(a + 1, b + 1);
+    case bftUnsignedInt8: return CompareStored<uint8_t>(a + 1, b + 1);
+    case bftUnsignedInt16: return CompareStored<uint16_t>(a + 1, b + 1);
+    case bftUnsignedInt32: return CompareStored<uint32_t>(a + 1, b + 1);
+    default:
+      return CompareValueBuffersForOrder(a + 1, b + 1, part.DataType, part.DataType, false, false, -1,
+                                         part.CaseInsensitive);
+  }
+}
+
+}  // namespace
+
 int TKestrinBTreeKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2) const {
   for (int32_t i = 0; i < ComparePartCount; ++i) {
     const TKestrinBTreeKeyPart& part = Parts[i];
-    const uint8_t* a = key1 + part.KeyOffset;
-    const uint8_t* b = key2 + part.KeyOffset;
-    int c = CompareValueBuffersForOrder(a + 1, b + 1, part.DataType, part.DataType, a[0] != 0, b[0] != 0, -1,
-                                        part.CaseInsensitive);
+    int c = ComparePart(part, key1 + part.KeyOffset, key2 + part.KeyOffset);
     if (c != 0) return part.Descending ? -c : c;
   }
   return 0;
@@ -70,14 +105,6 @@ int TKestrinBTreeKeyRef::CompareKeys(const uint8_t* key1, const uint8_t* key2) c
 
 // ---------------------------------------------------------------------------
 // TKestrinBTreePage
-
-int32_t TKestrinBTreePage::Get32(int32_t at) const { return LoadUnaligned<int32_t>(PageBuffer() + at); }
-void TKestrinBTreePage::Put32(int32_t at, int32_t v) { std::memcpy(PageBuffer() + at, &v, 4); }
-int32_t TKestrinBTreePage::Get16(int32_t at) const { return LoadUnaligned<uint16_t>(PageBuffer() + at); }
-void TKestrinBTreePage::Put16(int32_t at, int32_t v) {
-  uint16_t w = static_cast<uint16_t>(v);
-  std::memcpy(PageBuffer() + at, &w, 2);
-}
 
 void TKestrinBTreePage::Init() {
   std::memset(PageBuffer(), 0, HeaderSize);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "db/storage/KestrinPage.h"
@@ -150,10 +151,14 @@ class TKestrinBTreePage : public TKestrinPageController {
   }
 
  private:
-  int32_t Get32(int32_t at) const;
-  void Put32(int32_t at, int32_t v);
-  int32_t Get16(int32_t at) const;
-  void Put16(int32_t at, int32_t v);
+  // Header fields; inline, since every entry access reads them.
+  int32_t Get32(int32_t at) const { return LoadUnaligned<int32_t>(PageBuffer() + at); }
+  void Put32(int32_t at, int32_t v) { std::memcpy(PageBuffer() + at, &v, 4); }
+  int32_t Get16(int32_t at) const { return LoadUnaligned<uint16_t>(PageBuffer() + at); }
+  void Put16(int32_t at, int32_t v) {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(PageBuffer() + at, &w, 2);
+  }
 };
 
 }  // namespace kestrin

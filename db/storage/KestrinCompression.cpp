@@ -1,19 +1,32 @@
 // Whole-buffer compression over none, zlib, bzip2 and the engine's PPM
 // coder; the algorithm names; and the engine's CRC32 on top of zlib's.
 //
+// ZLIB data is a zlib stream (RFC 1950) made and read in one call by
+// libdeflate, which at the same level compresses as tightly as the stock
+// zlib library and several times faster; a large input is compressed in
+// pieces on every core and joined into one stream.  The stock library still
+// reads streams whose size is not known in advance.
+//
 // Decompression never trusts a size it is given: output buffers start no
 // larger than the input could plausibly produce and grow as data really
-// decodes, up to the expected size when one is known.
+// decodes, up to the expected size when one is known.  An expected size is
+// taken as the buffer size in one step only when the input could really
+// decode to that many bytes.
 #include "db/storage/KestrinCompression.h"
 
 #include <bzlib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "db/storage/KestrinPPM.h"
+#include "db/storage/KestrinZlibPieces.h"
+#include "platform/SystemMemory.h"
 #include "platform/TextCase.h"
 
 namespace kestrin {
@@ -48,11 +61,55 @@ size_t GrownOutputSize(size_t current, size_t step, size_t limit) {
   return current >= limit ? 0 : std::min(grown, limit);
 }
 
+// A deflate block codes at most 258 bytes per bit pair: no zlib stream of
+// n bytes decodes to more than this many.
+constexpr size_t kMaxDeflateRatio = 1032;
+
+struct TDecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// libdeflate's level 8 compresses within about 1% of the stock zlib at its
+// level 9 (smaller on text, a little larger on zero-padded records, where
+// level 7 falls 2.6% behind); its level 9 takes half as long again for
+// a few tenths of a percent.
+constexpr int kTightestUsefulLevel = 8;
+
+libdeflate_decompressor* Decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
+// Sets the level hint of the zlib header at `stream` to what the stock
+// library writes for `level` (0 fastest ... 3 maximum), with the header's
+// check bits that make its two bytes a multiple of 31.
+void SetLevelHint(uint8_t* stream, int level) {
+  const int hint = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  const int flags = hint << 6;
+  stream[1] = static_cast<uint8_t>(flags + (31 - (stream[0] * 256 + flags) % 31) % 31);
+}
+
+// Pieces compressed at the same time for a large input: one per core, a
+// few at most.
+int PieceCount(size_t size) {
+  if (size < KestrinZlibPieceMinimum) return 1;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint8_t>& output) {
-  uLongf outSize = compressBound(size);
-  output.resize(outSize);
-  if (compress2(output.data(), &outSize, input, size, level) != Z_OK) return false;
-  output.resize(outSize);
+  const int pieces = PieceCount(size);
+  if (pieces > 1 && CompressZlibInPieces(std::min(level, kTightestUsefulLevel), input, size, pieces, output)) {
+    SetLevelHint(output.data(), level);
+    return true;
+  }
+  libdeflate_compressor* compressor = ThreadCompressor(std::min(level, kTightestUsefulLevel));
+  if (!compressor) return false;
+  output.resize(libdeflate_zlib_compress_bound(compressor, size));
+  const size_t written = libdeflate_zlib_compress(compressor, input, size, output.data(), output.size());
+  if (written == 0) return false;
+  output.resize(written);
+  SetLevelHint(output.data(), level);
   return true;
 }
 
@@ -103,7 +160,34 @@ bool DecodeGrowing(size_t size, size_t expected, std::vector<uint8_t>& output, D
   return true;
 }
 
+// Inflates in one call into a buffer of `expected` bytes, which the caller
+// has checked the input can really fill.
+bool ZlibDecompressSized(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
+  libdeflate_decompressor* decompressor = Decompressor();
+  if (!decompressor) return false;
+  output.resize(expected);
+  size_t used = 0;
+  size_t produced = 0;
+  if (libdeflate_zlib_decompress_ex(decompressor, input, size, output.data(), expected, &used, &produced) !=
+      LIBDEFLATE_SUCCESS)
+    return false;
+  output.resize(produced);
+  return true;
+}
+
+// Buffers up to this size are taken without asking how much memory is free.
+constexpr size_t kAlwaysAtHand = size_t{64} << 20;
+
+// True when `size` zlib bytes could decode to `expected` bytes and a buffer
+// that large is at hand.
+bool CanHold(size_t size, size_t expected) {
+  return expected != 0 && size <= std::numeric_limits<size_t>::max() / kMaxDeflateRatio &&
+         expected <= size * kMaxDeflateRatio &&
+         (expected <= kAlwaysAtHand || expected <= platform::FreePhysicalMemory() / 2);
+}
+
 bool ZlibDecompress(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
+  if (CanHold(size, expected)) return ZlibDecompressSized(input, size, expected, output);
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(input);

@@ -1,6 +1,7 @@
 // The in-memory table kind: its record manager, table data and database.
 #include "db/storage/KestrinMemEngine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -39,13 +40,25 @@ void TKestrinMemoryRecordManager::SetDeleted(int32_t slot, bool deleted) {
     deletedMap_[slot >> 3] &= static_cast<uint8_t>(~mask);
 }
 
-void TKestrinMemoryRecordManager::Grow() {
+void TKestrinMemoryRecordManager::Grow(bool allocate) {
   // Empty slots are never read, so the block is not cleared.
-  blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
+  blocks_.push_back(allocate ? std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_)
+                             : nullptr);
   capacity_ += allocBy_;
   // New slots are empty; so are the bits past the last slot.
   deletedMap_.resize((static_cast<size_t>(capacity_) + 7) / 8, 0xFF);
   for (int32_t slot = capacity_ - allocBy_; slot < capacity_; ++slot) SetDeleted(slot, true);
+}
+
+uint8_t* TKestrinMemoryRecordManager::SlotToFill(int32_t slot) {
+  std::unique_ptr<uint8_t[]>& block = blocks_[slot / allocBy_];
+  if (!block) block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_);
+  return Slot(slot);
+}
+
+int64_t TKestrinMemoryRecordManager::AllocatedBytes() const {
+  int64_t blocks = std::count_if(blocks_.begin(), blocks_.end(), [](const auto& block) { return block != nullptr; });
+  return blocks * allocBy_ * recordSize_;
 }
 
 bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecordID& id) {
@@ -53,7 +66,7 @@ bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecor
     int32_t slot = recordCount_ > 0 ? lastRecordID_ + 1 : 0;
     if (slot < 0) return false;
     while (slot >= capacity_) Grow();
-    std::memcpy(Slot(slot), buffer, recordSize_);
+    std::memcpy(SlotToFill(slot), buffer, recordSize_);
     SetDeleted(slot, false);
     if (recordCount_ == 0) {
       firstRecordID_ = lastRecordID_ = slot;

@@ -16,7 +16,9 @@ namespace kestrin {
 // Slot numbers only grow while the table holds records; deleted slots are
 // marked in a bitmap (a set bit means empty) and reused only after the
 // table became empty.  Slots are allocated AllocBy at a time in separate
-// blocks, so growing never moves stored records.
+// blocks, so growing never moves stored records; a block that holds no
+// record (holes of a loaded table) is allocated only when a record enters
+// it.
 class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
  public:
   // 10011 "Invalid record size = 0" for a zero record size.
@@ -45,16 +47,22 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   int32_t LastRecordID() const { return lastRecordID_; }
   bool NoHoles() const { return noHoles_ == 255; }
   // Bytes held by the slots.
-  int64_t AllocatedBytes() const { return static_cast<int64_t>(capacity_) * recordSize_; }
+  int64_t AllocatedBytes() const;
 
  private:
   friend class TKestrinTableFile;
+  // The bytes of a slot whose block exists (every live record's does).
   uint8_t* Slot(int32_t slot) const {
     return blocks_[slot / allocBy_].get() + static_cast<size_t>(slot % allocBy_) * recordSize_;
   }
+  // The bytes of a slot below the capacity that a record is about to enter;
+  // allocates its block if it has none yet.
+  uint8_t* SlotToFill(int32_t slot);
   bool IsDeleted(int32_t slot) const { return (deletedMap_[slot >> 3] >> (slot & 7)) & 1; }
   void SetDeleted(int32_t slot, bool deleted);
-  void Grow();
+  // Adds AllocBy empty slots; `allocate` false leaves their block for
+  // SlotToFill to allocate.
+  void Grow(bool allocate = true);
 
   int32_t allocBy_;
   int32_t capacity_ = 0;

@@ -162,7 +162,7 @@ TKestrinPageManager::~TKestrinPageManager() { DropAllPageObjects(); }
 void TKestrinPageManager::DropAllPageObjects() {
   for (TKestrinPage* page : cache_) delete page;
   cache_.clear();
-  cached_.clear();
+  cached_.Clear();
   for (auto& [id, session] : sessions_)
     for (auto& [no, page] : session.dirty) delete page;
   sessions_.clear();
@@ -181,11 +181,35 @@ void TKestrinPageManager::EnterCache(TKestrinPage* page) {
     *page->cachePos_ = page;
     cache_.splice(cache_.end(), spareNodes_, page->cachePos_);
   }
-  cached_[page->PageNo] = page;
+  cached_.Set(page->PageNo, page);
+}
+
+void TKestrinPageManager::EnterDirty(TSession& session, TKestrinPage* page) {
+  auto found = session.dirty.find(page->PageNo);
+  if (found != session.dirty.end()) {
+    found->second = page;
+  } else if (spareDirtyNodes_.empty()) {
+    session.dirty.emplace(page->PageNo, page);
+  } else {
+    auto node = std::move(spareDirtyNodes_.back());
+    spareDirtyNodes_.pop_back();
+    node.key() = page->PageNo;
+    node.mapped() = page;
+    session.dirty.insert(std::move(node));
+  }
+}
+
+void TKestrinPageManager::LeaveDirty(TSession& session, int32_t pageNo) {
+  auto found = session.dirty.find(pageNo);
+  if (found == session.dirty.end()) return;
+  if (spareDirtyNodes_.size() < static_cast<size_t>(cacheCapacity_))
+    spareDirtyNodes_.push_back(session.dirty.extract(found));
+  else
+    session.dirty.erase(found);
 }
 
 void TKestrinPageManager::LeaveCache(TKestrinPage* page) {
-  cached_.erase(page->PageNo);
+  cached_.Erase(page->PageNo);
   if (spareNodes_.size() < static_cast<size_t>(cacheCapacity_))
     spareNodes_.splice(spareNodes_.end(), cache_, page->cachePos_);
   else
@@ -231,7 +255,7 @@ TKestrinPage* TKestrinPageManager::AddPage(int32_t sessionID) {
   page->list_ = TKestrinPage::TList::Dirty;
   session.added.push_back(page->PageNo);
   TKestrinPage* result = page.release();
-  session.dirty[result->PageNo] = result;
+  EnterDirty(session, result);
   return result;
 }
 
@@ -245,9 +269,8 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     if (it != own->second.dirty.end()) page = it->second;
   }
   if (!page) {
-    auto it = cached_.find(pageNo);
-    if (it != cached_.end()) {
-      page = it->second;
+    page = cached_.Find(pageNo);
+    if (page) {
       if (page->UseCount > 0 && page->SessionID != sessionID)
         throw EKestrinException(20090, "Page is used by other session");
       if (revalidate_ && (!syncTest || syncTest(context, page->State)) && page->State != GetState()) {
@@ -285,7 +308,7 @@ void TKestrinPageManager::PutPage(TKestrinPage* page) {
     if (page->IsDirty) {
       LeaveCache(page);
       page->list_ = TKestrinPage::TList::Dirty;
-      SessionRecord(page->SessionID).dirty[page->PageNo] = page;
+      EnterDirty(SessionRecord(page->SessionID), page);
     } else {
       cache_.splice(cache_.end(), cache_, page->cachePos_);
     }
@@ -307,8 +330,7 @@ void TKestrinPageManager::RemovePage(int32_t sessionID, int32_t pageNo) {
 }
 
 void TKestrinPageManager::DropFromLists(int32_t pageNo) {
-  auto it = cached_.find(pageNo);
-  if (it != cached_.end()) FreePage(it->second);
+  if (TKestrinPage* cached = cached_.Find(pageNo)) FreePage(cached);
   for (auto& [id, session] : sessions_) {
     auto d = session.dirty.find(pageNo);
     if (d != session.dirty.end()) {
@@ -331,10 +353,9 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
       throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.removed) {
-    auto it = cached_.find(no);
-    if (it != cached_.end() && it->second->UseCount > 0)
-      throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no,
-                              it->second->UseCount);
+    TKestrinPage* cached = cached_.Find(no);
+    if (cached && cached->UseCount > 0)
+      throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no, cached->UseCount);
   }
   std::vector<std::pair<int32_t, TKestrinPage*>>& dirty = applying_;
   dirty.assign(session.dirty.begin(), session.dirty.end());
@@ -343,9 +364,8 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
     InternalWritePage(page);
     page->IsDirty = false;
     page->State = GetState();
-    session.dirty.erase(no);
-    auto old = cached_.find(no);
-    if (old != cached_.end()) FreePage(old->second);
+    LeaveDirty(session, no);
+    if (TKestrinPage* old = cached_.Find(no)) FreePage(old);
     EnterCache(page);
   }
   // The session record stays (emptied) for the session's next changes.
@@ -426,7 +446,9 @@ void TKestrinMemoryPageManager::GrowBuffers(int32_t count) {
 
 void TKestrinMemoryPageManager::InternalAddPage(TKestrinPage* page) {
   int32_t no = allocated_.FindFirstClear();
-  if (no < 0) no = maxPageNo_ + 1;
+  // A manager that never had a slot has handed out nothing: its first page
+  // is 0, whatever its highest number says.
+  if (no < 0) no = slotCount_ == 0 ? 0 : maxPageNo_ + 1;
   AllocateNumber(page, no);
 }
 
@@ -510,7 +532,7 @@ void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   int64_t left = stream.GetSize() - stream.GetPosition();
   if (pageSize != PageSize() || headerSize != PageHeaderSize() || slotCount < 0 || allocBy <= 0 ||
       allocBy > kMaxLoadedPageAllocBy ||
-      allocated.Size() != slotCount || allocated.SetCount() != pageCount || maxPageNo < -1 || maxPageNo >= slotCount ||
+      allocated.Size() != slotCount || allocated.SetCount() != pageCount || maxPageNo < -1 || maxPageNo >= std::max(slotCount, 1) ||
       static_cast<int64_t>(slotCount) * pageSize > left)
     throw EKestrinException(code, "Invalid page manager data: slots = %d, page size = %d, pages = %d", slotCount,
                             pageSize, pageCount);
@@ -521,7 +543,9 @@ void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   }
   DropAllPageObjects();
   slotCount_ = slotCount;
-  maxPageNo_ = maxPageNo;
+  // Without slots the highest number is written 0 by most writers and -1 by
+  // earlier ones of ours; either means none was handed out.
+  maxPageNo_ = slotCount == 0 ? 0 : maxPageNo;
   allocBy_ = allocBy;
   pageCount_ = pageCount;
   allocated_ = std::move(allocated);

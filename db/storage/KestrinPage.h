@@ -107,6 +107,28 @@ class TKestrinPage {
 // in the page.  Supplied by table data that shares its pages.
 using TKestrinIsPageSynchronizationRequired = bool (*)(void* context, int32_t pageState);
 
+// Page objects by number.  Page numbers are small and dense, so a table
+// indexed by them finds a page without hashing; it grows only to the
+// highest number entered.
+class TKestrinPageTable {
+ public:
+  // The page entered under `pageNo`, or null.
+  TKestrinPage* Find(int32_t pageNo) const {
+    return pageNo >= 0 && static_cast<size_t>(pageNo) < pages_.size() ? pages_[pageNo] : nullptr;
+  }
+  void Set(int32_t pageNo, TKestrinPage* page) {
+    if (static_cast<size_t>(pageNo) >= pages_.size()) pages_.resize(static_cast<size_t>(pageNo) + 1, nullptr);
+    pages_[pageNo] = page;
+  }
+  void Erase(int32_t pageNo) {
+    if (pageNo >= 0 && static_cast<size_t>(pageNo) < pages_.size()) pages_[pageNo] = nullptr;
+  }
+  void Clear() { pages_.clear(); }
+
+ private:
+  std::vector<TKestrinPage*> pages_;
+};
+
 // The base of page managers: the cache, the per-session change sets and the
 // lock.  Every public operation runs under the manager's lock.
 class TKestrinPageManager {
@@ -192,6 +214,10 @@ class TKestrinPageManager {
   // Puts `page` at the end of the cache / takes it out, reusing list nodes.
   void EnterCache(TKestrinPage* page);
   void LeaveCache(TKestrinPage* page);
+  // Puts `page` on / takes page `pageNo` off a session's dirty list, reusing
+  // the list's map nodes (every change of a page passes through it).
+  void EnterDirty(TSession& session, TKestrinPage* page);
+  void LeaveDirty(TSession& session, int32_t pageNo);
   void FreePage(TKestrinPage* page);
   void TrimCache();
   void DropFromLists(int32_t pageNo);
@@ -203,9 +229,10 @@ class TKestrinPageManager {
   std::list<TKestrinPage*> cache_;
   // Every page object in the cache, by number; a number has at most one
   // object in the whole manager.
-  std::unordered_map<int32_t, TKestrinPage*> cached_;
-  // List nodes kept for reuse by the cache.
+  TKestrinPageTable cached_;
+  // List nodes kept for reuse by the cache, map nodes by the dirty lists.
   std::list<TKestrinPage*> spareNodes_;
+  std::vector<std::unordered_map<int32_t, TKestrinPage*>::node_type> spareDirtyNodes_;
   std::map<int32_t, TSession> sessions_;
   std::vector<std::unique_ptr<TKestrinPage>> spare_;
   std::vector<std::pair<int32_t, TKestrinPage*>> applying_;
@@ -222,7 +249,8 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   // header size (16-bit each), page count (32-bit), the bit array of
   // allocated numbers, then one page buffer per slot.  Loading refuses, with
   // 10394, a form whose sizes disagree or exceed what the stream holds or
-  // whose growth step is above 1024, and leaves the manager as it was.
+  // whose growth step is above 1024, and leaves the manager as it was.  A
+  // form without slots may give its highest number as 0 or -1.
   void SaveToStream(TKestrinStream& stream) override;
   void LoadFromStream(TKestrinStream& stream) override;
 
@@ -251,7 +279,8 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   void GrowBuffers(int32_t count);
 
   int32_t slotCount_ = 0;
-  int32_t maxPageNo_ = -1;
+  // Highest number handed out; 0 while there are no slots.
+  int32_t maxPageNo_ = 0;
   int32_t allocBy_ = KestrinDefaultMemoryPageAllocBy;
   TKestrinBitsArray allocated_;
   std::vector<std::unique_ptr<uint8_t[]>> buffers_;

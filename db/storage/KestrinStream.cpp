@@ -238,7 +238,10 @@ int64_t TKestrinFileStream::Read(void* buffer, int64_t count) {
   while (done < count) {
     ssize_t n = ::read(handle_, static_cast<uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return 0;
+    if (n < 0) {
+      lastErrno_ = errno;
+      return 0;
+    }
     if (n == 0) break;
     done += n;
   }
@@ -251,11 +254,16 @@ int64_t TKestrinFileStream::Write(const void* buffer, int64_t count) {
     ssize_t n =
         ::write(handle_, static_cast<const uint8_t*>(buffer) + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 0;
+    if (n <= 0) {
+      lastErrno_ = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += n;
   }
   return done;
 }
+
+std::string TKestrinFileStream::LastErrorText() const { return lastErrno_ != 0 ? std::strerror(lastErrno_) : ""; }
 
 int64_t TKestrinFileStream::Seek(int64_t offset, TKestrinSeekOrigin origin) {
   int whence = origin == soFromBeginning ? SEEK_SET : origin == soFromCurrent ? SEEK_CUR : SEEK_END;
@@ -330,11 +338,13 @@ int64_t TKestrinTemporaryStream::GetSize() { return Current().GetSize(); }
 void SaveDataToStream(const void* data, int64_t size, TKestrinStream& stream, int32_t errorCode) {
   int64_t position = stream.GetPosition();
   int64_t written = size > 0 ? stream.Write(data, size) : 0;
-  if (written != std::max<int64_t>(size, 0) || size < 0)
+  if (written != std::max<int64_t>(size, 0) || size < 0) {
+    const std::string reason = stream.LastErrorText();
     throw EKestrinException(errorCode,
                             "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, "
-                            "Bytes Write = %d",
-                            position, stream.GetSize(), size, written);
+                            "Bytes Write = %d%s",
+                            position, stream.GetSize(), size, written, reason.empty() ? "" : ". " + reason);
+  }
 }
 
 namespace {

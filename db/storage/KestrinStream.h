@@ -58,6 +58,9 @@ class TKestrinStream : public TKestrinByteStream {
 
   // The stream's length in bytes.  The default seeks to the end and back.
   virtual int64_t GetSize();
+  // Why the last Read or Write fell short, in the system's words; empty when
+  // the stream kind does not say (a memory stream only runs out of memory).
+  virtual std::string LastErrorText() const { return {}; }
   int64_t GetPosition() { return Seek(0, soFromCurrent); }
   void SetPosition(int64_t position) { Seek(position, soFromBeginning); }
 
@@ -132,7 +135,9 @@ inline constexpr uint32_t fmShareExclusive = 0x0010;
 inline constexpr uint32_t fmShareDenyWrite = 0x0020;
 inline constexpr uint32_t fmShareDenyNone = 0x0040;
 
-// A file.  A failed read or write counts 0 bytes.
+// A file.  A failed read counts 0 bytes; a failed write counts the bytes
+// that reached the file before it failed.  Either keeps the system's reason
+// for LastErrorText.
 class TKestrinFileStream : public TKestrinStream {
  public:
   // Opens `fileName` with `mode`; fails with 10104 "Cannot create file.
@@ -146,6 +151,7 @@ class TKestrinFileStream : public TKestrinStream {
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, TKestrinSeekOrigin origin) override;
   int64_t GetSize() override;
+  std::string LastErrorText() const override;
 
   const std::string& FileName() const { return fileName_; }
   uint32_t Mode() const { return mode_; }
@@ -154,6 +160,7 @@ class TKestrinFileStream : public TKestrinStream {
   int handle_ = -1;
   std::string fileName_;
   uint32_t mode_;
+  int lastErrno_ = 0;
 };
 
 // Memory up to Limit bytes; the write that would make it longer moves the

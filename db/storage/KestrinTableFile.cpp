@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -19,7 +22,6 @@
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
-#include "platform/SystemMemory.h"
 #include "platform/TempFiles.h"
 
 namespace kestrin {
@@ -60,6 +62,11 @@ constexpr int32_t kPagesHeader = 10165;
 constexpr int32_t kPagesBits = 10166;
 constexpr int32_t kPagesData = 10167;
 constexpr int32_t kFileReplace = 10168;
+
+// Symbolic links followed to the file a save replaces, as the system does.
+constexpr int kMaxLinkHops = 40;
+// The random part of a temporary file's name.
+constexpr size_t kTemporarySuffixLength = 6;
 
 // A blob record's header: block count, uncompressed size, stored bytes D.
 constexpr int32_t kBlobRecordHeaderSize = 20;
@@ -165,7 +172,7 @@ void TKestrinTableFile::ResetPageManager(TKestrinMemoryPageManager& manager) {
   std::lock_guard guard(manager.lock_);
   manager.DropAllPageObjects();
   manager.slotCount_ = 0;
-  manager.maxPageNo_ = -1;
+  manager.maxPageNo_ = 0;
   manager.allocated_ = TKestrinBitsArray();
   manager.buffers_.clear();
   manager.pageCount_ = 0;
@@ -487,7 +494,9 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
                                 field->BLOBCompressionAlgorithm, field->BLOBCompressionMode, field->Name);
     }
     recordSize += field->MemoryDataSize;
-    if (recordSize > INT32_MAX) throw EKestrinException(kBadDefinition, "Invalid record size = %d", recordSize);
+    if (recordSize > KestrinMaxLoadedRecordSize)
+      throw EKestrinException(kBadDefinition, "Invalid record size = %d. Limit is %d", recordSize,
+                              KestrinMaxLoadedRecordSize);
   }
   fields.RecalcFieldOffsets();
   table.constraintDefs_.LoadFromStream(body);
@@ -541,16 +550,12 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
   if (last != highest) throw EKestrinException(kLastRead, "Invalid record No = %d. Should be %d", last, highest);
   if (noHoles == 255 && (first != 0 || last != recordCount - 1))
     throw EKestrinException(kNoHolesRead, "Invalid NoHoles = %d for records %d to %d", noHoles, first, last);
-  // Every record needs its buffer in the body; the slots must fit in memory.
+  // Every record needs its buffer in the body, so the records present bound
+  // what the slots take: slots past the last record are not made at all,
+  // and blocks of slots holding no record are not allocated until inserts
+  // fill them.
   CheckStreamHolds(body, recordCount * recordSize, kRecordRead);
-  // Slots past the last record hold nothing: they are not allocated until
-  // inserts need them.  Holes below it cost their slots, as they did in the
-  // saved table, within what the machine can give.
-  int64_t slotBytes = (static_cast<int64_t>(last) + 1) * recordSize;
-  if (static_cast<uint64_t>(slotBytes) > platform::FreePhysicalMemory() / 2)
-    throw EKestrinException(kCapacityRead, "Invalid capacity = %d. Limit is %d", capacity,
-                            static_cast<int64_t>(platform::FreePhysicalMemory() / 2 / recordSize));
-  while (records->capacity_ <= last) records->Grow();
+  while (records->capacity_ <= last) records->Grow(false);
 
   const TKestrinFieldDefs& fields = table.fieldDefs_;
   std::vector<int32_t> blobFields;
@@ -560,24 +565,26 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
     if (IsBLOBFieldType(type)) blobFields.push_back(i);
     if (IsWideText(type)) wideFields.push_back(i);
   }
-  std::vector<uint8_t> scratch(static_cast<size_t>(recordSize));
   std::vector<uint8_t*> blocks;
   for (int32_t k = first; k <= last; ++k) {
     if ((map[k >> 3] >> (k & 7)) & 1) continue;
-    LoadDataFromStream(scratch.data(), recordSize, body, kRecordRead);
+    // Read straight into the slot: it counts as a record only once it is
+    // marked live below.
+    uint8_t* record = records->SlotToFill(k);
+    LoadDataFromStream(record, recordSize, body, kRecordRead);
     for (int32_t fieldNo : wideFields) {
       const TKestrinFieldDef* field = fields.GetFieldDef(fieldNo);
-      if (!CheckNullFlag(scratch.data(), fieldNo) &&
-          !HasWideTerminator(scratch.data() + field->MemoryOffset, field->MemoryDataSize))
+      if (!CheckNullFlag(record, fieldNo) &&
+          !HasWideTerminator(record + field->MemoryOffset, field->MemoryDataSize))
         throw EKestrinException(kRecordRead, "Invalid text in field '%s' of record No = %d", field->Name, k);
     }
-    // The record enters its slot only whole: its blob blocks are freed
+    // The record becomes live only whole: its blob blocks are freed
     // here when one of them cannot be read.
     blocks.clear();
     try {
       for (int32_t fieldNo : blobFields) {
-        if (CheckNullFlag(scratch.data(), fieldNo)) continue;
-        uint8_t* slot = scratch.data() + fields.GetFieldDef(fieldNo)->MemoryOffset;
+        if (CheckNullFlag(record, fieldNo)) continue;
+        uint8_t* slot = record + fields.GetFieldDef(fieldNo)->MemoryOffset;
         int64_t position;
         std::memcpy(&position, slot, 8);
         int64_t expected = base + body.GetPosition();
@@ -606,7 +613,6 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
       for (uint8_t* block : blocks) MemoryManager.FreeAndNilMem(block);
       throw;
     }
-    std::memcpy(records->Slot(k), scratch.data(), static_cast<size_t>(recordSize));
     records->SetDeleted(k, false);
     if (records->recordCount_ == 0) records->firstRecordID_ = k;
     records->lastRecordID_ = k;
@@ -628,24 +634,66 @@ void TKestrinMemoryTableData::LoadTableFromStream(TKestrinStream& stream) { TKes
 namespace {
 
 // Flushes the file or folder `path` to the disk.
-void SyncPath(const std::string& path, int flags) {
+void SyncPath(const std::string& path, int flags, const char* what) {
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) throw EKestrinException(kFileReplace, "Cannot open file. FileName = %s, Mode = %d", path, flags);
-  int result = ::fsync(fd);
-  ::close(fd);
-  if (result != 0) throw EKestrinException(kFileReplace, "Cannot flush file. FileName = %s", path);
+  int result = fd < 0 ? -1 : ::fsync(fd);
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (result != 0)
+    throw EKestrinException(kFileReplace, "Cannot flush %s %s: %s", what, path, std::strerror(error));
+}
+
+// The file a save replaces: `fileName`, or the file its chain of symbolic
+// links ends at, so that the link stays and the file behind it changes.
+std::filesystem::path SaveTarget(const std::string& fileName) {
+  std::filesystem::path target = fileName;
+  std::error_code error;
+  for (int hops = 0; hops < kMaxLinkHops && std::filesystem::is_symlink(target, error); ++hops) {
+    std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+// True when `name` is "<baseName>.XXXXXX", the name of one of our
+// temporary files for that target.
+bool IsTemporaryName(const std::string& name, const std::string& baseName) {
+  if (name.size() != baseName.size() + 1 + kTemporarySuffixLength || name.compare(0, baseName.size(), baseName) != 0 ||
+      name[baseName.size()] != '.')
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(baseName.size()) + 1, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
 
+void RemoveStaleTemporaryFiles(const std::string& fileName, std::chrono::seconds minimumAge) {
+  const std::filesystem::path target = SaveTarget(fileName);
+  const std::string baseName = target.filename().string();
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::directory_entry& entry = *it;
+    std::error_code entryError;
+    if (!IsTemporaryName(entry.path().filename().string(), baseName) || !entry.is_regular_file(entryError) ||
+        entry.is_symlink(entryError))
+      continue;
+    const auto written = entry.last_write_time(entryError);
+    if (!entryError && now - written >= minimumAge) std::filesystem::remove(entry.path(), entryError);
+  }
+}
+
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
                      uint8_t level, int32_t blockSize) {
-  size_t slash = fileName.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
-  std::string baseName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  const std::filesystem::path target = SaveTarget(fileName);
+  const std::string targetName = target.string();
+  const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string("./");
+  RemoveStaleTemporaryFiles(targetName, KestrinStaleTemporaryAge);
   std::string temporary;
   try {
-    temporary = platform::CreateUniqueTempFile(folder, baseName + ".");
+    temporary = platform::CreateUniqueTempFile(folder, target.filename().string() + ".");
   } catch (const std::exception&) {
     throw EKestrinException(10104, "Cannot create file. FileName = %s", fileName);
   }
@@ -656,19 +704,18 @@ void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKes
     }
     // The new file takes the old one's permissions, else the usual ones.
     struct stat old;
-    ::chmod(temporary.c_str(), ::stat(fileName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    SyncPath(temporary, O_RDONLY);
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0)
-      throw EKestrinException(kFileReplace, "Cannot rename file %s to %s", temporary, fileName);
+    ::chmod(temporary.c_str(), ::stat(targetName.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    SyncPath(temporary, O_RDONLY, "file");
+    if (std::rename(temporary.c_str(), targetName.c_str()) != 0)
+      throw EKestrinException(kFileReplace, "Cannot rename file %s to %s: %s", temporary, targetName,
+                              std::strerror(errno));
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
-  // Make the rename itself durable; the file is complete either way.
-  try {
-    SyncPath(folder, O_RDONLY | O_DIRECTORY);
-  } catch (const EKestrinException&) {
-  }
+  // The new file is in place; until the folder is flushed the rename may
+  // not survive a power loss, and the caller must hear of it.
+  SyncPath(folder, O_RDONLY | O_DIRECTORY, "folder");
 }
 
 void LoadTableFromFile(TKestrinTableData& table, const std::string& fileName) {

@@ -18,6 +18,7 @@
 // rather than half-loaded.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,10 @@ class TKestrinTemporaryPageManager;
 inline constexpr char KestrinTableFileSignature[] = "ZQM1";
 inline constexpr double KestrinTableFileVersion = 3.01;
 inline constexpr int32_t KestrinTableFileHeaderSize = 43;
+// The largest record buffer a loaded table may have.  Every cursor on the
+// table allocates one, so a forged field size must not reach memory even
+// when the file holds no record that would show it false.
+inline constexpr int64_t KestrinMaxLoadedRecordSize = int64_t{64} << 20;
 
 // The table file's reading and writing; a friend of the table data classes
 // whose state it stores.
@@ -53,7 +58,8 @@ class TKestrinTableFile {
   // open, 10161 for a bad signature, 10162 / 10443 / 10454 / 10455 for a
   // version outside 1.020001-3.0101, the read codes of the format (10160,
   // 10163, 10417, 10218, 10449-10453, 10201-10204), 10131 / 10164 / 10421
-  // for unusable field definitions, 10394 / 10165 for a damaged page manager,
+  // for unusable field definitions (10164 also for a record size above
+  // KestrinMaxLoadedRecordSize), 10394 / 10165 for a damaged page manager,
   // 20043 for an index on an unknown field.  On any failure the table is
   // left empty: no definitions, no records, no index pages.
   static void Load(TKestrinMemoryTableData& table, TKestrinStream& stream);
@@ -82,14 +88,32 @@ class TKestrinTableFile {
   static void ReadRecords(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base, int64_t recordCount);
 };
 
-// Saves `table` into the file `fileName`.  The file is written under a
-// temporary name in the same folder, flushed and then renamed over
-// `fileName`, so that an existing file is replaced only by a complete one;
-// a failed save leaves any previous file as it was and no temporary file
-// behind.  Errors as TKestrinTableData::SaveTableToStream, 10104 when the
-// file cannot be created and 10168 when it cannot be flushed or renamed.
+// How old a temporary file of a save must be before another save of the
+// same file takes it for the leftover of a save that was killed: far longer
+// than any save writes without touching its file.
+inline constexpr std::chrono::seconds KestrinStaleTemporaryAge{600};
+
+// Saves `table` into the file `fileName`; when that is a symbolic link,
+// into the file the link leads to (the link stays).  The file is written
+// under a temporary name "<name>.XXXXXX" in the same folder, flushed and
+// then renamed over the target, so that an existing file is replaced only
+// by a complete one; a failed save leaves any previous file as it was and
+// no temporary file behind.  Temporary files of the same target left by
+// killed saves (RemoveStaleTemporaryFiles with KestrinStaleTemporaryAge) are
+// removed first.  Errors as TKestrinTableData::SaveTableToStream (a full
+// disk says so and how many bytes were written), 10104 when the file cannot
+// be created, and 10168 when it cannot be flushed or renamed, or when the
+// folder cannot be flushed after the rename (the new file is then in place
+// but may not survive a power loss).
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
                      uint8_t level, int32_t blockSize);
+
+// Removes the regular files named "<name>.XXXXXX" (X a letter or digit)
+// beside the file a save of `fileName` replaces, when they were last
+// written at least `minimumAge` ago: temporary files of saves that never
+// finished.  Younger ones may belong to a save running now and are kept.
+// Never throws for files it cannot inspect or remove.
+void RemoveStaleTemporaryFiles(const std::string& fileName, std::chrono::seconds minimumAge);
 
 // Loads `table` from the file `fileName` (opened for reading, others denied
 // writing; 10105 when it cannot be opened).  Errors as

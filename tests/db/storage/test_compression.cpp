@@ -1,6 +1,7 @@
 // Whole-buffer compression: algorithm names, CRC32, round trips of every
-// algorithm at every level, the formats the libraries produce, and
-// decompression of damaged or forged data.
+// algorithm at every level, the formats the libraries produce, zlib streams
+// joined from pieces compressed at the same time, and decompression of
+// damaged or forged data.
 #include <bzlib.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "db/storage/KestrinCompression.h"
+#include "db/storage/KestrinZlibPieces.h"
 
 namespace kestrin {
 namespace {
@@ -190,6 +192,110 @@ TEST(CompressionBuffer, ProducesTheLibrariesStreamFormats) {
     EXPECT_TRUE(plain == data);
     EXPECT_EQ(packed[3], '0' + level);  // block size in 100 kB units
   }
+}
+
+// Inflates a zlib stream with the stock library.
+std::vector<uint8_t> StockInflate(const std::vector<uint8_t>& packed, size_t size) {
+  std::vector<uint8_t> plain(size + 1);
+  uLongf plainSize = plain.size();
+  EXPECT_EQ(uncompress(plain.data(), &plainSize, packed.data(), packed.size()), Z_OK);
+  plain.resize(plainSize);
+  return plain;
+}
+
+TEST(CompressionBuffer, ZlibNineIsAsTightAsTheStockLibrary) {
+  // Text, and records as a table stores them: a number and two texts, each
+  // padded with zeros to its field's size.
+  const auto text = TitleText(1200000, 20);
+  std::vector<uint8_t> records;
+  std::mt19937 gen(21);
+  for (size_t at = 0; records.size() < 1600000; at += 300) {
+    std::vector<uint8_t> record(404, 0);
+    const uint32_t id = gen() % 30000;
+    std::memcpy(record.data(), &id, 4);
+    std::memcpy(record.data() + 4, text.data() + at, 20 + gen() % 80);
+    std::memcpy(record.data() + 104, text.data() + at + 100, 150 + gen() % 150);
+    records.insert(records.end(), record.begin(), record.end());
+  }
+  for (const std::vector<uint8_t>* data : {&text, static_cast<const std::vector<uint8_t>*>(&records)}) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, data->data(), data->size(), packed));
+    uLongf stockSize = compressBound(data->size());
+    std::vector<uint8_t> stock(stockSize);
+    ASSERT_EQ(compress2(stock.data(), &stockSize, data->data(), data->size(), 9), Z_OK);
+    EXPECT_LE(packed.size(), stockSize + stockSize / 50) << data->size();
+  }
+}
+
+TEST(ZlibPieces, JoinedStreamsInflateWithStockZlib) {
+  // Text, runs and noise, so that pieces end in every kind of block and at
+  // every bit position.
+  std::vector<uint8_t> mixed = TitleText(700000, 11);
+  mixed.insert(mixed.end(), 200000, 0);
+  const auto noise = RandomBytes(150000, 12);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  const std::vector<uint8_t> inputs[] = {TitleText(1500000, 13), mixed, std::vector<uint8_t>(900000, 'z'),
+                                         RandomBytes(300000, 14), TitleText(7, 15)};
+  for (const auto& input : inputs) {
+    for (int level : {1, 7}) {
+      std::vector<uint8_t> whole;
+      ASSERT_TRUE(CompressZlibInPieces(level, input.data(), input.size(), 1, whole));
+      for (int pieces : {2, 3, 5}) {
+        SCOPED_TRACE(std::to_string(input.size()) + " bytes, level " + std::to_string(level) + ", " +
+                     std::to_string(pieces) + " pieces");
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(CompressZlibInPieces(level, input.data(), input.size(), pieces, packed));
+        EXPECT_TRUE(StockInflate(packed, input.size()) == input);
+        // Each joint costs an empty block and the matches across it.
+        if (input.size() > 100000) {
+          EXPECT_LE(packed.size(), whole.size() + whole.size() / 100 + 64);
+        }
+        size_t size = input.size();
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(KestrinInternalDecompressBuffer(acaZLIB, packed.data(), packed.size(), size, out));
+        EXPECT_TRUE(out == input);
+      }
+    }
+  }
+  // Large buffers take this way through the engine's compression too.
+  const auto large = TitleText(KestrinZlibPieceMinimum + 12345, 16);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, large.data(), large.size(), packed));
+  EXPECT_EQ(packed[1] >> 6, 3);
+  EXPECT_TRUE(StockInflate(packed, large.size()) == large);
+}
+
+TEST(ZlibPieces, FinalBlockOfStockDeflateStreams) {
+  // Raw deflate streams of the stock library: stored, fixed and dynamic
+  // blocks, several of them.
+  const std::vector<uint8_t> inputs[] = {TitleText(300000, 17), RandomBytes(100000, 18), TitleText(20, 19), {}};
+  for (const auto& input : inputs) {
+    for (int level : {0, 1, 9}) {
+      z_stream zs{};
+      ASSERT_EQ(deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+      std::vector<uint8_t> raw(deflateBound(&zs, input.size()));
+      zs.next_in = const_cast<Bytef*>(input.data());
+      zs.avail_in = static_cast<uInt>(input.size());
+      zs.next_out = raw.data();
+      zs.avail_out = static_cast<uInt>(raw.size());
+      ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+      raw.resize(zs.total_out);
+      deflateEnd(&zs);
+      uint64_t header = 0, end = 0;
+      ASSERT_TRUE(FindFinalDeflateBlock(raw.data(), raw.size(), header, end)) << input.size() << " " << level;
+      EXPECT_EQ((end + 7) / 8, raw.size());
+      EXPECT_LT(header, end);
+      EXPECT_EQ((raw[header / 8] >> (header % 8)) & 1, 1);  // the final mark
+      // Cut short, the stream has no final block.
+      for (size_t cut : {size_t{0}, raw.size() / 2, raw.size() - 1}) {
+        uint64_t h, e;
+        EXPECT_FALSE(FindFinalDeflateBlock(raw.data(), cut, h, e)) << cut;
+      }
+    }
+  }
+  const uint8_t reserved[] = {0x07, 0x00};  // block type 3
+  uint64_t h, e;
+  EXPECT_FALSE(FindFinalDeflateBlock(reserved, sizeof reserved, h, e));
 }
 
 TEST(CompressionBuffer, ExpectedSizeBoundsTheOutput) {

@@ -275,6 +275,33 @@ TEST(MemoryPageManager, SavedAndLoadedReproducesPagesAndFreeNumbers) {
   }
 }
 
+TEST(MemoryPageManager, AManagerWithoutSlotsSavesHighestZeroAndLoadsZeroOrMinusOne) {
+  TKestrinMemoryPageManager fresh;
+  TKestrinMemoryStream saved;
+  fresh.SaveToStream(saved);
+  int32_t highest = -1;
+  std::memcpy(&highest, saved.Memory() + 4, 4);
+  EXPECT_EQ(highest, 0);
+  // 0 and -1 both mean that no page was handed out; anything else is
+  // refused while there are no slots.
+  for (int32_t written : {0, -1, 1}) {
+    TKestrinMemoryStream stream;
+    stream.Write(saved.Memory(), saved.GetSize());
+    stream.SetPosition(4);
+    stream.Write(&written, 4);
+    stream.SetPosition(0);
+    TKestrinMemoryPageManager pm;
+    if (written == 1) {
+      EXPECT_EQ(CodeOf([&] { pm.LoadFromStream(stream); }), 10394);
+      continue;
+    }
+    pm.LoadFromStream(stream);
+    EXPECT_EQ(pm.SlotCount(), 0);
+    EXPECT_EQ(AddFilled(pm, 0, 1), 0) << written;
+    EXPECT_EQ(AddFilled(pm, 0, 2), 1) << written;
+  }
+}
+
 TEST(BitsArray, FindFirstClearAndResize) {
   TKestrinBitsArray bits;
   EXPECT_EQ(bits.FindFirstClear(), -1);

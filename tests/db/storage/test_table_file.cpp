@@ -177,6 +177,66 @@ TEST(TableFile, CompressedBodyIsAStockZlibStream) {
   ASSERT_EQ(length, static_cast<uLongf>(bodySize));
   // Without blobs the body is the same bytes as the stored one.
   EXPECT_EQ(body, std::vector<uint8_t>(plain.begin() + kBodyAt, plain.end()));
+
+  // No larger than the stock zlib makes it at level 9, give or take 2%; and
+  // a body that the stock zlib compressed (as earlier saves did) loads.
+  uLongf stockSize = compressBound(body.size());
+  std::vector<uint8_t> stock(stockSize);
+  ASSERT_EQ(compress2(stock.data(), &stockSize, body.data(), body.size(), 9), Z_OK);
+  EXPECT_LE(storedSize, stockSize + stockSize / 50);
+  std::vector<uint8_t> older(packed.begin(), packed.begin() + kBodyAt);
+  older.insert(older.end(), stock.begin(), stock.begin() + stockSize);
+  PutAt<int32_t>(older, 36, static_cast<int32_t>(stockSize));
+  TFileTable loaded({{"X", aftInteger, 0, acaNone}}, {});
+  table_file_test::LoadFromBytes(loaded, older);
+  EXPECT_EQ(loaded.Snapshot(), table.Snapshot());
+  EXPECT_EQ(loaded.Walk("ByS", true), table.Walk("ByS", true));
+}
+
+TEST(TableFile, IndexlessFileWithHighestPageZeroOrMinusOneLoads) {
+  // The file another writer makes for a table without indexes: our
+  // definitions, then a page manager that never had a page, built by hand,
+  // then two records with no holes.
+  TFileTable source({{"N", aftInteger, 0, acaNone}}, {});
+  const std::vector<uint8_t> empty = SaveToBytes(source, acaNone, 0);
+  const size_t managerAt = empty.size() - 28;
+  std::vector<uint8_t> file(empty.begin(), empty.begin() + managerAt);
+  auto put = [&file](auto value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    file.insert(file.end(), bytes, bytes + sizeof value);
+  };
+  put(int32_t{0});     // slots
+  put(int32_t{0});     // highest page number
+  put(int32_t{50});    // growth step
+  put(uint16_t{4096});  // page size
+  put(uint16_t{0});    // page header size
+  put(int32_t{0});     // pages
+  put(int32_t{0});     // bits
+  put(int32_t{0});     // set bits
+  EXPECT_EQ(file, std::vector<uint8_t>(empty.begin(), empty.end()));  // ours writes the same
+  put(int32_t{2});     // capacity
+  put(uint8_t{255});   // no holes
+  put(int32_t{0});     // first record
+  put(int32_t{1});     // last record
+  put(uint8_t{0});     // deleted map
+  const int32_t recordSize = source.table->RecordBufferSize();
+  for (int32_t n : {7, 8}) {
+    source.Clear();
+    source.SetInt("N", n);
+    file.insert(file.end(), source.buffer.begin(), source.buffer.begin() + recordSize);
+  }
+  PutAt<int64_t>(file, 12, 2);  // record count
+
+  for (int32_t highest : {0, -1}) {
+    std::vector<uint8_t> variant = file;
+    PutAt<int32_t>(variant, managerAt + 4, highest);
+    TFileTable table({{"X", aftInteger, 0, acaNone}}, {});
+    table_file_test::LoadFromBytes(table, variant);
+    EXPECT_EQ(table.table->InternalGetRecordCount(), 2) << highest;
+    table.InsertInt("N", 9);
+    EXPECT_EQ(table.Walk("", true).size(), 3u) << highest;
+    EXPECT_EQ(table.table->MemoryPageManager().GetPageCount(), 0);
+  }
 }
 
 TEST(TableFile, VersionSignatureAndOpenCursorRefusals) {
@@ -286,6 +346,70 @@ TEST_F(TableFileOnDisk, AFailedSaveLeavesThePreviousFileIntact) {
   TFileTable target({{"X", aftInteger, 0, acaNone}}, {});
   LoadTableFromFile(*target.table, path);
   EXPECT_EQ(target.table->InternalGetRecordCount(), 10);
+}
+
+TEST_F(TableFileOnDisk, LeftoversOfKilledSavesAreRemovedOnceOld) {
+  TFileTable table({{"N", aftInteger, 0, acaNone}}, {});
+  table.InsertInt("N", 1);
+  const auto old = std::filesystem::file_time_type::clock::now() - KestrinStaleTemporaryAge - std::chrono::seconds(5);
+  struct {
+    const char* name;
+    bool old;
+    bool removed;
+  } files[] = {
+      {"info.dat.a1B2c3", true, true},     // killed long ago
+      {"info.dat.Zz9Yy8", false, false},   // a save may be writing it now
+      {"info.dat.a1B2c", true, false},     // not our pattern
+      {"info.dat.a1B2c3d", true, false},   // not our pattern
+      {"other.dat.a1B2c3", true, false},   // another target's
+  };
+  for (const auto& f : files) {
+    std::ofstream(Path(f.name)) << "partial";
+    if (f.old) std::filesystem::last_write_time(Path(f.name), old);
+  }
+  std::filesystem::create_directory(Path("info.dat.Q1w2E3"));  // not a file
+  std::filesystem::last_write_time(Path("info.dat.Q1w2E3"), old);
+  SaveTableToFile(*table.table, Path("info.dat"), acaZLIB, 9, 0);
+  for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(Path(f.name)), !f.removed) << f.name;
+  EXPECT_TRUE(std::filesystem::exists(Path("info.dat.Q1w2E3")));
+  EXPECT_EQ(Bytes(Path("info.dat")), SaveToBytes(table, acaZLIB, 9));
+}
+
+TEST_F(TableFileOnDisk, SavingThroughASymbolicLinkReplacesTheFileBehindIt) {
+  TFileTable table({{"N", aftInteger, 0, acaNone}}, {});
+  table.InsertInt("N", 5);
+  std::filesystem::create_directory(Path("real"));
+  std::ofstream(Path("real/info.dat")) << "old";
+  std::filesystem::create_symlink("real/info.dat", Path("link.dat"));
+  std::filesystem::create_symlink("link.dat", Path("link2.dat"));
+  SaveTableToFile(*table.table, Path("link2.dat"), acaZLIB, 9, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.dat")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link2.dat")));
+  EXPECT_EQ(Bytes(Path("real/info.dat")), SaveToBytes(table, acaZLIB, 9));
+  EXPECT_EQ(FilesInFolder(), 3u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("real")), std::filesystem::directory_iterator()), 1);
+  // A link to a file that does not exist yet creates that file.
+  std::filesystem::create_symlink("real/new.dat", Path("new.dat"));
+  SaveTableToFile(*table.table, Path("new.dat"), acaNone, 0, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("new.dat")));
+  TFileTable target({{"X", aftInteger, 0, acaNone}}, {});
+  LoadTableFromFile(*target.table, Path("new.dat"));
+  EXPECT_EQ(target.Snapshot(), table.Snapshot());
+}
+
+TEST(TableFile, AFullDiskIsReportedInTheSystemsWords) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TFileTable table({{"N", aftInteger, 0, acaNone}}, {});
+  table.InsertInt("N", 5);
+  TKestrinFileStream full("/dev/full", fmCreate);
+  try {
+    table.table->SaveTableToStream(full, acaNone, 0, 0);
+    ADD_FAILURE() << "saved to a full disk";
+  } catch (const EKestrinException& e) {
+    EXPECT_EQ(e.NativeError(), 10156);
+    EXPECT_NE(std::string(e.what()).find("Bytes Write = 0. " + std::string(std::strerror(ENOSPC))), std::string::npos)
+        << e.what();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -403,6 +527,41 @@ TEST(TableFileDamage, ForgedCompressedBodies) {
   TFileTable table({{"X", aftInteger, 0, acaNone}}, {});
   table_file_test::LoadFromBytes(table, forged);
   EXPECT_EQ(table.table->InternalGetRecordCount(), 3);
+}
+
+TEST(TableFileDamage, HolesCostNoMemoryUntilRecordsFillThem) {
+  // One record in the last of 800,000 slots: the bitmap is 100,000 bytes of
+  // the file, the slots before the record would be hundreds of megabytes.
+  TFileTable source({{"N", aftInteger, 0, acaNone}, {"S", aftString, 500, acaNone}}, {});
+  std::vector<uint8_t> file = SaveToBytes(source, acaNone, 0);
+  constexpr int32_t kSlots = 800000;
+  auto put = [&file](auto value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    file.insert(file.end(), bytes, bytes + sizeof value);
+  };
+  put(int32_t{kSlots});
+  put(uint8_t{0});
+  put(int32_t{kSlots - 1});
+  put(int32_t{kSlots - 1});
+  file.insert(file.end(), kSlots / 8 - 1, 0xFF);
+  put(uint8_t{0x7F});
+  source.Clear();
+  source.SetInt("N", 42);
+  file.insert(file.end(), source.buffer.begin(), source.buffer.end());
+  PutAt<int64_t>(file, 12, 1);
+
+  TFileTable table({{"X", aftInteger, 0, acaNone}}, {});
+  table_file_test::LoadFromBytes(table, file);
+  auto* records = static_cast<TKestrinMemoryRecordManager*>(table.table->RecordManager());
+  EXPECT_EQ(records->Capacity(), kSlots);
+  EXPECT_LE(records->AllocatedBytes(), int64_t{KestrinDefaultMemoryTableAllocBy} * table.table->RecordBufferSize());
+  EXPECT_EQ(table.Walk("", true), (std::vector<TKestrinRecordID>{{kSlots - 1, 0}}));
+  table.InsertInt("N", 43);
+  EXPECT_EQ(table.Walk("", true).size(), 2u);
+  // Emptied, the table fills its first slots again.
+  for (const TKestrinRecordID& id : table.Walk("", true)) table.Delete(id);
+  table.InsertInt("N", 44);
+  EXPECT_EQ(table.Walk("", true), (std::vector<TKestrinRecordID>{{0, 0}}));
 }
 
 TEST(TableFileDamage, EveryTruncationFailsCleanly) {

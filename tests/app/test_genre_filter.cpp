@@ -4,20 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GenreFlags.h"
+
 #include <string>
 
 namespace zemlato {
 namespace {
 
 constexpr int kAction = 1, kComedy = 3, kShoujo = 31, kGame = 33;
-
-// A flag text with the given genres set.
-std::string Flags(std::initializer_list<int> genres) {
-  std::string text(kGenreTextLength, ' ');
-  text[0] = static_cast<char>(kGenreMarker);
-  for (int number : genres) text[number] = GenreLetter(number);
-  return text;
-}
 
 TEST(GenreFilter, ClicksCycleIgnoreIncludeExclude) {
   GenreFilter filter;
@@ -67,7 +61,7 @@ TEST(GenreFilter, TestsTheWildcardLetterOfGenre31ByPosition) {
 TEST(GenreFilter, ColoursLabelsByStateThenByTheRowsGenres) {
   GenreFilter filter;
   for (int genre : {kComedy, kGame, kGame}) filter.Click(genre);  // Comedy included, Game excluded
-  const std::string row = Flags({kAction, kComedy});
+  const std::string row = GenreFlags({kAction, kComedy});
   struct Case {
     int number;
     std::string genres;

@@ -4,19 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/GenreFlags.h"
+
 #include "app/CatalogueCodes.h"
 #include "app/TitleDisplay.h"
 #include "platform/NumberFormat.h"
 
 namespace zemlato {
 namespace {
-
-std::string Flags(std::initializer_list<int> genres) {
-  std::string text(kGenreTextLength, ' ');
-  text[0] = static_cast<char>(kGenreMarker);
-  for (int number : genres) text[number] = GenreLetter(number);
-  return text;
-}
 
 // "7<separator>52" in the locale's notation.
 std::string Decimal(std::string whole, std::string fraction) {
@@ -31,7 +26,7 @@ TEST(StatusLine, DescribesTheCurrentTitle) {
   naruto.rating = 790;
   naruto.ryear = 2002;
   naruto.Producer = "Studio Pierrot";
-  naruto.genres = Flags({1, 3});
+  naruto.genres = GenreFlags({1, 3});
   EXPECT_EQ(StatusLine(naruto), "Naruto   TV  [" "220]     <" + Decimal("7", "9") +
                                     "> 2002 (c) Studio Pierrot: Action, Comedy, ");
 
@@ -51,8 +46,8 @@ TEST(TitleDisplay, RatingsAndGenreLists) {
   EXPECT_EQ(RatingText(800), "8");
   EXPECT_EQ(RatingText(0), "0");
   EXPECT_EQ(RatingText(5), Decimal("0", "05"));
-  EXPECT_EQ(GenreNameList(Flags({1, 3}), "  "), "Action  Comedy  ");
-  EXPECT_EQ(GenreNameList(Flags({38, 28, 31}), ", "), "Music, Shoujo, Shounen Ai, ");
+  EXPECT_EQ(GenreNameList(GenreFlags({1, 3}), "  "), "Action  Comedy  ");
+  EXPECT_EQ(GenreNameList(GenreFlags({38, 28, 31}), ", "), "Music, Shoujo, Shounen Ai, ");
   EXPECT_EQ(GenreNameList("", ", "), "");
 }
 

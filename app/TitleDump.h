@@ -58,7 +58,7 @@ class TitleDumpError : public std::runtime_error {
 // positive 32-bit AID, "|", a decimal type, "|", a language, "|" and a
 // non-empty title; anything else counts as malformed.  Per AID:
 // - Title: the primary title (the first type-1 line), when it fits
-//   kTitleFieldSize; otherwise it joins the other titles, and the title is
+//   kTitleFieldSize; otherwise it heads the other titles, and the title is
 //   the first that fits of the other Latin or Cyrillic titles (in the order
 //   below; it then leaves them), the short titles, the remaining others;
 // - Jap: the first official title in "ja", when its compact form

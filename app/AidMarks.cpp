@@ -7,9 +7,12 @@
 
 namespace zemlato {
 
-bool ListHasAid(const AidList& aids, int32_t aid) { return std::find(aids.begin(), aids.end(), aid) != aids.end(); }
+bool ListHasAid(const AidList& aids, int32_t aid) {
+  return std::find(aids.begin(), aids.end(), aid) != aids.end();
+}
 
-std::optional<Colour> RowBackground(int32_t aid, bool selected, const AidList& offered, const AidList& myList) {
+std::optional<Colour> RowBackground(int32_t aid, bool selected, const AidList& offered,
+                                    const AidList& myList) {
   if (ListHasAid(myList, aid)) return selected ? kMyListSelectedRowColour : kMyListRowColour;
   if (ListHasAid(offered, aid)) return selected ? kPartnerSelectedRowColour : kPartnerRowColour;
   return std::nullopt;

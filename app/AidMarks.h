@@ -22,7 +22,8 @@ bool ListHasAid(const AidList& aids, int32_t aid);
 // when the title is in `myList` (it wins when both hold), else the
 // partner-site colour when `offered` holds it, each in its selected or
 // normal form; nothing (the grid's own colours) otherwise.
-std::optional<Colour> RowBackground(int32_t aid, bool selected, const AidList& offered, const AidList& myList);
+std::optional<Colour> RowBackground(int32_t aid, bool selected, const AidList& offered,
+                                    const AidList& myList);
 
 // The marks of the title view for the title `aid`.
 struct TitleMarks {

@@ -31,7 +31,7 @@ inline constexpr Colour kMyListSelectedRowColour = 0xCC7777;
 // the title.
 inline constexpr Colour kTitleFieldColour = 0xDFE3E6;
 inline constexpr Colour kMyListTitleFieldColour = 0xFFC4C4;
-inline constexpr Colour kCaptionColour = 0x000000;  // black
+inline constexpr Colour kCaptionColour = 0x000000;         // black
 inline constexpr Colour kOfferedCaptionColour = 0x008000;  // green
 
 }  // namespace zemlato

@@ -47,7 +47,8 @@ std::optional<std::string> TakeDataOption(std::vector<std::string>& args) {
       continue;
     }
     if (folder->empty()) throw std::invalid_argument("--data needs a folder");
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
   }
   return folder;
 }

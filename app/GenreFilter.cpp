@@ -16,7 +16,9 @@ std::string GenreCondition(int number, bool negate) {
 
 }  // namespace
 
-GenreState GenreFilter::State(int number) const { return InRange(number) ? states_[number - 1] : GenreState::kIgnore; }
+GenreState GenreFilter::State(int number) const {
+  return InRange(number) ? states_[number - 1] : GenreState::kIgnore;
+}
 
 void GenreFilter::Click(int number) {
   if (!InRange(number)) return;

@@ -15,7 +15,8 @@ namespace zemlato {
 enum class GenreState { kIgnore = 0, kInclude = 1, kExclude = 2 };
 
 // The catalogue list's query without any genre condition.
-inline constexpr std::string_view kCatalogueListSql = "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo ORDER BY Title;";
+inline constexpr std::string_view kCatalogueListSql =
+    "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo ORDER BY Title;";
 
 class GenreFilter {
  public:

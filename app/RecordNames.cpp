@@ -5,7 +5,9 @@
 
 namespace zemlato {
 
-std::string RecordNamesSql(int32_t aid) { return "select Title from AnimeTitles where AID=" + std::to_string(aid) + ";"; }
+std::string RecordNamesSql(int32_t aid) {
+  return "select Title from AnimeTitles where AID=" + std::to_string(aid) + ";";
+}
 
 NameForms FormsOfName(std::string_view name) {
   NameForms forms;

@@ -10,7 +10,8 @@ std::string StatusLine(const AnimeInfoRow& row) {
   std::string line = row.Title;
   line += "   ";
   line += TypeName(row.type);
-  line += "  [" + std::to_string(row.parts) + "]     <" + RatingText(row.rating) + "> " + std::to_string(row.ryear);
+  line += "  [" + std::to_string(row.parts) + "]     <" + RatingText(row.rating) + "> " +
+          std::to_string(row.ryear);
   line += " (c) " + row.Producer.substr(0, kStatusProducerLength) + ": ";
   line += GenreNameList(row.genres, ", ");
   return line;

@@ -1,6 +1,7 @@
 // The status line under the catalogue list, describing its current title.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/AnimeInfoRow.h"

@@ -40,7 +40,8 @@ bool ReadTitleLine(std::string_view line, int32_t& aid, DumpTitle& title) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
   };
-  if (!whole_number(fields[0], aid) || aid < 1 || !whole_number(fields[1], title.type) || line.empty()) return false;
+  if (!whole_number(fields[0], aid) || aid < 1 || !whole_number(fields[1], title.type) || line.empty())
+    return false;
   title.language = fields[2];
   title.text = platform::Utf8ToWide(line);
   return true;
@@ -218,8 +219,8 @@ TitleDump ReadTitleDump(const std::filesystem::path& file) {
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > kMaxTitleDumpBytes)
-      throw GzipError(GzipError::Reason::kTooLarge, "the title dump is larger than " +
-                                                         std::to_string(kMaxTitleDumpBytes) + " bytes");
+      throw GzipError(GzipError::Reason::kTooLarge,
+                      "the title dump is larger than " + std::to_string(kMaxTitleDumpBytes) + " bytes");
   }
   if (in.bad()) throw TitleDumpError("cannot read the title dump " + file.string());
   const std::string text = MaybeGunzip(bytes, kMaxTitleDumpBytes);
@@ -228,7 +229,8 @@ TitleDump ReadTitleDump(const std::filesystem::path& file) {
 
 bool FillEmptyFields(AnimeInfoRow& existing, const AnimeInfoRow& dump) {
   bool changed = false;
-  for (auto field : {&AnimeInfoRow::Title, &AnimeInfoRow::Jap, &AnimeInfoRow::Synonyms, &AnimeInfoRow::Short}) {
+  for (auto field :
+       {&AnimeInfoRow::Title, &AnimeInfoRow::Jap, &AnimeInfoRow::Synonyms, &AnimeInfoRow::Short}) {
     if (!(existing.*field).empty() || (dump.*field).empty()) continue;
     existing.*field = dump.*field;
     changed = true;

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const zemlato::AnimeRecord& record : dump.records) {
     if (record.AID <= previous) std::abort();  // one record per AID, in order
     previous = record.AID;
-    if (record.Title.size() > zemlato::kTitleFieldSize || record.Synonyms.size() > zemlato::kSynonymsFieldSize ||
+    if (record.Title.size() > zemlato::kTitleFieldSize ||
+        record.Synonyms.size() > zemlato::kSynonymsFieldSize ||
         record.Short.size() > zemlato::kShortFieldSize ||
         zemlato::EncodeJapanese(record.Jap).size() > zemlato::kJapFieldSize)
       std::abort();

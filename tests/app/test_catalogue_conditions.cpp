@@ -24,7 +24,10 @@ constexpr int kAction = 1, kShoujo = 31, kGame = 33;
 class CatalogueConditions : public ::testing::Test {
  protected:
   CatalogueConditions()
-      : table({{"AID", kestrin::aftInteger}, {"Title", kestrin::aftString, 100}, {"genres", kestrin::aftChar, 51}}, {}),
+      : table({{"AID", kestrin::aftInteger},
+               {"Title", kestrin::aftString, 100},
+               {"genres", kestrin::aftChar, 51}},
+              {}),
         cursor(*table.table, table.buffer.data()) {
     Add(1, "Naruto", GenreFlags({kAction, 3}));
     Add(2, "Say \"Hi\"; now", GenreFlags({kShoujo}));
@@ -51,7 +54,8 @@ class CatalogueConditions : public ::testing::Test {
     EXPECT_NE(end, std::string::npos) << sql;
     if (start == std::string::npos || end == std::string::npos) return {};
     kestrin::TKestrinExpression expression;
-    expression.ParseForFilter(&cursor, sql.substr(start + where.size(), end - start - where.size()), false, false);
+    expression.ParseForFilter(&cursor, sql.substr(start + where.size(), end - start - where.size()), false,
+                              false);
     std::vector<int32_t> found;
     for (const auto& [aid, buffer] : rows)
       if (expression.IsSatisfiedBy(buffer.data())) found.push_back(aid);
@@ -81,15 +85,10 @@ TEST_F(CatalogueConditions, QuickFilterSearchesTypedTextAsText) {
     Aids found;
   };
   const Case cases[] = {
-      {u"naruto", {1}},
-      {u"30", {30}},  // the AID, and no title holds "30"
-      {u"\"hi\"; now", {2}},
-      {u"say \"hi\"", {2}},
-      {u"b;c", {4}},
-      {u"\" or 1=1 or \"", {}},
-      {u"\"; --", {}},
-      {u"100%", {3}},   // "%" keeps its LIKE meaning
-      {u"n_r", {1}},    // so does "_"
+      {u"naruto", {1}},      {u"30", {30}},  // the AID, and no title holds "30"
+      {u"\"hi\"; now", {2}}, {u"say \"hi\"", {2}}, {u"b;c", {4}}, {u"\" or 1=1 or \"", {}},
+      {u"\"; --", {}},       {u"100%", {3}},  // "%" keeps its LIKE meaning
+      {u"n_r", {1}},                          // so does "_"
   };
   for (const Case& c : cases) EXPECT_EQ(QuickFilter(c.typed), c.found) << QuickFilterSql(c.typed);
 }

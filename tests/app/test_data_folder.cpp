@@ -1,9 +1,9 @@
 // The data folder and the catalogue's file names.
-#include "app/DataFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "app/DataFolder.h"
 
 namespace zemlato {
 namespace {
@@ -47,7 +47,8 @@ TEST(DataFolder, TakesTheDataOptionOutOfTheArguments) {
     EXPECT_EQ(TakeDataOption(args), c.folder);
     EXPECT_EQ(args, c.rest);
   }
-  for (std::vector<std::string> bad : {std::vector<std::string>{"find", "--data"}, {"--data=", "find"}, {"--data", ""}})
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"find", "--data"}, {"--data=", "find"}, {"--data", ""}})
     EXPECT_THROW(TakeDataOption(bad), std::invalid_argument);
 }
 

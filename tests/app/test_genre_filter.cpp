@@ -1,12 +1,11 @@
 // The genre filter: three-state switches, the catalogue list's SQL and the
 // label colours.
-#include "app/GenreFilter.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/support/GenreFlags.h"
-
 #include <string>
+
+#include "app/GenreFilter.h"
+#include "tests/support/GenreFlags.h"
 
 namespace zemlato {
 namespace {
@@ -51,11 +50,13 @@ TEST(GenreFilter, BuildsTheListSqlInGenreOrder) {
 TEST(GenreFilter, TestsTheWildcardLetterOfGenre31ByPosition) {
   GenreFilter filter;
   filter.Click(kShoujo);
-  EXPECT_EQ(filter.Sql(),
-            "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  WHERE (POS(\"_\",genres)>0) ORDER BY Title;");
+  EXPECT_EQ(
+      filter.Sql(),
+      "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  WHERE (POS(\"_\",genres)>0) ORDER BY Title;");
   filter.Click(kShoujo);
-  EXPECT_EQ(filter.Sql(),
-            "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  WHERE (POS(\"_\",genres)=0) ORDER BY Title;");
+  EXPECT_EQ(
+      filter.Sql(),
+      "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  WHERE (POS(\"_\",genres)=0) ORDER BY Title;");
 }
 
 TEST(GenreFilter, ColoursLabelsByStateThenByTheRowsGenres) {
@@ -73,8 +74,14 @@ TEST(GenreFilter, ColoursLabelsByStateThenByTheRowsGenres) {
       {kGame, row, kExcludeColour},
       {2, row, kButtonFaceColour},
       {kAction, "", kButtonFaceColour},  // no row, or no genre row
-      {kAction, "\xFF" "A", kGenrePresentColour},  // a short text is read as far as it goes
-      {2, "\xFF" "A", kButtonFaceColour},
+      {kAction,
+       "\xFF"
+       "A",
+       kGenrePresentColour},  // a short text is read as far as it goes
+      {2,
+       "\xFF"
+       "A",
+       kButtonFaceColour},
       {kAction, "\xFF\xC1", kButtonFaceColour},  // bytes of 128 and above never count
   };
   for (const Case& c : cases) EXPECT_EQ(filter.LabelColour(c.number, c.genres), c.colour) << c.number;

@@ -1,14 +1,12 @@
 // The catalogue list's status line and the genre and rating texts it shares
 // with the title view and the personal list's line.
-#include "app/StatusLine.h"
-
 #include <gtest/gtest.h>
 
-#include "tests/support/GenreFlags.h"
-
 #include "app/CatalogueCodes.h"
+#include "app/StatusLine.h"
 #include "app/TitleDisplay.h"
 #include "platform/NumberFormat.h"
+#include "tests/support/GenreFlags.h"
 
 namespace zemlato {
 namespace {
@@ -27,8 +25,10 @@ TEST(StatusLine, DescribesTheCurrentTitle) {
   naruto.ryear = 2002;
   naruto.Producer = "Studio Pierrot";
   naruto.genres = GenreFlags({1, 3});
-  EXPECT_EQ(StatusLine(naruto), "Naruto   TV  [" "220]     <" + Decimal("7", "9") +
-                                    "> 2002 (c) Studio Pierrot: Action, Comedy, ");
+  EXPECT_EQ(StatusLine(naruto),
+            "Naruto   TV  ["
+            "220]     <" +
+                Decimal("7", "9") + "> 2002 (c) Studio Pierrot: Action, Comedy, ");
 
   AnimeInfoRow bare;  // nothing known: no genre row, rating 0
   bare.Title = "X";

@@ -1,7 +1,5 @@
 // The title dump reader: titles per AID into records that fit their fields,
 // malformed lines, gzip-compressed dumps, and completing existing rows.
-#include "app/TitleDump.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "app/GzipText.h"
 #include "app/Markup.h"
+#include "app/TitleDump.h"
 #include "platform/Codepage.h"
 
 namespace zemlato {
@@ -80,7 +79,8 @@ TEST(TitleDump, LeavesOutWholeTitlesThatDoNotFit) {
     if (i < 27) expected += (expected.empty() ? "" : "|") + title;
   }
   text += "30|2|x-jat|xyz\n";
-  for (const char* name : {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dd"}) text += "30|3|en|" + std::string(name) + "\n";
+  for (const char* name : {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dd"})
+    text += "30|3|en|" + std::string(name) + "\n";
   // A Japanese title whose compact form passes 150 characters joins the
   // others, where its 480 characters of references do not fit either.
   std::u16string longJapanese(60, u'語');
@@ -130,8 +130,8 @@ TEST(TitleDump, StandsInForAPrimaryTitleTooLongForItsField) {
 
 TEST(TitleDump, CountsMalformedLinesAndGoesOn) {
   const char* malformed[] = {
-      "x|1|en|A", "0|1|en|A", "-3|1|en|A", "+3|1|en|A", "99999999999|1|en|A", "5|a|en|A", "5||en|A",
-      "5|1|en|", "5|1|en", "5", "\x01\xFF\x80", " 5|1|en|A",
+      "x|1|en|A", "0|1|en|A", "-3|1|en|A", "+3|1|en|A", "99999999999|1|en|A", "5|a|en|A",
+      "5||en|A",  "5|1|en|",  "5|1|en",    "5",         "\x01\xFF\x80",       " 5|1|en|A",
   };
   for (const char* line : malformed) {
     const TitleDump dump = ParseTitleDump(std::string(line) + "\n6|1|en|Good\n");

@@ -1,13 +1,12 @@
 // The title grid's SQL: the quick filter for every form of input, the
 // literal that keeps typed text from ending the string, and the orderings.
-#include "app/TitleGridSql.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/SqlLiteral.h"
+#include "app/TitleGridSql.h"
 #include "db/sql/KestrinLexer.h"
 #include "platform/Codepage.h"
 
@@ -21,7 +20,8 @@ std::vector<std::vector<kestrin::TToken>> LexCommands(const std::string& sql) {
   while (lexer.GetNextCommand()) {
     std::vector<kestrin::TToken> tokens;
     kestrin::TToken token;
-    for (bool more = lexer.GetCurrentToken(token); more; more = lexer.GetNextToken(token)) tokens.push_back(token);
+    for (bool more = lexer.GetCurrentToken(token); more; more = lexer.GetNextToken(token))
+      tokens.push_back(token);
     commands.push_back(tokens);
   }
   return commands;
@@ -33,21 +33,28 @@ TEST(QuickFilterSql, BuildsTheQueryForEachFormOfInput) {
     std::string sql;
   };
   const Case cases[] = {
-      {u"naruto", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%NARUTO%\" order by AID;"},
-      {u"3030", "select * from AnimeTitlesTemp where AID=\"3030\" or upper(Title) like \"%3030%\" order by AID;"},
+      {u"naruto",
+       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%NARUTO%\" order by AID;"},
+      {u"3030",
+       "select * from AnimeTitlesTemp where AID=\"3030\" or upper(Title) like \"%3030%\" order by AID;"},
       {u"12 kingdoms",
        "select * from AnimeTitlesTemp where AID=\"12\" or upper(Title) like \"%12 KINGDOMS%\" order by AID;"},
       // Enclosing quotes of either kind go; so does one leading "#" after them.
-      {u"\"tokyo\"", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
-      {u"'tokyo'", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
-      {u"\"tokyo", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
+      {u"\"tokyo\"",
+       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
+      {u"'tokyo'",
+       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
+      {u"\"tokyo",
+       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
       {u"\"\"", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%%\" order by AID;"},
       // "#" is written "+" by the compact form, so only a CJK run starts with "#".
       {u"C#", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%C+%\" order by AID;"},
       {u"#1", "select * from AnimeTitlesTemp where AID=\"1\" or upper(Title) like \"%+1%\" order by AID;"},
-      {u"日本", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%EE5G2C%\" order by AID;"},
+      {u"日本",
+       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%EE5G2C%\" order by AID;"},
       // Wildcards keep their meaning.
-      {u"a_b%c", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%A_B%C%\" order by AID;"},
+      {u"a_b%c",
+       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%A_B%C%\" order by AID;"},
       // Empty, or a lone quote: every title by title.
       {u"", "select * from AnimeTitlesTemp order by Title;"},
       {u"\"", "select * from AnimeTitlesTemp order by Title;"},
@@ -57,8 +64,9 @@ TEST(QuickFilterSql, BuildsTheQueryForEachFormOfInput) {
 }
 
 TEST(QuickFilterSql, UpperCasesCyrillic) {
-  EXPECT_EQ(QuickFilterSql(u"ёжик"), "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%" +
-                                         platform::Utf8ToWin1251("ЁЖИК") + "%\" order by AID;");
+  EXPECT_EQ(QuickFilterSql(u"ёжик"),
+            "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%" +
+                platform::Utf8ToWin1251("ЁЖИК") + "%\" order by AID;");
 }
 
 TEST(QuickFilterSql, TypedQuotesAndSemicolonsStayInsideTheLiteral) {

@@ -1,10 +1,9 @@
 // The title index rows of one catalogue record, the names query of the
 // current record and the Japanese forms of a name.
-#include "app/TitleIndex.h"
-
 #include <gtest/gtest.h>
 
 #include "app/RecordNames.h"
+#include "app/TitleIndex.h"
 
 namespace zemlato {
 namespace {

@@ -1,14 +1,13 @@
 // The title view: its texts for a record, its description, the addresses
 // of its buttons, the marks from the AID lists and the personal list's
 // export line.
-#include "app/TitleView.h"
-
 #include <gtest/gtest.h>
 
 #include "app/AidMarks.h"
 #include "app/CatalogueCodes.h"
 #include "app/Markup.h"
 #include "app/MyListLine.h"
+#include "app/TitleView.h"
 #include "platform/Codepage.h"
 #include "platform/NumberFormat.h"
 
@@ -95,7 +94,8 @@ TEST(TitleView, TurnsTheStoredDescriptionIntoLines) {
 }
 
 TEST(TitleView, BuildsTheAddressOfEveryButton) {
-  EXPECT_EQ(TitlePageAddress(TitlePage::kAniDb, 143), "http://anidb.info/perl-bin/animedb.pl?show=anime&aid=143");
+  EXPECT_EQ(TitlePageAddress(TitlePage::kAniDb, 143),
+            "http://anidb.info/perl-bin/animedb.pl?show=anime&aid=143");
   EXPECT_EQ(TitlePageAddress(TitlePage::kAnimeNfo, 1052), "http://www.animenfo.com/anime.php?id=1052");
   EXPECT_EQ(TitlePageAddress(TitlePage::kAnimePlanet, 77), "http://www.anime-planet.com/animerec/77.html");
   EXPECT_EQ(TitlePageAddress(TitlePage::kAnimeNewsNetwork, 71),
@@ -115,11 +115,15 @@ TEST(AidMarks, MarksTitlesByTheTwoLists) {
   };
   const Case cases[] = {
       {1, {kCaptionColour, "", kTitleFieldColour, true}, std::nullopt, std::nullopt},
-      {7, {kOfferedCaptionColour, OfferNote(), kTitleFieldColour, true}, kPartnerRowColour,
+      {7,
+       {kOfferedCaptionColour, OfferNote(), kTitleFieldColour, true},
+       kPartnerRowColour,
        kPartnerSelectedRowColour},
       {9, {kCaptionColour, "", kMyListTitleFieldColour, false}, kMyListRowColour, kMyListSelectedRowColour},
       // In both lists: the personal list's colours win.
-      {143, {kOfferedCaptionColour, OfferNote(), kMyListTitleFieldColour, false}, kMyListRowColour,
+      {143,
+       {kOfferedCaptionColour, OfferNote(), kMyListTitleFieldColour, false},
+       kMyListRowColour,
        kMyListSelectedRowColour},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "app/GzipText.h"
 #include "app/Markup.h"
 #include "app/TitleDump.h"
+#include "app/TitleIndex.h"
 #include "platform/Codepage.h"
 
 namespace zemlato {
@@ -53,6 +54,10 @@ TEST(TitleDump, GathersTheTitlesOfAnAid) {
   EXPECT_EQ(record.Synonyms, "Tokyo Story|" + platform::Utf8ToWin1251("Токийская повесть") +
                                  "|Die Reise nach Tokio| &#26481;&#20140;");
   EXPECT_EQ(record.Short, "TS");
+  // The title index reads the synonyms back one title per row.
+  EXPECT_EQ(SynonymPieces(record.Synonyms),
+            (std::vector<std::string>{"Tokyo Story", platform::Utf8ToWin1251("Токийская повесть"),
+                                      "Die Reise nach Tokio", "&#26481;&#20140;"}));
   EXPECT_EQ(counts, (TitleDumpCounts{10, 0, 0, 0}));
   AnimeRecord others = record;  // every other field stays as a new record has it
   others.AID = 0;
@@ -65,6 +70,7 @@ TEST(TitleDump, KeepsBarsInsideTitlesWhole) {
   const AnimeRecord record = OnlyRecord("20|1|x-jat|Shin:||\n20|4|de|A | B\n20|3|en|S|T\n");
   EXPECT_EQ(record.Title, "Shin:||");
   EXPECT_EQ(record.Synonyms, "A &#124; B");
+  EXPECT_EQ(SynonymPieces(record.Synonyms), std::vector<std::string>{"A &#124; B"});
   EXPECT_EQ(record.Short, "S&#124;T");
 }
 

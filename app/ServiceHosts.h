@@ -1,7 +1,8 @@
-// Addresses of the outside services the online features talk to: the title
-// search server with its home page, and the partner site that publishes the
-// list of titles it offers for download.  Kept together so that a moved
-// service is mended in one place.
+// Addresses of the outside services the catalogue talks to or links to: the
+// title search server with its home page, the partner site that publishes
+// the list of titles it offers for download, and the hosts of the title
+// pages the title view opens.  Kept together so that a moved service is
+// mended in one place.
 #pragma once
 
 namespace zemlato {
@@ -17,5 +18,13 @@ inline constexpr const char* kSearchServiceHome = "http://www.animenfo.com";
 // Host name of the partner site; its list script answers on port 80 at
 // "/server.php" and its home page is "http://" + this host.
 inline constexpr const char* kPartnerSiteHost = "www.sorabane.net";
+
+// Hosts of the pages the title view opens: AniDB's title pages and its
+// pictures, AnimeNfo, AnimePlanet and AnimeNewsNetwork.
+inline constexpr const char* kAniDbHost = "anidb.info";
+inline constexpr const char* kAniDbPictureHost = "img7.anidb.net";
+inline constexpr const char* kAnimeNfoHost = "www.animenfo.com";
+inline constexpr const char* kAnimePlanetHost = "www.anime-planet.com";
+inline constexpr const char* kAnimeNewsNetworkHost = "www.animenewsnetwork.com";
 
 }  // namespace zemlato

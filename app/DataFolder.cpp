@@ -1,0 +1,56 @@
+// The data folder and the catalogue's file names.
+#include "app/DataFolder.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace zemlato {
+
+namespace {
+
+constexpr std::string_view kDataOption = "--data";
+
+}  // namespace
+
+CatalogueFiles FilesIn(const std::filesystem::path& folder) {
+  return {folder, folder / kInfoFileName, folder / kDescFileName};
+}
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) return std::filesystem::current_path(error);
+  return program.parent_path();
+}
+
+std::filesystem::path ChooseDataFolder(const std::optional<std::string>& option, const char* environment,
+                                       const std::filesystem::path& programFolder) {
+  if (option) return *option;
+  if (environment && *environment) return environment;
+  return programFolder;
+}
+
+std::optional<std::string> TakeDataOption(std::vector<std::string>& args) {
+  std::optional<std::string> folder;
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& arg = args[i];
+    std::size_t taken = 0;
+    if (arg == kDataOption) {
+      if (i + 1 >= args.size()) throw std::invalid_argument("--data needs a folder");
+      folder = args[i + 1];
+      taken = 2;
+    } else if (arg.starts_with(std::string(kDataOption) + "=")) {
+      folder = arg.substr(kDataOption.size() + 1);
+      taken = 1;
+    } else {
+      ++i;
+      continue;
+    }
+    if (folder->empty()) throw std::invalid_argument("--data needs a folder");
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i + taken));
+  }
+  return folder;
+}
+
+}  // namespace zemlato

@@ -1,0 +1,19 @@
+// Names of the current record and their Japanese forms.
+#include "app/RecordNames.h"
+
+#include "app/Markup.h"
+
+namespace zemlato {
+
+std::string RecordNamesSql(int32_t aid) {
+  return "select Title from AnimeTitles where AID=" + std::to_string(aid) + ";";
+}
+
+NameForms FormsOfName(std::string_view name) {
+  NameForms forms;
+  forms.japanese = DecodeJapanese(name);
+  forms.references = WideToCharRefs(forms.japanese);
+  return forms;
+}
+
+}  // namespace zemlato

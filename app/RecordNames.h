@@ -1,0 +1,27 @@
+// The names of the current catalogue record, shown under the title list:
+// the query that fetches them from the title index and the two Japanese
+// forms shown for the selected one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zemlato {
+
+// The query for every name of the record `aid` in AnimeTitles:
+// "select Title from AnimeTitles where AID=" + aid + ";".
+std::string RecordNamesSql(int32_t aid);
+
+// A name as the two fields beside the names grid show it.
+struct NameForms {
+  std::u16string japanese;  // DecodeJapanese(name): references as characters
+  std::string references;   // WideToCharRefs of that: characters as references
+
+  bool operator==(const NameForms&) const = default;
+};
+
+// The forms of `name` (a Title of the names query; empty when there is none).
+NameForms FormsOfName(std::string_view name);
+
+}  // namespace zemlato

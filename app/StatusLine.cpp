@@ -1,0 +1,20 @@
+// The catalogue list's status line.
+#include "app/StatusLine.h"
+
+#include "app/CatalogueCodes.h"
+#include "app/TitleDisplay.h"
+
+namespace zemlato {
+
+std::string StatusLine(const AnimeInfoRow& row) {
+  std::string line = row.Title;
+  line += "   ";
+  line += TypeName(row.type);
+  line += "  [" + std::to_string(row.parts) + "]     <" + RatingText(row.rating) + "> " +
+          std::to_string(row.ryear);
+  line += " (c) " + row.Producer.substr(0, kStatusProducerLength) + ": ";
+  line += GenreNameList(row.genres, ", ");
+  return line;
+}
+
+}  // namespace zemlato

@@ -1,0 +1,68 @@
+// What the title view shows for one AID: every text of its fields, read from
+// the AnimeInfo row and the AnimeDesc description, and the addresses its
+// buttons open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/AnimeInfoRow.h"
+
+namespace zemlato {
+
+// The texts of the view (Windows-1251 except `japanese`).
+struct TitleViewTexts {
+  std::string title;
+  std::u16string japanese;
+  std::string synonyms;
+  std::string shortNames;
+  std::string typeName;
+  std::string parts;
+  std::string year;
+  std::string genres;
+  std::string ratingCaption;
+  std::string pictureAddress;
+  std::string producer;
+  std::string description;
+  int32_t ann = 0;
+  int32_t animenfo = 0;
+  int32_t animeplanet = 0;
+
+  bool operator==(const TitleViewTexts&) const = default;
+};
+
+// The view for `row` (nothing: an AID the catalogue lacks) and its
+// description `desc` (nothing: no description row).  Without a row every
+// text is "---" except the year, genres and producer (empty), the rating
+// caption "AniDB оценка:", the ids 0 and the picture field "Picture".  With
+// one: its title, DecodeJapanese(Jap), synonyms, short names, the type's
+// name, episodes, year, the genre names each followed by two blanks,
+// PictureAddress(Picfile), the producer, "AniDB оценка: " + RatingText and
+// the three ids.  The description, when there is one, is
+// DescriptionText(desc); otherwise it stays "---".
+TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc);
+
+// A stored description as the view shows it: line feeds and carriage
+// returns become blanks, then one left-to-right pass turns every two blanks
+// into one (four become two), then "<br>" and "<BR>" become "\r\n".
+std::string DescriptionText(std::string_view desc);
+
+// The outside pages of a title.
+enum class TitlePage { kAniDb, kAnimeNfo, kAnimePlanet, kAnimeNewsNetwork, kPartnerSite };
+
+// The address of `page` for the id `id` (the AID for AniDB and the partner
+// site, the service's own id otherwise):
+//   AniDB             http://<host>/perl-bin/animedb.pl?show=anime&aid=<id>
+//   AnimeNfo          http://<host>/anime.php?id=<id>
+//   AnimePlanet       http://<host>/animerec/<id>.html
+//   AnimeNewsNetwork  http://<host>/encyclopedia/anime.php?id=<id>
+//   partner site      http://<host>/anidb-<id>.html
+std::string TitlePageAddress(TitlePage page, int32_t id);
+
+// The address of the picture file `picfile` on AniDB's picture host:
+// "http://" + host + "/pics/anime/" + picfile.
+std::string PictureAddress(std::string_view picfile);
+
+}  // namespace zemlato

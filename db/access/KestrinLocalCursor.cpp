@@ -109,6 +109,7 @@ void TKestrinLocalCursor::CloseTable() {
   RecordBitmap.Clear();
   oldBuffer_.clear();
   savedBuffer_.clear();
+  blobStreams_.clear();
   if (!borrowed_) table->CloseTable(*this);
 }
 
@@ -319,6 +320,7 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
     LastNativeError = error.NativeError();
     return;
   }
+  ClearBLOBStreams(true);
   if (inserting) {
     if (!table_->InsertRecord(*this)) {
       LastErrorCode = KestrinInsertFailed;
@@ -347,6 +349,7 @@ void TKestrinLocalCursor::InternalCancel() {
     LastErrorCode = KestrinCancelOnResult;
     return;
   }
+  ClearBLOBStreams(true);
   if (RecordBuffer) table_->CancelRecord(*this);
   oldBuffer_.clear();
   OldRecordBuffer = nullptr;
@@ -454,26 +457,41 @@ void TKestrinLocalCursor::RestoreSavedPosition() {
     std::memcpy(RecordBuffer, savedBuffer_.data(), savedBuffer_.size());
 }
 
-template <typename F>
-auto TKestrinLocalCursor::WithBuffer(uint8_t* buffer, F&& operation) {
+TKestrinBLOBValue TKestrinLocalCursor::OpenBlobValue(int32_t tableNo, uint8_t* buffer, bool keepValue) {
+  CheckOpen();
   uint8_t* current = RecordBuffer;
   RecordBuffer = buffer;
   try {
-    auto result = operation();
+    TKestrinBLOBValue value = WithBlobTable(
+        *table_, [&](auto& table) { return table.InternalCreateBlobStream(*this, tableNo, keepValue); });
     RecordBuffer = current;
-    return result;
+    return value;
   } catch (...) {
     RecordBuffer = current;
     throw;
   }
 }
 
-void TKestrinLocalCursor::GetBlobFieldValue(int32_t tableNo, const uint8_t* buffer, TKestrinVariant& value) {
+void TKestrinLocalCursor::StoreBlobValue(int32_t tableNo, uint8_t* buffer, TKestrinBLOBValue& value) {
   CheckOpen();
+  uint8_t* current = RecordBuffer;
+  RecordBuffer = buffer;
+  try {
+    WithBlobTable(*table_, [&](auto& table) {
+      table.WriteBLOBFieldToRecordBuffer(*this, tableNo, value);
+      return 0;
+    });
+  } catch (...) {
+    RecordBuffer = current;
+    throw;
+  }
+  RecordBuffer = current;
+}
+
+void TKestrinLocalCursor::GetBlobFieldValue(int32_t tableNo, const uint8_t* buffer, TKestrinVariant& value) {
+  // Reading leaves the buffer as it was.
+  TKestrinBLOBValue blob = OpenBlobValue(tableNo, const_cast<uint8_t*>(buffer), true);
   const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
-  TKestrinBLOBValue blob = WithBuffer(const_cast<uint8_t*>(buffer), [&] {
-    return WithBlobTable(*table_, [&](auto& table) { return table.InternalCreateBlobStream(*this, tableNo, true); });
-  });
   int64_t size = blob.Stream->GetSize();
   int32_t terminator = IsWideStringFieldType(field->BaseFieldType) ? 2 : HoldsAnsiText(field->BaseFieldType) ? 1 : 0;
   std::vector<char> bytes(static_cast<size_t>(size + terminator), 0);
@@ -488,21 +506,48 @@ void TKestrinLocalCursor::GetBlobFieldValue(int32_t tableNo, const uint8_t* buff
 }
 
 void TKestrinLocalCursor::SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, const void* data, int32_t size) {
+  TKestrinBLOBValue blob = OpenBlobValue(tableNo, buffer, false);
+  if (size > 0) blob.Stream->Write(data, size);
+  // An empty value is a change too: it makes the field null.
+  blob.Stream->Modified = true;
+  StoreBlobValue(tableNo, buffer, blob);
+}
+
+TKestrinLocalBLOBStream& TKestrinLocalCursor::InternalCreateBlobStream(int32_t fieldNo, TKestrinBLOBOpenMode mode) {
   CheckOpen();
-  WithBuffer(buffer, [&] {
-    return WithBlobTable(*table_, [&](auto& table) {
-      TKestrinBLOBValue blob = table.InternalCreateBlobStream(*this, tableNo, false);
-      if (size > 0) {
-        blob.Stream->Write(data, size);
-      } else {
-        // An empty value: a write of nothing still marks the value new.
-        blob.Stream->SetSize(0);
-      }
-      blob.Stream->Modified = true;
-      table.WriteBLOBFieldToRecordBuffer(*this, tableNo, blob);
-      return 0;
-    });
-  });
+  if (fieldNo < 0 || fieldNo >= VisibleFieldCount())
+    throw EKestrinException(10110, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+                            VisibleFieldCount());
+  int32_t tableNo = TableFieldNo(fieldNo);
+  if (mode != bomRead)
+    for (const auto& stream : blobStreams_)
+      if (stream->FieldNo() == tableNo && stream->IsWriter())
+        throw EKestrinException(10115, "BLOB field already opened. FieldNo = %d, FieldName = %s", fieldNo,
+                                FieldDefs.GetFieldDef(tableNo)->Name);
+  // A writer starts empty; read-write and read streams start with the value.
+  TKestrinBLOBValue value = OpenBlobValue(tableNo, RecordBuffer, mode != bomWrite);
+  blobStreams_.push_back(std::make_unique<TKestrinLocalBLOBStream>(std::move(value), tableNo, RecordBuffer, mode));
+  if (mode == bomWrite) blobStreams_.back()->Value().Stream->Modified = true;
+  return *blobStreams_.back();
+}
+
+void TKestrinLocalCursor::InternalCloseBLOB(int32_t fieldNo) {
+  int32_t tableNo = TableFieldNo(fieldNo);
+  for (size_t i = 0; i < blobStreams_.size();) {
+    TKestrinLocalBLOBStream& stream = *blobStreams_[i];
+    if (stream.FieldNo() != tableNo) {
+      ++i;
+      continue;
+    }
+    // The stream goes even when writing its value fails.
+    std::unique_ptr<TKestrinLocalBLOBStream> closing = std::move(blobStreams_[i]);
+    blobStreams_.erase(blobStreams_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (closing->IsWriter()) StoreBlobValue(tableNo, closing->RecordBuffer(), closing->Value());
+  }
+}
+
+void TKestrinLocalCursor::ClearBLOBStreams(bool onlyWriters) {
+  std::erase_if(blobStreams_, [&](const auto& stream) { return !onlyWriters || stream->IsWriter(); });
 }
 
 }  // namespace kestrin

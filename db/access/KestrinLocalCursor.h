@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/access/KestrinCursor.h"
+#include "db/access/KestrinLocalBLOBStream.h"
 #include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinCompression.h"
 
@@ -126,6 +127,18 @@ class TKestrinLocalCursor : public TKestrinCursor {
   void SaveCurrentPosition();
   void RestoreSavedPosition();
 
+  // A stream on blob field `fieldNo` (visible) of RecordBuffer, owned by
+  // the cursor: 10110 "Invalid field number - FieldNo = %d, FieldCount =
+  // %d" for a field that is not a blob field, 10115 "BLOB field already
+  // opened. FieldNo = %d, FieldName = %s" for a second writer on a field.
+  TKestrinLocalBLOBStream& InternalCreateBlobStream(int32_t fieldNo, TKestrinBLOBOpenMode mode);
+  // Closes every stream on the field; a writer's value goes into its
+  // record buffer first.
+  void InternalCloseBLOB(int32_t fieldNo);
+  // Frees every stream, or only the writers, without writing anything.
+  void ClearBLOBStreams(bool onlyWriters);
+  int32_t BLOBStreamCount() const { return static_cast<int32_t>(blobStreams_.size()); }
+
   void GetBlobFieldValue(int32_t tableNo, const uint8_t* buffer, TKestrinVariant& value) override;
   void SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, const void* data, int32_t size) override;
 
@@ -143,13 +156,16 @@ class TKestrinLocalCursor : public TKestrinCursor {
   TKestrinTableData& FindTable(int32_t code) const;
   // Finishes opening on `table`.
   void AttachTable(TKestrinTableData& table, bool borrowed);
-  // Runs `operation` with RecordBuffer pointed at `buffer`.
-  template <typename F>
-  auto WithBuffer(uint8_t* buffer, F&& operation);
+  // The value of blob field `tableNo` of `buffer`: its stored value, or
+  // an empty one unless `keepValue`.
+  TKestrinBLOBValue OpenBlobValue(int32_t tableNo, uint8_t* buffer, bool keepValue);
+  // Puts a written value into blob field `tableNo` of `buffer`.
+  void StoreBlobValue(int32_t tableNo, uint8_t* buffer, TKestrinBLOBValue& value);
 
   TKestrinTableData* table_ = nullptr;
   bool borrowed_ = false;
   std::unique_ptr<TKestrinExpression> filter_;
+  std::vector<std::unique_ptr<TKestrinLocalBLOBStream>> blobStreams_;
   std::vector<uint8_t> oldBuffer_;
   std::vector<uint8_t> savedBuffer_;
   TKestrinCursorPosition savedPosition_;

@@ -250,6 +250,32 @@ TEST_F(CursorTest, BlobValuesRoundTripAndNullBlobReadsNull) {
   EXPECT_EQ(value.GetDataAsString(), long_text);
 }
 
+TEST_F(CursorTest, BlobStreamsWriteOnCloseAndRefuseSecondWriters) {
+  cursor.InternalInitRecord(buffer.data(), true);
+  TKestrinVariant key, value;
+  key.SetDataAsSignedInt32(1);
+  cursor.SetFieldValue(key, 0);
+  TKestrinLocalBLOBStream& writer = cursor.InternalCreateBlobStream(2, bomWrite);
+  writer.Write("streamed", 8);
+  EXPECT_EQ(EngineError(10115, [&] { cursor.InternalCreateBlobStream(2, bomReadWrite); }),
+            "BLOB field already opened. FieldNo = 2, FieldName = B - Native error: 10115");
+  EngineError(10110, [&] { cursor.InternalCreateBlobStream(7, bomRead); });
+  cursor.InternalCloseBLOB(2);
+  EXPECT_EQ(cursor.BLOBStreamCount(), 0);
+  cursor.InternalPost(true);
+  ASSERT_EQ(cursor.LastErrorCode, KestrinPostDone);
+  cursor.InternalFirst();
+  ASSERT_EQ(cursor.GetRecordBuffer(grmNext), grrOK);
+  TKestrinLocalBLOBStream& reader = cursor.InternalCreateBlobStream(2, bomRead);
+  char text[9] = {};
+  EXPECT_EQ(reader.Read(text, 8), 8);
+  EXPECT_STREQ(text, "streamed");
+  EngineError(10115, [&] { reader.Write("x", 1); });
+  EngineError(10116, [&] { reader.SetSize(0); });
+  cursor.ClearBLOBStreams(false);
+  EXPECT_EQ(cursor.BLOBStreamCount(), 0);
+}
+
 TEST_F(CursorTest, StructuralOperations) {
   ASSERT_EQ(Insert(1, "a"), KestrinPostDone);
   // Emptying while another cursor has the table open is refused.

@@ -94,7 +94,9 @@ TEST_F(TableTest, MisuseRaisesAndLeavesTheTableUsable) {
     SCOPED_TRACE(c.what);
     table.First();
     std::string message = ErrorText(c.action);
-    if (!c.error.empty()) EXPECT_EQ(message, c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(message, c.error);
+    }
     EXPECT_TRUE(table.Active());
     EXPECT_EQ(table.State(), dsBrowse);
     table.SetFiltered(false);

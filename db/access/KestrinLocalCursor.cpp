@@ -446,6 +446,18 @@ bool TKestrinLocalCursor::TryToUnlockTable(TKestrinTableLockMode mode) {
   return table_->TryToUnlockTable(SessionID, mode);
 }
 
+void TKestrinLocalCursor::LockTable(TKestrinTableLockMode mode, int32_t errorCode) {
+  if (!TryToLockTable(mode))
+    throw EKestrinException(errorCode, "Error - cannot lock table in '%s' mode, table name = '%s'",
+                            TableLockModeName(mode), TableName);
+}
+
+void TKestrinLocalCursor::UnlockTable(TKestrinTableLockMode mode, int32_t errorCode) {
+  if (!TryToUnlockTable(mode))
+    throw EKestrinException(errorCode, "Error - cannot unlock table in '%s' mode, table name = '%s'",
+                            TableLockModeName(mode), TableName);
+}
+
 void TKestrinLocalCursor::SaveCurrentPosition() {
   savedPosition_ = Position();
   if (RecordBuffer) savedBuffer_.assign(RecordBuffer, RecordBuffer + RecordBufferSize());

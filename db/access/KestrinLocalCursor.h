@@ -122,6 +122,10 @@ class TKestrinLocalCursor : public TKestrinCursor {
   // Table locks of this cursor's session: true when granted.
   bool TryToLockTable(TKestrinTableLockMode mode);
   bool TryToUnlockTable(TKestrinTableLockMode mode);
+  // As the above, but a refusal raises `errorCode` "Error - cannot lock
+  // table in '%s' mode, table name = '%s'" ("unlock" for unlocking).
+  void LockTable(TKestrinTableLockMode mode, int32_t errorCode);
+  void UnlockTable(TKestrinTableLockMode mode, int32_t errorCode);
 
   // A copy of RecordBuffer with the position, and putting both back.
   void SaveCurrentPosition();

@@ -12,6 +12,7 @@
 #include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinTable.h"
+#include "db/storage/KestrinStream.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {
@@ -231,6 +232,29 @@ TEST(TableComponent, NamesVersionAndLoadingUnderAnotherName) {
   EXPECT_FALSE(a.Exists());
   EXPECT_EQ(ErrorText([&] { b.LoadTableFromFile(file + ".missing"); }).find("Cannot open file"), 0u);
   std::remove(file.c_str());
+}
+
+TEST_F(TableTest, StreamFormsAndAFailedLoadKeepsTheTable) {
+  table.Close();
+  TKestrinMemoryStream stream;
+  table.SaveTableToStream(stream, caNone, 0, 0);
+  table.EmptyTable();
+  stream.SetPosition(0);
+  table.LoadTableFromStream(stream);
+  table.Open();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  table.Close();
+
+  // A damaged copy is refused and the table keeps its records.
+  std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetSize()));
+  stream.SetPosition(0);
+  stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+  TKestrinMemoryStream damaged;
+  damaged.Write(bytes.data(), static_cast<int64_t>(bytes.size() / 2));
+  damaged.SetPosition(0);
+  EXPECT_THROW(table.LoadTableFromStream(damaged), EKestrinException);
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 6);
 }
 
 }  // namespace

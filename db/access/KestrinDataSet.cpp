@@ -231,46 +231,30 @@ void TKestrinDataSet::ApplyFilters() {
   }
 }
 
-// Applies changed filter settings: at once, from the first record.
-static void Refilter(TKestrinDataSet& dataSet, const std::function<void()>& change,
-                     const std::function<void()>& apply) {
-  if (!dataSet.Active()) {
-    change();
-    return;
-  }
-  dataSet.CheckBrowseMode();
-  change();
-  KestrinBoundary(apply);
-  dataSet.First();
-}
-
-void TKestrinDataSet::SetFilter(const std::string& text) {
-  std::string old = filterText_;
+template <typename T>
+void TKestrinDataSet::ChangeFilterSetting(T& setting, T value) {
+  if (Active()) CheckBrowseMode();
+  T old = std::move(setting);
+  setting = std::move(value);
+  if (!Active()) return;
   try {
-    Refilter(*this, [&] { filterText_ = text; }, [&] { ApplyFilters(); });
+    KestrinBoundary([&] { ApplyFilters(); });
   } catch (...) {
-    filterText_ = old;
-    if (cursor_) ApplyFilters();
+    setting = std::move(old);
+    ApplyFilters();
     throw;
   }
+  First();
 }
 
-void TKestrinDataSet::SetFiltered(bool filtered) {
-  try {
-    Refilter(*this, [&] { filtered_ = filtered; }, [&] { ApplyFilters(); });
-  } catch (...) {
-    filtered_ = false;
-    if (cursor_) ApplyFilters();
-    throw;
-  }
-}
+void TKestrinDataSet::SetFilter(const std::string& text) { ChangeFilterSetting(filterText_, text); }
 
-void TKestrinDataSet::SetFilterOptions(TFilterOptions options) {
-  Refilter(*this, [&] { filterOptions_ = options; }, [&] { ApplyFilters(); });
-}
+void TKestrinDataSet::SetFiltered(bool filtered) { ChangeFilterSetting(filtered_, filtered); }
+
+void TKestrinDataSet::SetFilterOptions(TFilterOptions options) { ChangeFilterSetting(filterOptions_, options); }
 
 void TKestrinDataSet::SetOnFilterRecord(TFilterRecord handler) {
-  Refilter(*this, [&] { onFilterRecord_ = std::move(handler); }, [&] { ApplyFilters(); });
+  ChangeFilterSetting(onFilterRecord_, std::move(handler));
 }
 
 // ---------------------------------------------------------------------------
@@ -304,10 +288,14 @@ bool TKestrinDataSet::LocateInTempBuffer(const std::string& keyFields, const std
 bool TKestrinDataSet::Locate(const std::string& keyFields, const std::vector<THostVariant>& values,
                              TLocateOptions options) {
   if (!LocateInTempBuffer(keyFields, values, options & loPartialKey, options & loCaseInsensitive)) return false;
+  MoveToCursorRecord();
+  return true;
+}
+
+void TKestrinDataSet::MoveToCursorRecord() {
   DoBeforeScroll();
   Resync(rmExact | rmCenter);
   DoAfterScroll();
-  return true;
 }
 
 std::vector<THostVariant> TKestrinDataSet::Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,

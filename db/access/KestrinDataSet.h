@@ -87,6 +87,9 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // position is put back when nothing is found.
   bool LocateInTempBuffer(const std::string& keyFields, const std::vector<THostVariant>& values, bool partialKey,
                           bool caseInsensitive);
+  // Shows the record the cursor stands on (a search found it), with the
+  // scroll notifications.
+  void MoveToCursorRecord();
   // Raises the cursor's last outcome as an error, if any.
   void CheckOutcome() const;
   // Applies the filter settings to the open cursor.
@@ -127,6 +130,11 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // 1-based number of the record `id` in the cursor's order; the cursor's
   // position is kept.
   int64_t RecNoOf(const TKestrinRecordID& id);
+  // Changes one filter setting; on an open dataset it applies at once and
+  // goes to the first record, and a setting that fails to apply is put
+  // back before the error goes on.
+  template <typename T>
+  void ChangeFilterSetting(T& setting, T value);
 
   bool inMemory_ = true;
   bool readOnly_ = false;

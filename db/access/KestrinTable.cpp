@@ -187,12 +187,10 @@ void TKestrinTable::LoadTableFromFile(const std::string& fileName) {
   });
 }
 
-void TKestrinTable::AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
-                             const std::string& descFields, const std::string& caseInsFields) {
-  TKestrinIndexDef def;
-  KestrinBoundary([&] { FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options); });
+template <typename F>
+void TKestrinTable::WithIndexCursor(F&& operation) {
   if (Active()) {
-    KestrinBoundary([&] { cursor_->AddIndex(def); });
+    KestrinBoundary([&] { operation(*cursor_); });
     ConvertKestrinIndexDefsToIndexDefs(cursor_->IndexDefs, indexDefs_);
     return;
   }
@@ -202,28 +200,23 @@ void TKestrinTable::AddIndex(const std::string& name, const std::string& fields,
     TKestrinConstraintDefs constraints;
     BuildEngineDefs(engineFields, indexes, constraints);
     cursor.OpenTableByFieldDefs(engineFields, indexes, constraints);
-    cursor.AddIndex(def);
+    operation(cursor);
     ConvertKestrinIndexDefsToIndexDefs(cursor.IndexDefs, indexDefs_);
   });
 }
 
+void TKestrinTable::AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
+                             const std::string& descFields, const std::string& caseInsFields) {
+  TKestrinIndexDef def;
+  KestrinBoundary([&] { FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options); });
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
+}
+
 void TKestrinTable::DeleteIndex(const std::string& name) {
-  if (Active()) {
-    KestrinBoundary([&] { cursor_->DeleteIndex(name); });
-    ConvertKestrinIndexDefsToIndexDefs(cursor_->IndexDefs, indexDefs_);
-    if (SameName(indexName_, name)) indexName_.clear();
-    Resync(0);
-    return;
-  }
-  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
-    TKestrinFieldDefs engineFields;
-    TKestrinIndexDefs indexes;
-    TKestrinConstraintDefs constraints;
-    BuildEngineDefs(engineFields, indexes, constraints);
-    cursor.OpenTableByFieldDefs(engineFields, indexes, constraints);
-    cursor.DeleteIndex(name);
-    ConvertKestrinIndexDefsToIndexDefs(cursor.IndexDefs, indexDefs_);
-  });
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.DeleteIndex(name); });
+  if (!Active()) return;
+  if (SameName(indexName_, name)) indexName_.clear();
+  Resync(0);
 }
 
 int64_t TKestrinTable::LastAutoincValue(const std::string& fieldName) {
@@ -249,11 +242,11 @@ void TKestrinTable::SwitchToIndex(TKestrinLocalCursor& cursor) {
   cursor.SetIndexName(name);
 }
 
-void TKestrinTable::SetIndexName(const std::string& name) {
+void TKestrinTable::ChangeIndex(const std::string& name, const std::string& fields) {
   std::string oldName = indexName_, oldFields = indexFieldNames_;
   if (Active()) CheckBrowseMode();
   indexName_ = name;
-  indexFieldNames_.clear();
+  indexFieldNames_ = fields;
   if (!Active()) return;
   try {
     KestrinBoundary([&] { SwitchToIndex(*cursor_); });
@@ -265,21 +258,9 @@ void TKestrinTable::SetIndexName(const std::string& name) {
   Refollow();
 }
 
-void TKestrinTable::SetIndexFieldNames(const std::string& fields) {
-  std::string oldName = indexName_, oldFields = indexFieldNames_;
-  if (Active()) CheckBrowseMode();
-  indexFieldNames_ = fields;
-  indexName_.clear();
-  if (!Active()) return;
-  try {
-    KestrinBoundary([&] { SwitchToIndex(*cursor_); });
-  } catch (...) {
-    indexName_ = oldName;
-    indexFieldNames_ = oldFields;
-    throw;
-  }
-  Refollow();
-}
+void TKestrinTable::SetIndexName(const std::string& name) { ChangeIndex(name, ""); }
+
+void TKestrinTable::SetIndexFieldNames(const std::string& fields) { ChangeIndex("", fields); }
 
 std::vector<int32_t> TKestrinTable::IndexFieldNumbers() const {
   if (!cursor_ || cursor_->IndexID < 0) throw EKestrinDatabaseError("No index currently active");
@@ -303,40 +284,26 @@ std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& val
   return key;
 }
 
-bool TKestrinTable::FindKey(const std::vector<THostVariant>& values) {
+bool TKestrinTable::SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition) {
   CheckActive();
   CheckBrowseMode();
   TKestrinCursorPosition position = cursor_->Position();
   bool found = KestrinBoundary([&] {
     cursor_->KeyBuffer = MakeKey(values);
     cursor_->KeyColumnCount = static_cast<int32_t>(values.size());
-    return cursor_->FindKey(scEqual);
+    return cursor_->FindKey(condition);
   });
-  if (!found) {
+  if (found)
+    MoveToCursorRecord();
+  else
     cursor_->SetPosition(position);
-    return false;
-  }
-  DoBeforeScroll();
-  Resync(rmExact | rmCenter);
-  DoAfterScroll();
-  return true;
+  return found;
 }
 
+bool TKestrinTable::FindKey(const std::vector<THostVariant>& values) { return SeekKey(values, scEqual); }
+
 void TKestrinTable::FindNearest(const std::vector<THostVariant>& values) {
-  CheckActive();
-  CheckBrowseMode();
-  bool found = KestrinBoundary([&] {
-    cursor_->KeyBuffer = MakeKey(values);
-    cursor_->KeyColumnCount = static_cast<int32_t>(values.size());
-    return cursor_->FindKey(scGreaterEqual);
-  });
-  if (!found) {
-    Last();
-    return;
-  }
-  DoBeforeScroll();
-  Resync(rmExact | rmCenter);
-  DoAfterScroll();
+  if (!SeekKey(values, scGreaterEqual)) Last();
 }
 
 void TKestrinTable::SetRange(const std::vector<THostVariant>& startValues,

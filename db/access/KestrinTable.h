@@ -115,6 +115,15 @@ class TKestrinTable : public TKestrinDataSet {
   // Runs `operation` on a structure cursor with the database held.
   template <typename F>
   void WithStructureCursor(F&& operation);
+  // Runs an index change on the open cursor, or on a structure cursor
+  // opened on the declared table; the index definitions are reread.
+  template <typename F>
+  void WithIndexCursor(F&& operation);
+  // Selects the index by name or by fields (one of them empty).
+  void ChangeIndex(const std::string& name, const std::string& fields);
+  // Positions on the first record whose key relates to `values` as
+  // `condition` says and shows it; false and no move when there is none.
+  bool SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition);
   // The engine's definitions from the declared ones.
   void BuildEngineDefs(TKestrinFieldDefs& fields, TKestrinIndexDefs& indexes, TKestrinConstraintDefs& constraints);
   // Switches `cursor` to the index named, or found by fields.

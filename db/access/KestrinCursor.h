@@ -135,4 +135,25 @@ class TKestrinCursor : public TKestrinCursorState, public TKestrinExprCursor {
   int32_t recordDataSize_ = 0;
 };
 
+// Keeps a cursor state's position and record buffer and puts both back
+// when it goes; meanwhile the record buffer is `buffer`.
+class TKestrinCursorKeeper {
+ public:
+  TKestrinCursorKeeper(TKestrinCursorState& cursor, uint8_t* buffer)
+      : cursor_(cursor), position_(cursor.Position()), buffer_(cursor.RecordBuffer) {
+    cursor.RecordBuffer = buffer;
+  }
+  ~TKestrinCursorKeeper() {
+    cursor_.SetPosition(position_);
+    cursor_.RecordBuffer = buffer_;
+  }
+  TKestrinCursorKeeper(const TKestrinCursorKeeper&) = delete;
+  TKestrinCursorKeeper& operator=(const TKestrinCursorKeeper&) = delete;
+
+ private:
+  TKestrinCursorState& cursor_;
+  TKestrinCursorPosition position_;
+  uint8_t* buffer_;
+};
+
 }  // namespace kestrin

@@ -8,28 +8,6 @@
 
 namespace kestrin {
 
-namespace {
-
-// Puts the cursor's position and record buffer back when it goes.
-class TCursorKeeper {
- public:
-  explicit TCursorKeeper(TKestrinLocalCursor& cursor)
-      : cursor_(cursor), position_(cursor.Position()), buffer_(cursor.RecordBuffer) {}
-  ~TCursorKeeper() {
-    cursor_.SetPosition(position_);
-    cursor_.RecordBuffer = buffer_;
-  }
-  TCursorKeeper(const TCursorKeeper&) = delete;
-  TCursorKeeper& operator=(const TCursorKeeper&) = delete;
-
- private:
-  TKestrinLocalCursor& cursor_;
-  TKestrinCursorPosition position_;
-  uint8_t* buffer_;
-};
-
-}  // namespace
-
 TKestrinGridView::TKestrinGridView(TKestrinDataSet& dataSet) : dataSet_(dataSet), source_(&dataSet) {
   link_.SetDataSource(&source_);
 }
@@ -49,8 +27,7 @@ void TKestrinGridView::BuildRows() {
   }
   buffer_.assign(static_cast<size_t>(cursor->RecordBufferSize()), 0);
   KestrinBoundary([&] {
-    TCursorKeeper keeper(*cursor);
-    cursor->RecordBuffer = buffer_.data();
+    TKestrinCursorKeeper keep(*cursor, buffer_.data());
     cursor->InternalFirst();
     while (cursor->GetRecordBuffer(grmNext) == grrOK) rows_.push_back(cursor->RecordID);
   });
@@ -67,8 +44,7 @@ void TKestrinGridView::ReadRow(int32_t row) {
   if (row == bufferedRow_) return;
   TKestrinLocalCursor& cursor = *dataSet_.Cursor();
   KestrinBoundary([&] {
-    TCursorKeeper keeper(cursor);
-    cursor.RecordBuffer = buffer_.data();
+    TKestrinCursorKeeper keep(cursor, buffer_.data());
     cursor.SetPosition({rows_[static_cast<size_t>(row)], false, false});
     if (cursor.GetRecordBuffer(grmCurrent) != grrOK) throw EKestrinDatabaseError(SRecordNotFound);
   });

@@ -299,13 +299,12 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
   if (!inserting) {
     // The stored record is the old value the constraints compare with.
     stored.assign(RecordBufferSize(), 0);
-    TKestrinCursorPosition position = Position();
-    uint8_t* buffer = RecordBuffer;
-    RecordBuffer = stored.data();
-    SetPosition({id, false, false});
-    TKestrinGetRecordResult read = table_->GetRecordBuffer(*this, grmCurrent);
-    RecordBuffer = buffer;
-    SetPosition(position);
+    TKestrinGetRecordResult read;
+    {
+      TKestrinCursorKeeper keep(*this, stored.data());
+      SetPosition({id, false, false});
+      read = table_->GetRecordBuffer(*this, grmCurrent);
+    }
     if (read != grrOK) {
       LastErrorCode = KestrinUpdateFailed;
       LastErrorMessage = "Error updating record";
@@ -471,33 +470,18 @@ void TKestrinLocalCursor::RestoreSavedPosition() {
 
 TKestrinBLOBValue TKestrinLocalCursor::OpenBlobValue(int32_t tableNo, uint8_t* buffer, bool keepValue) {
   CheckOpen();
-  uint8_t* current = RecordBuffer;
-  RecordBuffer = buffer;
-  try {
-    TKestrinBLOBValue value = WithBlobTable(
-        *table_, [&](auto& table) { return table.InternalCreateBlobStream(*this, tableNo, keepValue); });
-    RecordBuffer = current;
-    return value;
-  } catch (...) {
-    RecordBuffer = current;
-    throw;
-  }
+  TKestrinCursorKeeper keep(*this, buffer);
+  return WithBlobTable(*table_,
+                       [&](auto& table) { return table.InternalCreateBlobStream(*this, tableNo, keepValue); });
 }
 
 void TKestrinLocalCursor::StoreBlobValue(int32_t tableNo, uint8_t* buffer, TKestrinBLOBValue& value) {
   CheckOpen();
-  uint8_t* current = RecordBuffer;
-  RecordBuffer = buffer;
-  try {
-    WithBlobTable(*table_, [&](auto& table) {
-      table.WriteBLOBFieldToRecordBuffer(*this, tableNo, value);
-      return 0;
-    });
-  } catch (...) {
-    RecordBuffer = current;
-    throw;
-  }
-  RecordBuffer = current;
+  TKestrinCursorKeeper keep(*this, buffer);
+  WithBlobTable(*table_, [&](auto& table) {
+    table.WriteBLOBFieldToRecordBuffer(*this, tableNo, value);
+    return 0;
+  });
 }
 
 void TKestrinLocalCursor::GetBlobFieldValue(int32_t tableNo, const uint8_t* buffer, TKestrinVariant& value) {

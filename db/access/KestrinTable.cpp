@@ -78,21 +78,18 @@ std::unique_ptr<TKestrinLocalCursor> TKestrinTable::MakeCursor() {
   return cursor;
 }
 
-void TKestrinTable::BuildEngineDefs(TKestrinFieldDefs& fields, TKestrinIndexDefs& indexes,
-                                    TKestrinConstraintDefs& constraints) {
+void TKestrinTable::BuildEngineDefs(TEngineDefs& defs) {
   TKestrinAdvFieldDefs advFields;
   ConvertFieldDefsToAdvFieldDefs(FieldDefs(), advFields);
-  ConvertIndexDefsToKestrinIndexDefs(indexDefs_, FieldDefs(), indexes);
-  ConvertAdvFieldDefsToKestrinFieldDefs(advFields, fields, indexes, temporary_, constraints);
+  ConvertIndexDefsToKestrinIndexDefs(indexDefs_, FieldDefs(), defs.Indexes);
+  ConvertAdvFieldDefsToKestrinFieldDefs(advFields, defs.Fields, defs.Indexes, temporary_, defs.Constraints);
 }
 
 std::unique_ptr<TKestrinLocalCursor> TKestrinTable::CreateHandle() {
   std::unique_ptr<TKestrinLocalCursor> cursor = MakeCursor();
-  TKestrinFieldDefs fields;
-  TKestrinIndexDefs indexes;
-  TKestrinConstraintDefs constraints;
-  if (FieldDefs().Count() > 0) BuildEngineDefs(fields, indexes, constraints);
-  cursor->OpenTableByFieldDefs(fields, indexes, constraints);
+  TEngineDefs defs;
+  if (FieldDefs().Count() > 0) BuildEngineDefs(defs);
+  cursor->OpenTableByFieldDefs(defs.Fields, defs.Indexes, defs.Constraints);
   // The open table's own indexes are the component's from now on.
   ConvertKestrinIndexDefsToIndexDefs(cursor->IndexDefs, indexDefs_);
   SwitchToIndex(*cursor);
@@ -131,11 +128,9 @@ void TKestrinTable::WithStructureCursor(F&& operation) {
 
 void TKestrinTable::CreateTable() {
   WithStructureCursor([&](TKestrinLocalCursor& cursor) {
-    TKestrinFieldDefs fields;
-    TKestrinIndexDefs indexes;
-    TKestrinConstraintDefs constraints;
-    BuildEngineDefs(fields, indexes, constraints);
-    cursor.CreateTable(fields, indexes, constraints);
+    TEngineDefs defs;
+    BuildEngineDefs(defs);
+    cursor.CreateTable(defs.Fields, defs.Indexes, defs.Constraints);
   });
 }
 
@@ -195,11 +190,9 @@ void TKestrinTable::WithIndexCursor(F&& operation) {
     return;
   }
   WithStructureCursor([&](TKestrinLocalCursor& cursor) {
-    TKestrinFieldDefs engineFields;
-    TKestrinIndexDefs indexes;
-    TKestrinConstraintDefs constraints;
-    BuildEngineDefs(engineFields, indexes, constraints);
-    cursor.OpenTableByFieldDefs(engineFields, indexes, constraints);
+    TEngineDefs defs;
+    BuildEngineDefs(defs);
+    cursor.OpenTableByFieldDefs(defs.Fields, defs.Indexes, defs.Constraints);
     operation(cursor);
     ConvertKestrinIndexDefsToIndexDefs(cursor.IndexDefs, indexDefs_);
   });

@@ -124,8 +124,15 @@ class TKestrinTable : public TKestrinDataSet {
   // Positions on the first record whose key relates to `values` as
   // `condition` says and shows it; false and no move when there is none.
   bool SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition);
-  // The engine's definitions from the declared ones.
-  void BuildEngineDefs(TKestrinFieldDefs& fields, TKestrinIndexDefs& indexes, TKestrinConstraintDefs& constraints);
+  // The engine's definitions of the declared table.
+  struct TEngineDefs {
+    TKestrinFieldDefs Fields;
+    TKestrinIndexDefs Indexes;
+    TKestrinConstraintDefs Constraints;
+  };
+  // Fills `defs` from the declared fields and indexes: NOT NULL for
+  // required fields, a primary or unique constraint per such index.
+  void BuildEngineDefs(TEngineDefs& defs);
   // Switches `cursor` to the index named, or found by fields.
   void SwitchToIndex(TKestrinLocalCursor& cursor);
   // Field numbers (0-based, table fields) of the current index's columns.

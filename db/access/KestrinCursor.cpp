@@ -84,27 +84,33 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
     SetNullFlag(buffer, tableNo, true);
     return;
   }
-  int32_t size = 0;
-  TKestrinBufferPtr cast(CastToNewBuffer(value.Data(), value.DataType(), field->BaseFieldType, size));
-  if (!cast) {
-    SetNullFlag(buffer, tableNo, true);
-    return;
+  // A value of the field's own type needs no conversion.
+  TKestrinBufferPtr cast;
+  const char* data = value.Data();
+  int32_t size = value.DataSize();
+  if (value.DataType() != field->BaseFieldType) {
+    cast.reset(CastToNewBuffer(value.Data(), value.DataType(), field->BaseFieldType, size));
+    if (!cast) {
+      SetNullFlag(buffer, tableNo, true);
+      return;
+    }
+    data = cast.get();
   }
   if (IsBLOBFieldType(field->BaseFieldType)) {
     // Text blobs are stored without their terminator.
     int32_t length = size;
     if (IsWideStringFieldType(field->BaseFieldType))
-      length = static_cast<int32_t>(ReadWideText(cast.get()).size() * 2);
+      length = static_cast<int32_t>(ReadWideText(data).size() * 2);
     else if (HoldsAnsiText(field->BaseFieldType))
-      length = static_cast<int32_t>(std::strlen(cast.get()));
-    SetBlobFieldValue(tableNo, buffer, cast.get(), length);
+      length = static_cast<int32_t>(strnlen(data, static_cast<size_t>(size)));
+    SetBlobFieldValue(tableNo, buffer, data, length);
   } else if (IsWideStringFieldType(field->BaseFieldType)) {
-    SetFieldData(tableNo, FieldDefs, ReadWideText(cast.get()).c_str(), buffer);
+    SetFieldData(tableNo, FieldDefs, ReadWideText(data).c_str(), buffer);
   } else if (IsStringFieldType(field->BaseFieldType)) {
-    SetFieldData(tableNo, FieldDefs, cast.get(), buffer);
+    SetFieldData(tableNo, FieldDefs, data, buffer);
   } else {
     if (size < field->MemoryDataSize) throw EKestrinException(20056, "Buffer size exceeded");
-    SetFieldData(tableNo, FieldDefs, cast.get(), buffer);
+    SetFieldData(tableNo, FieldDefs, data, buffer);
   }
 }
 

@@ -203,6 +203,14 @@ void TKestrinDataSet::InternalDelete() {
   CheckOutcome();
 }
 
+void TKestrinDataSet::DeleteVisibleRecords() {
+  CheckActive();
+  CheckBrowseMode();
+  if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
+  KestrinBoundary([&] { cursor_->DeleteVisibleRecords(); });
+  First();
+}
+
 // ---------------------------------------------------------------------------
 // Filters
 

@@ -72,6 +72,10 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   std::vector<THostVariant> Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,
                                    const std::string& resultFields);
 
+  // Deletes every record the dataset shows (under its filters and range)
+  // and goes to the first record left.
+  void DeleteVisibleRecords();
+
   // The open cursor (null when closed).
   TKestrinLocalCursor* Cursor() const { return cursor_.get(); }
   TKestrinDatabaseUse* DatabaseUse() override { return &databaseUse_; }

@@ -369,6 +369,13 @@ void TKestrinLocalCursor::InternalDelete() {
   }
 }
 
+void TKestrinLocalCursor::DeleteVisibleRecords() {
+  CheckOpen();
+  if (Temporary) throw EKestrinException(10029, "Cannot delete record in temporary mode");
+  table_->DeleteVisibleRecords(*this);
+  InternalFirst();
+}
+
 void TKestrinLocalCursor::ApplyRange(const uint8_t* startKey, const uint8_t* endKey, bool startExclusive,
                                      bool endExclusive, int32_t startFieldCount, int32_t endFieldCount) {
   CheckOpen();

@@ -93,6 +93,9 @@ class TKestrinLocalCursor : public TKestrinCursor {
   // on the next visible record (the prior one at the end).
   void InternalDelete();
 
+  // Deletes every record visible under the current restrictions.
+  void DeleteVisibleRecords();
+
   // Restrictions.  Each makes the table data recompute the visible
   // records on the next read.
   void ApplyRange(const uint8_t* startKey, const uint8_t* endKey, bool startExclusive, bool endExclusive,

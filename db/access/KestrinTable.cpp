@@ -212,6 +212,12 @@ void TKestrinTable::DeleteIndex(const std::string& name) {
   Resync(0);
 }
 
+std::vector<std::string> TKestrinTable::GetIndexNames() const {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < indexDefs_.Count(); ++i) names.push_back(indexDefs_[i].Name);
+  return names;
+}
+
 int64_t TKestrinTable::LastAutoincValue(const std::string& fieldName) {
   CheckActive();
   return KestrinBoundary([&] {

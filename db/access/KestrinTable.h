@@ -66,6 +66,8 @@ class TKestrinTable : public TKestrinDataSet {
                 const std::string& descFields = "", const std::string& caseInsFields = "");
   void DeleteIndex(const std::string& name);
   int64_t LastAutoincValue(const std::string& fieldName);
+  // Names of the table's indexes.
+  std::vector<std::string> GetIndexNames() const;
 
   // Key searches on the current index ("No index currently active"
   // without one): the leading index fields are set from `values`.

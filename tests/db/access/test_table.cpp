@@ -149,6 +149,14 @@ TEST_F(TableTest, FiltersByTextAndHandler) {
   EXPECT_EQ(Keys(table), (std::vector<int32_t>{2, 3, 4, 5, 6}));
   table.SetFiltered(false);
   EXPECT_EQ(table.RecordCount(), 6);
+  // Deleting what a filter shows leaves the rest.
+  table.SetFilter("G = 0");
+  table.SetFiltered(true);
+  table.DeleteVisibleRecords();
+  EXPECT_EQ(table.RecordCount(), 0);
+  table.SetFiltered(false);
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 4, 5}));
+  EXPECT_EQ(table.GetIndexNames(), (std::vector<std::string>{"PK", "ByG"}));
 }
 
 TEST_F(TableTest, IndexesKeysAndRanges) {

@@ -3,6 +3,7 @@
 // searches, ranges and the master-detail link.
 #include "db/access/KestrinTable.h"
 
+#include <algorithm>
 #include <mutex>
 #include <random>
 
@@ -283,13 +284,11 @@ std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& val
   return key;
 }
 
-bool TKestrinTable::SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition) {
-  CheckActive();
-  CheckBrowseMode();
+bool TKestrinTable::SeekKeyBuffer(std::vector<uint8_t> key, int32_t count, TKestrinSearchCondition condition) {
   TKestrinCursorPosition position = cursor_->Position();
   bool found = KestrinBoundary([&] {
-    cursor_->KeyBuffer = MakeKey(values);
-    cursor_->KeyColumnCount = static_cast<int32_t>(values.size());
+    cursor_->KeyBuffer = std::move(key);
+    cursor_->KeyColumnCount = count;
     return cursor_->FindKey(condition);
   });
   if (found)
@@ -297,6 +296,58 @@ bool TKestrinTable::SeekKey(const std::vector<THostVariant>& values, TKestrinSea
   else
     cursor_->SetPosition(position);
   return found;
+}
+
+bool TKestrinTable::SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<uint8_t> key = KestrinBoundary([&] { return MakeKey(values); });
+  return SeekKeyBuffer(std::move(key), static_cast<int32_t>(values.size()), condition);
+}
+
+void TKestrinTable::EnterSetKey(bool clear) {
+  CheckActive();
+  CheckBrowseMode();
+  IndexFieldNumbers();  // "No index currently active" without one
+  if (clear || lookupKey_.size() != static_cast<size_t>(cursor_->RecordBufferSize())) {
+    lookupKey_.assign(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
+    cursor_->InternalInitKeyBuffer(lookupKey_.data());
+  }
+  SetState(dsSetKey);
+}
+
+void TKestrinTable::SetKey() { EnterSetKey(true); }
+
+void TKestrinTable::EditKey() { EnterSetKey(false); }
+
+void TKestrinTable::LeaveSetKey() {
+  CheckActive();
+  if (State() != dsSetKey) throw EKestrinDatabaseError(SNotEditing);
+  SetState(dsBrowse);
+}
+
+bool TKestrinTable::GotoKey() {
+  LeaveSetKey();
+  return SeekKeyBuffer(lookupKey_, KeyFieldCount, scEqual);
+}
+
+void TKestrinTable::GotoNearest() {
+  LeaveSetKey();
+  if (!SeekKeyBuffer(lookupKey_, KeyFieldCount, KeyExclusive ? scGreater : scGreaterEqual)) Last();
+}
+
+uint8_t* TKestrinTable::GetActiveRecordBuffer() {
+  return State() == dsSetKey ? lookupKey_.data() : TKestrinDataSet::GetActiveRecordBuffer();
+}
+
+void TKestrinTable::SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) {
+  if (State() == dsSetKey) {
+    std::vector<int32_t> numbers = IndexFieldNumbers();
+    int32_t tableNo = KestrinBoundary([&] { return cursor_->TableFieldNo(field.FieldNo() - 1); });
+    if (std::find(numbers.begin(), numbers.end(), tableNo) == numbers.end())
+      throw EKestrinException(20019, "Field %s is not in the current index", field.FieldName());
+  }
+  TKestrinDataSet::SetFieldData(field, buffer, value);
 }
 
 bool TKestrinTable::FindKey(const std::vector<THostVariant>& values) { return SeekKey(values, scEqual); }
@@ -353,18 +404,35 @@ void TKestrinTable::SetMasterFields(const std::string& fields) {
   MasterChanged();
 }
 
+std::vector<THostVariant> TKestrinTable::MasterValues() const {
+  std::vector<THostVariant> values;
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  // Without an index there is nothing to range on until one is chosen.
+  if (!master || !masterLink_.Active() || !master->Active() || !cursor_ || cursor_->IndexID < 0) return values;
+  for (const std::string& name : GetNamesList(masterFields_)) values.push_back(master->FieldByName(name).AsVariant());
+  return values;
+}
+
 void TKestrinTable::MasterChanged() {
   if (!Active() || State() != dsBrowse) return;
-  TKestrinDataSetBase* master = masterLink_.DataSet();
-  std::vector<std::string> names = GetNamesList(masterFields_);
-  // Without an index there is nothing to range on until one is chosen.
-  if (!master || !masterLink_.Active() || names.empty() || !master->Active() || cursor_->IndexID < 0) {
+  std::vector<THostVariant> values = MasterValues();
+  if (values.empty()) {
     if (cursor_->IsRangeApplied()) CancelRange();
     return;
   }
-  std::vector<THostVariant> values;
-  for (const std::string& name : names) values.push_back(master->FieldByName(name).AsVariant());
   SetRange(values, values);
+}
+
+void TKestrinTable::InternalInitRecord(uint8_t* buffer) {
+  TKestrinDataSet::InternalInitRecord(buffer);
+  std::vector<THostVariant> values = MasterValues();
+  if (values.empty()) return;
+  KestrinBoundary([&] {
+    std::vector<int32_t> numbers = IndexFieldNumbers();
+    std::vector<std::unique_ptr<TKestrinVariant>> engine = EngineValues(values);
+    for (size_t i = 0; i < engine.size() && i < numbers.size(); ++i)
+      cursor_->SetFieldValue(*engine[i], numbers[i], true, buffer);
+  });
 }
 
 }  // namespace kestrin

@@ -76,6 +76,19 @@ class TKestrinTable : public TKestrinDataSet {
   // last record.
   bool FindKey(const std::vector<THostVariant>& values);
   void FindNearest(const std::vector<THostVariant>& values);
+  // Key searches through set-key state: SetKey enters it on a cleared
+  // lookup key, EditKey on the key as it was; field values set then go to
+  // the key (only fields of the current index: 20019 "Field %s is not in
+  // the current index").  GotoKey and GotoNearest search for the key over
+  // KeyFieldCount leading fields (all when 0) and return to browse state;
+  // GotoNearest looks for the first key above it when KeyExclusive.
+  void SetKey();
+  void EditKey();
+  bool GotoKey();
+  void GotoNearest();
+  bool KeyExclusive = false;
+  int32_t KeyFieldCount = 0;
+
   // A range on the current index over the leading fields of each end, and
   // its removal; both go to the first record.
   void SetRange(const std::vector<THostVariant>& startValues, const std::vector<THostVariant>& endValues);
@@ -92,6 +105,11 @@ class TKestrinTable : public TKestrinDataSet {
 
  protected:
   std::unique_ptr<TKestrinLocalCursor> CreateHandle() override;
+  // The lookup key in set-key state.
+  uint8_t* GetActiveRecordBuffer() override;
+  void SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) override;
+  // A new detail record takes the master's values into its index fields.
+  void InternalInitRecord(uint8_t* buffer) override;
 
  private:
   // Follows the master's record.
@@ -126,6 +144,12 @@ class TKestrinTable : public TKestrinDataSet {
   // Positions on the first record whose key relates to `values` as
   // `condition` says and shows it; false and no move when there is none.
   bool SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition);
+  // As SeekKey, for a key buffer over `count` leading index fields.
+  bool SeekKeyBuffer(std::vector<uint8_t> key, int32_t count, TKestrinSearchCondition condition);
+  // Set-key state on the lookup key, cleared first with `clear`.
+  void EnterSetKey(bool clear);
+  // Leaves set-key state for browse state.
+  void LeaveSetKey();
   // The engine's definitions of the declared table.
   struct TEngineDefs {
     TKestrinFieldDefs Fields;
@@ -142,6 +166,10 @@ class TKestrinTable : public TKestrinDataSet {
   // A key buffer with the leading index fields set from `values`.
   std::vector<uint8_t> MakeKey(const std::vector<THostVariant>& values) const;
   void MasterChanged();
+  // The master's values of MasterFields while the link is in force (an
+  // open master through an enabled source, an index on this table); an
+  // empty list otherwise.
+  std::vector<THostVariant> MasterValues() const;
   // After an index switch: the master's range again, or the first record.
   void Refollow();
 
@@ -151,6 +179,7 @@ class TKestrinTable : public TKestrinDataSet {
   std::string indexFieldNames_;
   bool temporary_ = false;
   std::string masterFields_;
+  std::vector<uint8_t> lookupKey_;
   TMasterLink masterLink_{*this};
 };
 

@@ -176,6 +176,22 @@ TEST_F(TableTest, IndexesKeysAndRanges) {
   table.SetRange({Int(1)}, {Int(2)});
   EXPECT_EQ(values("G"), (std::vector<int32_t>{1, 1, 2, 2}));
   table.CancelRange();
+
+  // The same search through set-key state.
+  table.SetKey();
+  EXPECT_EQ(table.State(), dsSetKey);
+  table.FieldByName("G").SetAsInteger(2);
+  EXPECT_EQ(ErrorText([&] { table.FieldByName("T").SetAsString("x"); }),
+            "Field T is not in the current index - Native error: 20019");
+  EXPECT_TRUE(table.GotoKey());
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(table.FieldByName("G").AsInteger(), 2);
+  table.EditKey();
+  EXPECT_EQ(table.FieldByName("G").AsInteger(), 2);
+  table.KeyExclusive = true;
+  table.GotoNearest();
+  EXPECT_EQ(table.RecNo(), 6);
+  table.KeyExclusive = false;
   table.SetIndexFieldNames("K");
   EXPECT_EQ(table.IndexName(), "");
   table.FindNearest({Int(4)});
@@ -205,6 +221,9 @@ TEST_F(TableTest, DetailFollowsItsMaster) {
   EXPECT_EQ(Keys(table), (std::vector<int32_t>{2, 5}));
   master.Next();
   EXPECT_EQ(Keys(table), (std::vector<int32_t>{3, 6}));
+  table.Append();
+  EXPECT_EQ(table.FieldByName("G").AsInteger(), 0);
+  table.Cancel();
   source.SetEnabled(false);
   EXPECT_EQ(table.RecordCount(), 6);
   source.SetEnabled(true);

@@ -10,6 +10,7 @@
 #include "db/access/KestrinLocalCursor.h"
 #include "db/storage/KestrinRecordBuffer.h"
 #include "db/values/KestrinVariant.h"
+#include "test_engine_tables.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {
@@ -26,14 +27,7 @@ class CursorTest : public ::testing::Test {
     AddField("K", aftInteger, 0);
     AddField("T", aftString, 20);
     AddField("B", aftMemo, 0);
-    TKestrinConstraintDefPrimary* pk = constraints.AddPK();
-    pk->Name = pk->ThirdName.Name = "PK";
-    pk->Columns.push_back(TKestrinObjectName{"K", -1});
-    TKestrinIndexDef* index = indexes.InternalAddCreated();
-    index->Name = "PK";
-    index->Primary = index->Unique = true;
-    index->SetColumnCount(1);
-    index->GetIndexColumn(0)->Name = "K";
+    access_test::AddPrimaryKeyOnK(indexes, constraints);
     Open(cursor);
     buffer = cursor.AllocateRecordBuffer();
     cursor.RecordBuffer = buffer.data();

@@ -69,6 +69,7 @@ void TKestrinDataSet::InternalOpen() {
 }
 
 void TKestrinDataSet::InternalClose() {
+  posted_.clear();
   cursor_.reset();
   if (databaseUse_.HasDBFlag(dbfOpened)) databaseUse_.SetDBFlag(dbfOpened, false);
 }
@@ -79,6 +80,15 @@ int32_t TKestrinDataSet::GetRecordBufferSize() const { return cursor_->RecordBuf
 // Reading
 
 TKestrinGetRecordResult TKestrinDataSet::GetRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck) {
+  if (!posted_.empty()) {
+    std::vector<uint8_t> posted = std::move(posted_);
+    posted_.clear();
+    if (mode == grmCurrent && cursor_->OnRecord() && cursor_->GetBookmarkRecordID(posted.data()) == cursor_->RecordID) {
+      std::memcpy(buffer, posted.data(), posted.size());
+      cursor_->SetBookmarkFlag(buffer, abfCurrent);
+      return grrOK;
+    }
+  }
   TKestrinGetRecordResult result = KestrinBoundary([&] { return CursorOn(buffer).GetRecordBuffer(mode); });
   if (result == grrError && doCheck) throw EKestrinException(10026, "Cannot retreive record");
   return result;
@@ -191,6 +201,11 @@ void TKestrinDataSet::InternalPost() {
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalPost(State() == dsInsert); });
   CheckOutcome();
+  if (!cursor_->IsViewRestricted() && !cursor_->TableData()->HasBlobFields()) {
+    uint8_t* buffer = ActiveBuffer();
+    posted_.assign(buffer, buffer + cursor_->RecordBufferSize());
+    cursor_->SetBookmarkRecordID(posted_.data(), cursor_->RecordID);
+  }
 }
 
 void TKestrinDataSet::InternalCancel() {

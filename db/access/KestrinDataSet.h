@@ -140,6 +140,9 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   template <typename T>
   void ChangeFilterSetting(T& setting, T value);
 
+  // The record just posted, handed out by the next read of the current
+  // record instead of reading it back (unrestricted views only).
+  std::vector<uint8_t> posted_;
   bool inMemory_ = true;
   bool readOnly_ = false;
   std::string filterText_;

@@ -13,6 +13,19 @@
 
 namespace kestrin::access_test {
 
+// Declares a primary index "PK" on integer field "K" with its primary-key
+// constraint.
+inline void AddPrimaryKeyOnK(TKestrinIndexDefs& indexes, TKestrinConstraintDefs& constraints) {
+  TKestrinConstraintDefPrimary* pk = constraints.AddPK();
+  pk->Name = pk->ThirdName.Name = "PK";
+  pk->Columns.push_back(TKestrinObjectName{"K", -1});
+  TKestrinIndexDef* index = indexes.InternalAddCreated();
+  index->Name = "PK";
+  index->Primary = index->Unique = true;
+  index->SetColumnCount(1);
+  index->GetIndexColumn(0)->Name = "K";
+}
+
 class TEngineTable {
  public:
   // Finds or makes the table `name` in `database` for a cursor of
@@ -33,16 +46,7 @@ class TEngineTable {
       text->SetFieldDefDataType(aftString, 20);
       TKestrinIndexDefs indexes;
       TKestrinConstraintDefs constraints;
-      if (primary) {
-        TKestrinConstraintDefPrimary* pk = constraints.AddPK();
-        pk->Name = pk->ThirdName.Name = "PK";
-        pk->Columns.push_back(TKestrinObjectName{"K", -1});
-        TKestrinIndexDef* index = indexes.InternalAddCreated();
-        index->Name = "PK";
-        index->Primary = index->Unique = true;
-        index->SetColumnCount(1);
-        index->GetIndexColumn(0)->Name = "K";
-      }
+      if (primary) AddPrimaryKeyOnK(indexes, constraints);
       table->CreateTable(cursor, fields, indexes, constraints);
     } else {
       table->InitCursor(cursor);

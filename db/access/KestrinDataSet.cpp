@@ -1,0 +1,339 @@
+// The engine's dataset: opening and closing through the database use flags
+// and the cursor, record reads and changes passed to the cursor with the
+// ring buffer they concern, filters, Locate and Lookup.
+#include "db/access/KestrinDataSet.h"
+
+#include <cstring>
+#include <limits>
+
+#include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDefConversions.h"
+#include "db/access/KestrinErrorBoundary.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+TKestrinDataSet::TKestrinDataSet() : databaseUse_(*this) {}
+
+TKestrinDataSet::~TKestrinDataSet() = default;
+
+void TKestrinDataSet::SetDatabaseName(const std::string& name) {
+  CheckInactive();
+  databaseUse_.DatabaseName = name;
+  inMemory_ = SameName(name, "MEMORY");
+}
+
+void TKestrinDataSet::SetSessionName(const std::string& name) {
+  CheckInactive();
+  databaseUse_.SessionName = name;
+}
+
+void TKestrinDataSet::SetReadOnly(bool readOnly) {
+  CheckInactive();
+  readOnly_ = readOnly;
+}
+
+TKestrinLocalCursor& TKestrinDataSet::CursorOn(uint8_t* buffer) {
+  CheckActive();
+  cursor_->RecordBuffer = buffer;
+  return *cursor_;
+}
+
+void TKestrinDataSet::CheckOutcome() const {
+  switch (cursor_->LastErrorCode) {
+    case KestrinPostDone:
+      return;
+    case KestrinConstraintFailed:
+      throw EKestrinException::WithMessage(cursor_->LastNativeError, cursor_->LastErrorMessage);
+    case KestrinEditOnResult:
+      throw EKestrinDatabaseError("Cannot update record in temporary mode");
+    case KestrinDeleteOnResult:
+      throw EKestrinDatabaseError("Cannot delete record in temporary mode");
+    case KestrinCancelOnResult:
+      throw EKestrinDatabaseError("Cannot cancel record in temporary mode");
+    default:
+      throw EKestrinDatabaseError(cursor_->LastErrorMessage);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void TKestrinDataSet::InternalOpen() {
+  KestrinBoundary([&] {
+    databaseUse_.SetDBFlag(dbfOpened, true);
+    cursor_ = CreateHandle();
+    ConvertKestrinFieldDefsToFieldDefs(cursor_->VisibleFieldDefs, cursor_->ConstraintDefs, FieldDefs());
+    ApplyFilters();
+  });
+}
+
+void TKestrinDataSet::InternalClose() {
+  posted_.clear();
+  cursor_.reset();
+  if (databaseUse_.HasDBFlag(dbfOpened)) databaseUse_.SetDBFlag(dbfOpened, false);
+}
+
+int32_t TKestrinDataSet::GetRecordBufferSize() const { return cursor_->RecordBufferSize(); }
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TKestrinGetRecordResult TKestrinDataSet::GetRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck) {
+  if (!posted_.empty()) {
+    std::vector<uint8_t> posted = std::move(posted_);
+    posted_.clear();
+    if (mode == grmCurrent && cursor_->OnRecord() && cursor_->GetBookmarkRecordID(posted.data()) == cursor_->RecordID) {
+      std::memcpy(buffer, posted.data(), posted.size());
+      cursor_->SetBookmarkFlag(buffer, abfCurrent);
+      return grrOK;
+    }
+  }
+  TKestrinGetRecordResult result = KestrinBoundary([&] { return CursorOn(buffer).GetRecordBuffer(mode); });
+  if (result == grrError && doCheck) throw EKestrinException(10026, "Cannot retreive record");
+  return result;
+}
+
+void TKestrinDataSet::InternalFirst() { cursor_->InternalFirst(); }
+
+void TKestrinDataSet::InternalLast() { cursor_->InternalLast(); }
+
+void TKestrinDataSet::InternalSetToRecord(const uint8_t* buffer) {
+  InternalGotoBookmark(buffer + cursor_->BookmarkOffset());
+}
+
+void TKestrinDataSet::InternalGotoBookmark(const uint8_t* bookmark) {
+  TKestrinRecordID id;
+  std::memcpy(&id, bookmark, sizeof id);
+  cursor_->SetPosition({id, false, false});
+}
+
+void TKestrinDataSet::GetBookmarkData(const uint8_t* buffer, uint8_t* bookmark) const {
+  std::memcpy(bookmark, buffer + cursor_->BookmarkOffset(), 6);
+}
+
+void TKestrinDataSet::SetBookmarkData(uint8_t* buffer, const uint8_t* bookmark) {
+  std::memcpy(buffer + cursor_->BookmarkOffset(), bookmark, 6);
+}
+
+TKestrinBookmarkFlag TKestrinDataSet::GetBookmarkFlag(const uint8_t* buffer) const {
+  return static_cast<TKestrinBookmarkFlag>(cursor_->GetBookmarkFlag(buffer));
+}
+
+void TKestrinDataSet::SetBookmarkFlag(uint8_t* buffer, TKestrinBookmarkFlag flag) {
+  cursor_->SetBookmarkFlag(buffer, flag);
+}
+
+int64_t TKestrinDataSet::RecNoOf(const TKestrinRecordID& id) {
+  TKestrinCursorPosition position = cursor_->Position();
+  cursor_->SetPosition({id, false, false});
+  int64_t recNo = cursor_->GetRecNo();
+  cursor_->SetPosition(position);
+  return recNo;
+}
+
+int TKestrinDataSet::CompareBookmarkData(const uint8_t* a, const uint8_t* b) {
+  TKestrinRecordID first, second;
+  std::memcpy(&first, a, sizeof first);
+  std::memcpy(&second, b, sizeof second);
+  if (first == second) return 0;
+  int64_t difference = RecNoOf(first) - RecNoOf(second);
+  return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+bool TKestrinDataSet::IsBookmarkDataValid(const uint8_t* bookmark) {
+  TKestrinRecordID id;
+  std::memcpy(&id, bookmark, sizeof id);
+  return cursor_->IsRecordExists(id);
+}
+
+int32_t TKestrinDataSet::GetRecordCount() {
+  if (!cursor_) return 0;
+  int64_t count = KestrinBoundary([&] { return cursor_->GetRecordCount(); });
+  if (count > std::numeric_limits<int32_t>::max())
+    throw EKestrinException::WithMessage(0, "Range check error");
+  return static_cast<int32_t>(count);
+}
+
+int32_t TKestrinDataSet::GetRecNo() {
+  uint8_t* buffer = ActiveBuffer();
+  if (State() == dsInsert || !buffer || IsEmpty() || GetBookmarkFlag(buffer) != abfCurrent) return -1;
+  return static_cast<int32_t>(RecNoOf(cursor_->GetBookmarkRecordID(buffer)));
+}
+
+void TKestrinDataSet::InternalSetRecNo(int32_t recNo) {
+  KestrinBoundary([&] { cursor_->SetRecNo(recNo); });
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+bool TKestrinDataSet::GetFieldData(const TKestrinField& field, const uint8_t* buffer, TKestrinVariant& value) {
+  KestrinBoundary([&] { cursor_->GetFieldValue(value, field.FieldNo() - 1, false, buffer); });
+  return !value.GetIsNull();
+}
+
+void TKestrinDataSet::SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) {
+  KestrinBoundary([&] { cursor_->SetFieldValue(value, field.FieldNo() - 1, false, buffer); });
+}
+
+// ---------------------------------------------------------------------------
+// Changing records
+
+void TKestrinDataSet::InternalInitRecord(uint8_t* buffer) {
+  KestrinBoundary([&] { cursor_->InternalInitRecord(buffer, true); });
+}
+
+void TKestrinDataSet::InternalInsert() {
+  if (!readOnly_) cursor_->InternalInsert();
+}
+
+void TKestrinDataSet::InternalEdit() {
+  if (readOnly_) return;
+  KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalEdit(); });
+  CheckOutcome();
+}
+
+void TKestrinDataSet::InternalPost() {
+  if (!cursor_) throw EKestrinException(10029, "Dataset is not opened");
+  if (State() != dsInsert && State() != dsEdit)
+    throw EKestrinException(10030, "Dataset is not in insert or edit mode");
+  if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
+  KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalPost(State() == dsInsert); });
+  CheckOutcome();
+  if (!cursor_->IsViewRestricted() && !cursor_->TableData()->HasBlobFields()) {
+    uint8_t* buffer = ActiveBuffer();
+    posted_.assign(buffer, buffer + cursor_->RecordBufferSize());
+    cursor_->SetBookmarkRecordID(posted_.data(), cursor_->RecordID);
+  }
+}
+
+void TKestrinDataSet::InternalCancel() {
+  KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalCancel(); });
+}
+
+void TKestrinDataSet::InternalDelete() {
+  if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
+  KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalDelete(); });
+  CheckOutcome();
+}
+
+void TKestrinDataSet::DeleteVisibleRecords() {
+  CheckActive();
+  CheckBrowseMode();
+  if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
+  KestrinBoundary([&] { cursor_->DeleteVisibleRecords(); });
+  First();
+}
+
+// ---------------------------------------------------------------------------
+// Filters
+
+void TKestrinDataSet::ApplyFilters() {
+  if (!cursor_) return;
+  cursor_->DeactivateFilters();
+  cursor_->AcceptRecord = nullptr;
+  if (!filtered_) return;
+  if (!filterText_.empty())
+    cursor_->ActivateFilters(filterText_, filterOptions_ & foCaseInsensitive, !(filterOptions_ & foNoPartialCompare));
+  if (onFilterRecord_) {
+    cursor_->AcceptRecord = [this](const uint8_t* record) {
+      // The handler reads the record's fields from the filter buffer.
+      std::memcpy(TempBuffer(), record, static_cast<size_t>(cursor_->RecordDataSize()));
+      TKestrinDataSetState state = SetTempState(dsFilter);
+      bool accept = true;
+      try {
+        onFilterRecord_(*this, accept);
+      } catch (...) {
+        RestoreState(state);
+        throw;
+      }
+      RestoreState(state);
+      return accept;
+    };
+  }
+}
+
+template <typename T>
+void TKestrinDataSet::ChangeFilterSetting(T& setting, T value) {
+  if (Active()) CheckBrowseMode();
+  T old = std::move(setting);
+  setting = std::move(value);
+  if (!Active()) return;
+  try {
+    KestrinBoundary([&] { ApplyFilters(); });
+  } catch (...) {
+    setting = std::move(old);
+    ApplyFilters();
+    throw;
+  }
+  First();
+}
+
+void TKestrinDataSet::SetFilter(const std::string& text) { ChangeFilterSetting(filterText_, text); }
+
+void TKestrinDataSet::SetFiltered(bool filtered) { ChangeFilterSetting(filtered_, filtered); }
+
+void TKestrinDataSet::SetFilterOptions(TFilterOptions options) { ChangeFilterSetting(filterOptions_, options); }
+
+void TKestrinDataSet::SetOnFilterRecord(TFilterRecord handler) {
+  ChangeFilterSetting(onFilterRecord_, std::move(handler));
+}
+
+// ---------------------------------------------------------------------------
+// Searching
+
+std::vector<std::unique_ptr<TKestrinVariant>> TKestrinDataSet::EngineValues(
+    const std::vector<THostVariant>& values) {
+  std::vector<std::unique_ptr<TKestrinVariant>> engine;
+  for (const THostVariant& value : values) {
+    engine.push_back(std::make_unique<TKestrinVariant>());
+    SetDataAsVariant(*engine.back(), value);
+  }
+  return engine;
+}
+
+bool TKestrinDataSet::LocateInTempBuffer(const std::string& keyFields, const std::vector<THostVariant>& values,
+                                         bool partialKey, bool caseInsensitive) {
+  CheckActive();
+  CheckBrowseMode();
+  TKestrinCursorPosition position = cursor_->Position();
+  bool found = KestrinBoundary([&] {
+    std::vector<std::unique_ptr<TKestrinVariant>> engine = EngineValues(values);
+    std::vector<const TKestrinVariant*> pointers;
+    for (const auto& value : engine) pointers.push_back(value.get());
+    return CursorOn(TempBuffer()).Locate(keyFields, pointers, partialKey, caseInsensitive);
+  });
+  if (!found) cursor_->SetPosition(position);
+  return found;
+}
+
+bool TKestrinDataSet::Locate(const std::string& keyFields, const std::vector<THostVariant>& values,
+                             TLocateOptions options) {
+  if (!LocateInTempBuffer(keyFields, values, options & loPartialKey, options & loCaseInsensitive)) return false;
+  MoveToCursorRecord();
+  return true;
+}
+
+void TKestrinDataSet::MoveToCursorRecord() {
+  DoBeforeScroll();
+  Resync(rmExact | rmCenter);
+  DoAfterScroll();
+}
+
+std::vector<THostVariant> TKestrinDataSet::Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,
+                                                  const std::string& resultFields) {
+  TKestrinCursorPosition position = Active() ? cursor_->Position() : TKestrinCursorPosition{};
+  std::vector<THostVariant> result;
+  if (!LocateInTempBuffer(keyFields, values, false, false)) return result;
+  cursor_->SetPosition(position);
+  for (const std::string& name : GetNamesList(resultFields)) {
+    TKestrinField& field = FieldByName(name);
+    TKestrinVariant value;
+    GetFieldData(field, TempBuffer(), value);
+    result.push_back(KestrinBoundary([&] { return GetDataAsVariant(value); }));
+  }
+  return result;
+}
+
+}  // namespace kestrin

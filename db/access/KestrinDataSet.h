@@ -1,0 +1,154 @@
+// The engine's dataset: the dataset layer's hooks carried out by a cursor.
+// Its record buffer is the cursor's (null flags and values, then the
+// 6-byte record id and the bookmark flag); a bookmark is the record id.
+// It adds filters (a filter text and a record filter handler), Locate and
+// Lookup.  The table component (one named table) and the query component
+// derive from it and make the cursor.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/access/KestrinDataSetBase.h"
+#include "db/access/KestrinDatabaseUse.h"
+#include "db/access/KestrinHostVariant.h"
+#include "db/access/KestrinLocalCursor.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+// Filter options: case-insensitive comparison, and whole-value comparison
+// (no partial match of a trailing "*").
+enum TFilterOption : uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = uint8_t;
+// Locate options.
+enum TLocateOption : uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = uint8_t;
+
+class TKestrinDataSet : public TKestrinDataSetBase {
+ public:
+  // Asked per record with the record in the filter buffer (filter state);
+  // setting `accept` false hides it.
+  using TFilterRecord = std::function<void(TKestrinDataSet&, bool& accept)>;
+
+  TKestrinDataSet();
+  ~TKestrinDataSet() override;
+
+  // Always "3.01 "; assigning changes nothing.
+  static std::string CurrentVersion() { return "3.01 "; }
+  void SetCurrentVersion(const std::string&) {}
+
+  // The database the dataset works in ("MEMORY" by default; InMemory
+  // follows the name) and its session ("" = the default session).
+  const std::string& DatabaseName() const { return databaseUse_.DatabaseName; }
+  void SetDatabaseName(const std::string& name);
+  const std::string& SessionName() const { return databaseUse_.SessionName; }
+  void SetSessionName(const std::string& name);
+  bool InMemory() const { return inMemory_; }
+
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+
+  // Filters: applying any of them on an open dataset goes to the first
+  // record.  Bad filter text raises the expression error and leaves the
+  // filter off.
+  const std::string& Filter() const { return filterText_; }
+  void SetFilter(const std::string& text);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  TFilterOptions FilterOptions() const { return filterOptions_; }
+  void SetFilterOptions(TFilterOptions options);
+  void SetOnFilterRecord(TFilterRecord handler);
+
+  // Moves to the first record whose fields named in `keyFields` (";"
+  // separated) equal `values`: true, or false and no move.  Needs an open
+  // dataset; a pending edit is posted first.
+  bool Locate(const std::string& keyFields, const std::vector<THostVariant>& values, TLocateOptions options);
+  // The values of `resultFields` in the first record Locate would find,
+  // without moving; an empty list when there is none.
+  std::vector<THostVariant> Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,
+                                   const std::string& resultFields);
+
+  // Deletes every record the dataset shows (under its filters and range)
+  // and goes to the first record left.
+  void DeleteVisibleRecords();
+
+  // The open cursor (null when closed).
+  TKestrinLocalCursor* Cursor() const { return cursor_.get(); }
+  TKestrinDatabaseUse* DatabaseUse() override { return &databaseUse_; }
+
+ protected:
+  // Makes and opens the cursor for this dataset (the database is held).
+  virtual std::unique_ptr<TKestrinLocalCursor> CreateHandle() = 0;
+  // Points the cursor's record buffer at `buffer` (the operation's buffer).
+  TKestrinLocalCursor& CursorOn(uint8_t* buffer);
+  // Host values as engine values (30113 for a kind the engine lacks).
+  static std::vector<std::unique_ptr<TKestrinVariant>> EngineValues(const std::vector<THostVariant>& values);
+  // Runs the cursor's Locate into the temporary buffer; the cursor's
+  // position is put back when nothing is found.
+  bool LocateInTempBuffer(const std::string& keyFields, const std::vector<THostVariant>& values, bool partialKey,
+                          bool caseInsensitive);
+  // Shows the record the cursor stands on (a search found it), with the
+  // scroll notifications.
+  void MoveToCursorRecord();
+  // Raises the cursor's last outcome as an error, if any.
+  void CheckOutcome() const;
+  // Applies the filter settings to the open cursor.
+  void ApplyFilters();
+
+  void InternalOpen() override;
+  void InternalClose() override;
+  int32_t GetRecordBufferSize() const override;
+  TKestrinGetRecordResult GetRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck) override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  void InternalSetToRecord(const uint8_t* buffer) override;
+  void InternalGotoBookmark(const uint8_t* bookmark) override;
+  void InternalInitRecord(uint8_t* buffer) override;
+  void InternalInsert() override;
+  void InternalEdit() override;
+  void InternalPost() override;
+  void InternalCancel() override;
+  void InternalDelete() override;
+  int32_t BookmarkSize() const override { return 6; }
+  void GetBookmarkData(const uint8_t* buffer, uint8_t* bookmark) const override;
+  void SetBookmarkData(uint8_t* buffer, const uint8_t* bookmark) override;
+  TKestrinBookmarkFlag GetBookmarkFlag(const uint8_t* buffer) const override;
+  void SetBookmarkFlag(uint8_t* buffer, TKestrinBookmarkFlag flag) override;
+  int CompareBookmarkData(const uint8_t* a, const uint8_t* b) override;
+  bool IsBookmarkDataValid(const uint8_t* bookmark) override;
+  int32_t GetRecordCount() override;
+  int32_t GetRecNo() override;
+  void InternalSetRecNo(int32_t recNo) override;
+  bool GetFieldData(const TKestrinField& field, const uint8_t* buffer, TKestrinVariant& value) override;
+  void SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) override;
+  bool CanModify() const override { return !readOnly_; }
+
+  std::unique_ptr<TKestrinLocalCursor> cursor_;
+  TKestrinDatabaseUse databaseUse_;
+
+ private:
+  // 1-based number of the record `id` in the cursor's order; the cursor's
+  // position is kept.
+  int64_t RecNoOf(const TKestrinRecordID& id);
+  // Changes one filter setting; on an open dataset it applies at once and
+  // goes to the first record, and a setting that fails to apply is put
+  // back before the error goes on.
+  template <typename T>
+  void ChangeFilterSetting(T& setting, T value);
+
+  // The record just posted, handed out by the next read of the current
+  // record instead of reading it back (unrestricted views only).
+  std::vector<uint8_t> posted_;
+  bool inMemory_ = true;
+  bool readOnly_ = false;
+  std::string filterText_;
+  bool filtered_ = false;
+  TFilterOptions filterOptions_ = 0;
+  TFilterRecord onFilterRecord_;
+};
+
+}  // namespace kestrin

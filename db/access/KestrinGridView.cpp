@@ -1,0 +1,62 @@
+// The grid view: the row list is built by one walk of the dataset's cursor
+// and a row is read by its record id; the cursor's position and record
+// buffer are put back after every use.
+#include "db/access/KestrinGridView.h"
+
+#include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinErrorBoundary.h"
+
+namespace kestrin {
+
+TKestrinGridView::TKestrinGridView(TKestrinDataSet& dataSet) : dataSet_(dataSet), source_(&dataSet) {
+  link_.SetDataSource(&source_);
+}
+
+void TKestrinGridView::Invalidate() {
+  valid_ = false;
+  bufferedRow_ = -1;
+}
+
+void TKestrinGridView::BuildRows() {
+  rows_.clear();
+  bufferedRow_ = -1;
+  TKestrinLocalCursor* cursor = dataSet_.Cursor();
+  if (!cursor) {
+    valid_ = true;
+    return;
+  }
+  buffer_.assign(static_cast<size_t>(cursor->RecordBufferSize()), 0);
+  KestrinBoundary([&] {
+    TKestrinCursorKeeper keep(*cursor, buffer_.data());
+    cursor->InternalFirst();
+    while (cursor->GetRecordBuffer(grmNext) == grrOK) rows_.push_back(cursor->RecordID);
+  });
+  valid_ = true;
+}
+
+int32_t TKestrinGridView::RowCount() {
+  if (!valid_) BuildRows();
+  return static_cast<int32_t>(rows_.size());
+}
+
+void TKestrinGridView::ReadRow(int32_t row) {
+  if (row < 0 || row >= RowCount()) throw EKestrinDatabaseError(SRecordNotFound);
+  if (row == bufferedRow_) return;
+  TKestrinLocalCursor& cursor = *dataSet_.Cursor();
+  KestrinBoundary([&] {
+    TKestrinCursorKeeper keep(cursor, buffer_.data());
+    cursor.SetPosition({rows_[static_cast<size_t>(row)], false, false});
+    if (cursor.GetRecordBuffer(grmCurrent) != grrOK) throw EKestrinDatabaseError(SRecordNotFound);
+  });
+  bufferedRow_ = row;
+}
+
+bool TKestrinGridView::GetValue(int32_t row, int32_t column, TKestrinVariant& value) {
+  ReadRow(row);
+  TKestrinLocalCursor& cursor = *dataSet_.Cursor();
+  if (column < 0 || column >= cursor.VisibleFieldCount()) throw EKestrinDatabaseError(SFieldIndexError);
+  KestrinBoundary([&] { cursor.GetFieldValue(value, column, false, buffer_.data()); });
+  return !value.GetIsNull();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,556 @@
+// The local cursor: opening and structural work under the database data's
+// lock, and record work passed to the table data.
+#include "db/access/KestrinLocalCursor.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "db/access/KestrinEngineSession.h"
+#include "db/sql/KestrinExpression.h"
+#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+namespace {
+
+// Runs `operation` with the blob routines of the table's kind (memory or
+// temporary table data; both keep their blob values alike).
+template <typename F>
+decltype(auto) WithBlobTable(TKestrinTableData& table, F&& operation) {
+  if (auto* memory = dynamic_cast<TKestrinMemoryTableData*>(&table)) return operation(*memory);
+  if (auto* temporary = dynamic_cast<TKestrinTemporaryTableData*>(&table)) return operation(*temporary);
+  throw EKestrinException(10110, "Error - operation is not supported");
+}
+
+}  // namespace
+
+TKestrinLocalCursor::TKestrinLocalCursor() = default;
+
+TKestrinLocalCursor::~TKestrinLocalCursor() {
+  try {
+    CloseTable();
+  } catch (...) {
+    // Closing a table only leaves its list of open cursors; nothing to report.
+  }
+}
+
+TKestrinDatabaseData& TKestrinLocalCursor::DatabaseData() const {
+  TKestrinDatabaseData* database = Session ? Session->DatabaseData() : nullptr;
+  if (!database) throw EKestrinException(10523, "Nil pointer occured");
+  return *database;
+}
+
+void TKestrinLocalCursor::CheckOpen() const {
+  if (!isOpen_ || !table_) throw EKestrinException(10029, "Table is not opened, table name = %s", TableName);
+}
+
+TKestrinTableData& TKestrinLocalCursor::FindTable(int32_t code) const {
+  TKestrinTableData* table = DatabaseData().FindTableData(*this);
+  if (!table) throw EKestrinException(code, "Table not found, table name = %s", TableName);
+  return *table;
+}
+
+void TKestrinLocalCursor::AttachTable(TKestrinTableData& table, bool borrowed) {
+  SessionID = Session ? Session->SessionID : SessionID;
+  table.OpenTable(*this);
+  table_ = &table;
+  borrowed_ = borrowed;
+  isOpen_ = true;
+  try {
+    UpdateTableDefinitions();
+    SetIndexName(IndexName);
+  } catch (...) {
+    CloseTable();
+    throw;
+  }
+  BeforeFirst = true;
+  AfterLast = false;
+}
+
+void TKestrinLocalCursor::OpenTableByFieldDefs(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                                               const TKestrinConstraintDefs& constraintDefs) {
+  if (isOpen_) return;
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  SessionID = Session->SessionID;
+  TKestrinTableData* table = database.FindTableData(*this);
+  if (!table) {
+    if (!InMemory || Temporary) throw EKestrinException(10028, "Table not found, table name = %s", TableName);
+    table = database.CreateTableData(*this);
+    try {
+      table->CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
+    } catch (...) {
+      database.FreeTableData(table);
+      throw;
+    }
+  }
+  AttachTable(*table, false);
+}
+
+void TKestrinLocalCursor::OpenTable(TKestrinTableData& table) {
+  if (isOpen_) return;
+  TableName = table.TableName();
+  AttachTable(table, true);
+}
+
+void TKestrinLocalCursor::CloseTable() {
+  if (!isOpen_) return;
+  isOpen_ = false;
+  TKestrinTableData* table = table_;
+  table_ = nullptr;
+  Filter = nullptr;
+  SQLFilter = nullptr;
+  filter_.reset();
+  Range = {};
+  Distinct = {};
+  RecordBitmap.Clear();
+  oldBuffer_.clear();
+  savedBuffer_.clear();
+  blobStreams_.clear();
+  if (!borrowed_) table->CloseTable(*this);
+}
+
+void TKestrinLocalCursor::UpdateTableDefinitions() {
+  CheckOpen();
+  std::lock_guard guard(table_->Lock());
+  IndexDefs.Assign(table_->IndexDefs());
+  ConstraintDefs.Assign(table_->ConstraintDefs());
+  InitFieldDefs(table_->FieldDefs());
+}
+
+void TKestrinLocalCursor::CreateTable(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                                      const TKestrinConstraintDefs& constraintDefs) {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  SessionID = Session->SessionID;
+  if (TKestrinTableData* existing = database.FindTableData(*this)) existing->DeleteTable(SessionID, false);
+  TKestrinIndexDefs indexes;
+  indexes.Assign(indexDefs);
+  for (int32_t i = 0; i < indexes.GetCount(); ++i) indexes.GetIndexDef(i)->RootPageNo = -1;
+  TKestrinTableData* table = database.CreateTableData(*this);
+  try {
+    table->CreateTable(*this, fieldDefs, indexes, constraintDefs);
+  } catch (...) {
+    database.FreeTableData(table);
+    throw;
+  }
+}
+
+void TKestrinLocalCursor::DeleteTable() {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  FindTable(10027).DeleteTable(Session->SessionID, false);
+}
+
+void TKestrinLocalCursor::EmptyTable() {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  FindTable(10073).EmptyTable(*this);
+}
+
+void TKestrinLocalCursor::RenameTable(const std::string& newName) {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  FindTable(10150).RenameTable(*this, newName);
+  TableName = newName;
+}
+
+void TKestrinLocalCursor::SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm,
+                                            uint8_t level, int32_t blockSize) {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  FindTable(10154).SaveTableToStream(stream, algorithm, level, blockSize);
+}
+
+void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  // The stream's table is read into fresh table data and only then takes
+  // the place of the table of its name, so a failed load changes nothing
+  // and no two tables ever share a name.
+  TKestrinCursorState loading;
+  loading.TableName = TableName;
+  loading.SessionID = Session->SessionID;
+  loading.MemoryTableAllocBy = MemoryTableAllocBy;
+  TKestrinTableData* table = database.CreateTableData(loading);
+  try {
+    table->LoadTableFromStream(stream);
+    // The new table data comes last in the database's list, so a table of
+    // the loaded name found first is the one it replaces.
+    loading.TableName = table->TableName();
+    TKestrinTableData* replaced = database.FindTableData(loading);
+    if (replaced && replaced != table) replaced->DeleteTable(loading.SessionID, false);
+  } catch (...) {
+    database.FreeTableData(table);
+    throw;
+  }
+  TableName = table->TableName();
+}
+
+void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {
+  CheckOpen();
+  if (IndexDefs.IsIndexExists(indexDef.Name))
+    throw EKestrinException(20022, "Cannot create index '%s'. Index already exists", indexDef.Name);
+  table_->AddIndex(*this, indexDef);
+  UpdateTableDefinitions();
+}
+
+void TKestrinLocalCursor::DeleteIndex(const std::string& name) {
+  CheckOpen();
+  if (!IndexDefs.IsIndexExists(name))
+    throw EKestrinException(20021, "Cannot delete index '%s'. Index not found", name);
+  if (IndexID >= 0 && IndexDefs.GetIndexDefByName(name)->ObjectID == IndexID) SetIndexName("");
+  table_->DeleteIndex(*this, name);
+  UpdateTableDefinitions();
+}
+
+void TKestrinLocalCursor::SetIndexName(const std::string& name) {
+  int32_t id = -1;
+  if (!name.empty()) {
+    const TKestrinIndexDef* index = IndexDefs.GetIndexDefByName(name);
+    if (!index) throw EKestrinException(10325, "Cannot find index %s", name);
+    id = index->ObjectID;
+  }
+  IndexName = name;
+  if (id != IndexID) {
+    IndexID = id;
+    Range = {};
+    Distinct = {};
+    RecordBitmap.Clear();
+  }
+}
+
+void TKestrinLocalCursor::InternalInitRecord(uint8_t* buffer, bool withDefaults) {
+  std::memset(buffer, 0, static_cast<size_t>(RecordBufferSize()));
+  for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) SetNullFlag(buffer, i, true);
+  std::memset(buffer + BookmarkOffset(), 0xFF, 6);
+  SetBookmarkFlag(buffer, 3);
+  if (withDefaults && !Temporary && table_) table_->ApplyDefaultValuesToRecordBuffer(SessionID, buffer, false);
+}
+
+void TKestrinLocalCursor::InternalFirst() {
+  BeforeFirst = true;
+  AfterLast = false;
+}
+
+void TKestrinLocalCursor::InternalLast() {
+  BeforeFirst = false;
+  AfterLast = true;
+}
+
+TKestrinGetRecordResult TKestrinLocalCursor::GetRecordBuffer(TKestrinGetRecordMode mode) {
+  CheckOpen();
+  TKestrinGetRecordResult result = table_->GetRecordBuffer(*this, mode);
+  if (result == grrOK && RecordBuffer) {
+    SetBookmarkRecordID(RecordBuffer, RecordID);
+    SetBookmarkFlag(RecordBuffer, 0);
+  }
+  return result;
+}
+
+bool TKestrinLocalCursor::IsRecordExists(const TKestrinRecordID& id) {
+  CheckOpen();
+  return table_->IsRecordExists(id) && (!IsViewRestricted() || RecordBitmap.IsVisible(id) ||
+                                        !RecordBitmap.Active);
+}
+
+int64_t TKestrinLocalCursor::GetRecordCount() {
+  CheckOpen();
+  return table_->GetRecordCount(*this);
+}
+
+int64_t TKestrinLocalCursor::GetRecNo() {
+  CheckOpen();
+  return table_->GetRecNo(*this);
+}
+
+void TKestrinLocalCursor::SetRecNo(int64_t recNo) {
+  CheckOpen();
+  table_->SetRecNo(*this, recNo);
+}
+
+void TKestrinLocalCursor::InternalEdit() {
+  CheckOpen();
+  ClearOutcome();
+  if (Temporary) {
+    LastErrorCode = KestrinEditOnResult;
+    return;
+  }
+  oldBuffer_.assign(RecordBuffer, RecordBuffer + RecordBufferSize());
+  OldRecordBuffer = oldBuffer_.data();
+  table_->EditRecord(*this);
+}
+
+void TKestrinLocalCursor::InternalPost(bool inserting) {
+  CheckOpen();
+  ClearOutcome();
+  std::lock_guard guard(table_->Lock());
+  TKestrinRecordID id = inserting ? RecordID : GetBookmarkRecordID(RecordBuffer);
+  std::vector<uint8_t> stored;
+  if (!inserting) {
+    // The stored record is the old value the constraints compare with.
+    stored.assign(RecordBufferSize(), 0);
+    TKestrinGetRecordResult read;
+    {
+      TKestrinCursorKeeper keep(*this, stored.data());
+      SetPosition({id, false, false});
+      read = table_->GetRecordBuffer(*this, grmCurrent);
+    }
+    if (read != grrOK) {
+      LastErrorCode = KestrinUpdateFailed;
+      LastErrorMessage = "Error updating record";
+      return;
+    }
+  }
+  try {
+    table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
+  } catch (const EKestrinException& error) {
+    LastErrorCode = KestrinConstraintFailed;
+    LastErrorMessage = error.what();
+    LastNativeError = error.NativeError();
+    return;
+  }
+  ClearBLOBStreams(true);
+  if (inserting) {
+    if (!table_->InsertRecord(*this)) {
+      LastErrorCode = KestrinInsertFailed;
+      LastErrorMessage = "Error adding record";
+      return;
+    }
+    SetBookmarkRecordID(RecordBuffer, RecordID);
+    SetBookmarkFlag(RecordBuffer, 3);
+  } else {
+    RecordID = id;
+    BeforeFirst = AfterLast = false;
+    if (!table_->UpdateRecord(*this)) {
+      LastErrorCode = KestrinUpdateFailed;
+      LastErrorMessage = "Error updating record";
+      return;
+    }
+  }
+  oldBuffer_.clear();
+  OldRecordBuffer = nullptr;
+}
+
+void TKestrinLocalCursor::InternalCancel() {
+  CheckOpen();
+  ClearOutcome();
+  if (Temporary) {
+    LastErrorCode = KestrinCancelOnResult;
+    return;
+  }
+  ClearBLOBStreams(true);
+  if (RecordBuffer) table_->CancelRecord(*this);
+  oldBuffer_.clear();
+  OldRecordBuffer = nullptr;
+}
+
+void TKestrinLocalCursor::InternalDelete() {
+  CheckOpen();
+  ClearOutcome();
+  if (Temporary) {
+    LastErrorCode = KestrinDeleteOnResult;
+    return;
+  }
+  RecordID = GetBookmarkRecordID(RecordBuffer);
+  BeforeFirst = AfterLast = false;
+  if (!table_->DeleteRecord(*this)) {
+    LastErrorCode = KestrinDeleteFailed;
+    LastErrorMessage = "Error deleting record";
+  }
+}
+
+void TKestrinLocalCursor::DeleteVisibleRecords() {
+  CheckOpen();
+  if (Temporary) throw EKestrinException(10029, "Cannot delete record in temporary mode");
+  table_->DeleteVisibleRecords(*this);
+  InternalFirst();
+}
+
+void TKestrinLocalCursor::ApplyRange(const uint8_t* startKey, const uint8_t* endKey, bool startExclusive,
+                                     bool endExclusive, int32_t startFieldCount, int32_t endFieldCount) {
+  CheckOpen();
+  Range.Applied = startKey || endKey;
+  Range.StartKey.assign(startKey, startKey ? startKey + RecordDataSize() : startKey);
+  Range.EndKey.assign(endKey, endKey ? endKey + RecordDataSize() : endKey);
+  Range.StartExclusive = startExclusive;
+  Range.EndExclusive = endExclusive;
+  Range.StartColumnCount = startFieldCount;
+  Range.EndColumnCount = endFieldCount;
+  RecordBitmap.Clear();
+}
+
+void TKestrinLocalCursor::ResetRange() {
+  Range = {};
+  RecordBitmap.Clear();
+}
+
+void TKestrinLocalCursor::ActivateFilters(const std::string& filterText, bool caseInsensitive,
+                                          bool partialCompare) {
+  CheckOpen();
+  auto expression = std::make_unique<TKestrinExpression>();
+  expression->ParseForFilter(this, filterText, caseInsensitive, partialCompare);
+  filter_ = std::move(expression);
+  Filter = filter_.get();
+  RecordBitmap.Clear();
+}
+
+void TKestrinLocalCursor::DeactivateFilters() {
+  Filter = nullptr;
+  filter_.reset();
+  RecordBitmap.Clear();
+}
+
+void TKestrinLocalCursor::SetSQLFilter(TKestrinSearchExpression* expression) {
+  SQLFilter = expression;
+  RecordBitmap.Clear();
+}
+
+void TKestrinLocalCursor::ApplyDistinct(int32_t) {
+  throw EKestrinException(11393, "Error - operation is not supported");
+}
+
+bool TKestrinLocalCursor::Locate(const std::string& fieldNames, const std::vector<const TKestrinVariant*>& values,
+                                 bool partialKey, bool caseInsensitive) {
+  CheckOpen();
+  TKestrinExpression expression;
+  expression.ParseForLocate(this, fieldNames, values, caseInsensitive, partialKey);
+  return table_->Locate(*this, &expression);
+}
+
+bool TKestrinLocalCursor::FindKey(TKestrinSearchCondition condition) {
+  CheckOpen();
+  return table_->FindKey(*this, condition);
+}
+
+int64_t TKestrinLocalCursor::LastAutoincValue(int32_t fieldNo) {
+  CheckOpen();
+  return table_->LastAutoincValue(fieldNo, SessionID);
+}
+
+void TKestrinLocalCursor::SetLastAutoincValue(int32_t fieldNo, int64_t value) {
+  CheckOpen();
+  table_->SetLastAutoincValue(value, fieldNo, *this);
+}
+
+bool TKestrinLocalCursor::TryToLockTable(TKestrinTableLockMode mode) {
+  CheckOpen();
+  return table_->TryToLockTable(SessionID, mode);
+}
+
+bool TKestrinLocalCursor::TryToUnlockTable(TKestrinTableLockMode mode) {
+  CheckOpen();
+  return table_->TryToUnlockTable(SessionID, mode);
+}
+
+void TKestrinLocalCursor::LockTable(TKestrinTableLockMode mode, int32_t errorCode) {
+  if (!TryToLockTable(mode))
+    throw EKestrinException(errorCode, "Error - cannot lock table in '%s' mode, table name = '%s'",
+                            TableLockModeName(mode), TableName);
+}
+
+void TKestrinLocalCursor::UnlockTable(TKestrinTableLockMode mode, int32_t errorCode) {
+  if (!TryToUnlockTable(mode))
+    throw EKestrinException(errorCode, "Error - cannot unlock table in '%s' mode, table name = '%s'",
+                            TableLockModeName(mode), TableName);
+}
+
+void TKestrinLocalCursor::SaveCurrentPosition() {
+  savedPosition_ = Position();
+  if (RecordBuffer) savedBuffer_.assign(RecordBuffer, RecordBuffer + RecordBufferSize());
+}
+
+void TKestrinLocalCursor::RestoreSavedPosition() {
+  SetPosition(savedPosition_);
+  if (RecordBuffer && savedBuffer_.size() == static_cast<size_t>(RecordBufferSize()))
+    std::memcpy(RecordBuffer, savedBuffer_.data(), savedBuffer_.size());
+}
+
+TKestrinBLOBValue TKestrinLocalCursor::OpenBlobValue(int32_t tableNo, uint8_t* buffer, bool keepValue) {
+  CheckOpen();
+  TKestrinCursorKeeper keep(*this, buffer);
+  return WithBlobTable(*table_,
+                       [&](auto& table) { return table.InternalCreateBlobStream(*this, tableNo, keepValue); });
+}
+
+void TKestrinLocalCursor::StoreBlobValue(int32_t tableNo, uint8_t* buffer, TKestrinBLOBValue& value) {
+  CheckOpen();
+  TKestrinCursorKeeper keep(*this, buffer);
+  WithBlobTable(*table_, [&](auto& table) {
+    table.WriteBLOBFieldToRecordBuffer(*this, tableNo, value);
+    return 0;
+  });
+}
+
+void TKestrinLocalCursor::GetBlobFieldValue(int32_t tableNo, const uint8_t* buffer, TKestrinVariant& value) {
+  // Reading leaves the buffer as it was.
+  TKestrinBLOBValue blob = OpenBlobValue(tableNo, const_cast<uint8_t*>(buffer), true);
+  const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
+  int64_t size = blob.Stream->GetSize();
+  int32_t terminator = IsWideStringFieldType(field->BaseFieldType) ? 2 : HoldsAnsiText(field->BaseFieldType) ? 1 : 0;
+  std::vector<char> bytes(static_cast<size_t>(size + terminator), 0);
+  blob.Stream->SetPosition(0);
+  if (size > 0 && blob.Stream->Read(bytes.data(), size) != size)
+    throw EKestrinException(10117, "Cannot read BLOB field. FieldNo = %d", tableNo);
+  if (bytes.empty()) {
+    value.Clear(field->BaseFieldType);
+    return;
+  }
+  value.SetData(bytes.data(), static_cast<int32_t>(bytes.size()), field->BaseFieldType, true);
+}
+
+void TKestrinLocalCursor::SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, const void* data, int32_t size) {
+  TKestrinBLOBValue blob = OpenBlobValue(tableNo, buffer, false);
+  if (size > 0) blob.Stream->Write(data, size);
+  // An empty value is a change too: it makes the field null.
+  blob.Stream->Modified = true;
+  StoreBlobValue(tableNo, buffer, blob);
+}
+
+TKestrinLocalBLOBStream& TKestrinLocalCursor::InternalCreateBlobStream(int32_t fieldNo, TKestrinBLOBOpenMode mode) {
+  CheckOpen();
+  if (fieldNo < 0 || fieldNo >= VisibleFieldCount())
+    throw EKestrinException(10110, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+                            VisibleFieldCount());
+  int32_t tableNo = TableFieldNo(fieldNo);
+  if (mode != bomRead)
+    for (const auto& stream : blobStreams_)
+      if (stream->FieldNo() == tableNo && stream->IsWriter())
+        throw EKestrinException(10115, "BLOB field already opened. FieldNo = %d, FieldName = %s", fieldNo,
+                                FieldDefs.GetFieldDef(tableNo)->Name);
+  // A writer starts empty; read-write and read streams start with the value.
+  TKestrinBLOBValue value = OpenBlobValue(tableNo, RecordBuffer, mode != bomWrite);
+  blobStreams_.push_back(std::make_unique<TKestrinLocalBLOBStream>(std::move(value), tableNo, RecordBuffer, mode));
+  if (mode == bomWrite) blobStreams_.back()->Value().Stream->Modified = true;
+  return *blobStreams_.back();
+}
+
+void TKestrinLocalCursor::InternalCloseBLOB(int32_t fieldNo) {
+  int32_t tableNo = TableFieldNo(fieldNo);
+  for (size_t i = 0; i < blobStreams_.size();) {
+    TKestrinLocalBLOBStream& stream = *blobStreams_[i];
+    if (stream.FieldNo() != tableNo) {
+      ++i;
+      continue;
+    }
+    // The stream goes even when writing its value fails.
+    std::unique_ptr<TKestrinLocalBLOBStream> closing = std::move(blobStreams_[i]);
+    blobStreams_.erase(blobStreams_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (closing->IsWriter()) StoreBlobValue(tableNo, closing->RecordBuffer(), closing->Value());
+  }
+}
+
+void TKestrinLocalCursor::ClearBLOBStreams(bool onlyWriters) {
+  std::erase_if(blobStreams_, [&](const auto& stream) { return !onlyWriters || stream->IsWriter(); });
+}
+
+}  // namespace kestrin

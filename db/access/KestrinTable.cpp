@@ -1,0 +1,438 @@
+// The table component: its cursor made from the declared definitions, the
+// structural operations through private cursors, index switching, key
+// searches, ranges and the master-detail link.
+#include "db/access/KestrinTable.h"
+
+#include <algorithm>
+#include <mutex>
+#include <random>
+
+#include "db/access/KestrinDatabase.h"
+#include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDefConversions.h"
+#include "db/access/KestrinEngineSession.h"
+#include "db/access/KestrinErrorBoundary.h"
+#include "db/storage/KestrinStream.h"
+#include "db/storage/KestrinTableFile.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+namespace {
+
+std::string RandomTableName() {
+  static std::mutex lock;
+  static std::mt19937 generator{std::random_device{}()};
+  std::lock_guard guard(lock);
+  return "Table" + std::to_string(std::uniform_int_distribution<int32_t>(0, 2147483646)(generator));
+}
+
+}  // namespace
+
+TKestrinTable::TKestrinTable() : tableName_(RandomTableName()) {}
+
+TKestrinTable::~TKestrinTable() { Close(); }
+
+void TKestrinTable::SetTableName(const std::string& name) {
+  CheckInactive();
+  tableName_ = name;
+}
+
+void TKestrinTable::SetTemporary(bool temporary) {
+  CheckInactive();
+  temporary_ = temporary;
+  if (temporary) SetDatabaseName("TEMP");
+}
+
+bool TKestrinTable::Exists() {
+  if (Active()) return true;
+  bool exists = false;
+  KestrinBoundary([&] {
+    databaseUse_.SetDBFlag(dbfTable, true);
+    try {
+      exists = databaseUse_.Database()->Handle()->TableExists(tableName_);
+    } catch (...) {
+      databaseUse_.SetDBFlag(dbfTable, false);
+      throw;
+    }
+    databaseUse_.SetDBFlag(dbfTable, false);
+  });
+  return exists;
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+std::unique_ptr<TKestrinLocalCursor> TKestrinTable::MakeCursor() {
+  if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
+  TKestrinDatabase* database = databaseUse_.Database();
+  if (!database || !database->Handle()) throw EKestrinException(20001, "Error creating table handle");
+  auto cursor = std::make_unique<TKestrinLocalCursor>();
+  cursor->Session = database->Handle();
+  cursor->SessionID = cursor->Session->SessionID;
+  cursor->TableName = tableName_;
+  cursor->Exclusive = Exclusive;
+  cursor->ReadOnly = ReadOnly();
+  cursor->InMemory = InMemory();
+  cursor->Temporary = temporary_;
+  cursor->MemoryTableAllocBy = MemoryTableAllocBy;
+  return cursor;
+}
+
+void TKestrinTable::BuildEngineDefs(TEngineDefs& defs) {
+  TKestrinAdvFieldDefs advFields;
+  ConvertFieldDefsToAdvFieldDefs(FieldDefs(), advFields);
+  ConvertIndexDefsToKestrinIndexDefs(indexDefs_, FieldDefs(), defs.Indexes);
+  ConvertAdvFieldDefsToKestrinFieldDefs(advFields, defs.Fields, defs.Indexes, temporary_, defs.Constraints);
+}
+
+std::unique_ptr<TKestrinLocalCursor> TKestrinTable::CreateHandle() {
+  std::unique_ptr<TKestrinLocalCursor> cursor = MakeCursor();
+  TEngineDefs defs;
+  if (FieldDefs().Count() > 0) BuildEngineDefs(defs);
+  cursor->OpenTableByFieldDefs(defs.Fields, defs.Indexes, defs.Constraints);
+  // The open table's own indexes are the component's from now on.
+  ConvertKestrinIndexDefsToIndexDefs(cursor->IndexDefs, indexDefs_);
+  SwitchToIndex(*cursor);
+  return cursor;
+}
+
+std::unique_ptr<TKestrinLocalCursor> TKestrinTable::StructureCursor() {
+  CheckInactive();
+  TKestrinDatabase* database = databaseUse_.Database();
+  if (database && database->ReadOnly) throw EKestrinDatabaseError("Error - database is in read only mode");
+  std::unique_ptr<TKestrinLocalCursor> cursor = MakeCursor();
+  cursor->Exclusive = true;
+  cursor->ReadOnly = false;
+  return cursor;
+}
+
+template <typename F>
+void TKestrinTable::WithStructureCursor(F&& operation) {
+  KestrinBoundary([&] {
+    CheckInactive();
+    if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
+    databaseUse_.SetDBFlag(dbfTable, true);
+    try {
+      std::unique_ptr<TKestrinLocalCursor> cursor = StructureCursor();
+      operation(*cursor);
+    } catch (...) {
+      databaseUse_.SetDBFlag(dbfTable, false);
+      throw;
+    }
+    databaseUse_.SetDBFlag(dbfTable, false);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Structure
+
+void TKestrinTable::CreateTable() {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    TEngineDefs defs;
+    BuildEngineDefs(defs);
+    cursor.CreateTable(defs.Fields, defs.Indexes, defs.Constraints);
+  });
+}
+
+void TKestrinTable::EmptyTable() {
+  WithStructureCursor([](TKestrinLocalCursor& cursor) { cursor.EmptyTable(); });
+}
+
+void TKestrinTable::DeleteTable() {
+  WithStructureCursor([](TKestrinLocalCursor& cursor) { cursor.DeleteTable(); });
+}
+
+void TKestrinTable::RenameTable(const std::string& newName) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) { cursor.RenameTable(newName); });
+  tableName_ = newName;
+}
+
+void TKestrinTable::SaveTableToStream(TKestrinStream& stream, TCompressionAlgorithm algorithm, uint8_t level,
+                                      int32_t blockSize) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    cursor.SaveTableToStream(stream, ConvertCompressionAlgorithmToKestrinCompressionAlgorithm(algorithm), level,
+                             blockSize);
+  });
+}
+
+void TKestrinTable::LoadTableFromStream(TKestrinStream& stream) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    cursor.LoadTableFromStream(stream);
+    tableName_ = cursor.TableName;
+  });
+}
+
+void TKestrinTable::SaveTableToFile(const std::string& fileName, TCompressionAlgorithm algorithm, uint8_t level,
+                                    int32_t blockSize) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    TKestrinDatabaseData& database = cursor.DatabaseData();
+    std::lock_guard guard(database.Lock());
+    TKestrinTableData* table = database.FindTableData(cursor);
+    if (!table) throw EKestrinException(10154, "Table not found, table name = %s", tableName_);
+    kestrin::SaveTableToFile(*table, fileName, ConvertCompressionAlgorithmToKestrinCompressionAlgorithm(algorithm),
+                             level, blockSize);
+  });
+}
+
+void TKestrinTable::LoadTableFromFile(const std::string& fileName) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    TKestrinFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    cursor.LoadTableFromStream(stream);
+    tableName_ = cursor.TableName;
+  });
+}
+
+template <typename F>
+void TKestrinTable::WithIndexCursor(F&& operation) {
+  if (Active()) {
+    KestrinBoundary([&] { operation(*cursor_); });
+    ConvertKestrinIndexDefsToIndexDefs(cursor_->IndexDefs, indexDefs_);
+    return;
+  }
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    TEngineDefs defs;
+    BuildEngineDefs(defs);
+    cursor.OpenTableByFieldDefs(defs.Fields, defs.Indexes, defs.Constraints);
+    operation(cursor);
+    ConvertKestrinIndexDefsToIndexDefs(cursor.IndexDefs, indexDefs_);
+  });
+}
+
+void TKestrinTable::AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
+                             const std::string& descFields, const std::string& caseInsFields) {
+  TKestrinIndexDef def;
+  KestrinBoundary([&] { FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options); });
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
+}
+
+void TKestrinTable::DeleteIndex(const std::string& name) {
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.DeleteIndex(name); });
+  if (!Active()) return;
+  if (SameName(indexName_, name)) indexName_.clear();
+  Resync(0);
+}
+
+std::vector<std::string> TKestrinTable::GetIndexNames() const {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < indexDefs_.Count(); ++i) names.push_back(indexDefs_[i].Name);
+  return names;
+}
+
+int64_t TKestrinTable::LastAutoincValue(const std::string& fieldName) {
+  CheckActive();
+  return KestrinBoundary([&] {
+    int32_t fieldNo = cursor_->FieldDefs.GetDefNumberByName(fieldName);
+    if (fieldNo < 0) throw EKestrinDatabaseError(SFieldNotFound, fieldName);
+    return cursor_->LastAutoincValue(fieldNo);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Indexes, keys and ranges
+
+void TKestrinTable::SwitchToIndex(TKestrinLocalCursor& cursor) {
+  std::string name = indexName_;
+  if (name.empty() && !indexFieldNames_.empty()) {
+    const TIndexDef* index = indexDefs_.GetIndexForFields(indexFieldNames_, false);
+    if (!index) throw EKestrinException(10325, "Cannot find index %s", indexFieldNames_);
+    name = index->Name;
+  }
+  cursor.ResetRange();
+  cursor.SetIndexName(name);
+}
+
+void TKestrinTable::ChangeIndex(const std::string& name, const std::string& fields) {
+  std::string oldName = indexName_, oldFields = indexFieldNames_;
+  if (Active()) CheckBrowseMode();
+  indexName_ = name;
+  indexFieldNames_ = fields;
+  if (!Active()) return;
+  try {
+    KestrinBoundary([&] { SwitchToIndex(*cursor_); });
+  } catch (...) {
+    indexName_ = oldName;
+    indexFieldNames_ = oldFields;
+    throw;
+  }
+  Refollow();
+}
+
+void TKestrinTable::SetIndexName(const std::string& name) { ChangeIndex(name, ""); }
+
+void TKestrinTable::SetIndexFieldNames(const std::string& fields) { ChangeIndex("", fields); }
+
+std::vector<int32_t> TKestrinTable::IndexFieldNumbers() const {
+  if (!cursor_ || cursor_->IndexID < 0) throw EKestrinDatabaseError("No index currently active");
+  const TKestrinIndexDef* index = static_cast<const TKestrinIndexDef*>(cursor_->IndexDefs.GetDefByObjectId(cursor_->IndexID));
+  if (!index) throw EKestrinDatabaseError("No index currently active");
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < index->GetColumnCount(); ++i)
+    numbers.push_back(cursor_->FieldDefs.GetDefNumberByName(index->GetIndexColumn(i)->Name));
+  return numbers;
+}
+
+std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& values) const {
+  std::vector<int32_t> numbers = IndexFieldNumbers();
+  if (values.size() > numbers.size())
+    throw EKestrinException(10321, "Error - different lists length. L1 = %d, L2 = %d",
+                            static_cast<int32_t>(numbers.size()), static_cast<int32_t>(values.size()));
+  std::vector<uint8_t> key(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
+  cursor_->InternalInitKeyBuffer(key.data());
+  std::vector<std::unique_ptr<TKestrinVariant>> engine = EngineValues(values);
+  for (size_t i = 0; i < engine.size(); ++i) cursor_->SetFieldValue(*engine[i], numbers[i], true, key.data());
+  return key;
+}
+
+bool TKestrinTable::SeekKeyBuffer(std::vector<uint8_t> key, int32_t count, TKestrinSearchCondition condition) {
+  TKestrinCursorPosition position = cursor_->Position();
+  bool found = KestrinBoundary([&] {
+    cursor_->KeyBuffer = std::move(key);
+    cursor_->KeyColumnCount = count;
+    return cursor_->FindKey(condition);
+  });
+  if (found)
+    MoveToCursorRecord();
+  else
+    cursor_->SetPosition(position);
+  return found;
+}
+
+bool TKestrinTable::SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<uint8_t> key = KestrinBoundary([&] { return MakeKey(values); });
+  return SeekKeyBuffer(std::move(key), static_cast<int32_t>(values.size()), condition);
+}
+
+void TKestrinTable::EnterSetKey(bool clear) {
+  CheckActive();
+  CheckBrowseMode();
+  IndexFieldNumbers();  // "No index currently active" without one
+  if (clear || lookupKey_.size() != static_cast<size_t>(cursor_->RecordBufferSize())) {
+    lookupKey_.assign(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
+    cursor_->InternalInitKeyBuffer(lookupKey_.data());
+  }
+  SetState(dsSetKey);
+}
+
+void TKestrinTable::SetKey() { EnterSetKey(true); }
+
+void TKestrinTable::EditKey() { EnterSetKey(false); }
+
+void TKestrinTable::LeaveSetKey() {
+  CheckActive();
+  if (State() != dsSetKey) throw EKestrinDatabaseError(SNotEditing);
+  SetState(dsBrowse);
+}
+
+bool TKestrinTable::GotoKey() {
+  LeaveSetKey();
+  return SeekKeyBuffer(lookupKey_, KeyFieldCount, scEqual);
+}
+
+void TKestrinTable::GotoNearest() {
+  LeaveSetKey();
+  if (!SeekKeyBuffer(lookupKey_, KeyFieldCount, KeyExclusive ? scGreater : scGreaterEqual)) Last();
+}
+
+uint8_t* TKestrinTable::GetActiveRecordBuffer() {
+  return State() == dsSetKey ? lookupKey_.data() : TKestrinDataSet::GetActiveRecordBuffer();
+}
+
+void TKestrinTable::SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) {
+  if (State() == dsSetKey) {
+    std::vector<int32_t> numbers = IndexFieldNumbers();
+    int32_t tableNo = KestrinBoundary([&] { return cursor_->TableFieldNo(field.FieldNo() - 1); });
+    if (std::find(numbers.begin(), numbers.end(), tableNo) == numbers.end())
+      throw EKestrinException(20019, "Field %s is not in the current index", field.FieldName());
+  }
+  TKestrinDataSet::SetFieldData(field, buffer, value);
+}
+
+bool TKestrinTable::FindKey(const std::vector<THostVariant>& values) { return SeekKey(values, scEqual); }
+
+void TKestrinTable::FindNearest(const std::vector<THostVariant>& values) {
+  if (!SeekKey(values, scGreaterEqual)) Last();
+}
+
+void TKestrinTable::SetRange(const std::vector<THostVariant>& startValues,
+                             const std::vector<THostVariant>& endValues) {
+  CheckActive();
+  CheckBrowseMode();
+  KestrinBoundary([&] {
+    std::vector<uint8_t> start = MakeKey(startValues);
+    std::vector<uint8_t> end = MakeKey(endValues);
+    cursor_->ApplyRange(startValues.empty() ? nullptr : start.data(), endValues.empty() ? nullptr : end.data(),
+                        false, false, static_cast<int32_t>(startValues.size()),
+                        static_cast<int32_t>(endValues.size()));
+  });
+  First();
+}
+
+void TKestrinTable::CancelRange() {
+  CheckActive();
+  CheckBrowseMode();
+  cursor_->ResetRange();
+  First();
+}
+
+// ---------------------------------------------------------------------------
+// Master-detail
+
+void TKestrinTable::Refollow() {
+  if (MasterSource())
+    MasterChanged();
+  else
+    First();
+}
+
+void TKestrinTable::SetMasterSource(TKestrinDataSource* source) {
+  // Following the masters from the new one must not come back here.
+  TKestrinDataSetBase* dataSet = source ? source->DataSet() : nullptr;
+  for (int32_t depth = 0; dataSet && depth < 1024; ++depth) {
+    if (dataSet == this) throw EKestrinDatabaseError(SCircularDataLink);
+    TKestrinDataSource* master = dataSet->GetDataSource();
+    dataSet = master ? master->DataSet() : nullptr;
+  }
+  masterLink_.SetDataSource(source);
+  MasterChanged();
+}
+
+void TKestrinTable::SetMasterFields(const std::string& fields) {
+  masterFields_ = fields;
+  MasterChanged();
+}
+
+std::vector<THostVariant> TKestrinTable::MasterValues() const {
+  std::vector<THostVariant> values;
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  // Without an index there is nothing to range on until one is chosen.
+  if (!master || !masterLink_.Active() || !master->Active() || !cursor_ || cursor_->IndexID < 0) return values;
+  for (const std::string& name : GetNamesList(masterFields_)) values.push_back(master->FieldByName(name).AsVariant());
+  return values;
+}
+
+void TKestrinTable::MasterChanged() {
+  if (!Active() || State() != dsBrowse) return;
+  std::vector<THostVariant> values = MasterValues();
+  if (values.empty()) {
+    if (cursor_->IsRangeApplied()) CancelRange();
+    return;
+  }
+  SetRange(values, values);
+}
+
+void TKestrinTable::InternalInitRecord(uint8_t* buffer) {
+  TKestrinDataSet::InternalInitRecord(buffer);
+  std::vector<THostVariant> values = MasterValues();
+  if (values.empty()) return;
+  KestrinBoundary([&] {
+    std::vector<int32_t> numbers = IndexFieldNumbers();
+    std::vector<std::unique_ptr<TKestrinVariant>> engine = EngineValues(values);
+    for (size_t i = 0; i < engine.size() && i < numbers.size(); ++i)
+      cursor_->SetFieldValue(*engine[i], numbers[i], true, buffer);
+  });
+}
+
+}  // namespace kestrin

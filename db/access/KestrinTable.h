@@ -1,0 +1,186 @@
+// The table component: the engine's dataset bound to one named table.  It
+// declares the table (field and index definitions), creates, empties,
+// deletes and renames it, saves it to and loads it from a file or stream,
+// and offers key searches, ranges and master-detail links over indexes.
+// Structural operations need the component closed and work through a
+// short-lived cursor, so they never disturb an open one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/access/KestrinComponentDefs.h"
+#include "db/access/KestrinDataSet.h"
+#include "db/access/KestrinDataSource.h"
+#include "db/access/KestrinHostDefs.h"
+
+namespace kestrin {
+
+class TKestrinStream;
+
+class TKestrinTable : public TKestrinDataSet {
+ public:
+  // A new table is named "Table" and a random number.
+  TKestrinTable();
+  ~TKestrinTable() override;
+
+  const std::string& TableName() const { return tableName_; }
+  void SetTableName(const std::string& name);
+  // The declared indexes (FieldDefs of the dataset base are the declared
+  // fields).
+  TIndexDefs& IndexDefs() { return indexDefs_; }
+  bool StoreDefs = false;
+  bool Exclusive = false;
+  int32_t MemoryTableAllocBy = KestrinDefaultMemoryTableAllocBy;
+  // A temporary table lives in the database "TEMP".
+  bool Temporary() const { return temporary_; }
+  void SetTemporary(bool temporary);
+  // The table exists in its database.
+  bool Exists();
+
+  // The index walked: by name, or the index whose leading fields are
+  // `fields`.  Setting one clears the other; on an open table the switch
+  // happens at once (10325 "Cannot find index %s").
+  const std::string& IndexName() const { return indexName_; }
+  void SetIndexName(const std::string& name);
+  const std::string& IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const std::string& fields);
+
+  // Structure (closed component; "Missing TableName property" without a
+  // name).  CreateTable always yields an empty table of the declared
+  // structure.
+  void CreateTable();
+  void EmptyTable();
+  void DeleteTable();
+  void RenameTable(const std::string& newName);
+  void SaveTableToFile(const std::string& fileName, TCompressionAlgorithm algorithm = caZLIB, uint8_t level = 9,
+                       int32_t blockSize = 0);
+  void LoadTableFromFile(const std::string& fileName);
+  void SaveTableToStream(TKestrinStream& stream, TCompressionAlgorithm algorithm = caZLIB, uint8_t level = 9,
+                         int32_t blockSize = 0);
+  void LoadTableFromStream(TKestrinStream& stream);
+  // Adds an index and builds it; the index definitions are reread.
+  void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
+                const std::string& descFields = "", const std::string& caseInsFields = "");
+  void DeleteIndex(const std::string& name);
+  int64_t LastAutoincValue(const std::string& fieldName);
+  // Names of the table's indexes.
+  std::vector<std::string> GetIndexNames() const;
+
+  // Key searches on the current index ("No index currently active"
+  // without one): the leading index fields are set from `values`.
+  // FindKey moves to the first exact match (true) or stays (false);
+  // FindNearest moves to the first record not below the key, else the
+  // last record.
+  bool FindKey(const std::vector<THostVariant>& values);
+  void FindNearest(const std::vector<THostVariant>& values);
+  // Key searches through set-key state: SetKey enters it on a cleared
+  // lookup key, EditKey on the key as it was; field values set then go to
+  // the key (only fields of the current index: 20019 "Field %s is not in
+  // the current index").  GotoKey and GotoNearest search for the key over
+  // KeyFieldCount leading fields (all when 0) and return to browse state;
+  // GotoNearest looks for the first key above it when KeyExclusive.
+  void SetKey();
+  void EditKey();
+  bool GotoKey();
+  void GotoNearest();
+  bool KeyExclusive = false;
+  int32_t KeyFieldCount = 0;
+
+  // A range on the current index over the leading fields of each end, and
+  // its removal; both go to the first record.
+  void SetRange(const std::vector<THostVariant>& startValues, const std::vector<THostVariant>& endValues);
+  void CancelRange();
+
+  // Master-detail: the detail keeps a range on its current index equal to
+  // the master's `fields` (";"-separated) in the master source's record.
+  // "Circular datalinks are not allowed" when the master follows this table.
+  void SetMasterSource(TKestrinDataSource* source);
+  TKestrinDataSource* MasterSource() const { return masterLink_.DataSource(); }
+  void SetMasterFields(const std::string& fields);
+  const std::string& MasterFields() const { return masterFields_; }
+  TKestrinDataSource* GetDataSource() const override { return masterLink_.DataSource(); }
+
+ protected:
+  std::unique_ptr<TKestrinLocalCursor> CreateHandle() override;
+  // The lookup key in set-key state.
+  uint8_t* GetActiveRecordBuffer() override;
+  void SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) override;
+  // A new detail record takes the master's values into its index fields.
+  void InternalInitRecord(uint8_t* buffer) override;
+
+ private:
+  // Follows the master's record.
+  class TMasterLink : public TKestrinDataLink {
+   public:
+    explicit TMasterLink(TKestrinTable& table) : table_(table) {}
+
+   protected:
+    void ActiveChanged() override { table_.MasterChanged(); }
+    void RecordChanged(TKestrinField* field) override {
+      if (!field) table_.MasterChanged();
+    }
+
+   private:
+    TKestrinTable& table_;
+  };
+
+  // A cursor with this component's settings (session, names, flags).
+  std::unique_ptr<TKestrinLocalCursor> MakeCursor();
+  // A private cursor for a structural operation: closed component, a
+  // table name, a writable database; exclusive and writable.
+  std::unique_ptr<TKestrinLocalCursor> StructureCursor();
+  // Runs `operation` on a structure cursor with the database held.
+  template <typename F>
+  void WithStructureCursor(F&& operation);
+  // Runs an index change on the open cursor, or on a structure cursor
+  // opened on the declared table; the index definitions are reread.
+  template <typename F>
+  void WithIndexCursor(F&& operation);
+  // Selects the index by name or by fields (one of them empty).
+  void ChangeIndex(const std::string& name, const std::string& fields);
+  // Positions on the first record whose key relates to `values` as
+  // `condition` says and shows it; false and no move when there is none.
+  bool SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition);
+  // As SeekKey, for a key buffer over `count` leading index fields.
+  bool SeekKeyBuffer(std::vector<uint8_t> key, int32_t count, TKestrinSearchCondition condition);
+  // Set-key state on the lookup key, cleared first with `clear`.
+  void EnterSetKey(bool clear);
+  // Leaves set-key state for browse state.
+  void LeaveSetKey();
+  // The engine's definitions of the declared table.
+  struct TEngineDefs {
+    TKestrinFieldDefs Fields;
+    TKestrinIndexDefs Indexes;
+    TKestrinConstraintDefs Constraints;
+  };
+  // Fills `defs` from the declared fields and indexes: NOT NULL for
+  // required fields, a primary or unique constraint per such index.
+  void BuildEngineDefs(TEngineDefs& defs);
+  // Switches `cursor` to the index named, or found by fields.
+  void SwitchToIndex(TKestrinLocalCursor& cursor);
+  // Field numbers (0-based, table fields) of the current index's columns.
+  std::vector<int32_t> IndexFieldNumbers() const;
+  // A key buffer with the leading index fields set from `values`.
+  std::vector<uint8_t> MakeKey(const std::vector<THostVariant>& values) const;
+  void MasterChanged();
+  // The master's values of MasterFields while the link is in force (an
+  // open master through an enabled source, an index on this table); an
+  // empty list otherwise.
+  std::vector<THostVariant> MasterValues() const;
+  // After an index switch: the master's range again, or the first record.
+  void Refollow();
+
+  std::string tableName_;
+  TIndexDefs indexDefs_;
+  std::string indexName_;
+  std::string indexFieldNames_;
+  bool temporary_ = false;
+  std::string masterFields_;
+  std::vector<uint8_t> lookupKey_;
+  TMasterLink masterLink_{*this};
+};
+
+}  // namespace kestrin

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "TitleDump.h"
+#include "bench/TitleDump.h"
 #include "SqliteCount.h"
 #include "app/Markup.h"
 #include "db/access/KestrinGridView.h"
@@ -50,9 +50,7 @@ constexpr int32_t kTextFields[7] = {1, 2, 9, 10, 11, 13, 14};
 
 const std::vector<TRecord>& Records() {
   static const std::vector<TRecord> records = [] {
-    const char* path = std::getenv("ZEMLATO_TITLES");
-    std::vector<std::u16string> titles =
-        bench::ReadDumpTitles(path && *path ? path : ZEMLATO_SHARED_DATA "/anime-titles.dat");
+    std::vector<std::u16string> titles = bench::ReadDumpTitles();
     if (titles.empty()) throw std::runtime_error("no titles");
     std::vector<TRecord> out(kRecords);
     for (int32_t i = 0; i < kRecords; ++i) {

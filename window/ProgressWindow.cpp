@@ -37,16 +37,17 @@ void ProgressWindow::SetText(const std::u16string& text) {
 }
 
 void ProgressWindow::Show() {
-  if (const QWidget* owner = parentWidget()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(owner->frameGeometry().center());
-    move(frame.topLeft());
-  }
   if (!cursorSet_) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     cursorSet_ = true;
   }
   show();
+  // Centred once shown, when the frame's size is known.
+  if (const QWidget* owner = parentWidget()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    move(frame.topLeft());
+  }
   raise();
 }
 

@@ -34,6 +34,9 @@ namespace zemlato {
 namespace {
 
 constexpr int kBottomPanelHeight = 125;
+// Lists and multi-line fields may shrink this far, so that every tab fits the
+// window's designed size.
+constexpr int kScrollAreaMinimumHeight = 40;
 
 // The manual-SQL field of the last tab starts with the first 255 characters
 // of a union over the catalogue's names, cut where the field's limit fell.
@@ -62,6 +65,7 @@ QLineEdit* Edit(const char* name, const QString& text, bool readOnly = false) {
 QPlainTextEdit* Memo(const char* name, bool readOnly = false) {
   auto* memo = Named(new QPlainTextEdit, name);
   memo->setReadOnly(readOnly);
+  memo->setMinimumHeight(kScrollAreaMinimumHeight);
   return memo;
 }
 
@@ -74,6 +78,7 @@ QSpinBox* SpinEdit(const char* name, bool enabled) {
 
 QTableView* Grid(const char* name, const QString& hint = {}) {
   auto* grid = Named(new QTableView, name, hint);
+  grid->setMinimumHeight(kScrollAreaMinimumHeight);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   return grid;
@@ -197,18 +202,22 @@ QWidget* MainWindow::BuildTitleView() {
   auto* add = Button("Button21", "Добавить!");
   add->setEnabled(false);
 
+  // Right of the texts: the facts two by two, the producers, the four
+  // sites' ids with their buttons two by two, and the two actions.
   auto* facts = new QGridLayout;
-  facts->addWidget(Caption("Тип:"), 0, 0);
-  facts->addWidget(ValueLabel("TntLabel5"), 0, 1);
-  facts->addWidget(Caption("Эпизодов: "), 1, 0);
-  facts->addWidget(ValueLabel("TntLabel6"), 1, 1);
-  facts->addWidget(Caption("Год создания:"), 2, 0);
-  facts->addWidget(ValueLabel("TntLabel7"), 2, 1);
-  facts->addWidget(Caption("Жанры:"), 3, 0);
-  facts->addWidget(ValueLabel("TntLabel8"), 3, 1);
-  facts->addWidget(ValueLabel("TntLabel4", "Short"), 4, 0, 1, 2);
-  facts->addWidget(ValueLabel("Label15", "AniDB оценка:"), 5, 0, 1, 2);
+  const std::pair<const char*, const char*> factRows[] = {
+      {"Тип:", "TntLabel5"}, {"Эпизодов: ", "TntLabel6"},
+      {"Год создания:", "TntLabel7"}, {"Жанры:", "TntLabel8"}};
+  int cell = 0;
+  for (const auto& [caption, value] : factRows) {
+    facts->addWidget(Caption(caption), cell / 2, (cell % 2) * 2);
+    facts->addWidget(ValueLabel(value), cell / 2, (cell % 2) * 2 + 1);
+    ++cell;
+  }
+  facts->addWidget(ValueLabel("TntLabel4", "Short"), 2, 0, 1, 2);
+  facts->addWidget(ValueLabel("Label15", "AniDB оценка:"), 2, 2, 1, 2);
   facts->setColumnStretch(1, 1);
+  facts->setColumnStretch(3, 1);
 
   auto* links = new QGridLayout;
   const std::tuple<const char*, const char*, const char*> sites[] = {
@@ -216,33 +225,39 @@ QWidget* MainWindow::BuildTitleView() {
       {"AnimeNfo:", "RxSpinEdit4", "Button12"},
       {"AnimePlanet:", "RxSpinEdit5", "Button13"},
       {"AnimeNewsNetwork:", "RxSpinEdit3", "Button11"}};
-  int row = 0;
+  cell = 0;
   for (const auto& [caption, spin, button] : sites) {
-    links->addWidget(Caption(caption), row, 0);
-    links->addWidget(SpinEdit(spin, false), row, 1);
-    links->addWidget(Button(button, "Open page"), row, 2);
-    ++row;
+    const int row = cell / 2;
+    const int column = (cell % 2) * 3;
+    links->addWidget(Caption(caption), row * 2, column, 1, 2);
+    links->addWidget(SpinEdit(spin, false), row * 2 + 1, column);
+    links->addWidget(Button(button, "Open page"), row * 2 + 1, column + 1);
+    ++cell;
   }
-  links->addWidget(Button("Button15", "Open Sorabane' page"), row, 0, 1, 3);
-  links->addWidget(add, row + 1, 0, 1, 3);
+
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(title);
+  texts->addWidget(japanese);
+  texts->addWidget(Memo("TntMemo1", true), 1);
+  texts->addLayout(Row({picture, Button("Button17", "Open Pic")}, false));
+  texts->addWidget(description, 2);
+  texts->addWidget(status);
+  auto* details = new QVBoxLayout;
+  details->addLayout(facts);
+  details->addLayout(Row({Caption("Издатели:", producers), producers}, false));
+  details->addLayout(links);
+  details->addLayout(Row({Button("Button15", "Open Sorabane' page"), add}, false));
+  details->addStretch();
 
   auto* grid = new QGridLayout(page);
   grid->addLayout(Row({Caption("AniDB AID:", aid), aid,
                        Caption("Для поиска используйте закладку Anime Titles (двойной щелчок в "
                                "таблице)")}),
                   0, 0, 1, 2);
-  grid->addWidget(title, 1, 0, 1, 2);
-  grid->addWidget(japanese, 2, 0, 1, 2);
-  grid->addWidget(Memo("TntMemo1", true), 3, 0);
-  grid->addLayout(facts, 3, 1);
-  grid->addLayout(Row({picture, Button("Button17", "Open Pic")}, false), 4, 0);
-  grid->addLayout(Row({Caption("Издатели:", producers), producers}, false), 4, 1);
-  grid->addWidget(description, 5, 0);
-  grid->addLayout(links, 5, 1);
-  grid->addWidget(status, 6, 0, 1, 2);
-  grid->setColumnStretch(0, 2);
-  grid->setColumnStretch(1, 1);
-  grid->setRowStretch(5, 1);
+  grid->addLayout(texts, 1, 0);
+  grid->addLayout(details, 1, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
   return page;
 }
 

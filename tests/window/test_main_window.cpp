@@ -181,6 +181,8 @@ TEST_F(MainWindowTest, EveryControlSitsOnItsTabWithItsCaptionAndState) {
 TEST_F(MainWindowTest, WindowTabsAndGridsStartAsDesigned) {
   EXPECT_EQ(window.windowTitle(), QString(kMainWindowCaption));
   EXPECT_EQ(window.size(), QSize(760, 516));
+  EXPECT_LE(window.minimumSizeHint().width(), 760) << "the designed size holds every tab";
+  EXPECT_LE(window.minimumSizeHint().height(), 516) << "the designed size holds every tab";
   EXPECT_EQ(Control("Panel1")->height(), 125);
 
   auto* tabs = Control<QTabWidget>("PageControl1");

@@ -8,6 +8,8 @@
 #include <QShortcut>
 #include <QSet>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "window/Fonts.h"
 

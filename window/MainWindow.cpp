@@ -23,6 +23,7 @@
 #include <climits>
 #include <initializer_list>
 
+#include "app/ServiceHosts.h"
 #include "window/Dialogs.h"
 #include "window/FolderChooser.h"
 #include "window/Fonts.h"
@@ -318,9 +319,9 @@ QWidget* MainWindow::BuildOnlineSearch() {
   query->setMinimumContentsLength(30);
   // The search is the tab's default action: Enter in the query runs it.
   connect(query->lineEdit(), &QLineEdit::returnPressed, search, &QPushButton::click);
-  auto* server = Edit("txtServer", "search.animenfo.com");
+  auto* server = Edit("txtServer", kSearchServerHost);
   server->setEnabled(false);
-  auto* port = Edit("txtPort", "3000");
+  auto* port = Edit("txtPort", kSearchServerPort);
   port->setEnabled(false);
   auto* proxyHost = Edit("Edit6", {});
   auto* siteMemo = Memo("Memo1");

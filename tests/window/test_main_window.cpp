@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "app/ServiceHosts.h"
 #include "tests/support/QtTestApplication.h"
 #include "window/FolderChooser.h"
 #include "window/MainWindow.h"
@@ -118,7 +119,7 @@ const ControlCase kControls[] = {
     {"Memo1", "TabSheet3", ""},
     {"Edit6", "TabSheet3", ""},
     {"Edit7", "TabSheet3", "8080"},
-    {"txtServer", "TabSheet3", nullptr, true, false},
+    {"txtServer", "TabSheet3", kSearchServerHost, true, false},
     {"txtPort", "TabSheet3", "3000", true, false},
     {"Label11", "TabSheet3", ""},
     {"rchResult", "TabSheet3",

@@ -1,0 +1,78 @@
+// The Qt application of the window tests, made once per test program, with
+// the settings store moved into a temporary folder so that no test reads or
+// writes the user's configuration; and a dialog stand-in that tests answer
+// in advance.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "window/Dialogs.h"
+
+namespace zemlato::testing {
+
+// The application (offscreen when QT_QPA_PLATFORM says so).
+inline QApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "window_tests";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: Qt's own objects must not outlive it at exit.
+  static QApplication* application = new QApplication(argc, argv);
+  static QTemporaryDir settingsFolder;
+  static const bool moved = [] {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    return true;
+  }();
+  (void)moved;
+  return *application;
+}
+
+
+// A fixture base that makes the application before the fixture's widgets.
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() { TestApplication(); }
+};
+
+// Shows `window` and makes it the active one, as the desktop would on a
+// click; false when the platform does not activate it within a second.
+inline bool ShowActive(QWidget& window) {
+  window.show();
+  QApplication::setActiveWindow(&window);
+  return QTest::qWaitForWindowActive(&window, 1000);
+}
+
+// Answers each picker with the next queued answer (nothing once the queue is
+// empty, like a cancel) and records what was asked.
+class ScriptedDialogs final : public IDialogs {
+ public:
+  std::deque<std::optional<QString>> answers;
+  std::vector<QString> folderStarts;
+  std::vector<OpenFileRequest> fileRequests;
+
+  std::optional<QString> ChooseFolder(QWidget*, const QString& start) override {
+    folderStarts.push_back(start);
+    return Next();
+  }
+  std::optional<QString> OpenFile(QWidget*, const OpenFileRequest& request) override {
+    fileRequests.push_back(request);
+    return Next();
+  }
+
+ private:
+  std::optional<QString> Next() {
+    if (answers.empty()) return std::nullopt;
+    std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace zemlato::testing

@@ -1,0 +1,79 @@
+// The genre labels: names and vertical captions, the colour of each input
+// (row genre, include, exclude, just clicked) and their precedence, clicks
+// by mouse and by accelerator.
+#include <gtest/gtest.h>
+
+#include <QPalette>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "tests/support/QtTestApplication.h"
+#include "window/GenreLabels.h"
+
+namespace zemlato {
+namespace {
+
+class GenreLabelsTest : public testing::ApplicationTest {
+ protected:
+  QColor ButtonFace() const { return labels.palette().color(QPalette::Button); }
+
+  GenreLabels labels;
+};
+
+TEST_F(GenreLabelsTest, ThirtyEightNarrowLabelsWithTheHintStartIgnored) {
+  for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
+    auto* label = labels.findChild<QWidget*>(QString("lll%1").arg(genre));
+    ASSERT_NE(label, nullptr) << genre;
+    EXPECT_TRUE(label->toolTip().startsWith("Кликнуть для отбора ТОЛЬКО этого жанра"));
+    EXPECT_GT(label->height(), 4 * label->width()) << "caption runs top to bottom";
+    EXPECT_EQ(labels.State(genre), GenreLabelState::Ignore);
+    EXPECT_EQ(labels.Colour(genre), ButtonFace());
+  }
+  EXPECT_EQ(labels.findChild<QWidget*>("lll39"), nullptr);
+}
+
+TEST_F(GenreLabelsTest, ColoursFollowStateOverRowGenreAndClickOverAll) {
+  std::bitset<kGenreLabelCount> row;
+  row.set(0).set(1).set(2);  // the row has Action, Adventure, Comedy
+  labels.SetState(2, GenreLabelState::Include);
+  labels.SetState(3, GenreLabelState::Exclude);
+  labels.SetState(4, GenreLabelState::Exclude);
+  labels.SetRowGenres(row);
+  EXPECT_EQ(labels.Colour(1), kGenreOfRowColour);
+  EXPECT_EQ(labels.Colour(2), kGenreIncludeColour);
+  EXPECT_EQ(labels.Colour(3), kGenreExcludeColour);
+  EXPECT_EQ(labels.Colour(4), kGenreExcludeColour);
+  EXPECT_EQ(labels.Colour(5), ButtonFace());
+
+  labels.MarkClicked(2);
+  EXPECT_EQ(labels.Colour(2), kGenreClickedColour);
+  labels.SetRowGenres(row);  // the list was rebuilt
+  EXPECT_EQ(labels.Colour(2), kGenreIncludeColour);
+  labels.MarkClicked(5);
+  labels.SetState(5, GenreLabelState::Ignore);
+  EXPECT_EQ(labels.Colour(5), ButtonFace());
+
+  // Genre numbers outside 1..38 change nothing.
+  labels.SetState(0, GenreLabelState::Include);
+  labels.SetState(39, GenreLabelState::Include);
+  labels.MarkClicked(39);
+  EXPECT_EQ(labels.State(39), GenreLabelState::Ignore);
+}
+
+TEST_F(GenreLabelsTest, ClicksAndAcceleratorsReportTheirGenre) {
+  ASSERT_TRUE(testing::ShowActive(labels));
+  QSignalSpy clicks(&labels, &GenreLabels::Clicked);
+  QTest::mouseClick(labels.findChild<QWidget*>("lll7"), Qt::LeftButton);
+  QTest::mouseClick(labels.findChild<QWidget*>("lll7"), Qt::RightButton);
+  QTest::keyClick(&labels, Qt::Key_C, Qt::AltModifier);                        // Comedy
+  QTest::keyClick(&labels, Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);    // Detective
+  QTest::keyClick(&labels, Qt::Key_BracketLeft, Qt::AltModifier);              // Kids
+  ASSERT_EQ(clicks.size(), 4);
+  EXPECT_EQ(clicks[0][0].toInt(), 7);
+  EXPECT_EQ(clicks[1][0].toInt(), 3);
+  EXPECT_EQ(clicks[2][0].toInt(), 35);
+  EXPECT_EQ(clicks[3][0].toInt(), 27);
+}
+
+}  // namespace
+}  // namespace zemlato

@@ -1,0 +1,92 @@
+// The progress window: a titled frame without buttons above the main window
+// and centred on it, the busy cursor only while shown, its text, and the
+// progress scope's show / hide cycle also when the work fails.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <stdexcept>
+
+#include "app/Progress.h"
+#include "tests/support/QtTestApplication.h"
+#include "window/MainWindow.h"
+#include "window/ProgressWindow.h"
+
+namespace zemlato {
+namespace {
+
+class ProgressWindowTest : public testing::ApplicationTest {
+ protected:
+  ProgressWindowTest() { main.show(); }
+
+  static bool BusyCursor() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+  }
+
+  testing::ScriptedDialogs dialogs;
+  MainWindow main{dialogs};
+  ProgressWindow& progress = main.Progress();
+};
+
+TEST_F(ProgressWindowTest, IsAFramedTopWindowWithoutButtonsAndHiddenAtStart) {
+  const Qt::WindowFlags flags = progress.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::Dialog));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+    EXPECT_FALSE(flags.testFlag(button)) << button;
+  EXPECT_EQ(progress.windowTitle(), "In progress...");
+  EXPECT_EQ(progress.size(), QSize(219, 85));
+  EXPECT_EQ(progress.parentWidget(), &main);
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_EQ(progress.Text(), " ");
+  auto* label = progress.findChild<QLabel*>("Label1");
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->wordWrap());
+  EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(label->font().pointSize(), 12);
+}
+
+TEST_F(ProgressWindowTest, ShowsCentredOnTheMainWindowWithTheBusyCursorUntilHidden) {
+  main.move(300, 200);
+  progress.SetText(u"Загрузка 1 из 3");
+  progress.Show();
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_EQ(progress.Text(), "Загрузка 1 из 3");
+  EXPECT_LE((progress.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+  EXPECT_TRUE(BusyCursor());
+  progress.Show();  // a second show does not stack the cursor
+  progress.Hide();
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_FALSE(BusyCursor());
+}
+
+TEST_F(ProgressWindowTest, RefusesToBeClosedByTheUser) {
+  progress.Show();
+  EXPECT_FALSE(progress.close());
+  EXPECT_TRUE(progress.isVisible());
+  progress.Hide();
+}
+
+TEST_F(ProgressWindowTest, ScopeShowsWhileTheWorkRunsAndHidesWhenItThrows) {
+  bool shownDuringWork = false;
+  EXPECT_THROW(
+      {
+        ProgressScope scope(progress, u"Building title index...");
+        shownDuringWork = progress.isVisible() && progress.Text() == "Building title index...";
+        scope.SetText(u"record 2");
+        EXPECT_EQ(progress.Text(), "record 2");
+        throw std::runtime_error("work failed");
+      },
+      std::runtime_error);
+  EXPECT_TRUE(shownDuringWork);
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_FALSE(BusyCursor());
+}
+
+}  // namespace
+}  // namespace zemlato

@@ -1,0 +1,68 @@
+// The progress window and its show / repaint / hide cycle.
+#include "window/ProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "window/Fonts.h"
+
+namespace zemlato {
+
+ProgressWindow::ProgressWindow(QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowStaysOnTopHint),
+      label_(new QLabel(" ", this)) {
+  setObjectName("Form2");
+  setWindowTitle("In progress...");
+  setFixedSize(219, 85);
+  setCursor(Qt::WaitCursor);
+  setFocusPolicy(Qt::NoFocus);
+  label_->setObjectName("Label1");
+  label_->setAlignment(Qt::AlignCenter);
+  label_->setWordWrap(true);
+  label_->setAttribute(Qt::WA_TranslucentBackground);
+  label_->setFont(ArialFont(12));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(label_);
+}
+
+ProgressWindow::~ProgressWindow() { Hide(); }
+
+void ProgressWindow::SetText(const std::u16string& text) {
+  label_->setText(QString::fromStdU16String(text));
+}
+
+void ProgressWindow::Show() {
+  if (!cursorSet_) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorSet_ = true;
+  }
+  show();
+  // Centred once shown, when the frame's size is known.
+  if (const QWidget* owner = parentWidget()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    move(frame.topLeft());
+  }
+  raise();
+}
+
+void ProgressWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void ProgressWindow::Hide() {
+  hide();
+  if (cursorSet_) {
+    QGuiApplication::restoreOverrideCursor();
+    cursorSet_ = false;
+  }
+}
+
+QString ProgressWindow::Text() const { return label_->text(); }
+
+void ProgressWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace zemlato

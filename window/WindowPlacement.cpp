@@ -1,0 +1,54 @@
+// The window position store: keys "Left" and "Top" and the list of column
+// widths "RxDBGrid1" in section "www".
+#include "window/WindowPlacement.h"
+
+#include <QHeaderView>
+#include <QSettings>
+#include <QTableView>
+#include <QWidget>
+#include <memory>
+
+namespace zemlato {
+namespace {
+
+constexpr const char* kSection = "www";
+constexpr const char* kLeft = "Left";
+constexpr const char* kTop = "Top";
+constexpr const char* kTitleGridColumns = "RxDBGrid1";
+
+// Opens the store at its current path (tests move it between runs).
+std::unique_ptr<QSettings> OpenStore() {
+  auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "qqq");
+  store->beginGroup(kSection);
+  return store;
+}
+
+}  // namespace
+
+void SaveWindowPlacement(const QWidget& window, const QTableView& titleGrid) {
+  const std::unique_ptr<QSettings> store = OpenStore();
+  store->setValue(kLeft, window.x());
+  store->setValue(kTop, window.y());
+  QVariantList widths;
+  for (int column = 0; column < titleGrid.horizontalHeader()->count(); ++column)
+    widths.append(titleGrid.columnWidth(column));
+  store->setValue(kTitleGridColumns, widths);
+}
+
+void RestoreWindowPlacement(QWidget& window, QTableView& titleGrid) {
+  const std::unique_ptr<QSettings> store = OpenStore();
+  bool leftOk = false;
+  bool topOk = false;
+  const int left = store->value(kLeft).toInt(&leftOk);
+  const int top = store->value(kTop).toInt(&topOk);
+  if (leftOk && topOk) window.move(left, top);
+  const QVariantList widths = store->value(kTitleGridColumns).toList();
+  if (widths.size() != titleGrid.horizontalHeader()->count()) return;
+  for (int column = 0; column < widths.size(); ++column) {
+    bool ok = false;
+    const int width = widths[column].toInt(&ok);
+    if (ok && width > 0) titleGrid.setColumnWidth(column, width);
+  }
+}
+
+}  // namespace zemlato

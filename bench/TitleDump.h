@@ -3,6 +3,8 @@
 // catalogue titles.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -12,19 +14,32 @@
 
 namespace bench {
 
-// Every title of the dump at `path`, in file order, as UTF-16.
-inline std::vector<std::u16string> ReadDumpTitles(const std::string& path) {
+// One line of the dump: the AID and the title as UTF-16.
+struct TDumpEntry {
+  int32_t AID = 0;
+  std::u16string Title;
+};
+
+// Every entry of the dump at `path`, in file order.
+inline std::vector<TDumpEntry> ReadDumpEntries(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<std::u16string> titles;
+  std::vector<TDumpEntry> entries;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     size_t bar = line.find('|');
     for (int field = 1; field < 3 && bar != std::string::npos; ++field) bar = line.find('|', bar + 1);
     if (bar == std::string::npos) continue;
-    titles.push_back(platform::Utf8ToWide(line.substr(bar + 1)));
+    entries.push_back({std::atoi(line.c_str()), platform::Utf8ToWide(line.substr(bar + 1))});
   }
+  return entries;
+}
+
+// Every title of the dump at `path`, in file order, as UTF-16.
+inline std::vector<std::u16string> ReadDumpTitles(const std::string& path) {
+  std::vector<std::u16string> titles;
+  for (TDumpEntry& entry : ReadDumpEntries(path)) titles.push_back(std::move(entry.Title));
   return titles;
 }
 

@@ -170,6 +170,7 @@ void TKestrinAO::Execute(bool materialize) {
   } else {
     result_->SetIndex(-1);
   }
+  ReleaseInputs();
 }
 
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeAll() {

@@ -133,6 +133,8 @@ class TKestrinAO : public TKestrinExprOperator {
   virtual void GetSourceValue(TKestrinVariant& value, int32_t column) = 0;
   // True when the rows come filtered already (a table scan's filter).
   virtual bool FilterAppliedByScan() const { return false; }
+  // Frees the inputs once the result table holds the rows.
+  virtual void ReleaseInputs() {}
   // Binds the filter to what it is evaluated on (this operator's columns).
   virtual void BindFilter() {
     if (filter_) filter_->AssignAO(this);

@@ -29,6 +29,10 @@ class TKestrinAOGroupBy : public TKestrinAO {
 
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
+  void ReleaseInputs() override {
+    rows_.reset();
+    child_.reset();
+  }
 
  private:
   void NextGroup();

@@ -69,6 +69,14 @@ void TKestrinAOJoin::Execute(bool materialize) {
   TKestrinAO::Execute(materialize);
 }
 
+void TKestrinAOJoin::ReleaseInputs() {
+  scan_ = nullptr;
+  lookup_.reset();
+  match_.reset();
+  left_.reset();
+  right_.reset();
+}
+
 void TKestrinAOJoin::GetSourceValue(TKestrinVariant& value, int32_t column) {
   const TKestrinFieldLink& link = Column(column);
   bool leftSide = column < leftCount_;

@@ -42,6 +42,7 @@ class TKestrinAOJoin : public TKestrinAO {
 
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
+  void ReleaseInputs() override;
 
  private:
   // From the current scanned row on, stands on the next output row.

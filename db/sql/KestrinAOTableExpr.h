@@ -21,6 +21,7 @@ class TKestrinAOTableExpr : public TKestrinAO {
 
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
+  void ReleaseInputs() override { query_.reset(); }
 
  private:
   std::unique_ptr<TKestrinAO> query_;

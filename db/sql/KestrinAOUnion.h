@@ -32,6 +32,10 @@ class TKestrinAOUnion : public TKestrinAO {
 
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
+  void ReleaseInputs() override {
+    left_.reset();
+    right_.reset();
+  }
 
  private:
   // Skips left rows the right result decides against (EXCEPT, INTERSECT).

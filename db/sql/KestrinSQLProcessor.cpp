@@ -38,18 +38,20 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
   TKestrinAdvancedFieldType GetFirstColumnType() override {
     return result_->Column(result_->Projection()[0]).Type;
   }
-  bool LocateFirstColumn(const TKestrinVariant& key) override {
+  bool AnyFirstColumn(const std::function<bool(const TKestrinVariant&)>& test) override {
     TKestrinSQLTableCursor& rows = *result_->Result();
     TKestrinVariant value;
     for (bool on = rows.First(); on; on = rows.Next()) {
       rows.ReadField(result_->ResultFields()[0], value);
-      if (key.GetIsNull() || value.GetIsNull()) {
-        if (key.GetIsNull() && value.GetIsNull()) return true;
-        continue;
-      }
-      if (value.Compare(key, false, false, false) == cmprEqual) return true;
+      if (test(value)) return true;
     }
     return false;
+  }
+  bool LocateFirstColumn(const TKestrinVariant& key) override {
+    return AnyFirstColumn([&](const TKestrinVariant& value) {
+      if (key.GetIsNull() || value.GetIsNull()) return key.GetIsNull() && value.GetIsNull();
+      return value.Compare(key, false, false, false) == cmprEqual;
+    });
   }
 
  private:

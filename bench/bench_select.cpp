@@ -225,22 +225,22 @@ const std::vector<TMeasure>& Measures() {
 
 std::map<std::string, double> Seconds;
 
+// Registers `<measure>/<side>`: `sql` run on `side` once per iteration.
+template <typename Side>
+void RegisterSide(const std::string& name, Side& (*side)(), const std::string& sql) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [side, sql](benchmark::State& state) {
+                                 int64_t rows = 0;
+                                 for (auto _ : state) rows = side().Run(sql);
+                                 state.counters["rows"] = static_cast<double>(rows);
+                               })
+      ->Unit(benchmark::kMillisecond);
+}
+
 void Register() {
   for (const TMeasure& m : Measures()) {
-    benchmark::RegisterBenchmark((std::string(m.name) + "/ours").c_str(),
-                                 [&m](benchmark::State& state) {
-                                   int64_t rows = 0;
-                                   for (auto _ : state) rows = Ours().Run(m.ours);
-                                   state.counters["rows"] = static_cast<double>(rows);
-                                 })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(m.name) + "/sqlite").c_str(),
-                                 [&m](benchmark::State& state) {
-                                   int64_t rows = 0;
-                                   for (auto _ : state) rows = Peer().Run(m.sqlite);
-                                   state.counters["rows"] = static_cast<double>(rows);
-                                 })
-        ->Unit(benchmark::kMillisecond);
+    RegisterSide(std::string(m.name) + "/ours", Ours, m.ours);
+    RegisterSide(std::string(m.name) + "/sqlite", Peer, m.sqlite);
   }
 }
 

@@ -175,11 +175,13 @@ void TKestrinAO::Execute(bool materialize) {
 
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeAll() {
   std::vector<int32_t> columns;
+  for (int32_t i = 0; i < ColumnCount(); ++i) columns.push_back(i);
+  return MaterializeColumns(columns);
+}
+
+std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeColumns(const std::vector<int32_t>& columns) {
   std::vector<std::string> names;
-  for (int32_t i = 0; i < ColumnCount(); ++i) {
-    columns.push_back(i);
-    names.push_back(columns_[static_cast<size_t>(i)].Name);
-  }
+  for (int32_t column : columns) names.push_back(Column(column).Name);
   auto cursor = CreateResultTable(columns, UniqueSQLNames(names));
   Fill(*cursor, columns, 0, false);
   cursor->SetIndex(-1);

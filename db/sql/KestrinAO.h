@@ -91,6 +91,8 @@ class TKestrinAO : public TKestrinExprOperator {
   // whose field i is column i; the operator's inputs are not needed
   // afterwards.
   std::unique_ptr<TKestrinSQLTableCursor> MaterializeAll();
+  // The same for the columns `columns` only: field i is column columns[i].
+  std::unique_ptr<TKestrinSQLTableCursor> MaterializeColumns(const std::vector<int32_t>& columns);
 
   // Sets the chosen columns from the select list (all columns for an empty
   // list); 10305 "Cannot find field %s" for an unknown column.

@@ -22,18 +22,47 @@ TKestrinAOGroupBy::TKestrinAOGroupBy(TKestrinAOContext& context, std::unique_ptr
 
 void TKestrinAOGroupBy::Execute(bool materialize) {
   child_->Execute(false);
-  rows_ = child_->MaterializeAll();
+  // Only the input columns that something reads are copied.
+  BindFilter();
+  std::vector<bool> used(static_cast<size_t>(child_->ColumnCount()), false);
+  auto use = [&](int32_t column) {
+    if (column >= 0 && column < child_->ColumnCount()) used[static_cast<size_t>(column)] = true;
+  };
+  for (int32_t column : groupColumns_) use(column);
+  for (int32_t column : projection_) use(column);
+  std::vector<TKestrinExpression*> expressions;
+  for (TKestrinFieldLink& link : columns_)
+    if (link.Expression) expressions.push_back(link.Expression.get());
+  if (filter_) expressions.push_back(filter_.get());
+  for (TKestrinExpression* expression : expressions)
+    for (TKestrinExprNodeField* field : expression->FieldNodes())
+      if (field->AO == this) use(field->FieldNo);
+  // A result table needs a field even when only rows are counted.
+  if (!used.empty() && std::find(used.begin(), used.end(), true) == used.end()) used[0] = true;
+  std::vector<int32_t> copied;
+  fieldOf_.assign(used.size(), -1);
+  for (size_t i = 0; i < used.size(); ++i)
+    if (used[i]) {
+      fieldOf_[i] = static_cast<int32_t>(copied.size());
+      copied.push_back(static_cast<int32_t>(i));
+    }
+  rows_ = child_->MaterializeColumns(copied);
   if (!groupColumns_.empty()) {
     std::vector<TKestrinIndexColumn> index(groupColumns_.size());
     for (size_t i = 0; i < groupColumns_.size(); ++i)
-      index[i].Name = rows_->Table().FieldDefs().GetFieldDef(groupColumns_[i])->Name;
+      index[i].Name = rows_->Table().FieldDefs().GetFieldDef(fieldOf_[static_cast<size_t>(groupColumns_[i])])->Name;
     rows_->SetIndex(CreateTemporaryIndex(rows_->Table(), rows_->State(), index));
   }
   TKestrinAO::Execute(materialize);
 }
 
 void TKestrinAOGroupBy::GetSourceValue(TKestrinVariant& value, int32_t column) {
-  rows_->ReadField(Column(column).SourceFieldNo, value, row_);
+  const TKestrinFieldLink& link = Column(column);
+  int32_t field = fieldOf_[static_cast<size_t>(link.SourceFieldNo)];
+  if (field < 0)
+    value.Clear(AdvancedFieldTypeToBaseFieldType(link.Type));
+  else
+    rows_->ReadField(field, value, row_);
 }
 
 void TKestrinAOGroupBy::InternalFirst() {

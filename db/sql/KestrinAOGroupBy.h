@@ -40,6 +40,9 @@ class TKestrinAOGroupBy : public TKestrinAO {
   std::unique_ptr<TKestrinAO> child_;
   std::vector<int32_t> groupColumns_;
   std::unique_ptr<TKestrinSQLTableCursor> rows_;
+  // Field of rows_ that holds each input column (-1: not copied, as no
+  // expression, group or result column uses it).
+  std::vector<int32_t> fieldOf_;
   std::vector<uint8_t> lastRow_;
   const uint8_t* row_ = nullptr;
   bool haveRow_ = false;

@@ -27,12 +27,16 @@ TKestrinSQLSelect::TKestrinSQLSelect(TKestrinLexer& lexer, TKestrinSQLContext& c
 
 TKestrinSQLSelect::~TKestrinSQLSelect() = default;
 
+void TKestrinSQLSelect::Configure(TKestrinExpression& expression) const {
+  expression.Params = context_.Params;
+  expression.Session = context_.Session;
+  expression.DatabaseName = context_.DatabaseName;
+  expression.InMemory = context_.InMemory;
+}
+
 std::unique_ptr<TKestrinExpression> TKestrinSQLSelect::ParseCondition() {
   auto expression = std::make_unique<TKestrinExpression>();
-  expression->Params = context_.Params;
-  expression->Session = context_.Session;
-  expression->DatabaseName = context_.DatabaseName;
-  expression->InMemory = context_.InMemory;
+  Configure(*expression);
   expression->ParseForBooleanExpression(lexer_);
   Resync();
   return expression;
@@ -127,7 +131,7 @@ void TKestrinSQLSelect::ParseSelectList() {
       lexer_.SetCurrentTokenNo(at + 2, star);
       if (star.TokenType == tktString && star.Text == "*") {
         item.TableName = token_.Text;
-        item.FieldName = "*";
+        item.FieldName.assign(1, '*');
         item.AllFieldsOfTable = true;
         Advance();
         items_.push_back(std::move(item));
@@ -136,10 +140,7 @@ void TKestrinSQLSelect::ParseSelectList() {
       lexer_.SetCurrentTokenNo(at, token_);
     }
     auto expression = std::make_shared<TKestrinExpression>();
-    expression->Params = context_.Params;
-    expression->Session = context_.Session;
-    expression->DatabaseName = context_.DatabaseName;
-    expression->InMemory = context_.InMemory;
+    Configure(*expression);
     expression->ParseForValueExpression(lexer_);
     Resync();
     if (expression->IsField()) {

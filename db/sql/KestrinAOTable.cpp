@@ -55,11 +55,14 @@ bool TKestrinAOTable::UseBaseIndexForSort() {
 }
 
 void TKestrinAOTable::Execute(bool materialize) {
-  sortedByBase_ = !sort_.empty() && UseBaseIndexForSort();
   bool computed = false;
   for (int32_t column : projection_) computed = computed || Column(column).Expression != nullptr;
-  live_ = materialize && requestLive_ && !computed && !distinct_ && topCount_ < 0 &&
-          (sort_.empty() || sortedByBase_);
+  bool canBeLive = materialize && requestLive_ && !computed && !distinct_ && topCount_ < 0;
+  // A filtered copy is read in record order and sorted afterwards: walking
+  // the whole table in index order only to keep a few rows costs more.
+  // TOP counts rows in the order they are read, so it keeps the index.
+  sortedByBase_ = !sort_.empty() && (canBeLive || !filter_ || topCount_ >= 0) && UseBaseIndexForSort();
+  live_ = canBeLive && (sort_.empty() || sortedByBase_);
   if (!live_) {
     TKestrinAO::Execute(materialize);
     return;

@@ -1,7 +1,8 @@
 // The table operator: reads one base table through a private cursor.  Its
 // filter becomes the cursor's scan filter, so record search answers what
 // an index can; an ORDER BY that an index of the table fits reads the
-// table in that index's order instead of sorting a copy; and when the
+// table in that index's order instead of sorting a copy (unless a filter
+// keeps only part of the table, which is cheaper to sort); and when the
 // statement asks for a live result and needs no copy, the result is the
 // base table itself, read through that cursor.
 #pragma once

@@ -1,6 +1,9 @@
 // The statement base; see the header.
 #include "db/sql/KestrinSQLCommand.h"
 
+#include <charconv>
+
+#include "db/sql/KestrinExprParser.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -24,6 +27,22 @@ void TKestrinSQLCommand::Expect(TReservedWord word, int32_t code) {
                             std::string(GetReservedWord(word)), token_.Text, token_.LineNo, token_.ColumnNo);
   }
   Advance();
+}
+
+int64_t TKestrinSQLCommand::IntegerValue(int32_t code, const char* format) const {
+  int64_t value = 0;
+  const char* end = token_.Text.data() + token_.Text.size();
+  auto [at, error] = std::from_chars(token_.Text.data(), end, value);
+  if (error != std::errc() || at != end) Unexpected(code, format);
+  return value;
+}
+
+TKestrinSQLCommand::TNesting::TNesting(TKestrinSQLCommand& command) : depth_(command.context_.Depth) {
+  if (++depth_ > KestrinMaxExpressionDepth) {
+    --depth_;
+    throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d", command.token_.LineNo,
+                            command.token_.ColumnNo);
+  }
 }
 
 std::vector<std::string> TKestrinSQLCommand::ParseColumnList() {

@@ -29,6 +29,9 @@ struct TKestrinSQLContext {
   bool InMemory = true;
   // The statement may return the base table itself as its result.
   bool RequestLive = false;
+  // Nesting of parenthesised queries and table references being parsed,
+  // over every statement object of the text.
+  int32_t Depth = 0;
 };
 
 class TKestrinSQLCommand {
@@ -71,6 +74,23 @@ class TKestrinSQLCommand {
   // Names of kind word, quoted or bracketed separated by commas (10407
   // "Field name expected, ..." for a missing name).
   std::vector<std::string> ParseColumnList();
+  // An integer token's value; `code` with `format` when it does not fit
+  // 64 bits.
+  int64_t IntegerValue(int32_t code, const char* format) const;
+
+  // Counts one level of nesting while a parenthesised part is parsed;
+  // 30400 "Expression is nested too deeply at line %d, column %d" past the
+  // expression parser's limit, so that no input exhausts the stack.
+  class TNesting {
+   public:
+    explicit TNesting(TKestrinSQLCommand& command);
+    ~TNesting() { --depth_; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    int32_t& depth_;
+  };
 
   TKestrinLexer& lexer_;
   TKestrinSQLContext& context_;

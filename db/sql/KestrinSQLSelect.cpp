@@ -3,6 +3,7 @@
 #include "db/sql/KestrinSQLSelect.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "db/sql/KestrinAOGroupBy.h"
 #include "db/sql/KestrinAOTable.h"
@@ -55,12 +56,12 @@ void TKestrinSQLSelect::Parse() {
   if (Is(rwTOP)) {
     Advance();
     if (token_.TokenType != tktInt) Unexpected(30158, "Integer expected, but '%s' found at line %d, column %d");
-    topCount_ = std::stoll(token_.Text);
+    topCount_ = IntegerValue(30158, "Integer expected, but '%s' found at line %d, column %d");
     Advance();
     if (token_.TokenType == tktComma) {
       Advance();
       if (token_.TokenType != tktInt) Unexpected(30159, "Integer expected, but '%s' found at line %d, column %d");
-      topFirst_ = std::stoll(token_.Text);
+      topFirst_ = IntegerValue(30159, "Integer expected, but '%s' found at line %d, column %d");
       Advance();
     }
   }
@@ -164,6 +165,7 @@ void TKestrinSQLSelect::ParseSelectList() {
 }
 
 std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference() {
+  TNesting nesting(*this);
   auto reference = std::make_unique<TKestrinTableReference>();
   reference->DatabaseName = context_.DatabaseName;
   reference->InMemory = context_.InMemory;
@@ -276,7 +278,8 @@ void TKestrinSQLSelect::ParseOrderBy() {
     }
     TKestrinSortSpecification spec;
     if (token_.TokenType == tktInt) {
-      spec.ColumnNo = static_cast<int32_t>(std::min<long long>(std::stoll(token_.Text), INT32_MAX));
+      spec.ColumnNo = static_cast<int32_t>(
+          std::min<int64_t>(IntegerValue(30187, kFieldExpected), std::numeric_limits<int32_t>::max()));
     } else if (IsName()) {
       spec.FieldName = token_.Text;
     } else {

@@ -44,6 +44,7 @@ std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParseTerm() {
 }
 
 std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParsePrimary() {
+  TNesting nesting(*this);
   if (token_.TokenType == tktLeftParenthesis) {
     Advance();
     std::unique_ptr<TKestrinQueryExprNode> inner = ParseQueryExpression();

@@ -82,8 +82,9 @@ struct TOurs {
   TOurs() {
     database.Declare("table AnimeTitlesTemp AID:integer Title:string:200");
     database.Declare("index AnimeTitlesTemp KestrinTable6Index1 AID");
-    database.Declare("table AnimeInfo AID:integer Title:string:100 type:integer parts:integer ryear:integer "
-                     "genres:string:51");
+    database.Declare(
+        "table AnimeInfo AID:integer Title:string:100 type:integer parts:integer ryear:integer "
+        "genres:string:51");
     database.Declare("index AnimeInfo Ind1 AID");
     Fill("AnimeTitlesTemp", Titles().size(), [](size_t i, std::vector<TKestrinVariant>& v) {
       v[0].SetDataAsSignedInt32(Titles()[i].aid);
@@ -154,7 +155,8 @@ struct TPeer {
       sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    bench::Check(sqlite3_prepare_v2(db, "INSERT INTO AnimeInfo VALUES(?,?,?,?,?,?)", -1, &insert, nullptr), db);
+    bench::Check(sqlite3_prepare_v2(db, "INSERT INTO AnimeInfo VALUES(?,?,?,?,?,?)", -1, &insert, nullptr),
+                 db);
     for (const TInfo& i : Infos()) {
       sqlite3_bind_int(insert, 1, i.aid);
       sqlite3_bind_text(insert, 2, i.title.c_str(), static_cast<int>(i.title.size()), SQLITE_STATIC);
@@ -228,13 +230,11 @@ std::map<std::string, double> Seconds;
 // Registers `<measure>/<side>`: `sql` run on `side` once per iteration.
 template <typename Side>
 void RegisterSide(const std::string& name, Side& (*side)(), const std::string& sql) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [side, sql](benchmark::State& state) {
-                                 int64_t rows = 0;
-                                 for (auto _ : state) rows = side().Run(sql);
-                                 state.counters["rows"] = static_cast<double>(rows);
-                               })
-      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name.c_str(), [side, sql](benchmark::State& state) {
+    int64_t rows = 0;
+    for (auto _ : state) rows = side().Run(sql);
+    state.counters["rows"] = static_cast<double>(rows);
+  })->Unit(benchmark::kMillisecond);
 }
 
 void Register() {

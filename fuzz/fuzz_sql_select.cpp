@@ -14,12 +14,11 @@ namespace {
 kestrin::sql_test::TSqlScriptRunner& Database() {
   static kestrin::sql_test::TSqlScriptRunner* runner = [] {
     auto* r = new kestrin::sql_test::TSqlScriptRunner;
-    for (const char* line : {"table T AID:integer Title:string:20 genres:string:10",
-                             "index T ByAID AID", "index T ByTitle Title/NOCASE",
-                             "row T 3030 | Naruto | A", "row T 143 | NARUTO SHIPPUUDEN | AB",
-                             "row T NULL | x | NULL", "row T 7 | Naruto | C",
-                             "table U AID:integer n:float d:date", "row U 3030 | 1.5 | NULL",
-                             "row U 7 | -2 | NULL", "row U NULL | NULL | NULL"})
+    for (const char* line :
+         {"table T AID:integer Title:string:20 genres:string:10", "index T ByAID AID",
+          "index T ByTitle Title/NOCASE", "row T 3030 | Naruto | A", "row T 143 | NARUTO SHIPPUUDEN | AB",
+          "row T NULL | x | NULL", "row T 7 | Naruto | C", "table U AID:integer n:float d:date",
+          "row U 3030 | 1.5 | NULL", "row U 7 | -2 | NULL", "row U NULL | NULL | NULL"})
       r->Declare(line);
     return r;
   }();

@@ -20,15 +20,24 @@ namespace {
 TKestrinAdvancedFieldType ResultFieldType(TKestrinAdvancedFieldType type) {
   switch (type) {
     case aftAutoInc:
-    case aftAutoIncInteger: return aftInteger;
-    case aftAutoIncShortint: return aftShortint;
-    case aftAutoIncSmallint: return aftSmallint;
-    case aftAutoIncLargeint: return aftLargeint;
-    case aftAutoIncByte: return aftByte;
-    case aftAutoIncWord: return aftWord;
-    case aftAutoIncCardinal: return aftCardinal;
-    case aftUnknown: return aftString;
-    default: return type;
+    case aftAutoIncInteger:
+      return aftInteger;
+    case aftAutoIncShortint:
+      return aftShortint;
+    case aftAutoIncSmallint:
+      return aftSmallint;
+    case aftAutoIncLargeint:
+      return aftLargeint;
+    case aftAutoIncByte:
+      return aftByte;
+    case aftAutoIncWord:
+      return aftWord;
+    case aftAutoIncCardinal:
+      return aftCardinal;
+    case aftUnknown:
+      return aftString;
+    default:
+      return type;
   }
 }
 
@@ -75,7 +84,8 @@ std::vector<int32_t> TKestrinAO::FindColumns(const std::string& fieldName, const
   std::vector<int32_t> found;
   for (int32_t i = 0; i < ColumnCount(); ++i) {
     const TKestrinFieldLink& link = columns_[static_cast<size_t>(i)];
-    if (!tableName.empty() && !SameSQLName(link.TableName, tableName) && !SameSQLName(link.TableAlias, tableName))
+    if (!tableName.empty() && !SameSQLName(link.TableName, tableName) &&
+        !SameSQLName(link.TableAlias, tableName))
       continue;
     if (link.Expression && tableName.empty() && !SameSQLName(link.Name, fieldName)) continue;
     if (fieldName == "*" ? !link.Expression
@@ -107,7 +117,8 @@ void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& item
   };
   if (items.empty()) {
     for (int32_t i = 0; i < ColumnCount(); ++i)
-      if (!columns_[static_cast<size_t>(i)].Expression) choose(i, columns_[static_cast<size_t>(i)].DisplayName);
+      if (!columns_[static_cast<size_t>(i)].Expression)
+        choose(i, columns_[static_cast<size_t>(i)].DisplayName);
   }
   for (const TKestrinSelectListItem& item : items) {
     if (item.IsExpression) {
@@ -127,13 +138,15 @@ void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& item
     }
     std::vector<int32_t> found = FindColumns(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
     if (found.empty())
-      throw EKestrinException(10305, "Cannot find field %s",
-                              item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName);
+      throw EKestrinException(
+          10305, "Cannot find field %s",
+          item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName);
     if (!item.AllFieldsOfTable && found.size() > 1)
       throw EKestrinException(10404, "Ambiguous field reference to '%s'", item.FieldName);
     for (int32_t column : found) {
       columns_[static_cast<size_t>(column)].Hidden = false;
-      choose(column, item.Pseudonym.empty() ? columns_[static_cast<size_t>(column)].DisplayName : item.Pseudonym);
+      choose(column,
+             item.Pseudonym.empty() ? columns_[static_cast<size_t>(column)].DisplayName : item.Pseudonym);
     }
   }
 }
@@ -219,8 +232,8 @@ void TKestrinAO::CountRow(int64_t& rows) {
     throw EKestrinException(30397, "Query result too large - more than %d rows", KestrinMaxIntermediateRows);
 }
 
-void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns, int32_t distinctCount,
-                      bool applyTop) {
+void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns,
+                      int32_t distinctCount, bool applyTop) {
   int32_t distinctIndex = -1;
   if (distinctCount > 0) {
     std::vector<TKestrinIndexColumn> index(static_cast<size_t>(distinctCount));

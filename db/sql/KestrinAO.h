@@ -36,9 +36,9 @@ struct TKestrinAOContext {
 
 // One item of a select list as the parser leaves it.
 struct TKestrinSelectListItem {
-  std::string TableName;         // qualifier as written, may be empty
-  bool AllFieldsOfTable = false; // T.*
-  std::string FieldName;         // plain column; "*" for T.*
+  std::string TableName;          // qualifier as written, may be empty
+  bool AllFieldsOfTable = false;  // T.*
+  std::string FieldName;          // plain column; "*" for T.*
   bool IsExpression = false;
   std::shared_ptr<TKestrinExpression> Expression;
   std::string Pseudonym;

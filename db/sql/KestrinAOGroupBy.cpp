@@ -50,7 +50,8 @@ void TKestrinAOGroupBy::Execute(bool materialize) {
   if (!groupColumns_.empty()) {
     std::vector<TKestrinIndexColumn> index(groupColumns_.size());
     for (size_t i = 0; i < groupColumns_.size(); ++i)
-      index[i].Name = rows_->Table().FieldDefs().GetFieldDef(fieldOf_[static_cast<size_t>(groupColumns_[i])])->Name;
+      index[i].Name =
+          rows_->Table().FieldDefs().GetFieldDef(fieldOf_[static_cast<size_t>(groupColumns_[i])])->Name;
     rows_->SetIndex(CreateTemporaryIndex(rows_->Table(), rows_->State(), index));
   }
   TKestrinAO::Execute(materialize);

@@ -16,7 +16,8 @@ namespace kestrin {
 class TKestrinAOGroupBy : public TKestrinAO {
  public:
   // `groupColumns` are column numbers of `child`.
-  TKestrinAOGroupBy(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> child, std::vector<int32_t> groupColumns);
+  TKestrinAOGroupBy(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> child,
+                    std::vector<int32_t> groupColumns);
 
   const std::vector<int32_t>& GroupColumns() const { return groupColumns_; }
 

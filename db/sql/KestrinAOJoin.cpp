@@ -36,10 +36,14 @@ void TKestrinAOJoin::SetJoinColumns(std::vector<int32_t> leftColumns, std::vecto
 
 TKestrinExprOperator::TFilterPassing TKestrinAOJoin::GetFilterPassing() {
   switch (type_) {
-    case ajtLeftOuter: return fpLeftOnly;
-    case ajtRightOuter: return fpRightOnly;
-    case ajtFullOuter: return fpNone;
-    default: return fpBoth;
+    case ajtLeftOuter:
+      return fpLeftOnly;
+    case ajtRightOuter:
+      return fpRightOnly;
+    case ajtFullOuter:
+      return fpNone;
+    default:
+      return fpBoth;
   }
 }
 

@@ -17,8 +17,8 @@ enum TKestrinJoinType : uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOute
 
 class TKestrinAOJoin : public TKestrinAO {
  public:
-  TKestrinAOJoin(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> left, std::unique_ptr<TKestrinAO> right,
-                 TKestrinJoinType type);
+  TKestrinAOJoin(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> left,
+                 std::unique_ptr<TKestrinAO> right, TKestrinJoinType type);
 
   // The join column pairs (column numbers of the left and the right
   // input); none makes an inner join a cross product.

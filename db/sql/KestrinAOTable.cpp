@@ -11,7 +11,8 @@ TKestrinAOTable::TKestrinAOTable(TKestrinAOContext& context, const std::string& 
                                  bool requestLive)
     : TKestrinAO(context), requestLive_(requestLive) {
   TKestrinTableData* table = context.Host.FindTableData(databaseName, tableName, inMemory);
-  if (!table) throw EKestrinException(10303, "Cannot open table %s, InMemory = %d", tableName, inMemory ? 1 : 0);
+  if (!table)
+    throw EKestrinException(10303, "Cannot open table %s, InMemory = %d", tableName, inMemory ? 1 : 0);
   base_ = std::make_unique<TKestrinSQLTableCursor>(*table, context.SessionID, context.Session);
   const TKestrinFieldDefs& fields = table->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {

@@ -13,7 +13,8 @@ namespace kestrin {
 class TKestrinAOTableExpr : public TKestrinAO {
  public:
   // `query` has been executed (its result table holds the rows).
-  TKestrinAOTableExpr(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> query, const std::string& alias);
+  TKestrinAOTableExpr(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> query,
+                      const std::string& alias);
 
   void InternalFirst() override { query_->Result()->First(); }
   void InternalNext() override { query_->Result()->Next(); }

@@ -59,8 +59,10 @@ TKestrinAOUnion::TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKe
   }
   if (columns_.empty()) {
     if (corresponding && !byNames.empty())
-      throw EKestrinException(10337, "Empty field list, item count = %d", static_cast<int32_t>(byNames.size()));
-    throw EKestrinException(10339, "Empty field list, item count = %d", static_cast<int32_t>(candidates.size()));
+      throw EKestrinException(10337, "Empty field list, item count = %d",
+                              static_cast<int32_t>(byNames.size()));
+    throw EKestrinException(10339, "Empty field list, item count = %d",
+                            static_cast<int32_t>(candidates.size()));
   }
   SetResultFields({}, !all);
 }

@@ -22,8 +22,9 @@ class TKestrinAOUnion : public TKestrinAO {
   // `corresponding` columns pair by name, limited to `byNames` when it is
   // not empty.  10339 "Empty field list, item count = %d" without any pair
   // (10337 with a BY list).
-  TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> left, std::unique_ptr<TKestrinAO> right,
-                  TKestrinUnionType type, bool all, bool corresponding, const std::vector<std::string>& byNames);
+  TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> left,
+                  std::unique_ptr<TKestrinAO> right, TKestrinUnionType type, bool all, bool corresponding,
+                  const std::vector<std::string>& byNames);
 
   void InternalFirst() override;
   void InternalNext() override;

@@ -48,12 +48,18 @@ const TKestrinVariant& TKestrinExprNodeSubQueryQuantified::GetDataValue() {
     if (tested.GetIsNull() || row.GetIsNull()) return false;
     TKestrinCompareResult c = tested.Compare(row, true, IgnoreCase, false);
     switch (Comparison) {
-      case doEQ: return c == cmprEqual;
-      case doNE: return c == cmprLower || c == cmprGreater;
-      case doGT: return c == cmprGreater;
-      case doLT: return c == cmprLower;
-      case doGE: return c == cmprGreater || c == cmprEqual;
-      default: return c == cmprLower || c == cmprEqual;
+      case doEQ:
+        return c == cmprEqual;
+      case doNE:
+        return c == cmprLower || c == cmprGreater;
+      case doGT:
+        return c == cmprGreater;
+      case doLT:
+        return c == cmprLower;
+      case doGE:
+        return c == cmprGreater || c == cmprEqual;
+      default:
+        return c == cmprLower || c == cmprEqual;
     }
   };
   bool result = All ? !Query().AnyFirstColumn([&](const TKestrinVariant& row) { return !holds(row); })

@@ -60,7 +60,8 @@ class TKestrinExprNodeSubQueryIN : public TKestrinExprNodeSubQuery {
 class TKestrinExprNodeSubQueryQuantified : public TKestrinExprNodeSubQuery {
  public:
   TKestrinExprNodeSubQueryQuantified(std::string sql, TKestrinExprSession* session,
-                                     const TKestrinSQLParams* params, TKestrinDataOperator comparison, bool all)
+                                     const TKestrinSQLParams* params, TKestrinDataOperator comparison,
+                                     bool all)
       : TKestrinExprNodeSubQuery(std::move(sql), session, params), Comparison(comparison), All(all) {}
   const TKestrinVariant& GetDataValue() override;
   TKestrinAdvancedFieldType GetDataType() override { return aftBoolean; }

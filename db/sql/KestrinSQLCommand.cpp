@@ -15,8 +15,8 @@ TKestrinSQLCommand::TKestrinSQLCommand(TKestrinLexer& lexer, TKestrinSQLContext&
 
 void TKestrinSQLCommand::Unexpected(int32_t code, const char* format) const {
   if (AtEnd())
-    throw EKestrinException(30161, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
-                            lexer_.EndColumnNo());
+    throw EKestrinException(30161, "Unexpected end of SQL command found at line %d, column %d",
+                            lexer_.EndLineNo(), lexer_.EndColumnNo());
   throw EKestrinException(code, format, token_.Text, token_.LineNo, token_.ColumnNo);
 }
 
@@ -40,8 +40,8 @@ int64_t TKestrinSQLCommand::IntegerValue(int32_t code, const char* format) const
 TKestrinSQLCommand::TNesting::TNesting(TKestrinSQLCommand& command) : depth_(command.context_.Depth) {
   if (++depth_ > KestrinMaxExpressionDepth) {
     --depth_;
-    throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d", command.token_.LineNo,
-                            command.token_.ColumnNo);
+    throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d",
+                            command.token_.LineNo, command.token_.ColumnNo);
   }
 }
 

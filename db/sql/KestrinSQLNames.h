@@ -11,7 +11,9 @@
 
 namespace kestrin {
 
-inline bool SameSQLName(std::string_view a, std::string_view b) { return platform::CompareAnsi(a, b, true) == 0; }
+inline bool SameSQLName(std::string_view a, std::string_view b) {
+  return platform::CompareAnsi(a, b, true) == 0;
+}
 
 // `names` with every name equal (ignoring case) to an earlier one renamed:
 // "_1" appended, and while that is taken too, "2", "3", ... appended.

@@ -86,7 +86,8 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
   statement_.reset();
   rowsAffected_ = 0;
   readOnly_ = true;
-  context_ = TKestrinSQLContext{&host_, this, params_, DatabaseName.empty() ? host_.DefaultDatabaseName() : DatabaseName,
+  context_ = TKestrinSQLContext{&host_,   this,
+                                params_,  DatabaseName.empty() ? host_.DefaultDatabaseName() : DatabaseName,
                                 InMemory, RequestLive};
   lexer_ = std::make_unique<TKestrinLexer>(sql_, params_);
   while (lexer_->GetNextCommand()) {
@@ -103,8 +104,8 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
       throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
     } else {
       throw EKestrinException(first.TokenType == tktReservedWord ? 30153 : 30154,
-                              "SQL token expected, but '%s' found at line %d, column %d", first.Text, first.LineNo,
-                              first.ColumnNo);
+                              "SQL token expected, but '%s' found at line %d, column %d", first.Text,
+                              first.LineNo, first.ColumnNo);
     }
     statement_->Parse();
     statement_->ExecSQL();

@@ -55,12 +55,14 @@ void TKestrinSQLSelect::Parse() {
   }
   if (Is(rwTOP)) {
     Advance();
-    if (token_.TokenType != tktInt) Unexpected(30158, "Integer expected, but '%s' found at line %d, column %d");
+    if (token_.TokenType != tktInt)
+      Unexpected(30158, "Integer expected, but '%s' found at line %d, column %d");
     topCount_ = IntegerValue(30158, "Integer expected, but '%s' found at line %d, column %d");
     Advance();
     if (token_.TokenType == tktComma) {
       Advance();
-      if (token_.TokenType != tktInt) Unexpected(30159, "Integer expected, but '%s' found at line %d, column %d");
+      if (token_.TokenType != tktInt)
+        Unexpected(30159, "Integer expected, but '%s' found at line %d, column %d");
       topFirst_ = IntegerValue(30159, "Integer expected, but '%s' found at line %d, column %d");
       Advance();
     }
@@ -211,8 +213,9 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference()
   if (Is(rwPASSWORD)) {
     Advance();
     if (token_.TokenType != tktQuotedString)
-      Unexpected(30178,
-                 "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
+      Unexpected(
+          30178,
+          "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
     Advance();
   }
   ParseJoins(reference);
@@ -244,7 +247,8 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
       }
     }
     Expect(rwJOIN, 30175);
-    if (AtEnd() || (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktLeftParenthesis))
+    if (AtEnd() ||
+        (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktLeftParenthesis))
       Unexpected(30176, kTableExpected);
     joined->Right = ParseTableReference();
     if (joined->JoinType != ajtCross && !joined->Natural) {
@@ -319,7 +323,7 @@ void TKestrinSQLSelect::ReplacePseudonyms(TKestrinExpression& expression) const 
 }
 
 std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext& context,
-                                                               TKestrinTableReference& reference, bool live) {
+                                                              TKestrinTableReference& reference, bool live) {
   if (reference.TableType == attTable)
     return std::make_unique<TKestrinAOTable>(context, reference.DatabaseName, reference.TableName,
                                              reference.Alias, reference.InMemory, live);
@@ -328,18 +332,19 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
     query->Execute(true);
     return std::make_unique<TKestrinAOTableExpr>(context, std::move(query), reference.Alias);
   }
-  auto join = std::make_unique<TKestrinAOJoin>(context, BuildReference(context, *reference.Left, false),
-                                               BuildReference(context, *reference.Right, false),
-                                               reference.JoinType);
+  auto join =
+      std::make_unique<TKestrinAOJoin>(context, BuildReference(context, *reference.Left, false),
+                                       BuildReference(context, *reference.Right, false), reference.JoinType);
   std::vector<int32_t> leftColumns, rightColumns;
   auto pairByName = [&](const std::string& name) {
     std::vector<int32_t> l = join->Left().FieldExists(name, ""), r = join->Right().FieldExists(name, "");
     if (l.size() != 1 || r.size() != 1)
-      throw EKestrinException(10343,
-                              "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, "
-                              "FieldExists = %d",
-                              reference.Right->TableName, name, static_cast<int32_t>(leftColumns.size()),
-                              static_cast<int32_t>(l.size() == 1 ? r.size() : l.size()));
+      throw EKestrinException(
+          10343,
+          "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, "
+          "FieldExists = %d",
+          reference.Right->TableName, name, static_cast<int32_t>(leftColumns.size()),
+          static_cast<int32_t>(l.size() == 1 ? r.size() : l.size()));
     leftColumns.push_back(l[0]);
     rightColumns.push_back(r[0]);
   };
@@ -370,7 +375,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
 }
 
 std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& context, bool live) {
-  if (HasInto()) throw EKestrinException(30396, "Statement '%s' is not supported yet", std::string("SELECT INTO"));
+  if (HasInto())
+    throw EKestrinException(30396, "Statement '%s' is not supported yet", std::string("SELECT INTO"));
   bool single = from_.size() == 1 && from_[0]->TableType == attTable;
   std::unique_ptr<TKestrinAO> tree = BuildReference(context, *from_[0], live && single);
   for (size_t i = 1; i < from_.size(); ++i) {
@@ -393,25 +399,28 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
     for (size_t i = 0; i < groupBy_.size(); ++i) {
       std::vector<int32_t> found = tree->FieldExists(groupBy_[i].FieldName, groupBy_[i].TableName);
       if (found.size() != 1)
-        throw EKestrinException(10343,
-                                "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, "
-                                "FieldExists = %d",
-                                groupBy_[i].TableName, groupBy_[i].FieldName, static_cast<int32_t>(i),
-                                static_cast<int32_t>(found.size()));
+        throw EKestrinException(
+            10343,
+            "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, "
+            "FieldExists = %d",
+            groupBy_[i].TableName, groupBy_[i].FieldName, static_cast<int32_t>(i),
+            static_cast<int32_t>(found.size()));
       groupColumns.push_back(found[0]);
     }
     auto group = std::make_unique<TKestrinAOGroupBy>(context, std::move(tree), groupColumns);
     for (const TKestrinSelectListItem& item : items_) {
       if (item.IsExpression) continue;
-      std::vector<int32_t> found = group->FieldExists(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
+      std::vector<int32_t> found =
+          group->FieldExists(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
       if (found.empty())
         throw EKestrinException(10341, "Cannot find field %s in table %s", item.FieldName, item.TableName);
       for (int32_t column : found)
         if (std::find(groupColumns.begin(), groupColumns.end(), column) == groupColumns.end())
-          throw EKestrinException(10342,
-                                  "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', "
-                                  "FieldNo = %d, Found field name = '%s'",
-                                  item.TableName, item.FieldName, column, group->Column(column).Name);
+          throw EKestrinException(
+              10342,
+              "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', "
+              "FieldNo = %d, Found field name = '%s'",
+              item.TableName, item.FieldName, column, group->Column(column).Name);
     }
     tree = std::move(group);
   }

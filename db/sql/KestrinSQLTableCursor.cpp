@@ -109,7 +109,8 @@ bool TKestrinSQLTableCursor::FindEqual(const uint8_t* key, int32_t columnCount) 
 }
 
 bool TKestrinSQLTableCursor::KeyEquals(const uint8_t* key, int32_t columnCount) {
-  return table_.IndexManager()->CompareRecordBuffersByIndex(state_.IndexID, buffer_.data(), columnCount, key) == 0;
+  return table_.IndexManager()->CompareRecordBuffersByIndex(state_.IndexID, buffer_.data(), columnCount,
+                                                            key) == 0;
 }
 
 }  // namespace kestrin

@@ -97,7 +97,9 @@ std::unique_ptr<TKestrinAO> TKestrinSQLUnion::Build(TKestrinAOContext& context, 
   left->Execute(true);
   std::unique_ptr<TKestrinAO> right = Build(context, *node.Right, false);
   right->Execute(true);
-  TKestrinUnionType type = node.Type == qetUnion ? autUnion : node.Type == qetExcept ? autExcept : autIntersect;
+  TKestrinUnionType type = node.Type == qetUnion    ? autUnion
+                           : node.Type == qetExcept ? autExcept
+                                                    : autIntersect;
   return std::make_unique<TKestrinAOUnion>(context, std::move(left), std::move(right), type, node.All,
                                            node.Corresponding, node.CorrespondingBy);
 }

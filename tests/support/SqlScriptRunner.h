@@ -138,7 +138,8 @@ class TSqlScriptRunner {
     if (words[0] == "query") {
       bool rowsort = std::find(words.begin(), words.end(), "rowsort") != words.end();
       bool names = std::find(words.begin(), words.end(), "names") != words.end();
-      auto dashes = std::find_if(body.begin(), body.end(), [](const std::string& l) { return Trim(l) == "----"; });
+      auto dashes =
+          std::find_if(body.begin(), body.end(), [](const std::string& l) { return Trim(l) == "----"; });
       std::string sql = Join({body.begin(), dashes});
       std::vector<std::string> expected;
       if (dashes != body.end())
@@ -162,7 +163,6 @@ class TSqlScriptRunner {
     }
     return "expected error " + std::to_string(code) + ", the statement succeeded:\n" + sql;
   }
-
 
  public:
   // One declaration line ("table ...", "index ...", "row ...").

@@ -35,7 +35,8 @@ class SqlProcessor : public ::testing::Test {
 using Values = std::vector<std::string>;
 
 TEST_F(SqlProcessor, RequestLiveOverOneTableReturnsTheBaseTableFilteredAndOrdered) {
-  TKestrinLocalSQLProcessor processor(db.Host(), "select Title, AID from T where AID > 15 order by AID", nullptr);
+  TKestrinLocalSQLProcessor processor(db.Host(), "select Title, AID from T where AID > 15 order by AID",
+                                      nullptr);
   processor.RequestLive = true;
   TKestrinAO* result = processor.OpenQuery();
   ASSERT_NE(result, nullptr);
@@ -68,7 +69,8 @@ TEST_F(SqlProcessor, ResultTablesGoWithTheProcessor) {
   std::vector<std::string> names;
   {
     TKestrinLocalSQLProcessor processor(
-        db.Host(), "select a.AID, count(*) from T a, T b where a.AID = b.AID group by a.AID order by 1", nullptr);
+        db.Host(), "select a.AID, count(*) from T a, T b where a.AID = b.AID group by a.AID order by 1",
+        nullptr);
     TKestrinAO* result = processor.OpenQuery();
     EXPECT_EQ(Column0(*result), (Values{"10", "20", "30", "40"}));
     db.Host().temp.GetTablesList(names);
@@ -84,8 +86,8 @@ TEST_F(SqlProcessor, LastStatementOfAScriptIsTheResultAndParametersResolve) {
   TKestrinSQLParam* low = params.AddCreated();
   low->Name = "low";
   low->SetDataAsSignedInt32(25);
-  TKestrinLocalSQLProcessor processor(db.Host(), "select AID from T; select AID from T where AID > :low order by AID",
-                                      &params);
+  TKestrinLocalSQLProcessor processor(
+      db.Host(), "select AID from T; select AID from T where AID > :low order by AID", &params);
   TKestrinAO* result = processor.OpenQuery();
   EXPECT_EQ(Column0(*result), (Values{"30", "40"}));
 }

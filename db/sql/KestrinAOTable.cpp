@@ -62,7 +62,14 @@ void TKestrinAOTable::Execute(bool materialize) {
   // A filtered copy is read in record order and sorted afterwards: walking
   // the whole table in index order only to keep a few rows costs more.
   // TOP counts rows in the order they are read, so it keeps the index.
-  sortedByBase_ = !sort_.empty() && (canBeLive || !filter_ || topCount_ >= 0) && UseBaseIndexForSort();
+  if (!baseIndexName_.empty()) {
+    const TKestrinIndexDef* index = base_->Table().IndexDefs().GetIndexDefByName(baseIndexName_);
+    if (!index) throw EKestrinException(20018, "Index not found");
+    base_->SetIndex(index->ObjectID);
+    sortedByBase_ = true;
+  } else {
+    sortedByBase_ = !sort_.empty() && (canBeLive || !filter_ || topCount_ >= 0) && UseBaseIndexForSort();
+  }
   live_ = canBeLive && (sort_.empty() || sortedByBase_);
   if (!live_) {
     TKestrinAO::Execute(materialize);

@@ -34,6 +34,9 @@ class TKestrinAOTable : public TKestrinAO {
     return live_ ? liveFields_ : TKestrinAO::ResultFields();
   }
   int64_t RowCountEstimate() { return base_->RecordCount(); }
+  // Reads the base table in the order of its index `name` (ORDER BY
+  // INDEX); 20018 "Index not found" when it has none of that name.
+  void SetBaseIndexName(const std::string& name) { baseIndexName_ = name; }
 
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
@@ -48,6 +51,7 @@ class TKestrinAOTable : public TKestrinAO {
 
   std::unique_ptr<TKestrinSQLTableCursor> base_;
   bool requestLive_;
+  std::string baseIndexName_;
   bool sortedByBase_ = false;
   bool live_ = false;
   std::vector<int32_t> liveFields_;

@@ -274,6 +274,13 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
 void TKestrinSQLSelect::ParseOrderBy() {
   Advance();
   Expect(rwBY, 30188);
+  if (Is(rwINDEX)) {
+    Advance();
+    if (!IsName()) Unexpected(11244, "Index name expected, but '%s' found at line %d, column %d");
+    orderIndex_ = token_.Text;
+    Advance();
+    return;
+  }
   do {
     if (!OrderBy.empty()) {
       Advance();
@@ -432,6 +439,11 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
     if (!having_->IsEmpty()) throw EKestrinException(30144, "Search condition is not applicable");
   }
   ApplyOrderBy(*tree, OrderBy);
+  if (!orderIndex_.empty()) {
+    auto* table = dynamic_cast<TKestrinAOTable*>(tree.get());
+    if (!table) throw EKestrinException(20018, "Index not found");
+    table->SetBaseIndexName(orderIndex_);
+  }
   return tree;
 }
 

@@ -85,6 +85,8 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
   std::unique_ptr<TKestrinExpression> where_;
   std::vector<TKestrinSelectListItem> groupBy_;
   std::unique_ptr<TKestrinExpression> having_;
+  // ORDER BY INDEX name: the rows in that index's order of the one table.
+  std::string orderIndex_;
 };
 
 // Sets the result index of an executed-to-be root from ORDER BY: by

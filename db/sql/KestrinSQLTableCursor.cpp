@@ -86,6 +86,9 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
   } else if (IsStringFieldType(def->BaseFieldType)) {
     std::string text = value.GetDataAsString();
     SetFieldData(fieldNo, defs, text.c_str(), buffer_.data());
+  } else if (value.DataType() == def->BaseFieldType && value.DataSize() >= def->MemoryDataSize) {
+    // Same type: the value's bytes are the field's.
+    SetFieldData(fieldNo, defs, value.Data(), buffer_.data());
   } else {
     TKestrinVariant converted;
     converted.Assign(value, true);

@@ -33,7 +33,9 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
     return count;
   }
   void GetFirstColumnValue(TKestrinVariant& value) override {
-    result_->Result()->ReadField(result_->ResultFields()[0], value);
+    TKestrinVariant field;
+    result_->Result()->ReadField(result_->ResultFields()[0], field);
+    value.Assign(field, true);
   }
   TKestrinAdvancedFieldType GetFirstColumnType() override {
     return result_->Column(result_->Projection()[0]).Type;

@@ -57,7 +57,7 @@ void TKestrinSQLTableCursor::ReadField(int32_t fieldNo, TKestrinVariant& value, 
   } else if (IsBLOBFieldType(def->BaseFieldType)) {
     throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet", def->Name);
   } else {
-    value.SetData(record + def->MemoryOffset, def->MemoryDataSize, def->BaseFieldType, true);
+    value.SetData(record + def->MemoryOffset, def->MemoryDataSize, def->BaseFieldType, false);
   }
 }
 

@@ -43,7 +43,8 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   int64_t RecordCount() { return table_.GetRecordCount(state_); }
 
   // Field `fieldNo` of `buffer` (the current record when null) into
-  // `value`; strings are copied.  30398 for blob fields, which result
+  // `value`, which refers to the buffer's bytes (no copy): it is valid
+  // until the buffer changes.  30398 for blob fields, which result
   // tables of this engine do not carry yet.
   void ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer = nullptr) const;
   // Makes the record buffer all null, sets field `fieldNo` from `value`

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
 #include "SqliteCount.h"
 #include "app/Markup.h"
@@ -281,25 +282,10 @@ void PeerWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// Console output as usual, and the CPU time per record of every run kept
-// for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nsPerRecord;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.time_unit == benchmark::kMillisecond)
-        nsPerRecord[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e6 / kRecords;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Records();
-  const char* measures[] = {"insert", "locate", "walk", "grid"};
   benchmark::RegisterBenchmark("insert/ours", OursInsert)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("insert/sqlite", PeerInsert)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("locate/ours", OursLocate)->Unit(benchmark::kMillisecond);
@@ -308,16 +294,5 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("walk/sqlite", PeerWalk)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("grid/ours", OursGrid)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("grid/sqlite", PeerByKey, "rowid", 1)->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  std::printf("\nCPU ns per record; ratio = ours / SQLite (below 1 means ours is faster)\n");
-  for (const char* measure : measures) {
-    double ours = reporter.nsPerRecord[std::string(measure) + "/ours"];
-    double peer = reporter.nsPerRecord[std::string(measure) + "/sqlite"];
-    std::printf("%-8s %12.1f %12.1f %8.2f\n", measure, ours, peer, peer > 0 ? ours / peer : 0.0);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunPairs(argc, argv);
 }

@@ -21,6 +21,7 @@
 
 #include "app/Markup.h"
 #include "bench/SqliteCount.h"
+#include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinMemEngine.h"
@@ -140,17 +141,6 @@ void UpperLikeSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Titles().size()));
 }
 
-// Console output as usual; CPU time per run kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> cpu;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0) cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,11 +160,5 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("upper_like/ours", UpperLikeOurs)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("upper_like/sqlite", UpperLikeSqlite)->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double o = reporter.cpu["upper_like/ours"], s = reporter.cpu["upper_like/sqlite"];
-  if (o > 0 && s > 0) std::printf("\nupper_like: ours / sqlite = %.2f (target at most 0.50)\n", o / s);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunPairs(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/SqliteCount.h"
+#include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
@@ -100,35 +101,6 @@ void SqliteSelect(benchmark::State& state, const char* pattern) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
 
-// Console output as usual, and the per-row CPU time of every run kept for
-// the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nsPerRow;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0)
-        nsPerRow[run.run_name.str()] =
-            run.GetAdjustedCPUTime() * NanosPerUnit(run.time_unit) / static_cast<double>(kRows);
-    ConsoleReporter::ReportRuns(runs);
-  }
-
- private:
-  static double NanosPerUnit(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond:
-        return 1;
-      case benchmark::kMicrosecond:
-        return 1e3;
-      case benchmark::kMillisecond:
-        return 1e6;
-      default:
-        return 1e9;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,25 +117,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("like-select" + id + "/sqlite").c_str(), SqliteSelect, p)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  std::printf("\nCPU ns per row; ratio = kestrin_like / SQLite (below 1 means ours is faster)\n");
-  std::printf("%-4s %-14s %10s %10s %10s %10s %9s %9s\n", "id", "pattern", "kestrin", "k_nocase", "strlike",
-              "select", "k/strlk", "k/select");
-  for (size_t i = 0; i < std::size(kPatterns); ++i) {
-    std::string id = "-p" + std::to_string(i);
-    auto get = [&](const char* measure, const char* side) {
-      auto it = reporter.nsPerRow.find(measure + id + "/" + side);
-      return it == reporter.nsPerRow.end() ? 0.0 : it->second;
-    };
-    double ours = get("like", "ours"), nocase = get("like-nocase", "ours");
-    double strlike = get("like", "sqlite"), select = get("like-select", "sqlite");
-    std::string shown = platform::Win1251ToUtf8(kPatterns[i]);
-    std::printf("p%-3zu %-14s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f\n", i, shown.c_str(), ours, nocase,
-                strlike, select, strlike > 0 ? ours / strlike : 0.0, select > 0 ? ours / select : 0.0);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunPairs(argc, argv);
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/Markup.h"
+#include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "platform/Codepage.h"
@@ -224,27 +225,12 @@ void SqliteLookup(benchmark::State& state, const char* column, bool byAid) {
   state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-// Console output as usual, and the CPU time per lookup of every run kept
-// for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nsPerLookup;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.time_unit == benchmark::kMicrosecond)
-        nsPerLookup[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e3 / kLookups;
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Titles();
   Ours();
   Peer();
-  const char* measures[] = {"locate_indexed", "locate_rowid", "locate_aid", "locate_scan"};
   benchmark::RegisterBenchmark("locate_indexed/ours", Locate, "ID", "BYID", false)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("locate_indexed/sqlite", SqliteLookup, "K", false)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("locate_rowid/ours", Locate, "ID", "BYID", false)->Unit(benchmark::kMicrosecond);
@@ -257,16 +243,5 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("locate_scan/sqlite", SqliteLookup, "NUM", false)
       ->Unit(benchmark::kMicrosecond)
       ->Iterations(3);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  std::printf("\nCPU ns per lookup; ratio = ours / SQLite (below 1 means ours is faster)\n");
-  for (const char* measure : measures) {
-    double ours = reporter.nsPerLookup[std::string(measure) + "/ours"];
-    double peer = reporter.nsPerLookup[std::string(measure) + "/sqlite"];
-    std::printf("%-16s %12.1f %12.1f %8.2f\n", measure, ours, peer, peer > 0 ? ours / peer : 0.0);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunPairs(argc, argv);
 }

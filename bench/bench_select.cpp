@@ -21,6 +21,7 @@
 
 #include "app/Markup.h"
 #include "bench/SqliteCount.h"
+#include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
 #include "tests/support/SqlScriptRunner.h"
 
@@ -225,8 +226,6 @@ const std::vector<TMeasure>& Measures() {
   return measures;
 }
 
-std::map<std::string, double> Seconds;
-
 // Registers `<measure>/<side>`: `sql` run on `side` once per iteration.
 template <typename Side>
 void RegisterSide(const std::string& name, Side& (*side)(), const std::string& sql) {
@@ -244,31 +243,11 @@ void Register() {
   }
 }
 
-// Keeps each run's real time per iteration, for the ratio table.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0) Seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Ours();
   Peer();
   Register();
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("\nmeasure          ours/sqlite\n");
-  for (const TMeasure& m : Measures()) {
-    double ours = Seconds[std::string(m.name) + "/ours"], peer = Seconds[std::string(m.name) + "/sqlite"];
-    if (peer > 0) std::printf("%-16s %.2f\n", m.name, ours / peer);
-  }
-  return 0;
+  return bench::RunPairs(argc, argv);
 }

@@ -41,8 +41,8 @@ struct TTitle {
 const std::vector<TTitle>& Titles() {
   static const std::vector<TTitle> titles = [] {
     std::vector<TTitle> out;
-    for (const bench::TDumpTitle& entry : bench::ReadDumpEntries())
-      out.push_back({entry.aid, zemlato::WideToCharRefs(entry.title).substr(0, 254)});
+    for (const bench::TDumpEntry& entry : bench::ReadDumpEntries())
+      out.push_back({entry.AID, zemlato::WideToCharRefs(entry.Title).substr(0, 254)});
     if (out.empty()) throw std::runtime_error("no titles in " + bench::TitlesPath());
     std::printf("titles: %zu\n", out.size());
     return out;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class TKestrinExprSubQuery {
   virtual TKestrinAdvancedFieldType GetFirstColumnType() = 0;
   // Whether a row's first column equals `key` (a null key finds a null).
   virtual bool LocateFirstColumn(const TKestrinVariant& key) = 0;
+  // Whether `test` holds for the first column of some row.
+  virtual bool AnyFirstColumn(const std::function<bool(const TKestrinVariant&)>& test) = 0;
 };
 
 // The session an expression runs in: tables by name (LASTAUTOINC) and

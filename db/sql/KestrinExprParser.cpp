@@ -273,6 +273,16 @@ TNode TKestrinExprParser::ComparisonRest(TNode left) {
   for (const auto& [text, code] : kOperators)
     if (token_.Text == text) op = code;
   Advance();
+  if (Is(rwANY) || Is(rwSOME) || Is(rwALL)) {
+    bool all = Is(rwALL);
+    Advance();
+    if (!AtSubQuery()) return nullptr;
+    auto quantified =
+        Make<TKestrinExprNodeSubQueryQuantified>(SubQueryText(), context_.Session, context_.Params, op, all);
+    quantified->IgnoreCase = context_.IgnoreCase;
+    quantified->AddChild(std::move(left));
+    return quantified;
+  }
   TNode right = RowValue();
   if (!right) return nullptr;
   auto node = Make<TKestrinExprNodeComparison>(op);

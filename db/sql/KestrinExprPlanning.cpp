@@ -217,6 +217,25 @@ void TKestrinExpression::ApplyFilterParts(TKestrinExprOperator* op, bool having)
   op->SetFilter(std::move(filter));
 }
 
+void TKestrinExpression::AndWith(TKestrinExpression& other) {
+  if (!other.root_) return;
+  TreeChanged();
+  if (!root_) {
+    root_ = std::move(other.root_);
+    return;
+  }
+  auto both = std::make_unique<TKestrinExprNodeBoolean>(doAND);
+  for (std::unique_ptr<TKestrinExprNode>* part : {&root_, &other.root_}) {
+    if ((*part)->Operator == doAND && dynamic_cast<TKestrinExprNodeBoolean*>(part->get())) {
+      for (auto& child : (*part)->Children) both->AddChild(std::move(child));
+      part->reset();
+    } else {
+      both->AddChild(std::move(*part));
+    }
+  }
+  root_ = std::move(both);
+}
+
 void TKestrinExpression::ExtractJoinConditions(TKestrinExprOperator* left, TKestrinExprOperator* right,
                                                std::vector<int32_t>& leftColumns,
                                                std::vector<int32_t>& rightColumns) {

@@ -41,6 +41,27 @@ const TKestrinVariant& TKestrinExprNodeSubQueryIN::GetDataValue() {
   return Value;
 }
 
+const TKestrinVariant& TKestrinExprNodeSubQueryQuantified::GetDataValue() {
+  if (Children.empty()) throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+  const TKestrinVariant& tested = Child(0)->GetDataValue();
+  auto holds = [&](const TKestrinVariant& row) {
+    if (tested.GetIsNull() || row.GetIsNull()) return false;
+    TKestrinCompareResult c = tested.Compare(row, true, IgnoreCase, false);
+    switch (Comparison) {
+      case doEQ: return c == cmprEqual;
+      case doNE: return c == cmprLower || c == cmprGreater;
+      case doGT: return c == cmprGreater;
+      case doLT: return c == cmprLower;
+      case doGE: return c == cmprGreater || c == cmprEqual;
+      default: return c == cmprLower || c == cmprEqual;
+    }
+  };
+  bool result = All ? !Query().AnyFirstColumn([&](const TKestrinVariant& row) { return !holds(row); })
+                    : Query().AnyFirstColumn(holds);
+  Value.SetDataAsBoolean(result);
+  return Value;
+}
+
 const TKestrinVariant& TKestrinExprNodeSubQueryExists::GetDataValue() {
   if (!evaluated_) {
     bool exists = Query().GetRecordCount() > 0;

@@ -54,6 +54,22 @@ class TKestrinExprNodeSubQueryIN : public TKestrinExprNodeSubQuery {
   const bool Not;
 };
 
+// x op ANY | SOME | ALL ( SELECT ... ): child 0 is the tested expression.
+// ANY holds when the comparison holds for some row, ALL when it holds for
+// every row (also for none); a comparison with a null is false.
+class TKestrinExprNodeSubQueryQuantified : public TKestrinExprNodeSubQuery {
+ public:
+  TKestrinExprNodeSubQueryQuantified(std::string sql, TKestrinExprSession* session,
+                                     const TKestrinSQLParams* params, TKestrinDataOperator comparison, bool all)
+      : TKestrinExprNodeSubQuery(std::move(sql), session, params), Comparison(comparison), All(all) {}
+  const TKestrinVariant& GetDataValue() override;
+  TKestrinAdvancedFieldType GetDataType() override { return aftBoolean; }
+
+  const TKestrinDataOperator Comparison;
+  const bool All;
+  bool IgnoreCase = false;
+};
+
 // [NOT] EXISTS ( SELECT ... ).
 class TKestrinExprNodeSubQueryExists : public TKestrinExprNodeSubQuery {
  public:

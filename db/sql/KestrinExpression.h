@@ -92,6 +92,12 @@ class TKestrinExpression : public TKestrinSearchExpression {
   // becomes empty.
   void ApplyFilterParts(TKestrinExprOperator* op, bool having);
 
+  // Joins `other`'s condition to this one with AND (the parts of either
+  // AND become parts of one top-level AND); `other` is left empty.
+  void AndWith(TKestrinExpression& other);
+  // The field nodes of the tree, for renaming columns before binding.
+  const std::vector<TKestrinExprNodeField*>& FieldNodes() { return Fields(); }
+
   // Takes every "=" between a column of `left` and a column of `right` out
   // of the top-level AND (or the condition itself when it is one) and
   // appends the pair's column numbers; an emptied condition becomes empty.

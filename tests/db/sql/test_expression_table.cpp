@@ -36,6 +36,9 @@ class TFakeSession : public TKestrinExprSession {
       value.SetDataAsSignedInt32(rows_.at(0));
     }
     TKestrinAdvancedFieldType GetFirstColumnType() override { return aftInteger; }
+    bool AnyFirstColumn(const std::function<bool(const TKestrinVariant&)>&) override {
+      throw std::logic_error("not asked by these tests");
+    }
     bool LocateFirstColumn(const TKestrinVariant& key) override {
       for (int32_t row : rows_)
         if (!key.GetIsNull() && key.GetDataAsSignedInt32() == row) return true;

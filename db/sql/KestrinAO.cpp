@@ -1,0 +1,254 @@
+// The operator base: columns, filtering, result fields and materialization
+// into result tables; see the header.
+#include "db/sql/KestrinAO.h"
+
+#include <algorithm>
+
+#include "db/sql/KestrinSQLHost.h"
+#include "db/sql/KestrinSQLNames.h"
+#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+namespace {
+
+// The declared type a result field of a column of `type` gets: the plain
+// integer types stand for the auto-increment ones.
+TKestrinAdvancedFieldType ResultFieldType(TKestrinAdvancedFieldType type) {
+  switch (type) {
+    case aftAutoInc:
+    case aftAutoIncInteger: return aftInteger;
+    case aftAutoIncShortint: return aftShortint;
+    case aftAutoIncSmallint: return aftSmallint;
+    case aftAutoIncLargeint: return aftLargeint;
+    case aftAutoIncByte: return aftByte;
+    case aftAutoIncWord: return aftWord;
+    case aftAutoIncCardinal: return aftCardinal;
+    case aftUnknown: return aftString;
+    default: return type;
+  }
+}
+
+// Declared size of a result field: strings need at least one character;
+// an expression that cannot tell its length gets 255.
+int32_t ResultFieldSize(TKestrinAdvancedFieldType type, int32_t size) {
+  bool text = type == aftChar || type == aftString || type == aftWideChar || type == aftWideString;
+  return text && size <= 0 ? 255 : size;
+}
+
+}  // namespace
+
+TKestrinAO::~TKestrinAO() = default;
+
+const TKestrinFieldLink& TKestrinAO::Column(int32_t n) const {
+  if (n < 0 || n >= ColumnCount())
+    throw EKestrinException(10306, "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
+  return columns_[static_cast<size_t>(n)];
+}
+
+void TKestrinAO::SetFilter(std::unique_ptr<TKestrinExpression> filter) {
+  if (filter_ && !filter_->IsEmpty())
+    filter_->AndWith(*filter);
+  else
+    filter_ = std::move(filter);
+}
+
+void TKestrinAO::First() {
+  InternalFirst();
+  SkipFiltered();
+}
+
+void TKestrinAO::Next() {
+  InternalNext();
+  SkipFiltered();
+}
+
+void TKestrinAO::SkipFiltered() {
+  if (!filter_ || FilterAppliedByScan()) return;
+  while (!InternalGetEof() && !filter_->GetResult()) InternalNext();
+}
+
+std::vector<int32_t> TKestrinAO::FindColumns(const std::string& fieldName, const std::string& tableName) {
+  std::vector<int32_t> found;
+  for (int32_t i = 0; i < ColumnCount(); ++i) {
+    const TKestrinFieldLink& link = columns_[static_cast<size_t>(i)];
+    if (!tableName.empty() && !SameSQLName(link.TableName, tableName) && !SameSQLName(link.TableAlias, tableName))
+      continue;
+    if (link.Expression && tableName.empty() && !SameSQLName(link.Name, fieldName)) continue;
+    if (fieldName == "*" ? !link.Expression
+                         : SameSQLName(link.Name, fieldName) || SameSQLName(link.SourceName, fieldName))
+      found.push_back(i);
+  }
+  return found;
+}
+
+std::vector<int32_t> TKestrinAO::FieldExists(const std::string& fieldName, const std::string& tableName) {
+  return FindColumns(fieldName, tableName);
+}
+
+void TKestrinAO::GetFieldValue(TKestrinVariant& value, int32_t column) {
+  const TKestrinFieldLink& link = Column(column);
+  if (link.Expression)
+    value.Assign(link.Expression->GetValue(true), true);
+  else
+    GetSourceValue(value, column);
+}
+
+void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& items, bool distinct) {
+  distinct_ = distinct;
+  projection_.clear();
+  resultNames_.clear();
+  auto choose = [&](int32_t column, const std::string& name) {
+    projection_.push_back(column);
+    resultNames_.push_back(name);
+  };
+  if (items.empty()) {
+    for (int32_t i = 0; i < ColumnCount(); ++i)
+      if (!columns_[static_cast<size_t>(i)].Expression) choose(i, columns_[static_cast<size_t>(i)].DisplayName);
+  }
+  for (const TKestrinSelectListItem& item : items) {
+    if (item.IsExpression) {
+      TKestrinFieldLink link;
+      link.Expression = item.Expression;
+      link.Expression->AssignAO(this);
+      link.Name = item.Pseudonym.empty() ? GetTemporaryName("Expr") : item.Pseudonym;
+      link.DisplayName = link.SourceName = link.Name;
+      link.Type = link.Expression->GetDataType();
+      link.Size = link.Expression->GetDataSize();
+      link.Precision = link.Expression->GetPrecision();
+      link.IsAggregated = link.Expression->IsAggregated();
+      link.Hidden = false;
+      columns_.push_back(std::move(link));
+      choose(ColumnCount() - 1, columns_.back().Name);
+      continue;
+    }
+    std::vector<int32_t> found = FindColumns(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
+    if (found.empty())
+      throw EKestrinException(10305, "Cannot find field %s",
+                              item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName);
+    if (!item.AllFieldsOfTable && found.size() > 1)
+      throw EKestrinException(10404, "Ambiguous field reference to '%s'", item.FieldName);
+    for (int32_t column : found) {
+      columns_[static_cast<size_t>(column)].Hidden = false;
+      choose(column, item.Pseudonym.empty() ? columns_[static_cast<size_t>(column)].DisplayName : item.Pseudonym);
+    }
+  }
+}
+
+std::vector<TKestrinExpression*> TKestrinAO::AggregatedExpressions() {
+  std::vector<TKestrinExpression*> found;
+  for (TKestrinFieldLink& link : columns_)
+    if (link.Expression && link.IsAggregated) found.push_back(link.Expression.get());
+  if (filter_ && filter_->IsAggregated()) found.push_back(filter_.get());
+  return found;
+}
+
+void TKestrinAO::Execute(bool materialize) {
+  BindFilter();
+  if (!materialize) return;
+  std::vector<std::string> names = UniqueSQLNames(resultNames_);
+  result_ = CreateResultTable(projection_, names);
+  resultFields_.clear();
+  for (size_t i = 0; i < projection_.size(); ++i) resultFields_.push_back(static_cast<int32_t>(i));
+  Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, true);
+  if (!sort_.empty() && !RowsComeSorted()) {
+    std::vector<TKestrinIndexColumn> index;
+    for (const TKestrinSortColumn& s : sort_) {
+      auto at = std::find(projection_.begin(), projection_.end(), s.Column);
+      if (at == projection_.end())
+        throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
+      TKestrinIndexColumn column;
+      column.Name = names[static_cast<size_t>(at - projection_.begin())];
+      column.Descending = s.Descending;
+      column.CaseInsensitive = s.NoCase;
+      index.push_back(column);
+    }
+    result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
+  } else {
+    result_->SetIndex(-1);
+  }
+  ReleaseInputs();
+}
+
+std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeAll() {
+  std::vector<int32_t> columns;
+  for (int32_t i = 0; i < ColumnCount(); ++i) columns.push_back(i);
+  return MaterializeColumns(columns);
+}
+
+std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeColumns(const std::vector<int32_t>& columns) {
+  std::vector<std::string> names;
+  for (int32_t column : columns) names.push_back(Column(column).Name);
+  auto cursor = CreateResultTable(columns, UniqueSQLNames(names));
+  Fill(*cursor, columns, 0, false);
+  cursor->SetIndex(-1);
+  return cursor;
+}
+
+std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std::vector<int32_t>& columns,
+                                                                      const std::vector<std::string>& names) {
+  TKestrinFieldDefs fields;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const TKestrinFieldLink& link = Column(columns[i]);
+    TKestrinFieldDef* def = fields.InternalAddCreated();
+    def->Name = names[i];
+    TKestrinAdvancedFieldType type = ResultFieldType(link.Type);
+    def->SetFieldDefDataType(type, ResultFieldSize(type, link.Size));
+  }
+  TKestrinDatabaseData& database = context_.Host.ResultDatabase();
+  TKestrinCursorState state;
+  state.SessionID = context_.SessionID;
+  do {
+    state.TableName = GetTemporaryName(KestrinTemporaryTablePrefix);
+  } while (database.TableExists(state.TableName));
+  TKestrinTableData* table = database.CreateTableData(state);
+  try {
+    table->CreateTable(state, fields, TKestrinIndexDefs(), TKestrinConstraintDefs());
+  } catch (...) {
+    database.FreeTableData(table);
+    throw;
+  }
+  return std::make_unique<TKestrinSQLTableCursor>(*table, context_.SessionID, context_.Session);
+}
+
+void TKestrinAO::CountRow(int64_t& rows) {
+  if (++rows > KestrinMaxIntermediateRows)
+    throw EKestrinException(30397, "Query result too large - more than %d rows", KestrinMaxIntermediateRows);
+}
+
+void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns, int32_t distinctCount,
+                      bool applyTop) {
+  int32_t distinctIndex = -1;
+  if (distinctCount > 0) {
+    std::vector<TKestrinIndexColumn> index(static_cast<size_t>(distinctCount));
+    for (int32_t i = 0; i < distinctCount; ++i)
+      index[static_cast<size_t>(i)].Name = cursor.Table().FieldDefs().GetFieldDef(i)->Name;
+    distinctIndex = CreateTemporaryIndex(cursor.Table(), cursor.State(), index);
+    cursor.SetIndex(distinctIndex);
+  }
+  std::vector<uint8_t> key;
+  TKestrinVariant value;
+  int64_t seen = 0, stored = 0;
+  for (First(); !GetEof(); Next()) {
+    if (applyTop && topCount_ >= 0 && stored >= topCount_) break;
+    if (applyTop && ++seen < topFirst_) continue;
+    cursor.ClearBuffer();
+    for (size_t i = 0; i < columns.size(); ++i) {
+      GetFieldValue(value, columns[i]);
+      cursor.WriteField(static_cast<int32_t>(i), value);
+    }
+    if (distinctIndex >= 0) {
+      key = cursor.Buffer();
+      if (cursor.FindEqual(key.data(), 0)) continue;
+      cursor.Buffer() = key;
+      cursor.State().RecordBuffer = cursor.Buffer().data();
+    }
+    cursor.Append();
+    CountRow(stored);
+  }
+}
+
+}  // namespace kestrin

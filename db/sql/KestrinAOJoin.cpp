@@ -1,0 +1,200 @@
+// The join operator; see the header.
+#include "db/sql/KestrinAOJoin.h"
+
+#include "db/sql/KestrinAOTable.h"
+#include "db/sql/KestrinSQLNames.h"
+#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+TKestrinAOJoin::TKestrinAOJoin(TKestrinAOContext& context, std::unique_ptr<TKestrinAO> left,
+                               std::unique_ptr<TKestrinAO> right, TKestrinJoinType type)
+    : TKestrinAO(context), left_(std::move(left)), right_(std::move(right)), type_(type) {
+  leftCount_ = left_->ColumnCount();
+  std::vector<std::string> names;
+  for (TKestrinAO* side : {left_.get(), right_.get()})
+    for (int32_t i = 0; i < side->ColumnCount(); ++i) {
+      TKestrinFieldLink link = side->Column(i);
+      link.Expression = nullptr;
+      link.Hidden = true;
+      link.SourceFieldNo = i;
+      names.push_back(link.Name);
+      columns_.push_back(std::move(link));
+    }
+  names = UniqueSQLNames(names);
+  for (size_t i = 0; i < names.size(); ++i) columns_[i].Name = columns_[i].DisplayName = names[i];
+}
+
+void TKestrinAOJoin::SetJoinColumns(std::vector<int32_t> leftColumns, std::vector<int32_t> rightColumns) {
+  leftColumns_ = std::move(leftColumns);
+  rightColumns_ = std::move(rightColumns);
+  if (type_ == ajtCross && !leftColumns_.empty()) type_ = ajtInner;
+}
+
+TKestrinExprOperator::TFilterPassing TKestrinAOJoin::GetFilterPassing() {
+  switch (type_) {
+    case ajtLeftOuter: return fpLeftOnly;
+    case ajtRightOuter: return fpRightOnly;
+    case ajtFullOuter: return fpNone;
+    default: return fpBoth;
+  }
+}
+
+void TKestrinAOJoin::Execute(bool materialize) {
+  // Scan the left input unless the right one must keep its rows; an inner
+  // join scans the larger table and looks up in the smaller copy.
+  scanLeft_ = type_ != ajtRightOuter;
+  if (type_ == ajtInner || type_ == ajtCross) {
+    auto* leftTable = dynamic_cast<TKestrinAOTable*>(left_.get());
+    auto* rightTable = dynamic_cast<TKestrinAOTable*>(right_.get());
+    if (leftTable && rightTable) scanLeft_ = leftTable->RowCountEstimate() >= rightTable->RowCountEstimate();
+  }
+  TKestrinAO& scanned = scanLeft_ ? *left_ : *right_;
+  TKestrinAO& looked = scanLeft_ ? *right_ : *left_;
+  scanned.Execute(false);
+  looked.Execute(false);
+  lookup_ = looked.MaterializeAll();
+  const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
+  if (!lookupColumns.empty()) {
+    std::vector<TKestrinIndexColumn> index(lookupColumns.size());
+    for (size_t i = 0; i < lookupColumns.size(); ++i)
+      index[i].Name = lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name;
+    lookup_->SetIndex(CreateTemporaryIndex(lookup_->Table(), lookup_->State(), index));
+  }
+  scan_ = &scanned;
+  if (match_) match_->AssignAO(this);
+  TKestrinAO::Execute(materialize);
+}
+
+void TKestrinAOJoin::ReleaseInputs() {
+  scan_ = nullptr;
+  lookup_.reset();
+  match_.reset();
+  left_.reset();
+  right_.reset();
+}
+
+void TKestrinAOJoin::GetSourceValue(TKestrinVariant& value, int32_t column) {
+  const TKestrinFieldLink& link = Column(column);
+  bool leftSide = column < leftCount_;
+  bool scannedSide = leftSide == scanLeft_;
+  if (scannedSide ? scanNull_ : lookupNull_) {
+    value.Clear(AdvancedFieldTypeToBaseFieldType(link.Type));
+  } else if (scannedSide) {
+    scan_->GetFieldValue(value, link.SourceFieldNo);
+  } else {
+    lookup_->ReadField(link.SourceFieldNo, value);
+  }
+}
+
+bool TKestrinAOJoin::Accepts() {
+  scanNull_ = lookupNull_ = false;
+  return !match_ || match_->GetResult();
+}
+
+void TKestrinAOJoin::MarkMatched() {
+  if (type_ != ajtFullOuter) return;
+  int64_t n = TemporaryRecordNumber(lookup_->State().RecordID);
+  if (n >= static_cast<int64_t>(matched_.size())) matched_.resize(static_cast<size_t>(n) + 1, false);
+  matched_[static_cast<size_t>(n)] = true;
+}
+
+bool TKestrinAOJoin::FirstPartner() {
+  const std::vector<int32_t>& scanColumns = scanLeft_ ? leftColumns_ : rightColumns_;
+  const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
+  bool found;
+  if (scanColumns.empty()) {
+    found = lookup_->First();
+  } else {
+    lookup_->ClearBuffer();
+    TKestrinVariant value;
+    for (size_t i = 0; i < scanColumns.size(); ++i) {
+      scan_->GetFieldValue(value, scanColumns[i]);
+      try {
+        lookup_->WriteField(lookupColumns[i], value);
+      } catch (const EKestrinException& e) {
+        throw EKestrinException(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+                                scan_->Column(scanColumns[i]).Name,
+                                lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
+      }
+    }
+    key_ = lookup_->Buffer();
+    found = lookup_->FindEqual(key_.data(), static_cast<int32_t>(scanColumns.size()));
+  }
+  return found && (Accepts() || NextAcceptedPartner());
+}
+
+bool TKestrinAOJoin::NextAcceptedPartner() {
+  do {
+    if (!NextPartner()) return false;
+  } while (!Accepts());
+  return true;
+}
+
+bool TKestrinAOJoin::NextPartner() {
+  if (!lookup_->Next()) return false;
+  const std::vector<int32_t>& scanColumns = scanLeft_ ? leftColumns_ : rightColumns_;
+  return scanColumns.empty() || lookup_->KeyEquals(key_.data(), static_cast<int32_t>(scanColumns.size()));
+}
+
+void TKestrinAOJoin::SeekFromScanRow() {
+  bool keepUnmatched = type_ == ajtLeftOuter || type_ == ajtRightOuter || type_ == ajtFullOuter;
+  for (; !scan_->GetEof(); scan_->Next()) {
+    if (FirstPartner()) {
+      MarkMatched();
+      return;
+    }
+    if (keepUnmatched) {
+      scanNull_ = false;
+      lookupNull_ = true;
+      return;
+    }
+  }
+  if (type_ == ajtFullOuter && !unmatchedPhase_) {
+    unmatchedPhase_ = true;
+    scanNull_ = true;
+    lookupNull_ = false;
+    lookup_->SetIndex(-1);
+    lookup_->First();
+    SkipMatchedLookups();
+    return;
+  }
+  eof_ = true;
+}
+
+void TKestrinAOJoin::SkipMatchedLookups() {
+  while (!lookup_->Eof()) {
+    int64_t n = TemporaryRecordNumber(lookup_->State().RecordID);
+    if (n >= static_cast<int64_t>(matched_.size()) || !matched_[static_cast<size_t>(n)]) return;
+    lookup_->Next();
+  }
+  eof_ = true;
+}
+
+void TKestrinAOJoin::InternalFirst() {
+  eof_ = false;
+  unmatchedPhase_ = false;
+  matched_.clear();
+  scan_->First();
+  SeekFromScanRow();
+  if (!eof_) CountRow(produced_);
+}
+
+void TKestrinAOJoin::InternalNext() {
+  if (eof_) return;
+  if (unmatchedPhase_) {
+    lookup_->Next();
+    SkipMatchedLookups();
+  } else if (!lookupNull_ && NextAcceptedPartner()) {
+    MarkMatched();
+  } else {
+    scan_->Next();
+    SeekFromScanRow();
+  }
+  if (!eof_) CountRow(produced_);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,59 @@
+// The statement base; see the header.
+#include "db/sql/KestrinSQLCommand.h"
+
+#include <charconv>
+
+#include "db/sql/KestrinExprParser.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+TKestrinSQLCommand::TKestrinSQLCommand(TKestrinLexer& lexer, TKestrinSQLContext& context)
+    : lexer_(lexer), context_(context) {
+  lexer_.GetCurrentToken(token_);
+}
+
+void TKestrinSQLCommand::Unexpected(int32_t code, const char* format) const {
+  if (AtEnd())
+    throw EKestrinException(30161, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
+  throw EKestrinException(code, format, token_.Text, token_.LineNo, token_.ColumnNo);
+}
+
+void TKestrinSQLCommand::Expect(TReservedWord word, int32_t code) {
+  if (!Is(word)) {
+    if (AtEnd()) Unexpected(code, "");
+    throw EKestrinException(code, "Token '%s' expected, but '%s' found at line %d, column %d",
+                            std::string(GetReservedWord(word)), token_.Text, token_.LineNo, token_.ColumnNo);
+  }
+  Advance();
+}
+
+int64_t TKestrinSQLCommand::IntegerValue(int32_t code, const char* format) const {
+  int64_t value = 0;
+  const char* end = token_.Text.data() + token_.Text.size();
+  auto [at, error] = std::from_chars(token_.Text.data(), end, value);
+  if (error != std::errc() || at != end) Unexpected(code, format);
+  return value;
+}
+
+TKestrinSQLCommand::TNesting::TNesting(TKestrinSQLCommand& command) : depth_(command.context_.Depth) {
+  if (++depth_ > KestrinMaxExpressionDepth) {
+    --depth_;
+    throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d", command.token_.LineNo,
+                            command.token_.ColumnNo);
+  }
+}
+
+std::vector<std::string> TKestrinSQLCommand::ParseColumnList() {
+  std::vector<std::string> names;
+  do {
+    if (!names.empty()) Advance();
+    if (!IsName()) Unexpected(10407, "Field name expected, but '%s' found at line %d, column %d");
+    names.push_back(token_.Text);
+    Advance();
+  } while (token_.TokenType == tktComma);
+  return names;
+}
+
+}  // namespace kestrin

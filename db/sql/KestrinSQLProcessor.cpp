@@ -1,0 +1,119 @@
+// The SQL processor's dispatch of statements and its subqueries; see the
+// header.
+#include "db/sql/KestrinSQLProcessor.h"
+
+#include "db/sql/KestrinAO.h"
+#include "db/sql/KestrinSQLHost.h"
+#include "db/sql/KestrinSQLUnion.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+namespace {
+
+// A subquery: its own processor over the subquery's text, read through
+// the first column of its result.
+class TProcessorSubQuery : public TKestrinExprSubQuery {
+ public:
+  TProcessorSubQuery(TKestrinSQLHost& host, const std::string& sql, const TKestrinSQLParams* params)
+      : processor_(host, sql, params) {}
+
+  void Open() override {
+    result_ = processor_.OpenQuery();
+    if (!result_ || result_->ResultFields().empty())
+      throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+    result_->Result()->First();
+  }
+  int64_t GetRecordCount() override {
+    int64_t count = 0;
+    TKestrinSQLTableCursor& rows = *result_->Result();
+    for (bool on = rows.First(); on; on = rows.Next()) ++count;
+    rows.First();
+    return count;
+  }
+  void GetFirstColumnValue(TKestrinVariant& value) override {
+    result_->Result()->ReadField(result_->ResultFields()[0], value);
+  }
+  TKestrinAdvancedFieldType GetFirstColumnType() override {
+    return result_->Column(result_->Projection()[0]).Type;
+  }
+  bool AnyFirstColumn(const std::function<bool(const TKestrinVariant&)>& test) override {
+    TKestrinSQLTableCursor& rows = *result_->Result();
+    TKestrinVariant value;
+    for (bool on = rows.First(); on; on = rows.Next()) {
+      rows.ReadField(result_->ResultFields()[0], value);
+      if (test(value)) return true;
+    }
+    return false;
+  }
+  bool LocateFirstColumn(const TKestrinVariant& key) override {
+    return AnyFirstColumn([&](const TKestrinVariant& value) {
+      if (key.GetIsNull() || value.GetIsNull()) return key.GetIsNull() && value.GetIsNull();
+      return value.Compare(key, false, false, false) == cmprEqual;
+    });
+  }
+
+ private:
+  TKestrinLocalSQLProcessor processor_;
+  TKestrinAO* result_ = nullptr;
+};
+
+}  // namespace
+
+TKestrinLocalSQLProcessor::TKestrinLocalSQLProcessor(TKestrinSQLHost& host, std::string sql,
+                                                     const TKestrinSQLParams* params)
+    : host_(host), sql_(std::move(sql)), params_(params) {}
+
+TKestrinLocalSQLProcessor::~TKestrinLocalSQLProcessor() {
+  // The statement's operators read through the lexer's tokens and values.
+  statement_.reset();
+}
+
+int32_t TKestrinLocalSQLProcessor::GetSessionID() const { return host_.GetSessionID(); }
+
+TKestrinTableData* TKestrinLocalSQLProcessor::FindTableData(const std::string& databaseName,
+                                                            const std::string& tableName, bool inMemory) {
+  return host_.FindTableData(databaseName, tableName, inMemory);
+}
+
+std::unique_ptr<TKestrinExprSubQuery> TKestrinLocalSQLProcessor::CreateSubQuery(
+    const std::string& sql, const TKestrinSQLParams* outerParams) {
+  return std::make_unique<TProcessorSubQuery>(host_, sql, outerParams ? outerParams : params_);
+}
+
+TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
+  statement_.reset();
+  rowsAffected_ = 0;
+  readOnly_ = true;
+  context_ = TKestrinSQLContext{&host_, this, params_, DatabaseName.empty() ? host_.DefaultDatabaseName() : DatabaseName,
+                                InMemory, RequestLive};
+  lexer_ = std::make_unique<TKestrinLexer>(sql_, params_);
+  while (lexer_->GetNextCommand()) {
+    statement_.reset();
+    TToken first;
+    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(30146, "Blank SQL command");
+    if (first.TokenType == tktLeftParenthesis || IsReservedWord(first, rwSELECT)) {
+      statement_ = std::make_unique<TKestrinSQLUnion>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwINSERT) || IsReservedWord(first, rwUPDATE) ||
+               IsReservedWord(first, rwDELETE) || IsReservedWord(first, rwCREATE) ||
+               IsReservedWord(first, rwDROP) || IsReservedWord(first, rwALTER) ||
+               IsReservedWord(first, rwRENAME) || IsReservedWord(first, rwSTART) ||
+               IsReservedWord(first, rwCOMMIT) || IsReservedWord(first, rwROLLBACK)) {
+      throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
+    } else {
+      throw EKestrinException(first.TokenType == tktReservedWord ? 30153 : 30154,
+                              "SQL token expected, but '%s' found at line %d, column %d", first.Text, first.LineNo,
+                              first.ColumnNo);
+    }
+    statement_->Parse();
+    statement_->ExecSQL();
+    rowsAffected_ += statement_->RowsAffected();
+  }
+  TKestrinAO* result = statement_ ? statement_->ResultOperator() : nullptr;
+  readOnly_ = !(result && RequestLive && result->IsLive());
+  if (result && result->Result()) result->Result()->First();
+  return result;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,115 @@
+// The operators' private table cursor; see the header.
+#include "db/sql/KestrinSQLTableCursor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "db/storage/KestrinBTree.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+TKestrinSQLTableCursor::TKestrinSQLTableCursor(TKestrinTableData& table, int32_t sessionID,
+                                               TKestrinExprSession* session)
+    : table_(table), session_(session) {
+  state_.SessionID = sessionID;
+  state_.TableName = table.TableName();
+  table_.OpenTable(state_);
+  table_.InitCursor(state_);
+  buffer_.assign(static_cast<size_t>(table_.RecordBufferSize()), 0);
+  state_.RecordBuffer = buffer_.data();
+}
+
+TKestrinSQLTableCursor::~TKestrinSQLTableCursor() { table_.CloseTable(state_); }
+
+void TKestrinSQLTableCursor::SetIndex(int32_t objectID) {
+  state_.IndexID = objectID;
+  state_.RecordBitmap.Clear();
+  state_.BeforeFirst = true;
+  state_.AfterLast = false;
+}
+
+void TKestrinSQLTableCursor::SetFilter(TKestrinSearchExpression* filter) {
+  state_.SQLFilter = filter;
+  state_.RecordBitmap.Clear();
+}
+
+bool TKestrinSQLTableCursor::First() {
+  state_.BeforeFirst = true;
+  state_.AfterLast = false;
+  return Next();
+}
+
+bool TKestrinSQLTableCursor::Next() {
+  if (state_.AfterLast) return false;
+  if (table_.GetRecordBuffer(state_, grmNext) == grrOK) return true;
+  state_.BeforeFirst = false;
+  state_.AfterLast = true;
+  return false;
+}
+
+void TKestrinSQLTableCursor::ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer) const {
+  const TKestrinFieldDef* def = table_.FieldDefs().GetFieldDef(fieldNo);
+  const uint8_t* record = buffer ? buffer : buffer_.data();
+  if (CheckNullFlag(record, fieldNo)) {
+    value.Clear(def->BaseFieldType);
+  } else if (IsBLOBFieldType(def->BaseFieldType)) {
+    throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet", def->Name);
+  } else {
+    value.SetData(record + def->MemoryOffset, def->MemoryDataSize, def->BaseFieldType, true);
+  }
+}
+
+void TKestrinSQLTableCursor::GetBlobFieldValue(int32_t fieldNo, const uint8_t*, TKestrinVariant&) {
+  throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet",
+                          table_.FieldDefs().GetFieldDef(fieldNo)->Name);
+}
+
+void TKestrinSQLTableCursor::ClearBuffer() {
+  std::fill(buffer_.begin(), buffer_.end(), 0);
+  std::fill(buffer_.begin(), buffer_.begin() + NullFlagsSize(FieldCount()), 0xFF);
+}
+
+void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& value) {
+  const TKestrinFieldDefs& defs = table_.FieldDefs();
+  const TKestrinFieldDef* def = defs.GetFieldDef(fieldNo);
+  if (value.GetIsNull()) {
+    SetFieldData(fieldNo, defs, nullptr, buffer_.data());
+    return;
+  }
+  if (IsBLOBFieldType(def->BaseFieldType))
+    throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet", def->Name);
+  if (IsWideStringFieldType(def->BaseFieldType)) {
+    std::u16string text = value.GetDataAsWideString();
+    SetFieldData(fieldNo, defs, text.c_str(), buffer_.data());
+  } else if (IsStringFieldType(def->BaseFieldType)) {
+    std::string text = value.GetDataAsString();
+    SetFieldData(fieldNo, defs, text.c_str(), buffer_.data());
+  } else {
+    TKestrinVariant converted;
+    converted.Assign(value, true);
+    if (converted.DataType() != def->BaseFieldType) converted.Cast(def->BaseFieldType);
+    std::vector<uint8_t> data(static_cast<size_t>(def->MemoryDataSize), 0);
+    converted.CopyDataToAddress(data.data(), def->MemoryDataSize);
+    SetFieldData(fieldNo, defs, data.data(), buffer_.data());
+  }
+}
+
+void TKestrinSQLTableCursor::Append() {
+  if (!table_.InsertRecord(state_))
+    throw EKestrinException(10851, "Error - cannot copy records, error log: %s", "the record was refused");
+}
+
+bool TKestrinSQLTableCursor::FindEqual(const uint8_t* key, int32_t columnCount) {
+  state_.KeyBuffer.assign(key, key + buffer_.size());
+  state_.KeyColumnCount = columnCount;
+  if (!table_.FindKey(state_, scEqual)) return false;
+  return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
+}
+
+bool TKestrinSQLTableCursor::KeyEquals(const uint8_t* key, int32_t columnCount) {
+  return table_.IndexManager()->CompareRecordBuffersByIndex(state_.IndexID, buffer_.data(), columnCount, key) == 0;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,78 @@
+// A private cursor of the relational operators on one table's data: its
+// cursor state and record buffer, stepping in record or index order
+// through the table data, reading and writing field values as variants,
+// appending records, and looking keys up in an index.  It is also what an
+// expression binds to when it is evaluated record by record on the table
+// (a scan filter), so record search can take index conditions out of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "db/sql/KestrinExprBinding.h"
+#include "db/storage/KestrinBaseEngine.h"
+
+namespace kestrin {
+
+class TKestrinVariant;
+
+class TKestrinSQLTableCursor : public TKestrinExprCursor {
+ public:
+  // Opens `table` for session `sessionID`; the table is closed again when
+  // the cursor goes (a temporary table then frees itself with its last
+  // cursor).
+  TKestrinSQLTableCursor(TKestrinTableData& table, int32_t sessionID, TKestrinExprSession* session);
+  ~TKestrinSQLTableCursor() override;
+  TKestrinSQLTableCursor(const TKestrinSQLTableCursor&) = delete;
+  TKestrinSQLTableCursor& operator=(const TKestrinSQLTableCursor&) = delete;
+
+  TKestrinTableData& Table() const { return table_; }
+  TKestrinCursorState& State() { return state_; }
+  int32_t FieldCount() const { return table_.FieldDefs().GetCount(); }
+
+  // Walks index `objectID` (-1: record order) from now on.
+  void SetIndex(int32_t objectID);
+  // Installs a scan filter (not owned, may be null): only records that
+  // satisfy it are seen.
+  void SetFilter(TKestrinSearchExpression* filter);
+
+  // Stands on the first / next record of the view; false at the end.
+  bool First();
+  bool Next();
+  bool Eof() const { return !state_.OnRecord(); }
+  int64_t RecordCount() { return table_.GetRecordCount(state_); }
+
+  // Field `fieldNo` of `buffer` (the current record when null) into
+  // `value`; strings are copied.  30398 for blob fields, which result
+  // tables of this engine do not carry yet.
+  void ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer = nullptr) const;
+  // Makes the record buffer all null, sets field `fieldNo` from `value`
+  // (converted to the field's type), and appends the buffer as a record.
+  void ClearBuffer();
+  void WriteField(int32_t fieldNo, const TKestrinVariant& value);
+  void Append();
+
+  // Puts the cursor on the first record of the current index whose first
+  // `columnCount` key columns equal those of `key` (a record buffer of the
+  // table) and reads it; false when there is none.
+  bool FindEqual(const uint8_t* key, int32_t columnCount);
+  // Whether the current record's first `columnCount` key columns of the
+  // current index equal those of `key`.
+  bool KeyEquals(const uint8_t* key, int32_t columnCount);
+
+  std::vector<uint8_t>& Buffer() { return buffer_; }
+
+  // TKestrinExprCursor.
+  const TKestrinFieldDefs& GetFieldDefs() const override { return table_.FieldDefs(); }
+  const uint8_t* GetRecordBuffer() const override { return buffer_.data(); }
+  void GetBlobFieldValue(int32_t fieldNo, const uint8_t* buffer, TKestrinVariant& value) override;
+  TKestrinExprSession* GetSession() override { return session_; }
+
+ private:
+  TKestrinTableData& table_;
+  TKestrinExprSession* session_;
+  TKestrinCursorState state_;
+  std::vector<uint8_t> buffer_;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,119 @@
+// Query expressions: parsing the set operations over SELECTs and building
+// their operator tree; see the header.
+#include "db/sql/KestrinSQLUnion.h"
+
+#include "db/sql/KestrinSQLHost.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+void TKestrinSQLUnion::Parse() {
+  query_ = ParseQueryExpression();
+  if (!nested_ && !AtEnd()) Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+  // The ORDER BY written after the last operand sorts the whole result.
+  if (query_->Type != qetSelect)
+    if (std::vector<TKestrinSortSpecification>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
+}
+
+std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParseQueryExpression() {
+  std::unique_ptr<TKestrinQueryExprNode> left = ParseTerm();
+  while (Is(rwUNION) || Is(rwEXCEPT) || Is(rwMINUS)) {
+    auto node = std::make_unique<TKestrinQueryExprNode>();
+    node->Type = Is(rwUNION) ? qetUnion : qetExcept;
+    Advance();
+    ParseSetQuantifiers(*node);
+    node->Left = std::move(left);
+    node->Right = ParseTerm();
+    left = std::move(node);
+  }
+  return left;
+}
+
+std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParseTerm() {
+  std::unique_ptr<TKestrinQueryExprNode> left = ParsePrimary();
+  while (Is(rwINTERSECT)) {
+    auto node = std::make_unique<TKestrinQueryExprNode>();
+    node->Type = qetIntersect;
+    Advance();
+    ParseSetQuantifiers(*node);
+    node->Left = std::move(left);
+    node->Right = ParsePrimary();
+    left = std::move(node);
+  }
+  return left;
+}
+
+std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParsePrimary() {
+  TNesting nesting(*this);
+  if (token_.TokenType == tktLeftParenthesis) {
+    Advance();
+    std::unique_ptr<TKestrinQueryExprNode> inner = ParseQueryExpression();
+    if (token_.TokenType != tktRightParenthesis)
+      Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+    Advance();
+    return inner;
+  }
+  if (!Is(rwSELECT)) {
+    if (AtEnd()) Unexpected(30194, "");
+    throw EKestrinException(30194, "Token '%s' expected, but '%s' found at line %d, column %d",
+                            std::string("SELECT"), token_.Text, token_.LineNo, token_.ColumnNo);
+  }
+  auto node = std::make_unique<TKestrinQueryExprNode>();
+  node->Select = std::make_unique<TKestrinSQLSelect>(lexer_, context_);
+  node->Select->Parse();
+  Resync();
+  return node;
+}
+
+void TKestrinSQLUnion::ParseSetQuantifiers(TKestrinQueryExprNode& node) {
+  if (Is(rwALL)) {
+    node.All = true;
+    Advance();
+  }
+  if (!Is(rwCORRESPONDING)) return;
+  node.Corresponding = true;
+  Advance();
+  if (!Is(rwBY)) return;
+  Advance();
+  if (token_.TokenType != tktLeftParenthesis)
+    Unexpected(30193, "Token '(' expected, but '%s' found at line %d, column %d");
+  Advance();
+  node.CorrespondingBy = ParseColumnList();
+  if (token_.TokenType != tktRightParenthesis)
+    Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+  Advance();
+}
+
+std::vector<TKestrinSortSpecification>* TKestrinSQLUnion::TrailingOrderBy(TKestrinQueryExprNode& node) {
+  TKestrinQueryExprNode* last = &node;
+  while (last->Right) last = last->Right.get();
+  return last->Select ? &last->Select->OrderBy : nullptr;
+}
+
+std::unique_ptr<TKestrinAO> TKestrinSQLUnion::Build(TKestrinAOContext& context, TKestrinQueryExprNode& node,
+                                                    bool live) {
+  if (node.Type == qetSelect) return node.Select->BuildAOTree(context, live);
+  std::unique_ptr<TKestrinAO> left = Build(context, *node.Left, false);
+  left->Execute(true);
+  std::unique_ptr<TKestrinAO> right = Build(context, *node.Right, false);
+  right->Execute(true);
+  TKestrinUnionType type = node.Type == qetUnion ? autUnion : node.Type == qetExcept ? autExcept : autIntersect;
+  return std::make_unique<TKestrinAOUnion>(context, std::move(left), std::move(right), type, node.All,
+                                           node.Corresponding, node.CorrespondingBy);
+}
+
+std::unique_ptr<TKestrinAO> TKestrinSQLUnion::BuildAOTree(TKestrinAOContext& context, bool live) {
+  std::unique_ptr<TKestrinAO> root = Build(context, *query_, live);
+  if (!orderBy_.empty()) ApplyOrderBy(*root, orderBy_);
+  return root;
+}
+
+void TKestrinSQLUnion::ExecSQL() {
+  root_.reset();
+  aoContext_ = std::make_unique<TKestrinAOContext>(
+      TKestrinAOContext{*context_.Host, context_.Session, context_.Host->GetSessionID()});
+  root_ = BuildAOTree(*aoContext_, context_.RequestLive);
+  root_->Execute(true);
+}
+
+}  // namespace kestrin

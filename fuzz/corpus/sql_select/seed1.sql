@@ -1,0 +1,1 @@
+select * from T where AID="0" or upper(Title) like "%NARU%" order by AID;

@@ -1,0 +1,1 @@
+select T.Title, count(*) from T left join U on T.AID = U.AID group by T.Title having count(*) > 0 order by 2 desc

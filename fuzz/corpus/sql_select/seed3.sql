@@ -1,0 +1,1 @@
+select k from (select AID k from T) x union select AID from U intersect select AID from T

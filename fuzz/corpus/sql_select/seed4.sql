@@ -1,0 +1,1 @@
+select distinct top 2, 1 Title from T where AID in (select AID from U) order by Title nocase

@@ -1,0 +1,112 @@
+// The SQL processor as the query component uses it: the result of the last
+// statement of a script, live results of request-live queries over one
+// table (the base table itself, filtered and in a fitting index's order)
+// against copied ones, parameters, and temporary result tables going away
+// with their processor.
+#include <gtest/gtest.h>
+
+#include "db/sql/KestrinSQLParams.h"
+#include "tests/support/SqlScriptRunner.h"
+
+namespace kestrin {
+namespace {
+
+class SqlProcessor : public ::testing::Test {
+ protected:
+  SqlProcessor() {
+    for (const char* line : {"table T AID:integer Title:string:20", "index T ByAID AID", "row T 30 | c",
+                             "row T 10 | a", "row T 20 | b", "row T 40 | NULL"})
+      db.Declare(line);
+  }
+  // The AIDs of the result, in its order.
+  static std::vector<std::string> Column0(TKestrinAO& result) {
+    std::vector<std::string> values;
+    TKestrinVariant value;
+    TKestrinSQLTableCursor& rows = *result.Result();
+    for (bool on = rows.First(); on; on = rows.Next()) {
+      rows.ReadField(result.ResultFields()[0], value);
+      values.push_back(sql_test::Render(value));
+    }
+    return values;
+  }
+  sql_test::TSqlScriptRunner db;
+};
+
+using Values = std::vector<std::string>;
+
+TEST_F(SqlProcessor, RequestLiveOverOneTableReturnsTheBaseTableFilteredAndOrdered) {
+  TKestrinLocalSQLProcessor processor(db.Host(), "select Title, AID from T where AID > 15 order by AID", nullptr);
+  processor.RequestLive = true;
+  TKestrinAO* result = processor.OpenQuery();
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsLive());
+  EXPECT_FALSE(processor.ReadOnly());
+  EXPECT_EQ(&result->Result()->Table(), db.Host().FindTableData("", "T", true));
+  EXPECT_EQ(Column0(*result), (Values{"b", "c", "NULL"}));
+  std::vector<std::string> names;
+  db.Host().temp.GetTablesList(names);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(SqlProcessor, CopiesWhenNotLiveOrWhenTheResultNeedsIt) {
+  for (auto [sql, live] : {std::pair{"select AID from T order by AID", false},
+                           {"select AID, Title from T order by Title", true},
+                           {"select distinct AID from T", true},
+                           {"select AID * 2 from T", true},
+                           {"select top 1 AID from T", true}}) {
+    TKestrinLocalSQLProcessor processor(db.Host(), sql, nullptr);
+    processor.RequestLive = live;
+    TKestrinAO* result = processor.OpenQuery();
+    ASSERT_NE(result, nullptr) << sql;
+    EXPECT_FALSE(result->IsLive()) << sql;
+    EXPECT_TRUE(processor.ReadOnly()) << sql;
+    EXPECT_NE(&result->Result()->Table(), db.Host().FindTableData("", "T", true)) << sql;
+  }
+}
+
+TEST_F(SqlProcessor, ResultTablesGoWithTheProcessor) {
+  std::vector<std::string> names;
+  {
+    TKestrinLocalSQLProcessor processor(
+        db.Host(), "select a.AID, count(*) from T a, T b where a.AID = b.AID group by a.AID order by 1", nullptr);
+    TKestrinAO* result = processor.OpenQuery();
+    EXPECT_EQ(Column0(*result), (Values{"10", "20", "30", "40"}));
+    db.Host().temp.GetTablesList(names);
+    EXPECT_EQ(names.size(), 1u);  // only the final result is left
+  }
+  names.clear();
+  db.Host().temp.GetTablesList(names);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(SqlProcessor, LastStatementOfAScriptIsTheResultAndParametersResolve) {
+  TKestrinSQLParams params;
+  TKestrinSQLParam* low = params.AddCreated();
+  low->Name = "low";
+  low->SetDataAsSignedInt32(25);
+  TKestrinLocalSQLProcessor processor(db.Host(), "select AID from T; select AID from T where AID > :low order by AID",
+                                      &params);
+  TKestrinAO* result = processor.OpenQuery();
+  EXPECT_EQ(Column0(*result), (Values{"30", "40"}));
+}
+
+TEST_F(SqlProcessor, FailuresAreCodedAndLeaveNoResultTables) {
+  for (auto [sql, code] : {std::pair{"select AID from T where Nope = 1", 30144},
+                           {"select AID from T where (select AID from T) = 1", 10849},
+                           {"select AID from T; update T set AID = 1", KestrinErrNotSupportedYet}}) {
+    TKestrinLocalSQLProcessor processor(db.Host(), sql, nullptr);
+    int32_t got = 0;
+    try {
+      processor.OpenQuery();
+    } catch (const EKestrinException& e) {
+      got = e.NativeError();
+    }
+    EXPECT_EQ(got, code) << sql;
+  }
+  std::vector<std::string> names;
+  db.Host().temp.GetTablesList(names);
+  EXPECT_TRUE(names.empty());
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,197 @@
+// The batch move: structure for batCopy, field pairs, the append of one
+// record with its value check, side tables and the restoring of both
+// datasets.
+#include "db/access/KestrinBatchMove.h"
+
+#include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinField.h"
+#include "db/access/KestrinTable.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+namespace {
+
+// Copies one value; 64-bit integers go through their 64-bit value.
+void CopyValue(const TKestrinField& from, TKestrinField& to) {
+  if (from.IsNull()) {
+    to.Clear();
+  } else if (from.DataType() == ftLargeint) {
+    to.SetAsLargeInt(from.AsLargeInt());
+  } else {
+    TKestrinVariant value;
+    from.GetValue(value);
+    to.SetValue(value);
+  }
+}
+
+// Whether `to` holds what `from` holds.
+bool SameValue(const TKestrinField& from, const TKestrinField& to) {
+  TKestrinVariant a, b;
+  from.GetValue(a);
+  to.GetValue(b);
+  return a.Compare(b, false, false, false) == cmprEqual;
+}
+
+// The destination and source names of a mapping line.
+std::pair<std::string, std::string> MappingNames(const std::string& line) {
+  size_t equals = line.find('=');
+  if (equals == std::string::npos) return {line, line};
+  return {line.substr(0, equals), line.substr(equals + 1)};
+}
+
+}  // namespace
+
+void TKestrinBatchMove::CreateDestination() {
+  Destination->Close();
+  TFieldDefs& fields = Destination->FieldDefs();
+  const TFieldDefs& sourceFields = Source->FieldDefs();
+  if (Mappings.empty()) {
+    fields = sourceFields;
+  } else {
+    fields.Clear();
+    for (const std::string& line : Mappings) {
+      auto [destination, source] = MappingNames(line);
+      const TFieldDef* def = sourceFields.Find(source);
+      if (!def) throw EKestrinDatabaseError("Field '%s' not found", source);
+      fields.Add(destination, def->DataType, def->Size, def->Required);
+    }
+  }
+  Destination->IndexDefs().Clear();
+  if (auto* table = dynamic_cast<TKestrinTable*>(Source)) {
+    // Only indexes whose fields all reach the destination.
+    for (int32_t i = 0; i < table->IndexDefs().Count(); ++i) {
+      const TIndexDef& index = table->IndexDefs()[i];
+      bool kept = true;
+      for (const std::string& name : GetNamesList(index.Fields)) kept = kept && fields.Find(name);
+      if (kept) Destination->IndexDefs().Add(index.Name, index.Fields, index.Options);
+    }
+  }
+  Destination->CreateTable();
+}
+
+std::vector<TKestrinBatchMove::TFieldPair> TKestrinBatchMove::FieldPairs() const {
+  std::vector<TFieldPair> pairs;
+  if (Mappings.empty()) {
+    for (int32_t i = 0; i < Destination->FieldCount() && i < Source->FieldCount(); ++i)
+      pairs.push_back({&Destination->Fields(i), &Source->Fields(i)});
+    return pairs;
+  }
+  for (const std::string& line : Mappings) {
+    auto [destination, source] = MappingNames(line);
+    pairs.push_back({&Destination->FieldByName(destination), &Source->FieldByName(source)});
+  }
+  return pairs;
+}
+
+std::unique_ptr<TKestrinTable> TKestrinBatchMove::SideTable(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  auto side = std::make_unique<TKestrinTable>();
+  side->SetDatabaseName(Destination->DatabaseName());
+  side->SetTableName(name);
+  side->Exclusive = true;
+  side->FieldDefs() = Source->FieldDefs();
+  side->CreateTable();
+  side->Open();
+  return side;
+}
+
+void TKestrinBatchMove::CopyToSide(TKestrinTable& side) const {
+  side.Append();
+  for (int32_t i = 0; i < Source->FieldCount() && i < side.FieldCount(); ++i)
+    CopyValue(Source->Fields(i), side.Fields(i));
+  side.Post();
+}
+
+void TKestrinBatchMove::AppendRecord(const std::vector<TFieldPair>& pairs, TKestrinTable* problems,
+                                     TKestrinTable* keyViols) {
+  Destination->Append();
+  bool survived = true;
+  for (const TFieldPair& pair : pairs) {
+    try {
+      CopyValue(*pair.Source, *pair.Destination);
+      survived = survived && SameValue(*pair.Source, *pair.Destination);
+    } catch (const std::exception&) {
+      // A value the destination field cannot take is a problem as well.
+      survived = false;
+    }
+  }
+  if (!survived) {
+    Destination->Cancel();
+    if (AbortOnProblem)
+      throw EKestrinDatabaseError("Batch move aborted due to problem with fields trimming in destination table");
+    ++problems_;
+    if (problems) CopyToSide(*problems);
+    return;
+  }
+  try {
+    Destination->Post();
+    ++moved_;
+  } catch (const std::exception& e) {
+    Destination->Cancel();
+    if (AbortOnKeyViol)
+      throw EKestrinDatabaseError("Batch move aborted due to key violation in destination table. Error message: %s",
+                                  std::string(e.what()));
+    ++keyViols_;
+    if (keyViols) CopyToSide(*keyViols);
+  }
+}
+
+void TKestrinBatchMove::CopyRecords() {
+  std::unique_ptr<TKestrinTable> problems = SideTable(ProblemTableName);
+  std::unique_ptr<TKestrinTable> keyViols = SideTable(KeyViolTableName);
+  const std::vector<TFieldPair> pairs = FieldPairs();
+  Source->First();
+  const int64_t total = RecordCount > 0 ? RecordCount : Source->RecordCount();
+  for (int64_t processed = 0; !Source->Eof() && (RecordCount <= 0 || processed < RecordCount);) {
+    AppendRecord(pairs, problems.get(), keyViols.get());
+    Source->Next();
+    ++processed;
+    bool abort = false;
+    if (OnProgress) OnProgress(total > 0 ? static_cast<double>(processed) / static_cast<double>(total) : 1.0, abort);
+    if (abort) break;
+  }
+}
+
+void TKestrinBatchMove::Execute() {
+  if (!Source || !Destination || static_cast<TKestrinDataSet*>(Destination) == Source)
+    throw EKestrinDatabaseError("Invalid batch move parameters");
+  if (Mode != batAppend && Mode != batCopy) throw EKestrinDatabaseError("Batch move mode is not supported");
+  moved_ = problems_ = keyViols_ = 0;
+  const bool sourceWasOpen = Source->Active();
+  const bool destinationWasOpen = Destination->Active();
+  Source->DisableControls();
+  Destination->DisableControls();
+  TKestrinBookmark position;
+  auto restore = [&] {
+    if (Destination->Active() && Destination->State() != dsBrowse) Destination->Cancel();
+    if (destinationWasOpen && Destination->Active()) Destination->First();
+    if (!destinationWasOpen) Destination->Close();
+    if (!sourceWasOpen) {
+      Source->Close();
+    } else if (Source->Active()) {
+      Source->GotoBookmark(position);
+    }
+    Source->EnableControls();
+    Destination->EnableControls();
+  };
+  try {
+    Source->Open();
+    Source->CheckBrowseMode();
+    position = Source->GetBookmark();
+    if (Mode == batCopy) CreateDestination();
+    Destination->Open();
+    Destination->CheckBrowseMode();
+    CopyRecords();
+  } catch (...) {
+    try {
+      restore();
+    } catch (...) {
+      // The run's own error is the one to report.
+    }
+    throw;
+  }
+  restore();
+}
+
+}  // namespace kestrin

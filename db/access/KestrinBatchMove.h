@@ -1,0 +1,76 @@
+// The batch move: copies the records of a source dataset into a table.
+// batCopy first gives the destination the source's structure (or the
+// mapped part of it) as a new empty table and then appends; batAppend
+// appends to the table as it is.  Field pairs come from the mapping lines
+// ("DEST=SOURCE", or one name for both) or, without mappings, by position.
+// A record whose values do not survive the copy (trimmed or converted)
+// is a problem, one the destination refuses to post a key violation:
+// either aborts the run, or the source record goes to a side table of that
+// kind and the run goes on.  Counters tell what happened.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+class TKestrinDataSet;
+class TKestrinField;
+class TKestrinTable;
+
+enum TKestrinBatchMode : uint8_t { batAppend, batUpdate, batAppendUpdate, batCopy, batDelete };
+
+class TKestrinBatchMove {
+ public:
+  TKestrinDataSet* Source = nullptr;
+  TKestrinTable* Destination = nullptr;
+  TKestrinBatchMode Mode = batAppend;
+  std::vector<std::string> Mappings;
+  // Records to process; 0 = all.
+  int64_t RecordCount = 0;
+  bool AbortOnKeyViol = true;
+  bool AbortOnProblem = true;
+  // Side tables made in the destination's database when named.
+  std::string ProblemTableName;
+  std::string KeyViolTableName;
+  // Asked after each record with the share processed (0..1); setting
+  // `abort` stops the run.
+  std::function<void(double progress, bool& abort)> OnProgress;
+
+  // Runs one batch.  "Invalid batch move parameters" without source or
+  // destination or when both are one component; the abort errors of a
+  // key violation or problem.  The datasets are left open or closed as
+  // they were (the source on its record), in every case.  Modes other
+  // than batAppend and batCopy raise "Batch move mode is not supported".
+  void Execute();
+
+  int64_t MovedCount() const { return moved_; }
+  int64_t ProblemCount() const { return problems_; }
+  int64_t KeyViolCount() const { return keyViols_; }
+
+ private:
+  struct TFieldPair {
+    TKestrinField* Destination;
+    TKestrinField* Source;
+  };
+  // Gives the closed destination the source's (mapped) fields and indexes
+  // and creates it empty.
+  void CreateDestination();
+  std::vector<TFieldPair> FieldPairs() const;
+  // An open side table `name` of the source's fields, or null without a
+  // name.
+  std::unique_ptr<TKestrinTable> SideTable(const std::string& name) const;
+  // Appends the current source record to `side` field by field.
+  void CopyToSide(TKestrinTable& side) const;
+  void AppendRecord(const std::vector<TFieldPair>& pairs, TKestrinTable* problems, TKestrinTable* keyViols);
+  void CopyRecords();
+
+  int64_t moved_ = 0;
+  int64_t problems_ = 0;
+  int64_t keyViols_ = 0;
+};
+
+}  // namespace kestrin

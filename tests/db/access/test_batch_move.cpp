@@ -10,6 +10,7 @@
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "tests/support/KeyTextTable.h"
 
 namespace kestrin {
 namespace {
@@ -21,19 +22,7 @@ class BatchMoveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    source.SetTableName("BM_" + test);
-    source.FieldDefs().Add("K", ftInteger);
-    source.FieldDefs().Add("T", ftString, 20);
-    source.IndexDefs().Add("PK", "K", ixPrimary | ixUnique);
-    source.CreateTable();
-    source.Open();
-    for (int32_t k = 1; k <= 12; ++k) {
-      source.Append();
-      source.FieldByName("K").SetAsInteger(k);
-      source.FieldByName("T").SetAsString("text " + std::to_string(k));
-      source.Post();
-    }
-    source.Close();
+    CreateKeyTextTable(source, "BM_" + test, 12, "text ");
     destination.SetTableName("BD_" + test);
     move.Source = &source;
     move.Destination = &destination;

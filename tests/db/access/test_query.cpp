@@ -11,6 +11,7 @@
 #include "db/access/KestrinSQLText.h"
 #include "db/access/KestrinTable.h"
 #include "tests/support/EngineError.h"
+#include "tests/support/KeyTextTable.h"
 
 namespace kestrin {
 namespace {
@@ -21,19 +22,7 @@ class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     name = std::string("Q_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    table.SetTableName(name);
-    table.FieldDefs().Add("K", ftInteger);
-    table.FieldDefs().Add("T", ftString, 20);
-    table.IndexDefs().Add("PK", "K", ixPrimary | ixUnique);
-    table.CreateTable();
-    table.Open();
-    for (int32_t k = 1; k <= 5; ++k) {
-      table.Append();
-      table.FieldByName("K").SetAsInteger(k);
-      table.FieldByName("T").SetAsString("t" + std::to_string(k));
-      table.Post();
-    }
-    table.Close();
+    CreateKeyTextTable(table, name, 5, "t");
   }
   void TearDown() override {
     // A prepared query keeps the statement's tables open.

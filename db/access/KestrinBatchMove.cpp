@@ -96,16 +96,35 @@ std::unique_ptr<TKestrinTable> TKestrinBatchMove::SideTable(const std::string& n
   return side;
 }
 
-void TKestrinBatchMove::CopyToSide(TKestrinTable& side) const {
+void TKestrinBatchMove::CopyToSide(const TKestrinDataSet& from, TKestrinTable& side) {
   side.Append();
-  for (int32_t i = 0; i < Source->FieldCount() && i < side.FieldCount(); ++i)
-    CopyValue(Source->Fields(i), side.Fields(i));
+  for (int32_t i = 0; i < from.FieldCount() && i < side.FieldCount(); ++i) CopyValue(from.Fields(i), side.Fields(i));
   side.Post();
 }
 
-void TKestrinBatchMove::AppendRecord(const std::vector<TFieldPair>& pairs, TKestrinTable* problems,
-                                     TKestrinTable* keyViols) {
-  Destination->Append();
+std::vector<std::string> TKestrinBatchMove::KeyFields() const {
+  if (!Destination->IndexFieldNames().empty()) return GetNamesList(Destination->IndexFieldNames());
+  if (const TIndexDef* index = Destination->IndexDefs().Find(Destination->IndexName());
+      index && !Destination->IndexName().empty())
+    return GetNamesList(index->Fields);
+  throw EKestrinDatabaseError("Invalid batch move - destination table should have active index for this mode");
+}
+
+void TKestrinBatchMove::KeyViolation(const std::exception& error, TSideTables& sides) {
+  if (Destination->State() != dsBrowse) Destination->Cancel();
+  if (AbortOnKeyViol)
+    throw EKestrinDatabaseError("Batch move aborted due to key violation in destination table. Error message: %s",
+                                std::string(error.what()));
+  ++keyViols_;
+  if (sides.KeyViols) CopyToSide(*Source, *sides.KeyViols);
+}
+
+void TKestrinBatchMove::RecordChange(TSideTables& sides) {
+  ++changed_;
+  if (sides.Changed) CopyToSide(*Destination, *sides.Changed);
+}
+
+void TKestrinBatchMove::WriteRecord(const std::vector<TFieldPair>& pairs, TSideTables& sides) {
   bool survived = true;
   for (const TFieldPair& pair : pairs) {
     try {
@@ -121,30 +140,71 @@ void TKestrinBatchMove::AppendRecord(const std::vector<TFieldPair>& pairs, TKest
     if (AbortOnProblem)
       throw EKestrinDatabaseError("Batch move aborted due to problem with fields trimming in destination table");
     ++problems_;
-    if (problems) CopyToSide(*problems);
+    if (sides.Problems) CopyToSide(*Source, *sides.Problems);
     return;
   }
   try {
     Destination->Post();
     ++moved_;
   } catch (const std::exception& e) {
-    Destination->Cancel();
-    if (AbortOnKeyViol)
-      throw EKestrinDatabaseError("Batch move aborted due to key violation in destination table. Error message: %s",
-                                  std::string(e.what()));
-    ++keyViols_;
-    if (keyViols) CopyToSide(*keyViols);
+    KeyViolation(e, sides);
+  }
+}
+
+void TKestrinBatchMove::UpdateRecord(const std::vector<TFieldPair>& pairs, const std::vector<std::string>& keyFields,
+                                     TSideTables& sides) {
+  Destination->SetKey();
+  for (const std::string& name : keyFields)
+    for (const TFieldPair& pair : pairs)
+      if (SameName(pair.Destination->FieldName(), name) && !pair.Source->IsNull()) CopyValue(*pair.Source, *pair.Destination);
+  if (Destination->GotoKey()) {
+    RecordChange(sides);
+    Destination->Edit();
+  } else if (runMode_ == batAppendUpdate) {
+    Destination->Append();
+  } else {
+    return;
+  }
+  WriteRecord(pairs, sides);
+}
+
+void TKestrinBatchMove::DeleteRecord(const std::vector<TFieldPair>& pairs, TSideTables& sides) {
+  std::string names;
+  std::vector<THostVariant> values;
+  for (const TFieldPair& pair : pairs) {
+    names += (names.empty() ? "" : ";") + pair.Destination->FieldName();
+    values.push_back(pair.Source->AsVariant());
+  }
+  if (!Destination->Locate(names, values, 0)) return;
+  RecordChange(sides);
+  try {
+    Destination->Delete();
+    ++moved_;
+  } catch (const std::exception& e) {
+    KeyViolation(e, sides);
   }
 }
 
 void TKestrinBatchMove::CopyRecords() {
-  std::unique_ptr<TKestrinTable> problems = SideTable(ProblemTableName);
-  std::unique_ptr<TKestrinTable> keyViols = SideTable(KeyViolTableName);
+  std::vector<std::string> keyFields;
+  if (runMode_ == batUpdate || runMode_ == batAppendUpdate) keyFields = KeyFields();
+  TSideTables sides{SideTable(ProblemTableName), SideTable(KeyViolTableName), SideTable(ChangedTableName)};
   const std::vector<TFieldPair> pairs = FieldPairs();
   Source->First();
   const int64_t total = RecordCount > 0 ? RecordCount : Source->RecordCount();
   for (int64_t processed = 0; !Source->Eof() && (RecordCount <= 0 || processed < RecordCount);) {
-    AppendRecord(pairs, problems.get(), keyViols.get());
+    switch (runMode_) {
+      case batUpdate:
+      case batAppendUpdate:
+        UpdateRecord(pairs, keyFields, sides);
+        break;
+      case batDelete:
+        DeleteRecord(pairs, sides);
+        break;
+      default:
+        Destination->Append();
+        WriteRecord(pairs, sides);
+    }
     Source->Next();
     ++processed;
     bool abort = false;
@@ -156,8 +216,7 @@ void TKestrinBatchMove::CopyRecords() {
 void TKestrinBatchMove::Execute() {
   if (!Source || !Destination || static_cast<TKestrinDataSet*>(Destination) == Source)
     throw EKestrinDatabaseError("Invalid batch move parameters");
-  if (Mode != batAppend && Mode != batCopy) throw EKestrinDatabaseError("Batch move mode is not supported");
-  moved_ = problems_ = keyViols_ = 0;
+  moved_ = problems_ = keyViols_ = changed_ = 0;
   const bool sourceWasOpen = Source->Active();
   const bool destinationWasOpen = Destination->Active();
   Source->DisableControls();
@@ -179,6 +238,8 @@ void TKestrinBatchMove::Execute() {
     Source->Open();
     Source->CheckBrowseMode();
     position = Source->GetBookmark();
+    // A copy appends to a table made anew.
+    runMode_ = Mode == batCopy ? batAppend : Mode;
     if (Mode == batCopy) CreateDestination();
     Destination->Open();
     Destination->CheckBrowseMode();

@@ -1,7 +1,10 @@
 // The batch move: copies the records of a source dataset into a table.
 // batCopy first gives the destination the source's structure (or the
 // mapped part of it) as a new empty table and then appends; batAppend
-// appends to the table as it is.  Field pairs come from the mapping lines
+// appends to the table as it is; batUpdate changes the records whose key
+// in the destination's current index matches a source record (and
+// batAppendUpdate appends the others); batDelete deletes the destination
+// records whose paired fields equal a source record's.  Field pairs come from the mapping lines
 // ("DEST=SOURCE", or one name for both) or, without mappings, by position.
 // A record whose values do not survive the copy (trimmed or converted)
 // is a problem, one the destination refuses to post a key violation:
@@ -36,6 +39,8 @@ class TKestrinBatchMove {
   // Side tables made in the destination's database when named.
   std::string ProblemTableName;
   std::string KeyViolTableName;
+  // Receives each destination record as it was before an update or delete.
+  std::string ChangedTableName;
   // Asked after each record with the share processed (0..1); setting
   // `abort` stops the run.
   std::function<void(double progress, bool& abort)> OnProgress;
@@ -43,13 +48,16 @@ class TKestrinBatchMove {
   // Runs one batch.  "Invalid batch move parameters" without source or
   // destination or when both are one component; the abort errors of a
   // key violation or problem.  The datasets are left open or closed as
-  // they were (the source on its record), in every case.  Modes other
-  // than batAppend and batCopy raise "Batch move mode is not supported".
+  // they were (the source on its record), in every case.  batUpdate and
+  // batAppendUpdate need a current index on the destination ("Invalid
+  // batch move - destination table should have active index for this
+  // mode").
   void Execute();
 
   int64_t MovedCount() const { return moved_; }
   int64_t ProblemCount() const { return problems_; }
   int64_t KeyViolCount() const { return keyViols_; }
+  int64_t ChangedCount() const { return changed_; }
 
  private:
   struct TFieldPair {
@@ -63,14 +71,32 @@ class TKestrinBatchMove {
   // An open side table `name` of the source's fields, or null without a
   // name.
   std::unique_ptr<TKestrinTable> SideTable(const std::string& name) const;
-  // Appends the current source record to `side` field by field.
-  void CopyToSide(TKestrinTable& side) const;
-  void AppendRecord(const std::vector<TFieldPair>& pairs, TKestrinTable* problems, TKestrinTable* keyViols);
+  // Appends the current record of `from` to `side` field by field.
+  static void CopyToSide(const TKestrinDataSet& from, TKestrinTable& side);
+  // The side tables of one run.
+  struct TSideTables {
+    std::unique_ptr<TKestrinTable> Problems, KeyViols, Changed;
+  };
+  // The fields of the destination's current index.
+  std::vector<std::string> KeyFields() const;
+  // Fills the destination record being inserted or edited from the
+  // source and posts it, or handles the problem or key violation.
+  void WriteRecord(const std::vector<TFieldPair>& pairs, TSideTables& sides);
+  // A key violation: abort with `error`, or the source record goes aside.
+  void KeyViolation(const std::exception& error, TSideTables& sides);
+  // The destination record goes to the changed table (when named).
+  void RecordChange(TSideTables& sides);
+  void UpdateRecord(const std::vector<TFieldPair>& pairs, const std::vector<std::string>& keyFields,
+                    TSideTables& sides);
+  void DeleteRecord(const std::vector<TFieldPair>& pairs, TSideTables& sides);
   void CopyRecords();
 
   int64_t moved_ = 0;
   int64_t problems_ = 0;
   int64_t keyViols_ = 0;
+  int64_t changed_ = 0;
+  // The mode records are handled in (a copy appends).
+  TKestrinBatchMode runMode_ = batAppend;
 };
 
 }  // namespace kestrin

@@ -1,7 +1,7 @@
-// The batch move in its copy and append modes: the destination made from
-// a query's fields and replaced on a second run, mappings, the record
-// limit, key violations and trimmed values aborting or going to side
-// tables, and both datasets left as they were.
+// The batch move: the destination made from a query's fields and
+// replaced on a second run, mappings, the record limit, key violations and
+// trimmed values aborting or going to side tables, updates and deletes by
+// key, and both datasets left as they were.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +31,7 @@ class BatchMoveTest : public ::testing::Test {
     source.Close();
     destination.Close();
     for (const std::string& name : {source.TableName(), destination.TableName(), std::string("BM_Problems"),
-                                    std::string("BM_KeyViols")}) {
+                                    std::string("BM_KeyViols"), std::string("BM_Changed")}) {
       TKestrinTable table;
       table.SetTableName(name);
       if (table.Exists()) table.DeleteTable();
@@ -127,6 +127,46 @@ TEST_F(BatchMoveTest, TrimmedValuesAbortOrGoToTheProblemTable) {
   TKestrinTable problems;
   problems.SetTableName("BM_Problems");
   EXPECT_EQ(Keys(problems), "10 ");
+}
+
+TEST_F(BatchMoveTest, UpdateAppendUpdateAndDeleteFindDestinationRecordsByKey) {
+  move.Mode = batCopy;
+  move.RecordCount = 3;
+  move.Execute();
+  move.RecordCount = 0;
+  source.Open();
+  source.First();
+  source.Next();
+  source.Edit();
+  source.FieldByName("T").SetAsString("changed");
+  source.Post();
+  source.Close();
+
+  move.Mode = batUpdate;
+  EXPECT_THROW(move.Execute(), EKestrinException);  // no current index
+  destination.SetIndexName("PK");
+  move.ChangedTableName = "BM_Changed";
+  move.Execute();
+  EXPECT_EQ(move.MovedCount(), 3);
+  EXPECT_EQ(move.ChangedCount(), 3);
+  EXPECT_EQ(Keys(destination), "1 2 3 ");
+  destination.Open();
+  ASSERT_TRUE(destination.Locate("K", {THostVariant::Integer(varInteger, 2)}, 0));
+  EXPECT_EQ(destination.FieldByName("T").AsString(), "changed");
+  destination.Close();
+
+  move.Mode = batAppendUpdate;
+  move.ChangedTableName.clear();
+  move.Execute();
+  EXPECT_EQ(move.MovedCount(), 12);
+  EXPECT_EQ(move.ChangedCount(), 3);
+  EXPECT_EQ(Keys(destination), "1 2 3 4 5 6 7 8 9 10 11 12 ");
+
+  move.Mode = batDelete;
+  move.RecordCount = 5;
+  move.Execute();
+  EXPECT_EQ(move.MovedCount(), 5);
+  EXPECT_EQ(Keys(destination), "6 7 8 9 10 11 12 ");
 }
 
 TEST_F(BatchMoveTest, InvalidParameters) {

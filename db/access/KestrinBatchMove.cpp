@@ -12,12 +12,15 @@ namespace kestrin {
 
 namespace {
 
-// Copies one value; 64-bit integers go through their 64-bit value.
+// Copies one value; 64-bit integers go through their 64-bit value, byte
+// fields through their text.
 void CopyValue(const TKestrinField& from, TKestrinField& to) {
   if (from.IsNull()) {
     to.Clear();
   } else if (from.DataType() == ftLargeint) {
     to.SetAsLargeInt(from.AsLargeInt());
+  } else if (from.DataType() == ftBytes || from.DataType() == ftVarBytes) {
+    to.SetAsString(from.AsString());
   } else {
     TKestrinVariant value;
     from.GetValue(value);
@@ -41,6 +44,51 @@ std::pair<std::string, std::string> MappingNames(const std::string& line) {
 }
 
 }  // namespace
+
+std::string CopyDatasets(TKestrinDataSet& source, TKestrinDataSet& destination, const TKestrinCopyProgress& progress) {
+  bool abort = false;
+  if (progress) progress(0, abort);
+  if (abort) return "Operation aborted";
+  std::string log;
+  const TKestrinBookmark position = source.GetBookmark();
+  try {
+    source.First();
+  } catch (const std::exception&) {
+    return "Cannot retrieve first record";
+  }
+  const int64_t count = source.RecordCount();
+  for (int64_t recNo = 1; !source.Eof(); ++recNo, source.Next()) {
+    destination.Append();
+    for (int32_t i = 0; i < source.FieldCount(); ++i) {
+      const TKestrinField& from = source.Fields(i);
+      TKestrinField* to = destination.FindField(from.FieldName());
+      if (!to || from.IsNull()) continue;
+      try {
+        CopyValue(from, *to);
+      } catch (const std::exception& e) {
+        to->Clear();
+        log += EKestrinDatabaseError(
+                   "Error copying table. Record #%d, field '%s' was copied with Null value due to error: %s",
+                   recNo, from.FieldName(), std::string(e.what()))
+                   .what();
+        log += "\n";
+      }
+    }
+    try {
+      destination.Post();
+    } catch (const std::exception& e) {
+      destination.Cancel();
+      log += EKestrinDatabaseError("Error copying table. Record #%d was not imported due to error: %s", recNo,
+                                   std::string(e.what()))
+                 .what();
+      log += "\n";
+    }
+    if (progress && count > 0) progress(static_cast<int32_t>(recNo * 100 / count), abort);
+  }
+  source.GotoBookmark(position);
+  if (progress) progress(100, abort);
+  return log;
+}
 
 void TKestrinBatchMove::CreateDestination() {
   Destination->Close();

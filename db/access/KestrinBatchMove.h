@@ -9,7 +9,8 @@
 // A record whose values do not survive the copy (trimmed or converted)
 // is a problem, one the destination refuses to post a key violation:
 // either aborts the run, or the source record goes to a side table of that
-// kind and the run goes on.  Counters tell what happened.
+// kind and the run goes on.  Counters tell what happened.  CopyDatasets is
+// the plain record copier by field names that writes a log instead.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,19 @@ class TKestrinField;
 class TKestrinTable;
 
 enum TKestrinBatchMode : uint8_t { batAppend, batUpdate, batAppendUpdate, batCopy, batDelete };
+
+// Asked with the percentage done; setting `abort` at 0 stops the copy.
+using TKestrinCopyProgress = std::function<void(int32_t percent, bool& abort)>;
+
+// Appends every record of the open `source` to the open `destination`:
+// each non-null source field whose name the destination has is copied
+// (64-bit integers by value, byte fields through their text).  A field
+// that fails stays null and a record that does not post is skipped; both
+// are logged ("Error copying table. Record #%d …" lines).  Returns the log,
+// empty when everything was copied; "Operation aborted" when `progress`
+// aborts at 0.  The source's position is kept.
+std::string CopyDatasets(TKestrinDataSet& source, TKestrinDataSet& destination,
+                         const TKestrinCopyProgress& progress = {});
 
 class TKestrinBatchMove {
  public:

@@ -1,10 +1,12 @@
 // The batch move: the destination made from a query's fields and
 // replaced on a second run, mappings, the record limit, key violations and
 // trimmed values aborting or going to side tables, updates and deletes by
-// key, and both datasets left as they were.
+// key, and both datasets left as they were; the record copier by names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "db/access/KestrinBatchMove.h"
 #include "db/access/KestrinQuery.h"
@@ -167,6 +169,32 @@ TEST_F(BatchMoveTest, UpdateAppendUpdateAndDeleteFindDestinationRecordsByKey) {
   move.Execute();
   EXPECT_EQ(move.MovedCount(), 5);
   EXPECT_EQ(Keys(destination), "6 7 8 9 10 11 12 ");
+}
+
+TEST_F(BatchMoveTest, CopyDatasetsMatchesFieldsByNameAndLogsRecordsThatFail) {
+  destination.FieldDefs().Add("T", ftString, 20);
+  destination.FieldDefs().Add("K", ftInteger);
+  destination.IndexDefs().Add("PK", "K", ixPrimary | ixUnique);
+  destination.CreateTable();
+  destination.Open();
+  destination.Append();
+  destination.FieldByName("K").SetAsInteger(2);
+  destination.Post();
+  TKestrinQuery query;
+  query.SetSQL("select K, T, K * 2 as Extra from " + source.TableName() + " where K <= 3");
+  query.Open();
+  query.Last();
+  std::vector<int32_t> reports;
+  std::string log = CopyDatasets(query, destination, [&](int32_t percent, bool&) { reports.push_back(percent); });
+  EXPECT_EQ(log.rfind("Error copying table. Record #2 was not imported due to error: ", 0), 0u) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+  EXPECT_EQ(reports.front(), 0);
+  EXPECT_EQ(reports.back(), 100);
+  EXPECT_EQ(query.FieldByName("K").AsInteger(), 3);  // the source keeps its record
+  destination.Close();
+  EXPECT_EQ(Keys(destination), " text 1 text 3 ");  // the record K = 2 kept its null T
+  destination.Open();
+  EXPECT_EQ(CopyDatasets(query, destination, [](int32_t, bool& abort) { abort = true; }), "Operation aborted");
 }
 
 TEST_F(BatchMoveTest, InvalidParameters) {

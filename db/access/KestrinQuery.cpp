@@ -9,6 +9,7 @@
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
+#include "db/access/KestrinField.h"
 #include "db/access/KestrinSQLText.h"
 #include "db/sql/KestrinAO.h"
 #include "db/sql/KestrinSQLProcessor.h"
@@ -70,6 +71,7 @@ void TKestrinQuery::UnPrepare() {
 void TKestrinQuery::ExecSQL() {
   CheckInactive();
   Prepare();
+  FillParamsFromMaster();
   KestrinBoundary([&] {
     databaseUse_.SetDBFlag(dbfExecute, true);
     try {
@@ -87,7 +89,33 @@ int64_t TKestrinQuery::RowsAffected() const { return processor_ ? processor_->Ro
 std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::CreateHandle() {
   if (sql_.empty()) throw EKestrinException(KestrinErrNoSQLOnOpen, "No SQL statement available");
   Prepare();
+  FillParamsFromMaster();
   return ResultCursor();
+}
+
+void TKestrinQuery::SetDataSource(TKestrinDataSource* source) {
+  CheckMasterNotCircular(source, this);
+  masterLink_.SetDataSource(source);
+}
+
+void TKestrinQuery::MasterChanged() {
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  if (!Active() || !master || !master->Active() || master->State() == dsSetKey) return;
+  Close();
+  Open();
+}
+
+void TKestrinQuery::FillParamsFromMaster() {
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  if (!master || !master->Active()) return;
+  for (int32_t i = 0; i < params_.GetCount(); ++i) {
+    TKestrinSQLParam& param = *params_.GetValue(i);
+    const TKestrinField* field = master->FindField(param.Name);
+    if (!field) continue;
+    TKestrinVariant value;
+    field->GetValue(value);
+    param.Assign(value, true);
+  }
 }
 
 std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::ResultCursor() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/access/KestrinDataSet.h"
+#include "db/access/KestrinDataSource.h"
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLParams.h"
 
@@ -41,6 +42,14 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   bool ParamCheck = true;
   bool RequestLive = false;
 
+  // The master: on opening, parameters named like its fields take their
+  // values from its current record, and the open query runs again when the
+  // master opens or moves to another record (not in set-key state).
+  // "Circular datalinks are not allowed" when the master follows this
+  // query.
+  void SetDataSource(TKestrinDataSource* source);
+  TKestrinDataSource* GetDataSource() const override { return masterLink_.DataSource(); }
+
   // Parameters by name (ignoring case): null when the text names none.
   TKestrinSQLParam* ParamByName(const std::string& name) const { return params_.GetParamByName(name); }
   TKestrinSQLParams& Params() { return params_; }
@@ -65,6 +74,27 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   std::unique_ptr<TKestrinLocalCursor> CreateHandle() override;
 
  private:
+  // Follows the master's record.
+  class TMasterLink : public TKestrinDataLink {
+   public:
+    explicit TMasterLink(TKestrinQuery& query) : query_(query) {}
+
+   protected:
+    void ActiveChanged() override { query_.MasterChanged(); }
+    void RecordChanged(TKestrinField* field) override {
+      if (!field) query_.MasterChanged();
+    }
+    void CheckBrowseMode() override { query_.CheckBrowseMode(); }
+
+   private:
+    TKestrinQuery& query_;
+  };
+
+  // Runs the open query again for the master's new record.
+  void MasterChanged();
+  // Parameters named like master fields take the master's values.
+  void FillParamsFromMaster();
+
   // TKestrinSQLHost: tables of the session's databases.
   int32_t GetSessionID() const override;
   TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
@@ -80,6 +110,7 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   TKestrinSQLParams params_;
   std::unique_ptr<TKestrinLocalSQLProcessor> processor_;
   int64_t rowsAffected_ = -1;
+  TMasterLink masterLink_{*this};
 };
 
 }  // namespace kestrin

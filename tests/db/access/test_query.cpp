@@ -1,11 +1,13 @@
 // The query component over the engine: results copied or live, text and
 // parameter handling, preparing and its errors, statements run without a
-// result, and the text walker that cuts statements and finds parameters.
+// result, a master filling parameters, and the text walker that cuts
+// statements and finds parameters.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinSQLText.h"
@@ -132,6 +134,30 @@ TEST_F(QueryTest, ExecSQLRunsWithoutAResultAndRowsAffectedStartsUnknown) {
   EXPECT_TRUE(query.Prepared());
   query.UnPrepare();
   EXPECT_GE(query.RowsAffected(), 0);
+}
+
+TEST_F(QueryTest, MasterFillsParametersAndRerunsTheQueryOnItsMoves) {
+  TKestrinTable master;
+  master.SetTableName(name);
+  master.Open();
+  TKestrinDataSource masterSource(&master);
+  query.SetSQL("select T from " + name + " where K = :K");
+  query.SetDataSource(&masterSource);
+  query.Open();
+  EXPECT_EQ(Rows(query), (Rows_{"t1"}));
+  master.Next();
+  master.Next();
+  EXPECT_TRUE(query.Active());
+  EXPECT_EQ(Rows(query), (Rows_{"t3"}));
+  TKestrinDataSource own(&query);
+  TKestrinQuery other;
+  other.SetDataSource(&own);
+  TKestrinDataSource otherSource(&other);
+  EXPECT_THROW(query.SetDataSource(&otherSource), EKestrinException);
+  other.SetDataSource(nullptr);
+  query.SetDataSource(nullptr);
+  query.UnPrepare();
+  master.Close();
 }
 
 TEST(SQLText, CutsStatementsAndFindsParametersOutsideStringsAndComments) {

@@ -10,13 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include "db/access/KestrinTable.h"
+#include "platform/DateTime.h"
 #include "tools/shell/SqlShell.h"
 
 namespace kestrin::shell {
 namespace {
 
-// A memory table "Sh_<test>" of K integer (primary), T string(20) and D
-// date, K = 1..3, T = "tK" (T null for 3), D = 2001-02-0K.
+// A memory table "Sh_<test>" of K integer (primary), T string(20), F
+// float, D date and S date-time: K = 1..3, T = "tK" (null for 3), F =
+// K + 0.5, D = 2001-02-0K, S = D at 13:14:15.
 class SqlShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,6 +27,8 @@ class SqlShellTest : public ::testing::Test {
     table.FieldDefs().Add("K", ftInteger);
     table.FieldDefs().Add("T", ftString, 20);
     table.FieldDefs().Add("F", ftFloat);
+    table.FieldDefs().Add("D", ftDate);
+    table.FieldDefs().Add("S", ftDateTime);
     table.IndexDefs().Add("PK", "K", ixPrimary | ixUnique);
     table.CreateTable();
     table.Open();
@@ -33,6 +37,11 @@ class SqlShellTest : public ::testing::Test {
       table.FieldByName("K").SetAsInteger(k);
       if (k < 3) table.FieldByName("T").SetAsString("t" + std::to_string(k));
       table.FieldByName("F").SetAsFloat(k + 0.5);
+      double date = 0, time = 0;
+      platform::EncodeDate(2001, 2, k, date);
+      platform::EncodeTime(13, 14, 15, 0, time);
+      table.FieldByName("D").SetAsDateTime(date);
+      table.FieldByName("S").SetAsDateTime(date + time);
       table.Post();
     }
     table.Close();
@@ -55,14 +64,16 @@ class SqlShellTest : public ::testing::Test {
 
 TEST_F(SqlShellTest, JsonResultHasTypedColumnsAndRowsWithNumbersAndNulls) {
   TSqlShell shell = Shell(true);
-  shell.RunText("select K, T, F from " + name + " order by K desc; select count(*) from " + name);
+  shell.RunText("select K, T, F from " + name + " order by K desc; select count(*) from " + name +
+                "; select D, S from " + name + " where K = 2");
   EXPECT_FALSE(shell.Failed());
   std::vector<nlohmann::json> lines = JsonLines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["columns"][0]["name"], "K");
   EXPECT_EQ(lines[0]["columns"][0]["type"], "INTEGER");
   EXPECT_EQ(lines[0]["rows"], nlohmann::json::parse(R"([[3,null,3.5],[2,"t2",2.5],[1,"t1",1.5]])"));
   EXPECT_EQ(lines[1]["rows"], nlohmann::json::parse("[[3]]"));
+  EXPECT_EQ(lines[2]["rows"], nlohmann::json::parse(R"([["2001-02-02","2001-02-02T13:14:15"]])"));
 }
 
 TEST_F(SqlShellTest, ErrorsAreCodedAndBailStopsAtTheFirst) {

@@ -89,6 +89,15 @@ TKestrinDataSource::~TKestrinDataSource() {
   for (TKestrinDataLink* link : std::vector<TKestrinDataLink*>(links_)) link->SetDataSource(nullptr);
 }
 
+void CheckMasterNotCircular(const TKestrinDataSource* master, const TKestrinDataSetBase* follower) {
+  const TKestrinDataSetBase* dataSet = master ? master->DataSet() : nullptr;
+  for (int32_t depth = 0; dataSet && depth < 1024; ++depth) {
+    if (dataSet == follower) throw EKestrinDatabaseError(SCircularDataLink);
+    const TKestrinDataSource* next = dataSet->GetDataSource();
+    dataSet = next ? next->DataSet() : nullptr;
+  }
+}
+
 bool TKestrinDataSource::IsLinkedTo(const TKestrinDataSetBase* dataSet) const {
   // Follow the masters of `dataSet`; the chain is finite unless circular,
   // and a circular chain is refused when it would be made.

@@ -20,6 +20,11 @@ class TKestrinField;
 // The receiving end of a data source.  Subclasses override the
 // notifications they care about; the defaults pass scrolls and layout
 // changes on as a dataset change and a dataset change as a record change.
+// Raises the plain error "Circular datalinks are not allowed" when
+// `follower` would come back to itself by following `master` (null: no
+// master) and the masters of its dataset.
+void CheckMasterNotCircular(const TKestrinDataSource* master, const TKestrinDataSetBase* follower);
+
 class TKestrinDataLink {
  public:
   TKestrinDataLink() = default;

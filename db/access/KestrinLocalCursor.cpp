@@ -110,7 +110,12 @@ void TKestrinLocalCursor::CloseTable() {
   oldBuffer_.clear();
   savedBuffer_.clear();
   blobStreams_.clear();
-  if (!borrowed_) table->CloseTable(*this);
+  // A borrowed table only forgets this cursor; its owner decides when the
+  // table data goes.
+  if (borrowed_)
+    table->TKestrinTableData::CloseTable(*this);
+  else
+    table->CloseTable(*this);
 }
 
 void TKestrinLocalCursor::UpdateTableDefinitions() {

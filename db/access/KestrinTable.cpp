@@ -388,13 +388,7 @@ void TKestrinTable::Refollow() {
 }
 
 void TKestrinTable::SetMasterSource(TKestrinDataSource* source) {
-  // Following the masters from the new one must not come back here.
-  TKestrinDataSetBase* dataSet = source ? source->DataSet() : nullptr;
-  for (int32_t depth = 0; dataSet && depth < 1024; ++depth) {
-    if (dataSet == this) throw EKestrinDatabaseError(SCircularDataLink);
-    TKestrinDataSource* master = dataSet->GetDataSource();
-    dataSet = master ? master->DataSet() : nullptr;
-  }
+  CheckMasterNotCircular(source, this);
   masterLink_.SetDataSource(source);
   MasterChanged();
 }

@@ -1,0 +1,174 @@
+// The query component: text and parameters, the processor's life, the
+// cursor on its result, and the tables the SQL engine asks it for.
+#include "db/access/KestrinQuery.h"
+
+#include <mutex>
+
+#include "db/access/KestrinAccessEngine.h"
+#include "db/access/KestrinDatabase.h"
+#include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinEngineSession.h"
+#include "db/access/KestrinErrorBoundary.h"
+#include "db/access/KestrinField.h"
+#include "db/access/KestrinSQLText.h"
+#include "db/sql/KestrinAO.h"
+#include "db/sql/KestrinSQLProcessor.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+TKestrinQuery::TKestrinQuery() = default;
+
+TKestrinQuery::~TKestrinQuery() {
+  // The result cursor reads tables the processor owns: it goes first.
+  Close();
+  UnPrepare();
+}
+
+void TKestrinQuery::SetSQL(const std::string& text) {
+  if (text == sql_) return;
+  Close();
+  UnPrepare();
+  sql_ = text;
+  if (!ParamCheck) return;
+  TKestrinSQLParams listed;
+  for (const std::string& name : SQLParameterNames(sql_)) {
+    TKestrinSQLParam* param = listed.AddCreated();
+    if (const TKestrinSQLParam* old = params_.GetParamByName(name)) param->Assign(*old, true);
+    param->Name = name;
+  }
+  params_.Assign(listed);
+}
+
+void TKestrinQuery::Prepare() {
+  if (Active()) throw EKestrinException(KestrinErrPrepareOpen, std::string(SDataSetOpen));
+  if (processor_) return;
+  if (sql_.size() < 2) throw EKestrinException(KestrinErrNoSQLOnPrepare, "No SQL statement available");
+  KestrinBoundary([&] {
+    databaseUse_.SetDBFlag(dbfPrepared, true);
+    try {
+      TKestrinSQLHost& host = *this;
+      processor_ = std::make_unique<TKestrinLocalSQLProcessor>(host, sql_, &params_);
+      processor_->DatabaseName = DatabaseName();
+      processor_->InMemory = InMemory();
+      processor_->RequestLive = RequestLive;
+    } catch (...) {
+      processor_.reset();
+      databaseUse_.SetDBFlag(dbfPrepared, false);
+      throw;
+    }
+  });
+}
+
+void TKestrinQuery::UnPrepare() {
+  if (!processor_) return;
+  Close();
+  rowsAffected_ = processor_->RowsAffected();
+  processor_.reset();
+  databaseUse_.SetDBFlag(dbfPrepared, false);
+}
+
+void TKestrinQuery::ExecSQL() {
+  CheckInactive();
+  Prepare();
+  FillParamsFromMaster();
+  KestrinBoundary([&] {
+    databaseUse_.SetDBFlag(dbfExecute, true);
+    try {
+      processor_->OpenQuery();
+    } catch (...) {
+      databaseUse_.SetDBFlag(dbfExecute, false);
+      throw;
+    }
+    databaseUse_.SetDBFlag(dbfExecute, false);
+  });
+}
+
+int64_t TKestrinQuery::RowsAffected() const { return processor_ ? processor_->RowsAffected() : rowsAffected_; }
+
+std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::CreateHandle() {
+  if (sql_.empty()) throw EKestrinException(KestrinErrNoSQLOnOpen, "No SQL statement available");
+  Prepare();
+  FillParamsFromMaster();
+  return ResultCursor();
+}
+
+void TKestrinQuery::SetDataSource(TKestrinDataSource* source) {
+  CheckMasterNotCircular(source, this);
+  masterLink_.SetDataSource(source);
+}
+
+void TKestrinQuery::MasterChanged() {
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  if (!Active() || !master || !master->Active() || master->State() == dsSetKey) return;
+  Close();
+  Open();
+}
+
+void TKestrinQuery::FillParamsFromMaster() {
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  if (!master || !master->Active()) return;
+  for (int32_t i = 0; i < params_.GetCount(); ++i) {
+    TKestrinSQLParam& param = *params_.GetValue(i);
+    const TKestrinField* field = master->FindField(param.Name);
+    if (!field) continue;
+    TKestrinVariant value;
+    field->GetValue(value);
+    param.Assign(value, true);
+  }
+}
+
+std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::ResultCursor() {
+  TKestrinAO* result = processor_->OpenQuery();
+  if (!result || !result->Result()) throw EKestrinDatabaseError("Error creating cursor handle");
+  TKestrinSQLTableCursor& rows = *result->Result();
+  auto cursor = std::make_unique<TKestrinLocalCursor>();
+  cursor->Session = databaseUse_.Database()->Handle();
+  cursor->InMemory = InMemory();
+  // A copy refuses edits, deletes and cancels; a live result is the base
+  // table and takes them.
+  cursor->Temporary = !result->IsLive();
+  cursor->ReadOnly = processor_->ReadOnly();
+  cursor->OpenTable(rows.Table());
+  // The result's order (its index) and, for a live result, the
+  // statement's condition, as the processor's own cursor reads them.
+  cursor->IndexID = rows.State().IndexID;
+  cursor->SetSQLFilter(rows.State().SQLFilter);
+  std::vector<std::string> fieldNames;
+  for (int32_t fieldNo : result->ResultFields()) fieldNames.push_back(cursor->FieldDefs.GetFieldDef(fieldNo)->Name);
+  cursor->ApplyProjection(fieldNames, result->ResultNames());
+  SetReadOnly(processor_->ReadOnly());
+  return cursor;
+}
+
+// ---------------------------------------------------------------------------
+// What the SQL engine asks of its host
+
+int32_t TKestrinQuery::GetSessionID() const {
+  TKestrinDatabase* database = databaseUse_.Database();
+  return database && database->Handle() ? database->Handle()->SessionID : 0;
+}
+
+TKestrinTableData* TKestrinQuery::FindTableData(const std::string& databaseName, const std::string& tableName,
+                                                bool inMemory) {
+  std::string name = inMemory ? std::string("MEMORY") : databaseName.empty() ? DatabaseName() : databaseName;
+  TKestrinDatabaseData* database;
+  {
+    std::lock_guard guard(KestrinAccess().DBDataList.Lock());
+    database = TKestrinLocalSession::FindDatabaseData(name, name);
+  }
+  if (!database) return nullptr;
+  TKestrinCursorState state;
+  state.TableName = tableName;
+  std::lock_guard guard(database->Lock());
+  return database->FindTableData(state);
+}
+
+TKestrinDatabaseData& TKestrinQuery::ResultDatabase() {
+  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
+  TKestrinDatabaseData* temp = TKestrinLocalSession::FindDatabaseData("TEMP", "");
+  if (!temp) throw EKestrinException(11246, "Database '%s' not found", std::string("TEMP"));
+  return *temp;
+}
+
+}  // namespace kestrin

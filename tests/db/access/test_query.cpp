@@ -1,0 +1,176 @@
+// The query component over the engine: results copied or live, text and
+// parameter handling, preparing and its errors, statements run without a
+// result, a master filling parameters, and the text walker that cuts
+// statements and finds parameters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/access/KestrinDataSource.h"
+#include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinQuery.h"
+#include "db/access/KestrinSQLText.h"
+#include "db/access/KestrinTable.h"
+#include "tests/support/EngineError.h"
+#include "tests/support/KeyTextTable.h"
+
+namespace kestrin {
+namespace {
+
+// A memory table "Q_<test>" of K integer (primary) and T string(20) with
+// K = 1..5, T = "tK"; queries read it by that name.
+class QueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name = std::string("Q_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CreateKeyTextTable(table, name, 5, "t");
+  }
+  void TearDown() override {
+    // A prepared query keeps the statement's tables open.
+    query.UnPrepare();
+    table.DeleteTable();
+  }
+  // Every row of the open query, fields joined by ",".
+  static std::vector<std::string> Rows(TKestrinQuery& q) {
+    std::vector<std::string> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+      std::string row;
+      for (int32_t i = 0; i < q.FieldCount(); ++i)
+        row += (i ? "," : "") + (q.Fields(i).IsNull() ? std::string("NULL") : q.Fields(i).AsString());
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::string name;
+  TKestrinTable table;
+  TKestrinQuery query;
+};
+
+using Rows_ = std::vector<std::string>;
+
+TEST_F(QueryTest, CopiedResultShowsRowsUnderResultNamesAndRefusesEdits) {
+  query.SetSQL("select T as Name, K * 10 from " + name + " where K > 2 order by Name desc");
+  query.Open();
+  ASSERT_EQ(query.FieldCount(), 2);
+  EXPECT_EQ(query.Fields(0).FieldName(), "Name");
+  EXPECT_EQ(Rows(query), (Rows_{"t5,50", "t4,40", "t3,30"}));
+  EXPECT_TRUE(query.ReadOnly());
+  query.First();
+  EXPECT_THROW(query.Edit(), EKestrinException);
+  EXPECT_THROW(query.Delete(), EKestrinException);
+  // Reopening runs the statement again and sees new rows.
+  query.Close();
+  table.Open();
+  table.Append();
+  table.FieldByName("K").SetAsInteger(9);
+  table.Post();
+  table.Close();
+  query.Open();
+  EXPECT_EQ(query.RecordCount(), 4);
+}
+
+TEST_F(QueryTest, LiveResultIsTheBaseTableUnderTheStatementsFilterAndOrder) {
+  query.RequestLive = true;
+  query.SetSQL("select * from " + name + " where K >= 3 order by K");
+  query.Open();
+  EXPECT_FALSE(query.ReadOnly());
+  EXPECT_EQ(Rows(query), (Rows_{"3,t3", "4,t4", "5,t5"}));
+  query.First();
+  query.Edit();
+  query.FieldByName("T").SetAsString("edited");
+  query.Post();
+  query.Last();
+  query.Delete();
+  query.Close();
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 4);
+  EXPECT_TRUE(table.Locate("K", {THostVariant::Integer(varInteger, 3)}, 0));
+  EXPECT_EQ(table.FieldByName("T").AsString(), "edited");
+  table.Close();
+}
+
+TEST_F(QueryTest, ParametersAreListedFromTheTextAndKeepTheirValues) {
+  query.SetSQL("select K from " + name + " where K = :Key or T = ':not' -- :neither\n or K = :KEY + :other");
+  ASSERT_EQ(query.GetParamsCount(), 2);
+  query.ParamByName("key")->SetDataAsSignedInt32(4);
+  query.ParamByName("other")->SetDataAsSignedInt32(0);
+  query.Open();
+  EXPECT_EQ(Rows(query), (Rows_{"4"}));
+  // A new text keeps the value of a parameter it still names.
+  query.SetSQL("select K from " + name + " where K > :key");
+  EXPECT_FALSE(query.Active());
+  EXPECT_EQ(query.GetParamsCount(), 1);
+  query.Open();
+  EXPECT_EQ(Rows(query), (Rows_{"5"}));
+}
+
+TEST_F(QueryTest, PrepareAndOpenErrors) {
+  EngineError(KestrinErrNoSQLOnOpen, [&] { query.Open(); });
+  query.SetSQL(" ");
+  EngineError(KestrinErrNoSQLOnPrepare, [&] { query.Open(); });
+  EXPECT_FALSE(query.Prepared());
+  query.SetSQL("select K from " + name);
+  query.Open();
+  EngineError(KestrinErrPrepareOpen, [&] { query.Prepare(); });
+  // A different text closes the query.
+  query.SetSQL("select T from " + name);
+  EXPECT_FALSE(query.Active());
+  EXPECT_FALSE(query.Prepared());
+  // Broken SQL leaves the query closed and usable.
+  query.SetSQL("select from where");
+  EXPECT_THROW(query.Open(), EKestrinException);
+  EXPECT_FALSE(query.Active());
+  query.SetSQL("select count(*) from " + name);
+  query.Open();
+  EXPECT_EQ(Rows(query), (Rows_{"5"}));
+}
+
+TEST_F(QueryTest, ExecSQLRunsWithoutAResultAndRowsAffectedStartsUnknown) {
+  EXPECT_EQ(query.RowsAffected(), -1);
+  query.SetSQL("select K from " + name);
+  query.ExecSQL();
+  EXPECT_FALSE(query.Active());
+  EXPECT_TRUE(query.Prepared());
+  query.UnPrepare();
+  EXPECT_GE(query.RowsAffected(), 0);
+}
+
+TEST_F(QueryTest, MasterFillsParametersAndRerunsTheQueryOnItsMoves) {
+  TKestrinTable master;
+  master.SetTableName(name);
+  master.Open();
+  TKestrinDataSource masterSource(&master);
+  query.SetSQL("select T from " + name + " where K = :K");
+  query.SetDataSource(&masterSource);
+  query.Open();
+  EXPECT_EQ(Rows(query), (Rows_{"t1"}));
+  master.Next();
+  master.Next();
+  EXPECT_TRUE(query.Active());
+  EXPECT_EQ(Rows(query), (Rows_{"t3"}));
+  TKestrinDataSource own(&query);
+  TKestrinQuery other;
+  other.SetDataSource(&own);
+  TKestrinDataSource otherSource(&other);
+  EXPECT_THROW(query.SetDataSource(&otherSource), EKestrinException);
+  other.SetDataSource(nullptr);
+  query.SetDataSource(nullptr);
+  query.UnPrepare();
+  master.Close();
+}
+
+TEST(SQLText, CutsStatementsAndFindsParametersOutsideStringsAndComments) {
+  std::string rest;
+  std::vector<std::string> cut =
+      CutSQLStatements("select ';' from [a;b]; -- x;y\nselect \"it\"\";\" /* ; */;select :p;  select", rest);
+  EXPECT_EQ(cut, (std::vector<std::string>{"select ';' from [a;b]", " -- x;y\nselect \"it\"\";\" /* ; */",
+                                           "select :p"}));
+  EXPECT_EQ(rest, "  select");
+  EXPECT_TRUE(IsBlankSQL("  -- only\n /* comments */ "));
+  EXPECT_FALSE(IsBlankSQL(" x "));
+  EXPECT_EQ(SQLParameterNames("a = :A and ':b' and [:c] and :a and x=:d_1"), (std::vector<std::string>{"A", "d_1"}));
+}
+
+}  // namespace
+}  // namespace kestrin

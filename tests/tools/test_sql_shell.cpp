@@ -1,0 +1,148 @@
+// The SQL shell without a process: results as JSON lines and aligned
+// tables, errors and --bail, statements cut across lines and inside
+// strings, dot commands, and a table saved and loaded back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "db/access/KestrinTable.h"
+#include "platform/DateTime.h"
+#include "tools/shell/SqlShell.h"
+
+namespace kestrin::shell {
+namespace {
+
+// A memory table "Sh_<test>" of K integer (primary), T string(20), F
+// float, D date and S date-time: K = 1..3, T = "tK" (null for 3), F =
+// K + 0.5, D = 2001-02-0K, S = D at 13:14:15.
+class SqlShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name = std::string("Sh_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    table.SetTableName(name);
+    table.FieldDefs().Add("K", ftInteger);
+    table.FieldDefs().Add("T", ftString, 20);
+    table.FieldDefs().Add("F", ftFloat);
+    table.FieldDefs().Add("D", ftDate);
+    table.FieldDefs().Add("S", ftDateTime);
+    table.IndexDefs().Add("PK", "K", ixPrimary | ixUnique);
+    table.CreateTable();
+    table.Open();
+    for (int32_t k = 1; k <= 3; ++k) {
+      table.Append();
+      table.FieldByName("K").SetAsInteger(k);
+      if (k < 3) table.FieldByName("T").SetAsString("t" + std::to_string(k));
+      table.FieldByName("F").SetAsFloat(k + 0.5);
+      double date = 0, time = 0;
+      platform::EncodeDate(2001, 2, k, date);
+      platform::EncodeTime(13, 14, 15, 0, time);
+      table.FieldByName("D").SetAsDateTime(date);
+      table.FieldByName("S").SetAsDateTime(date + time);
+      table.Post();
+    }
+    table.Close();
+  }
+  void TearDown() override {
+    if (table.Exists()) table.DeleteTable();
+  }
+  TSqlShell Shell(bool json, bool bail = false) { return TSqlShell(TShellOptions{json, bail}, out, err); }
+  // The output lines as JSON objects.
+  std::vector<nlohmann::json> JsonLines() const {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  }
+  std::string name;
+  TKestrinTable table;
+  std::ostringstream out, err;
+};
+
+TEST_F(SqlShellTest, JsonResultHasTypedColumnsAndRowsWithNumbersAndNulls) {
+  TSqlShell shell = Shell(true);
+  shell.RunText("select K, T, F from " + name + " order by K desc; select count(*) from " + name +
+                "; select D, S from " + name + " where K = 2");
+  EXPECT_FALSE(shell.Failed());
+  std::vector<nlohmann::json> lines = JsonLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["columns"][0]["name"], "K");
+  EXPECT_EQ(lines[0]["columns"][0]["type"], "INTEGER");
+  EXPECT_EQ(lines[0]["rows"], nlohmann::json::parse(R"([[3,null,3.5],[2,"t2",2.5],[1,"t1",1.5]])"));
+  EXPECT_EQ(lines[1]["rows"], nlohmann::json::parse("[[3]]"));
+  EXPECT_EQ(lines[2]["rows"], nlohmann::json::parse(R"([["2001-02-02","2001-02-02T13:14:15"]])"));
+}
+
+TEST_F(SqlShellTest, ErrorsAreCodedAndBailStopsAtTheFirst) {
+  {
+    TSqlShell shell = Shell(true);
+    shell.RunText("select nothing from " + name + "; select K from " + name + " where K = 1");
+    EXPECT_TRUE(shell.Failed());
+    std::vector<nlohmann::json> lines = JsonLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GT(lines[0]["error"]["code"].get<int>(), 0);
+    EXPECT_FALSE(lines[0]["error"]["message"].get<std::string>().empty());
+    EXPECT_EQ(lines[1]["rows"], nlohmann::json::parse("[[1]]"));
+  }
+  out.str("");
+  TSqlShell shell = Shell(true, true);
+  shell.RunText("select nothing from " + name + "; select K from " + name);
+  EXPECT_TRUE(shell.Stopped());
+  EXPECT_EQ(JsonLines().size(), 1u);
+}
+
+TEST_F(SqlShellTest, FedInputCutsStatementsAsTheLexerDoesAndRunsDotCommands) {
+  TSqlShell shell = Shell(true);
+  shell.Feed("select T from " + name + "\n where T = 'a;b' or T = \"t1\" -- ; comment\n");
+  EXPECT_TRUE(shell.Pending());
+  EXPECT_TRUE(out.str().empty());
+  shell.Feed(";\n.tables\n.bogus\n");
+  shell.Feed("select K from " + name + " where K = 2");
+  shell.Finish();
+  std::vector<nlohmann::json> lines = JsonLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0]["rows"], nlohmann::json::parse(R"([["t1"]])"));
+  EXPECT_NE(std::find(lines[1]["tables"].begin(), lines[1]["tables"].end(), name), lines[1]["tables"].end());
+  EXPECT_EQ(lines[2]["error"]["code"], 0);
+  EXPECT_EQ(lines[3]["rows"], nlohmann::json::parse("[[2]]"));
+  shell.Feed(".quit\nselect 1 from " + name + ";\n");
+  EXPECT_TRUE(shell.Stopped());
+  EXPECT_EQ(JsonLines().size(), 4u);
+}
+
+TEST_F(SqlShellTest, TextOutputIsAnAlignedTableWithAHeader) {
+  TSqlShell shell = Shell(false);
+  shell.RunText("select K, T as Title from " + name + " order by K");
+  EXPECT_EQ(out.str(),
+            "K | Title\n"
+            "--+------\n"
+            "1 | t1\n"
+            "2 | t2\n"
+            "3 | NULL\n");
+  shell.RunText("select missing from " + name);
+  EXPECT_NE(err.str().find("Error "), std::string::npos);
+}
+
+TEST_F(SqlShellTest, SaveLoadAndSchema) {
+  const std::string file = ::testing::TempDir() + name + ".ctb";
+  TSqlShell shell = Shell(false);
+  EXPECT_TRUE(shell.RunCommand(".save " + name + " " + file + " BZIP 5"));
+  EXPECT_FALSE(shell.RunCommand(".save " + name + " " + file + " LZW"));
+  EXPECT_FALSE(shell.RunCommand(".save NoSuchTable " + file));
+  table.DeleteTable();
+  EXPECT_TRUE(shell.RunCommand(".load " + file));
+  out.str("");
+  EXPECT_TRUE(shell.RunCommand(".schema " + name));
+  EXPECT_NE(out.str().find("CREATE TABLE " + name + " (\n  K INTEGER"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("T VARCHAR(20)"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("INDEX PK ON " + name + " (K)"), std::string::npos) << out.str();
+  EXPECT_FALSE(shell.RunCommand(".schema NoSuchTable"));
+  EXPECT_FALSE(shell.LoadTable(file + ".missing"));
+  std::remove(file.c_str());
+}
+
+}  // namespace
+}  // namespace kestrin::shell

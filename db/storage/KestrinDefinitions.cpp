@@ -878,6 +878,12 @@ TKestrinConstraintDefForeignKeyAction* TKestrinConstraintDefs::AddFKAction() {
   return AddConstraint<TKestrinConstraintDefForeignKeyAction>(*this);
 }
 
+bool TKestrinConstraintDefs::HasKind(TKestrinConstraintType type) const {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (GetConstraintDef(i)->ConstraintType == type) return true;
+  return false;
+}
+
 bool TKestrinConstraintDefs::GetForeignKeysActionsUpdateExists() const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     const auto* def = GetConstraintDef(i);

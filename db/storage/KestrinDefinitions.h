@@ -428,6 +428,10 @@ class TKestrinConstraintDefs : public TKestrinMetaObjectDefs {
   // other than cfkaNoAction.
   bool GetForeignKeysActionsUpdateExists() const;
   bool GetForeignKeysActionsDeleteExists() const;
+  // True when the list holds a ctFK (resp. ctFKAction) definition.
+  bool HasForeignKeys() const { return HasKind(ctFK); }
+  bool HasForeignKeyActions() const { return HasKind(ctFKAction); }
+  bool HasKind(TKestrinConstraintType type) const;
 
  protected:
   bool IsOwnKind(const TKestrinMetaObjectDef& def) const override;

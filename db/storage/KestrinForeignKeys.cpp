@@ -3,10 +3,12 @@
 // keys, the paired action in each referenced table), the test of a record
 // against its foreign keys, and the referential actions a referenced table
 // runs when one of its records is deleted or updated.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinOtherTableCursor.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinException.h"
@@ -233,13 +235,30 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
     key.push_back({fieldDefs_.GetFieldDef(detailNos[k]), detailNos[k], masterTable.FieldDefs().GetFieldDef(masterNo),
                    masterNo});
   }
-  master.State().AcceptRecord = [&](const uint8_t* record) {
+  TKestrinCursorState& state = master.State();
+  state.AcceptRecord = [&](const uint8_t* record) {
     for (const TKeyColumn& column : key)
       if (!SameValue(column, buffer, record)) return false;
     return true;
   };
-  TKestrinRecordID found;
-  return !masterTable.FindRecord(master.State(), nullptr, nullptr, nullptr, found, true, true);
+  if (key.size() < detailNos.size()) {
+    // Part of the key (partial match): some record must agree on it.
+    TKestrinRecordID found;
+    return !masterTable.FindRecord(state, nullptr, nullptr, nullptr, found, true, true);
+  }
+  // A complete key is looked up in the primary index.
+  state.IndexID = primary->ObjectID;
+  state.KeyBuffer.assign(static_cast<size_t>(masterTable.RecordBufferSize()), 0);
+  std::fill(state.KeyBuffer.begin(), state.KeyBuffer.begin() + NullFlagsSize(masterTable.FieldDefs().GetCount()),
+            0xFF);
+  for (const TKeyColumn& column : key) {
+    TKestrinVariant value(column.Detail->BaseFieldType);
+    value.SetData(buffer + column.Detail->MemoryOffset, column.Detail->MemoryDataSize, column.Detail->BaseFieldType,
+                  true);
+    masterTable.SetFieldValue(column.MasterNo, &value, state.KeyBuffer.data());
+  }
+  state.KeyColumnCount = static_cast<int32_t>(key.size());
+  return !masterTable.FindKey(state, scEqual);
 }
 
 void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer,

@@ -262,6 +262,22 @@ int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinI
   }
   GetPageManager()->ApplyChanges(cursor.SessionID);
   LinkConstraints();
+  // A primary or unique index brings its constraint unless one names it.
+  const auto* added = static_cast<const TKestrinIndexDef*>(IndexDefs().GetDefByObjectId(id));
+  bool enforced = false;
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+    enforced = enforced || ((c->ConstraintType == ctPK || c->ConstraintType == ctUnique) && c->ThirdName.ObjectID == id);
+  }
+  if (added && !added->Temporary && !enforced) {
+    std::string name = FreeConstraintName(added->Name);
+    if (TKestrinConstraintDefUnique* constraint = AddConstraintForIndex(*added, constraintDefs_)) {
+      constraint->Name = name;
+      constraint->ObjectID = database_->GetNewObjectId();
+      constraint->SecondName.Name = tableName_;
+      LinkConstraints();
+    }
+  }
   return id;
 }
 

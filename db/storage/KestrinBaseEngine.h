@@ -185,7 +185,10 @@ class TKestrinTableData : public TKestrinTableLocks {
 
   // Adds and builds an index from the existing records; returns its object
   // id.  A failure removes the definition again.  Constraint definitions
-  // that name the index (primary key or unique) are linked to it.
+  // that name the index (primary key or unique) are linked to it; a primary
+  // or unique index that none names gets its constraint (named like the
+  // index), unless it is temporary.  Deleting an index removes the
+  // constraint it enforces.
   virtual int32_t AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef);
   virtual void DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName);
   virtual void EmptyAllIndexes(int32_t sessionID);

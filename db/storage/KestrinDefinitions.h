@@ -441,6 +441,13 @@ class TKestrinConstraintDefs : public TKestrinMetaObjectDefs {
   const char* ClassName() const override { return "TKestrinConstraintDefs"; }
 };
 
+// A primary index gives a primary-key constraint, else a unique index a
+// unique constraint, named like the index, whose third name is the index
+// (with its object id) and whose columns are the index's; other indexes
+// give none.  Returns the new constraint, or null.
+TKestrinConstraintDefUnique* AddConstraintForIndex(const TKestrinIndexDef& indexDef,
+                                                   TKestrinConstraintDefs& constraintDefs);
+
 class TKestrinSequenceDefs : public TKestrinMetaObjectDefs {
  public:
   TKestrinSequenceDef* InternalAddCreated() override;

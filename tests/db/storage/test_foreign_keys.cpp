@@ -1,4 +1,5 @@
-// Constraints between tables: automatic names, foreign-key definitions and
+// Constraints: index-backed constraints following their indexes, and
+// between tables: automatic names, foreign-key definitions and
 // their paired actions, the foreign-key test on writes, every referential
 // action on delete and on update, the definition changes that keep both
 // ends in step, and foreign keys kept through a table's saved form.
@@ -334,6 +335,25 @@ TEST(ForeignKeys, CascadingDeletesReachTablesReferencingTheDetail) {
   EXPECT_TRUE(t.Rows().empty());
   EXPECT_TRUE(e.Rows().empty());
   e.CheckIndexes();
+}
+
+TEST(Constraints, IndexBackedConstraintsFollowTheirIndexes) {
+  TLinkedDatabase d;
+  TLinkedTable& t = d.Create("T", {"ID", "CODE"}, {"ID"});
+  t.Insert({{"ID", 1}, {"CODE", 5}});
+  TKestrinIndexDef unique;
+  unique.Name = "UQ_CODE";
+  unique.Unique = true;
+  unique.SetColumnCount(1);
+  unique.GetIndexColumn(0)->Name = "CODE";
+  t.table->AddIndex(t.cursor, unique);
+  ASSERT_EQ(t.OfKind(ctUnique).size(), 1u);
+  EXPECT_EQ(t.OfKind(ctUnique)[0]->Name, "UQ_CODE");
+  EXPECT_EQ(CodeOf([&] { t.Insert({{"ID", 2}, {"CODE", 5}}); }), 30320);
+  t.table->DeleteIndex(t.cursor, "UQ_CODE");
+  EXPECT_TRUE(t.OfKind(ctUnique).empty());
+  t.Insert({{"ID", 2}, {"CODE", 5}});
+  t.CheckIndexes();
 }
 
 TEST(ForeignKeys, DefinitionChangesKeepBothEndsInStep) {

@@ -5,6 +5,7 @@
 // database owns its table data and hands out object ids.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -337,6 +338,23 @@ class TKestrinTableData : public TKestrinTableLocks {
   // this one, the counterpart of that definition, and then the definitions
   // themselves.
   void DropForeignKeyCounterparts(int32_t sessionID);
+  bool IsRecordInAction(const TKestrinRecordID& id) const {
+    return std::find(recordsInAction_.begin(), recordsInAction_.end(), id) != recordsInAction_.end();
+  }
+  // Marks a record as having its referential actions running while it
+  // lives.
+  class TRecordInAction {
+   public:
+    TRecordInAction(std::vector<TKestrinRecordID>& list, const TKestrinRecordID& id) : list_(list) {
+      list_.push_back(id);
+    }
+    ~TRecordInAction() { list_.pop_back(); }
+    TRecordInAction(const TRecordInAction&) = delete;
+    TRecordInAction& operator=(const TRecordInAction&) = delete;
+
+   private:
+    std::vector<TKestrinRecordID>& list_;
+  };
   // Sets field `fieldNo` of `buffer` to `value` converted to the field's
   // type; a null pointer or value makes it null.
   void SetFieldValue(int32_t fieldNo, const TKestrinVariant* value, uint8_t* buffer) const;
@@ -381,6 +399,10 @@ class TKestrinTableData : public TKestrinTableLocks {
   std::unique_ptr<TKestrinBaseRecordManager> recordManager_;
   bool hasBlobFields_ = false;
   std::vector<TKestrinCursorState*> cursors_;
+  // Records whose referential actions are running.  A cascade that comes
+  // back to one of them (foreign keys that form a cycle) leaves it to the
+  // operation already under way instead of recursing without end.
+  std::vector<TKestrinRecordID> recordsInAction_;
   int32_t readLocks_ = 0;
   std::recursive_mutex lock_;
 };

@@ -291,8 +291,10 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
-  if (constraintDefs_.GetForeignKeysActionsUpdateExists())
+  if (constraintDefs_.GetForeignKeysActionsUpdateExists() && !IsRecordInAction(id)) {
+    TRecordInAction running(recordsInAction_, id);
     ExecuteForeignKeyActions(cursor.SessionID, stored.data(), cursor.RecordBuffer, true);
+  }
   OwnForeignBlobs(cursor.RecordBuffer, stored.data());
   try {
     indexManager_->UpdateRecord(cursor.SessionID, stored.data(), cursor.RecordBuffer, id);
@@ -313,8 +315,14 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
 
 bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinRecordID& id) {
   std::vector<uint8_t> stored(RecordBufferSize());
+  // A cascade that came back to a record being deleted leaves it to that
+  // deletion.
+  if (IsRecordInAction(id)) return true;
   if (!ReadRecord(sessionID, id, stored.data())) return false;
-  if (constraintDefs_.GetForeignKeysActionsDeleteExists()) ExecuteForeignKeyActions(sessionID, stored.data(), nullptr, false);
+  if (constraintDefs_.GetForeignKeysActionsDeleteExists()) {
+    TRecordInAction running(recordsInAction_, id);
+    ExecuteForeignKeyActions(sessionID, stored.data(), nullptr, false);
+  }
   try {
     indexManager_->DeleteRecord(sessionID, stored.data(), id);
   } catch (...) {

@@ -356,6 +356,19 @@ TEST(Constraints, IndexBackedConstraintsFollowTheirIndexes) {
   t.CheckIndexes();
 }
 
+TEST(ForeignKeys, CascadesThroughACycleEnd) {
+  TLinkedDatabase d;
+  TLinkedTable& t = d.Create("T", {"ID", "PARENT"}, {"ID"}, {{"UP", "T", {"PARENT"}, cfkaCascade, cfkaNoAction}});
+  t.Insert({{"ID", 1}});
+  t.Insert({{"ID", 2}, {"PARENT", 1}});
+  t.Insert({{"ID", 3}, {"PARENT", 2}});
+  EXPECT_EQ(t.UpdateWhere("ID", 1, "PARENT", 2), 0);
+  // 1 takes 2 along, 2 takes 3 and comes back to 1.
+  EXPECT_EQ(t.DeleteWhere("ID", 1), 0);
+  EXPECT_TRUE(t.Rows().empty());
+  t.CheckIndexes();
+}
+
 TEST(ForeignKeys, DefinitionChangesKeepBothEndsInStep) {
   TLinkedDatabase d;
   TLinkedTable& m = d.Create("M", {"ID", "NOTE"}, {"ID"}, {}, {},

@@ -369,6 +369,32 @@ TEST(ForeignKeys, CascadesThroughACycleEnd) {
   t.CheckIndexes();
 }
 
+TEST(Constraints, BulkUpdateChecksEveryRecordOfTheView) {
+  TLinkedDatabase d;
+  TLinkedTable& m = d.Create("M", {"ID"}, {"ID"});
+  TLinkedTable& t = d.Create("D", {"ID", "MID", "N"}, {"ID"}, {{"FK", "M", {"MID"}}});
+  m.Insert({{"ID", 1}});
+  for (int32_t id : {10, 11, 12}) t.Insert({{"ID", id}, {"N", id}});
+  TKestrinVariant one(bftSignedInt32), missing(bftSignedInt32);
+  one.SetDataAsSignedInt32(1);
+  missing.SetDataAsSignedInt32(9);
+  EXPECT_EQ(CodeOf([&] { t.table->UpdateVisibleRecords(t.cursor, {}, {}, false); }), 11448);
+  EXPECT_EQ(CodeOf([&] { t.table->UpdateVisibleRecords(t.cursor, {"MID", "N"}, {&one}, false); }), 11448);
+  EXPECT_EQ(CodeOf([&] { t.table->UpdateVisibleRecords(t.cursor, {"NONE"}, {&one}, false); }), 11447);
+  EXPECT_EQ(CodeOf([&] { t.table->UpdateVisibleRecords(t.cursor, {"MID"}, {&missing}, false); }), 11420);
+  EXPECT_EQ(t.Rows(), (std::vector<std::string>{"10,-,10", "11,-,11", "12,-,12"}));
+  // Only the records the view shows.
+  t.cursor.AcceptRecord = [&](const uint8_t* record) {
+    int32_t n = 0;
+    return GetFieldData(t.FieldNo("N"), t.table->FieldDefs(), &n, record) && n > 10;
+  };
+  t.table->UpdateVisibleRecords(t.cursor, {"MID"}, {&one}, false);
+  t.cursor.AcceptRecord = nullptr;
+  t.cursor.RecordBitmap.Clear();
+  EXPECT_EQ(t.Rows(), (std::vector<std::string>{"10,-,10", "11,1,11", "12,1,12"}));
+  t.CheckIndexes();
+}
+
 TEST(ForeignKeys, DefinitionChangesKeepBothEndsInStep) {
   TLinkedDatabase d;
   TLinkedTable& m = d.Create("M", {"ID", "NOTE"}, {"ID"}, {}, {},

@@ -190,20 +190,6 @@ void ConvertKestrinIndexDefsToIndexDefs(const TKestrinIndexDefs& indexDefs, TInd
   }
 }
 
-void AddConstraintForIndex(const TKestrinIndexDef& indexDef, TKestrinConstraintDefs& constraintDefs) {
-  TKestrinConstraintDefUnique* constraint = nullptr;
-  if (indexDef.Primary)
-    constraint = constraintDefs.AddPK();
-  else if (indexDef.Unique)
-    constraint = constraintDefs.AddUnique();
-  else
-    return;
-  constraint->Name = indexDef.Name;
-  constraint->ThirdName = TKestrinObjectName{indexDef.Name, indexDef.ObjectID};
-  for (int32_t c = 0; c < indexDef.GetColumnCount(); ++c)
-    constraint->Columns.push_back(TKestrinObjectName{indexDef.GetIndexColumn(c)->Name, -1});
-}
-
 void ConvertForeignKeyDefsToConstraintDefs(const TKestrinForeignKeyDefs& foreignKeyDefs,
                                            TKestrinConstraintDefs& constraintDefs) {
   for (int32_t i = 0; i < foreignKeyDefs.Count(); ++i) {

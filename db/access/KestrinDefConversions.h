@@ -51,12 +51,6 @@ void ConvertIndexDefsToKestrinIndexDefs(const TIndexDefs& indexDefs, const TFiel
 // ixPrimary and ixUnique from the flags.
 void ConvertKestrinIndexDefsToIndexDefs(const TKestrinIndexDefs& indexDefs, TIndexDefs& out);
 
-// A primary index gives a primary-key constraint, else a unique index a
-// unique constraint, named like the index, whose third name is the index
-// (with its object id) and whose columns are the index's; other indexes
-// give none.
-void AddConstraintForIndex(const TKestrinIndexDef& indexDef, TKestrinConstraintDefs& constraintDefs);
-
 // Foreign keys: the referenced table is the constraint's first name; the
 // columns are the key's fields.
 void ConvertForeignKeyDefsToConstraintDefs(const TKestrinForeignKeyDefs& foreignKeyDefs,

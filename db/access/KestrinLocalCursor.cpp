@@ -132,7 +132,7 @@ void TKestrinLocalCursor::CreateTable(const TKestrinFieldDefs& fieldDefs, const 
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
   SessionID = Session->SessionID;
-  if (TKestrinTableData* existing = database.FindTableData(*this)) existing->DeleteTable(SessionID, false);
+  if (TKestrinTableData* existing = database.FindTableData(*this)) existing->DeleteTable(SessionID, true, false);
   TKestrinIndexDefs indexes;
   indexes.Assign(indexDefs);
   for (int32_t i = 0; i < indexes.GetCount(); ++i) indexes.GetIndexDef(i)->RootPageNo = -1;
@@ -149,7 +149,7 @@ void TKestrinLocalCursor::DeleteTable() {
   CloseTable();
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(10027).DeleteTable(Session->SessionID, false);
+  FindTable(10027).DeleteTable(Session->SessionID, false, false);
 }
 
 void TKestrinLocalCursor::EmptyTable() {
@@ -193,7 +193,7 @@ void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
     // the loaded name found first is the one it replaces.
     loading.TableName = table->TableName();
     TKestrinTableData* replaced = database.FindTableData(loading);
-    if (replaced && replaced != table) replaced->DeleteTable(loading.SessionID, false);
+    if (replaced && replaced != table) replaced->DeleteTable(loading.SessionID, true, false);
   } catch (...) {
     database.FreeTableData(table);
     throw;

@@ -125,17 +125,23 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
   }
   indexManager_->CreateIndexDefs(indexes);
   constraintDefs_.Assign(constraintDefs);
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i)
-    constraintDefs_.GetDef(i)->ObjectID = database_->GetNewObjectId();
-  LinkConstraints();
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+    c->ObjectID = database_->GetNewObjectId();
+    if (c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) c->SecondName.Name = tableName_;
+  }
+  LinkConstraints(true);
+  FillConstraintAutoNames();
+  if (constraintDefs_.HasForeignKeys()) CheckForeignKeyDefinitionsAndCreateForeignKeyActions(cursor.SessionID);
   recordManager_ = CreateRecordManager();
   InitCursor(cursor);
 }
 
-void TKestrinTableData::LinkConstraints() {
-  auto fieldID = [&](TKestrinObjectName& name) {
+void TKestrinTableData::LinkConstraints(bool strict) {
+  auto fieldID = [&](TKestrinObjectName& name, int32_t errorCode = 0) {
     const TKestrinMetaObjectDef* field = fieldDefs_.GetDefByName(name.Name);
     if (field) name.ObjectID = field->ObjectID;
+    else if (strict && errorCode) throw EKestrinException(errorCode, "Field '%s' not found", name.Name);
   };
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
@@ -153,7 +159,11 @@ void TKestrinTableData::LinkConstraints() {
       }
       case ctNotNull:
       case ctCheck:
-        fieldID(c->ThirdName);
+        fieldID(c->ThirdName, 30027);
+        break;
+      case ctFK:
+        for (TKestrinObjectName& column : static_cast<TKestrinConstraintDefForeignKey*>(c)->Columns)
+          fieldID(column, 11419);
         break;
       default:
         break;
@@ -187,11 +197,15 @@ TKestrinBLOBDescriptor TKestrinTableData::EmptyBLOBDescriptor(const TKestrinFiel
   return descriptor;
 }
 
-void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreOpenCursors) {
+void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreForeignKeys, bool ignoreOpenCursors) {
   {
     std::lock_guard guard(lock_);
     if (!cursors_.empty() && !ignoreOpenCursors)
       throw EKestrinException(20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+    bool linked = constraintDefs_.HasForeignKeys() || constraintDefs_.HasForeignKeyActions();
+    if (linked && !ignoreForeignKeys)
+      throw EKestrinException(11481, "Cannot delete table '%s' - foreign key constraint(s) violated", tableName_);
+    if (linked) DropForeignKeyCounterparts(sessionID);
     InternalEmptyTable(sessionID);
     if (indexManager_) indexManager_->DropAllIndexes(sessionID);
     GetPageManager()->ApplyChanges(sessionID);
@@ -204,6 +218,9 @@ void TKestrinTableData::EmptyTable(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!cursors_.empty())
     throw EKestrinException(10072, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+  if (constraintDefs_.GetForeignKeysActionsDeleteExists())
+    throw EKestrinException(11494, "Cannot empty table '%s' - foreign key(s) with delete action referencing this table exists",
+                            tableName_);
   InternalEmptyTable(cursor.SessionID);
 }
 
@@ -214,6 +231,19 @@ void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::stri
   if (platform::CompareAnsi(newName, tableName_, true) != 0 && database_->TableExists(newName))
     throw EKestrinException(11491, "Cannot rename table '%s' to '%s' - table with such name already exists",
                             tableName_, newName);
+  if (constraintDefs_.HasForeignKeys() || constraintDefs_.HasForeignKeyActions()) {
+    std::string oldName = tableName_;
+    for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+      const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+      if ((c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) ||
+          platform::CompareAnsi(c->FirstName.Name, oldName, true) == 0)
+        continue;
+      TKestrinCursorState other;
+      other.TableName = c->FirstName.Name;
+      if (TKestrinTableData* table = database_->FindTableData(other)) table->RenameReferenceTableName(oldName, newName);
+    }
+    RenameReferenceTableName(oldName, newName);
+  }
   tableName_ = newName;
 }
 
@@ -232,6 +262,22 @@ int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinI
   }
   GetPageManager()->ApplyChanges(cursor.SessionID);
   LinkConstraints();
+  // A primary or unique index brings its constraint unless one names it.
+  const auto* added = static_cast<const TKestrinIndexDef*>(IndexDefs().GetDefByObjectId(id));
+  bool enforced = false;
+  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
+    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+    enforced = enforced || ((c->ConstraintType == ctPK || c->ConstraintType == ctUnique) && c->ThirdName.ObjectID == id);
+  }
+  if (added && !added->Temporary && !enforced) {
+    std::string name = FreeConstraintName(added->Name);
+    if (TKestrinConstraintDefUnique* constraint = AddConstraintForIndex(*added, constraintDefs_)) {
+      constraint->Name = name;
+      constraint->ObjectID = database_->GetNewObjectId();
+      constraint->SecondName.Name = tableName_;
+      LinkConstraints();
+    }
+  }
   return id;
 }
 
@@ -239,6 +285,7 @@ void TKestrinTableData::DeleteIndex(TKestrinCursorState& cursor, const std::stri
   std::lock_guard guard(lock_);
   const TKestrinMetaObjectDef* def = IndexDefs().GetDefByName(indexName);
   if (!def) throw EKestrinException(20021, "Cannot delete index '%s'. Index not found", indexName);
+  if (!static_cast<const TKestrinIndexDef*>(def)->Temporary) DeleteConstraintForIndexID(def->ObjectID);
   indexManager_->DropIndex(cursor.SessionID, def->ObjectID);
   GetPageManager()->ApplyChanges(cursor.SessionID);
 }
@@ -331,7 +378,7 @@ int32_t TKestrinTableData::FieldNoByObjectID(int32_t objectID, int32_t errorCode
 }
 
 void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
-                                         const uint8_t* newBuffer) {
+                                         const uint8_t* newBuffer, bool skipForeignKeys) {
   std::lock_guard guard(lock_);
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
@@ -385,8 +432,10 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
         break;
       }
       case ctFK:
-        // Checked by the foreign-key test, which is not part of this kind yet.
-        throw EKestrinException(30036, "Not implemented yet");
+        if (!skipForeignKeys &&
+            IsForeignKeyConstraintFailed(sessionID, *static_cast<const TKestrinConstraintDefForeignKey*>(c), newBuffer))
+          throw EKestrinException(11420, "Constraint foreign key '%s' violated in table '%s'", c->Name, tableName_);
+        break;
       case ctFKAction:
         break;
       default:
@@ -400,19 +449,7 @@ void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
     const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
     const TKestrinVariant* value = field->DefaultValue.get();
-    if (!value || value->GetIsNull()) continue;
-    int32_t size = 0;
-    TKestrinBufferPtr cast(CastToNewBuffer(value->Data(), value->DataType(), field->BaseFieldType, size));
-    if (!cast) continue;
-    if (IsStringFieldType(field->BaseFieldType) && !IsBLOBFieldType(field->BaseFieldType)) {
-      // SetFieldData cuts the text to the field and terminates it.
-      if (IsWideStringFieldType(field->BaseFieldType))
-        SetFieldData(i, fieldDefs_, ReadWideText(cast.get()).c_str(), buffer);
-      else
-        SetFieldData(i, fieldDefs_, cast.get(), buffer);
-    } else if (!IsBLOBFieldType(field->BaseFieldType) && size >= field->MemoryDataSize) {
-      SetFieldData(i, fieldDefs_, cast.get(), buffer);
-    }
+    if (value && !value->GetIsNull() && !IsBLOBFieldType(field->BaseFieldType)) SetFieldValue(i, value, buffer);
   }
   if (!withAutoinc) return;
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
@@ -424,6 +461,30 @@ void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint
     lastSequenceValues_[{sessionID, sequence->ObjectID}] = value;
     std::memcpy(buffer + field->MemoryOffset, &value, std::min<int32_t>(field->MemoryDataSize, 8));
     SetNullFlag(buffer, i, false);
+  }
+}
+
+void TKestrinTableData::SetFieldValue(int32_t fieldNo, const TKestrinVariant* value, uint8_t* buffer) const {
+  const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
+  // A blob slot's block belongs to the stored record; only the cursor's
+  // blob streams change it.
+  if (IsBLOBFieldType(field->BaseFieldType))
+    throw EKestrinException(30036, "Cannot set a value of blob field '%s' here", field->Name);
+  if (!value || value->GetIsNull()) {
+    SetNullFlag(buffer, fieldNo, true);
+    return;
+  }
+  int32_t size = 0;
+  TKestrinBufferPtr cast(CastToNewBuffer(value->Data(), value->DataType(), field->BaseFieldType, size));
+  if (!cast) return;
+  if (IsStringFieldType(field->BaseFieldType)) {
+    // SetFieldData cuts the text to the field and terminates it.
+    if (IsWideStringFieldType(field->BaseFieldType))
+      SetFieldData(fieldNo, fieldDefs_, ReadWideText(cast.get()).c_str(), buffer);
+    else
+      SetFieldData(fieldNo, fieldDefs_, cast.get(), buffer);
+  } else if (size >= field->MemoryDataSize) {
+    SetFieldData(fieldNo, fieldDefs_, cast.get(), buffer);
   }
 }
 

@@ -5,6 +5,7 @@
 // database owns its table data and hands out object ids.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -134,15 +135,46 @@ class TKestrinTableData : public TKestrinTableLocks {
                            const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs);
   // Deletes the table's contents (InternalEmptyTable) and drops its
   // indexes.  Refuses while cursors have the table open (20017) unless told
-  // to ignore them.  When no cursor has it open, the database then frees the
-  // table: `this` is gone when the call returns in that case.
-  virtual void DeleteTable(int32_t sessionID, bool ignoreOpenCursors);
+  // to ignore them, and while the table has foreign keys or is referenced
+  // (11481) unless told to ignore them; then the counterpart of each of its
+  // foreign keys and actions is removed from the other table.  When no
+  // cursor has it open, the database then frees the table: `this` is gone
+  // when the call returns in that case.
+  virtual void DeleteTable(int32_t sessionID, bool ignoreForeignKeys, bool ignoreOpenCursors);
   // Removes every record (InternalEmptyTable); refused while a cursor has
-  // the table open (10072).
+  // the table open (10072) and while a foreign key with a delete action
+  // references it (11494).
   virtual void EmptyTable(TKestrinCursorState& cursor);
   // Refused while a cursor has the table open (10150) or when the new name
-  // is taken in the database (11491).
+  // is taken in the database (11491).  The foreign keys and actions of the
+  // other tables that name this one follow the new name.
   virtual void RenameTable(TKestrinCursorState& cursor, const std::string& newName);
+  // Replaces, in every foreign key and action, a referenced table named
+  // `oldName` (ignoring case) by `newName`.
+  virtual void RenameReferenceTableName(const std::string& oldName, const std::string& newName);
+  // Removes the constraint named `name` (ignoring case; 11482 when there is
+  // none).  A primary key is refused while the table is referenced (11483)
+  // unless forced, which first removes the foreign keys referencing it; its
+  // index goes with it.  A foreign key or action takes its counterpart in
+  // the other table along unless `keepCounterpart`.
+  virtual void DeleteConstraint(TKestrinCursorState& cursor, const std::string& name, bool force,
+                                bool keepCounterpart);
+  // Renames a field: 30343 when it does not exist, 30344 when the new name
+  // does, 11489 when an index uses it, 11488 when a foreign key or action
+  // does.  Not-null and check constraints follow it by object id.
+  virtual void RenameField(TKestrinCursorState& cursor, const std::string& oldName, const std::string& newName);
+  // Persists definition changes made outside the table file's own save;
+  // nothing for the kinds that keep their definitions in memory.
+  virtual void WriteMetadataChanges(int32_t sessionID) {}
+  // Sets the named fields of every record in the cursor's view to the
+  // values (a null pointer or a null value makes the field null), checking
+  // each record's constraints (foreign keys only unless
+  // `skipForeignKeyChecks`) and running the table's update actions.  11448
+  // when the lists are empty or differ in length, 11447 for an unknown
+  // field, 11449 for a record that cannot be read.  The cursor is left on
+  // the last record updated.
+  virtual void UpdateVisibleRecords(TKestrinCursorState& cursor, const std::vector<std::string>& fieldNames,
+                                    const std::vector<const TKestrinVariant*>& values, bool skipForeignKeyChecks);
 
   // Adds the cursor to the open list (allocating the scratch buffer on the
   // first open); CloseTable removes it.
@@ -154,7 +186,10 @@ class TKestrinTableData : public TKestrinTableLocks {
 
   // Adds and builds an index from the existing records; returns its object
   // id.  A failure removes the definition again.  Constraint definitions
-  // that name the index (primary key or unique) are linked to it.
+  // that name the index (primary key or unique) are linked to it; a primary
+  // or unique index that none names gets its constraint (named like the
+  // index), unless it is temporary.  Deleting an index removes the
+  // constraint it enforces.
   virtual int32_t AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef);
   virtual void DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName);
   virtual void EmptyAllIndexes(int32_t sessionID);
@@ -200,11 +235,25 @@ class TKestrinTableData : public TKestrinTableLocks {
 
   // Checks the record's constraints in definition order: primary key (not
   // null 30330, then unique 30319), unique (30320), not null (30026), check
-  // (30029 below the minimum, 30030 above the maximum).  Foreign keys are
-  // refused with 30036 until their test exists.
+  // (30029 below the minimum, 30030 above the maximum), foreign key (11420
+  // when the referenced table holds no matching key; skipped with
+  // `skipForeignKeys`).
   // `oldBuffer` is the stored record when updating (null when inserting).
   virtual void CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
-                                const uint8_t* newBuffer);
+                                const uint8_t* newBuffer, bool skipForeignKeys = false);
+  // Foreign keys (KestrinForeignKeys.cpp).  True when the record in
+  // `buffer` breaks the foreign key: under its match type its key must be
+  // found in the referenced table's primary key (11421-11425 for broken
+  // definitions or a referenced table that cannot be opened).
+  bool IsForeignKeyConstraintFailed(int32_t sessionID, const TKestrinConstraintDefForeignKeyAction& foreignKey,
+                                    const uint8_t* buffer);
+  // Runs, for the record of this table whose stored state is `oldBuffer`,
+  // the update (`newBuffer` = the record as it will be stored) or delete
+  // action of every foreign key that references this table: refuse while
+  // referencing records exist (11454 / 11455), cascade, set null or set
+  // default.  Nothing for cfkaNoAction.
+  void ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer,
+                                bool updating);
   // Copies default values into `buffer` and, with `withAutoinc`, the next
   // value of every autoincrement field's sequence.
   virtual void ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc);
@@ -262,8 +311,53 @@ class TKestrinTableData : public TKestrinTableLocks {
   void CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                         const TKestrinConstraintDefs& constraintDefs) const;
   // Links primary-key, unique and not-null constraints to the object ids of
-  // their indexes and fields.
-  void LinkConstraints();
+  // their indexes and fields.  With `strict` (a new table), a foreign-key
+  // column (11419) or a not-null or check field (30027) that is not a field
+  // of the table is an error.
+  void LinkConstraints(bool strict = false);
+  // Names every constraint whose name is empty: "$C_NotNull$<table>$<field>",
+  // "$C_Check$<table>$<field>", "FOREIGN_KEY_<n>" for foreign keys and
+  // actions, the index's name for primary-key and unique constraints; a
+  // random number is appended while the name is taken.
+  void FillConstraintAutoNames();
+  // `base`, or `base` followed by a random number while a constraint of the
+  // table has that name (ignoring case); cut to 255 characters.
+  std::string FreeConstraintName(const std::string& base) const;
+  // Validates the foreign keys of a new table against their referenced
+  // tables (11435, 11442-11446) and, when all pass, gives each referenced
+  // table its paired action and links each foreign key to it.
+  void CheckForeignKeyDefinitionsAndCreateForeignKeyActions(int32_t sessionID);
+  // Adds to this (referenced) table the action paired with `foreignKey` of
+  // table `detailName`; returns its name and object id.
+  TKestrinObjectName CreateForeignKeyAction(const TKestrinConstraintDefForeignKeyAction& foreignKey,
+                                            const std::string& detailName);
+  // Removes the first primary-key or unique constraint enforced by index
+  // `indexID`.
+  void DeleteConstraintForIndexID(int32_t indexID);
+  // Removes, from every other table named by a foreign key or action of
+  // this one, the counterpart of that definition, and then the definitions
+  // themselves.
+  void DropForeignKeyCounterparts(int32_t sessionID);
+  bool IsRecordInAction(const TKestrinRecordID& id) const {
+    return std::find(recordsInAction_.begin(), recordsInAction_.end(), id) != recordsInAction_.end();
+  }
+  // Marks a record as having its referential actions running while it
+  // lives.
+  class TRecordInAction {
+   public:
+    TRecordInAction(std::vector<TKestrinRecordID>& list, const TKestrinRecordID& id) : list_(list) {
+      list_.push_back(id);
+    }
+    ~TRecordInAction() { list_.pop_back(); }
+    TRecordInAction(const TRecordInAction&) = delete;
+    TRecordInAction& operator=(const TRecordInAction&) = delete;
+
+   private:
+    std::vector<TKestrinRecordID>& list_;
+  };
+  // Sets field `fieldNo` of `buffer` to `value` converted to the field's
+  // type; a null pointer or value makes it null.
+  void SetFieldValue(int32_t fieldNo, const TKestrinVariant* value, uint8_t* buffer) const;
   // Sets the ownership marker of every non-null blob slot of `buffer`:
   // KestrinBlobInRecord hands the blocks to the stored record,
   // KestrinBlobModified gives them back to the buffer.
@@ -305,6 +399,10 @@ class TKestrinTableData : public TKestrinTableLocks {
   std::unique_ptr<TKestrinBaseRecordManager> recordManager_;
   bool hasBlobFields_ = false;
   std::vector<TKestrinCursorState*> cursors_;
+  // Records whose referential actions are running.  A cascade that comes
+  // back to one of them (foreign keys that form a cycle) leaves it to the
+  // operation already under way instead of recursing without end.
+  std::vector<TKestrinRecordID> recordsInAction_;
   int32_t readLocks_ = 0;
   std::recursive_mutex lock_;
 };

@@ -878,6 +878,28 @@ TKestrinConstraintDefForeignKeyAction* TKestrinConstraintDefs::AddFKAction() {
   return AddConstraint<TKestrinConstraintDefForeignKeyAction>(*this);
 }
 
+TKestrinConstraintDefUnique* AddConstraintForIndex(const TKestrinIndexDef& indexDef,
+                                                   TKestrinConstraintDefs& constraintDefs) {
+  TKestrinConstraintDefUnique* constraint = nullptr;
+  if (indexDef.Primary)
+    constraint = constraintDefs.AddPK();
+  else if (indexDef.Unique)
+    constraint = constraintDefs.AddUnique();
+  else
+    return nullptr;
+  constraint->Name = indexDef.Name;
+  constraint->ThirdName = TKestrinObjectName{indexDef.Name, indexDef.ObjectID};
+  for (int32_t c = 0; c < indexDef.GetColumnCount(); ++c)
+    constraint->Columns.push_back(TKestrinObjectName{indexDef.GetIndexColumn(c)->Name, -1});
+  return constraint;
+}
+
+bool TKestrinConstraintDefs::HasKind(TKestrinConstraintType type) const {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (GetConstraintDef(i)->ConstraintType == type) return true;
+  return false;
+}
+
 bool TKestrinConstraintDefs::GetForeignKeysActionsUpdateExists() const {
   for (int32_t i = 0; i < GetCount(); ++i) {
     const auto* def = GetConstraintDef(i);

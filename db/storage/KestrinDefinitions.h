@@ -428,6 +428,10 @@ class TKestrinConstraintDefs : public TKestrinMetaObjectDefs {
   // other than cfkaNoAction.
   bool GetForeignKeysActionsUpdateExists() const;
   bool GetForeignKeysActionsDeleteExists() const;
+  // True when the list holds a ctFK (resp. ctFKAction) definition.
+  bool HasForeignKeys() const { return HasKind(ctFK); }
+  bool HasForeignKeyActions() const { return HasKind(ctFKAction); }
+  bool HasKind(TKestrinConstraintType type) const;
 
  protected:
   bool IsOwnKind(const TKestrinMetaObjectDef& def) const override;
@@ -436,6 +440,13 @@ class TKestrinConstraintDefs : public TKestrinMetaObjectDefs {
   void LoadItem(TKestrinStream& stream) override;
   const char* ClassName() const override { return "TKestrinConstraintDefs"; }
 };
+
+// A primary index gives a primary-key constraint, else a unique index a
+// unique constraint, named like the index, whose third name is the index
+// (with its object id) and whose columns are the index's; other indexes
+// give none.  Returns the new constraint, or null.
+TKestrinConstraintDefUnique* AddConstraintForIndex(const TKestrinIndexDef& indexDef,
+                                                   TKestrinConstraintDefs& constraintDefs);
 
 class TKestrinSequenceDefs : public TKestrinMetaObjectDefs {
  public:

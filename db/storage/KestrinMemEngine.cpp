@@ -291,6 +291,10 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
+  if (constraintDefs_.GetForeignKeysActionsUpdateExists() && !IsRecordInAction(id)) {
+    TRecordInAction running(recordsInAction_, id);
+    ExecuteForeignKeyActions(cursor.SessionID, stored.data(), cursor.RecordBuffer, true);
+  }
   OwnForeignBlobs(cursor.RecordBuffer, stored.data());
   try {
     indexManager_->UpdateRecord(cursor.SessionID, stored.data(), cursor.RecordBuffer, id);
@@ -311,7 +315,14 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
 
 bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinRecordID& id) {
   std::vector<uint8_t> stored(RecordBufferSize());
+  // A cascade that came back to a record being deleted leaves it to that
+  // deletion.
+  if (IsRecordInAction(id)) return true;
   if (!ReadRecord(sessionID, id, stored.data())) return false;
+  if (constraintDefs_.GetForeignKeysActionsDeleteExists()) {
+    TRecordInAction running(recordsInAction_, id);
+    ExecuteForeignKeyActions(sessionID, stored.data(), nullptr, false);
+  }
   try {
     indexManager_->DeleteRecord(sessionID, stored.data(), id);
   } catch (...) {
@@ -358,11 +369,22 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
   int64_t viewCount = restricted ? view->Count() : tableCount;
   if (viewCount > tableCount)
     throw EKestrinException(11311, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
-  if (!restricted) {
+  if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists()) {
     InternalEmptyTable(cursor.SessionID);
   } else {
-    std::vector<TKestrinRecordID> ids = cursor.RecordBitmap.Items;
+    // Record by record, so that each runs the delete actions of the foreign
+    // keys referencing this table.  A cascade through a table that
+    // references itself may have removed a record of the list already.
+    std::vector<TKestrinRecordID> ids;
+    if (restricted) {
+      ids = cursor.RecordBitmap.Items;
+    } else {
+      std::vector<uint8_t> scratch(RecordBufferSize());
+      recordManager_->ForEachRecord(cursor.SessionID, scratch.data(),
+                                    [&](const TKestrinRecordID& id) { ids.push_back(id); });
+    }
     for (const TKestrinRecordID& id : ids) {
+      if (!recordManager_->IsRecordExists(id)) continue;
       if (!RemoveRecord(cursor.SessionID, id))
         throw EKestrinException(11466, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
                                 id.PageNo, id.PageItemNo, tableName_);

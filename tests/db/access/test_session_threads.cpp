@@ -54,7 +54,7 @@ TEST(SessionThreads, TwoSessionsOnDifferentTables) {
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(table.Keys("PK"), expected);
     EXPECT_TRUE(memory.TableExists(name));
-    table.table->DeleteTable(table.cursor.SessionID, false);
+    table.table->DeleteTable(table.cursor.SessionID, false, false);
     EXPECT_FALSE(memory.TableExists(name));
   });
 }
@@ -75,7 +75,7 @@ TEST(SessionThreads, TwoSessionsOnOneTable) {
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(shared.Keys().size(), expected.size());
   EXPECT_THROW(shared.Insert(0, "dup"), EKestrinException);
-  shared.table->DeleteTable(shared.cursor.SessionID, false);
+  shared.table->DeleteTable(shared.cursor.SessionID, false, false);
 }
 
 }  // namespace

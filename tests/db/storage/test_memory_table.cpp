@@ -156,7 +156,7 @@ TEST(TableData, EmptyDeleteAndRenameRefuseOpenCursors) {
   t.table->OpenTable(other);
   EXPECT_EQ(CodeOf([&] { t.table->EmptyTable(t.cursor); }), 10072);
   EXPECT_EQ(CodeOf([&] { t.table->RenameTable(t.cursor, "U"); }), 10150);
-  EXPECT_EQ(CodeOf([&] { t.table->DeleteTable(0, false); }), 20017);
+  EXPECT_EQ(CodeOf([&] { t.table->DeleteTable(0, false, false); }), 20017);
   t.table->CloseTable(other);
   t.table->EmptyTable(t.cursor);
   EXPECT_EQ(t.table->InternalGetRecordCount(), 0);
@@ -165,7 +165,7 @@ TEST(TableData, EmptyDeleteAndRenameRefuseOpenCursors) {
   t.cursor.TableName = "u";
   EXPECT_EQ(t.db.FindTableData(t.cursor), t.table);
   EXPECT_TRUE(t.db.TableExists("U"));
-  t.table->DeleteTable(0, false);
+  t.table->DeleteTable(0, false, false);
   EXPECT_FALSE(t.db.TableExists("U"));
 }
 

@@ -172,10 +172,14 @@ TEST_F(MainWindowTest, EveryControlSitsOnItsTabWithItsCaptionAndState) {
     QWidget* control = Control(expected.name);
     if (!control) continue;
     EXPECT_EQ(PlaceOf(control), expected.place);
-    if (expected.caption) EXPECT_EQ(CaptionOf(control), QString(expected.caption));
+    if (expected.caption) {
+      EXPECT_EQ(CaptionOf(control), QString(expected.caption));
+    }
     EXPECT_EQ(control->isVisibleTo(window.findChild<QWidget*>(expected.place)), expected.visible);
     EXPECT_EQ(control->isEnabled(), expected.enabled);
-    if (expected.hint) EXPECT_EQ(control->toolTip(), QString(expected.hint));
+    if (expected.hint) {
+      EXPECT_EQ(control->toolTip(), QString(expected.hint));
+    }
   }
 }
 

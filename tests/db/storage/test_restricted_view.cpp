@@ -224,8 +224,9 @@ TEST_F(RestrictedView, TheListStaysRightThroughRandomChanges) {
       std::vector<TKestrinRecordID> expected = Expected(inView);
       ASSERT_TRUE(t.cursor.RecordBitmap.Active);
       ASSERT_EQ(t.cursor.RecordBitmap.Items, expected) << "step " << step << " op " << op;
-      if (!t.cursor.BeforeFirst)
+      if (!t.cursor.BeforeFirst) {
         ASSERT_NE(std::find(expected.begin(), expected.end(), t.cursor.RecordID), expected.end()) << step;
+      }
     }
     t.cursor.Filter = nullptr;
   }

@@ -287,32 +287,32 @@ void TKestrinSQLSelect::ParseOrderBy() {
       if (!IsName() && token_.TokenType != tktInt)
         Unexpected(30190, "Sort specification expected, but '%s' found at line %d, column %d");
     }
-    TKestrinSortSpecification spec;
+    TKestrinSortSpecification item;
     if (token_.TokenType == tktInt) {
-      spec.ColumnNo = static_cast<int32_t>(
+      item.ColumnNo = static_cast<int32_t>(
           std::min<int64_t>(IntegerValue(30187, kFieldExpected), std::numeric_limits<int32_t>::max()));
     } else if (IsName()) {
-      spec.FieldName = token_.Text;
+      item.FieldName = token_.Text;
     } else {
       Unexpected(30187, kFieldExpected);
     }
     Advance();
-    if (spec.ColumnNo < 0 && token_.TokenType == tktDot) {
+    if (item.ColumnNo < 0 && token_.TokenType == tktDot) {
       Advance();
       if (!IsName()) Unexpected(30186, kFieldExpected);
-      spec.TableName = spec.FieldName;
-      spec.FieldName = token_.Text;
+      item.TableName = item.FieldName;
+      item.FieldName = token_.Text;
       Advance();
     }
     if (Is(rwASC) || Is(rwDESC)) {
-      spec.Descending = Is(rwDESC);
+      item.Descending = Is(rwDESC);
       Advance();
     }
     if (Is(rwNOCASE)) {
-      spec.NoCase = true;
+      item.NoCase = true;
       Advance();
     }
-    OrderBy.push_back(std::move(spec));
+    OrderBy.push_back(std::move(item));
   } while (token_.TokenType == tktComma);
 }
 
@@ -450,26 +450,26 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
 void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortSpecification>& orderBy) {
   std::vector<TKestrinSortColumn> sort;
   const std::vector<int32_t>& projection = root.Projection();
-  for (const TKestrinSortSpecification& spec : orderBy) {
+  for (const TKestrinSortSpecification& item : orderBy) {
     TKestrinSortColumn column;
-    column.Descending = spec.Descending;
-    column.NoCase = spec.NoCase;
-    if (spec.ColumnNo >= 0) {
-      if (spec.ColumnNo < 1 || spec.ColumnNo > static_cast<int32_t>(projection.size()))
-        throw EKestrinException(11395, "Invalid column number in ORDER BY clause = %d", spec.ColumnNo);
-      column.Column = projection[static_cast<size_t>(spec.ColumnNo - 1)];
+    column.Descending = item.Descending;
+    column.NoCase = item.NoCase;
+    if (item.ColumnNo >= 0) {
+      if (item.ColumnNo < 1 || item.ColumnNo > static_cast<int32_t>(projection.size()))
+        throw EKestrinException(11395, "Invalid column number in ORDER BY clause = %d", item.ColumnNo);
+      column.Column = projection[static_cast<size_t>(item.ColumnNo - 1)];
     } else {
       const std::vector<std::string>& names = root.ResultNames();
       for (size_t i = 0; i < names.size() && column.Column < 0; ++i)
-        if (spec.TableName.empty() && SameSQLName(names[i], spec.FieldName)) column.Column = projection[i];
+        if (item.TableName.empty() && SameSQLName(names[i], item.FieldName)) column.Column = projection[i];
       if (column.Column < 0)
-        for (int32_t found : root.FieldExists(spec.FieldName, spec.TableName))
+        for (int32_t found : root.FieldExists(item.FieldName, item.TableName))
           if (std::find(projection.begin(), projection.end(), found) != projection.end()) {
             column.Column = found;
             break;
           }
       if (column.Column < 0)
-        throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", spec.FieldName);
+        throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", item.FieldName);
     }
     sort.push_back(column);
   }

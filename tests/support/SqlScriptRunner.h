@@ -172,10 +172,10 @@ class TSqlScriptRunner {
     if (words[0] == "table") {
       TKestrinFieldDefs fields;
       for (size_t i = 2; i < words.size(); ++i) {
-        std::vector<std::string> spec = Split(words[i], ':');
+        std::vector<std::string> pieces = Split(words[i], ':');
         TKestrinFieldDef* def = fields.InternalAddCreated();
-        def->Name = spec[0];
-        def->SetFieldDefDataType(TypeNamed(spec.at(1)), spec.size() > 2 ? std::stoi(spec[2]) : 0);
+        def->Name = pieces[0];
+        def->SetFieldDefDataType(TypeNamed(pieces.at(1)), pieces.size() > 2 ? std::stoi(pieces[2]) : 0);
       }
       TKestrinCursorState cursor;
       cursor.TableName = words[1];
@@ -187,11 +187,11 @@ class TSqlScriptRunner {
       def.Name = words.at(2);
       def.SetColumnCount(static_cast<int32_t>(words.size() - 3));
       for (size_t i = 3; i < words.size(); ++i) {
-        std::vector<std::string> spec = Split(words[i], '/');
+        std::vector<std::string> pieces = Split(words[i], '/');
         TKestrinIndexColumn* column = def.GetIndexColumn(static_cast<int32_t>(i - 3));
-        column->Name = spec[0];
-        column->Descending = std::find(spec.begin(), spec.end(), "DESC") != spec.end();
-        column->CaseInsensitive = std::find(spec.begin(), spec.end(), "NOCASE") != spec.end();
+        column->Name = pieces[0];
+        column->Descending = std::find(pieces.begin(), pieces.end(), "DESC") != pieces.end();
+        column->CaseInsensitive = std::find(pieces.begin(), pieces.end(), "NOCASE") != pieces.end();
       }
       TKestrinSQLTableCursor cursor(table, 0, nullptr);
       table.AddIndex(cursor.State(), def);

@@ -141,14 +141,14 @@ class TLinkedDatabase {
         pk->Columns.push_back({key[i], -1});
       }
     }
-    for (const TForeignKeySpec& spec : foreignKeys) {
+    for (const TForeignKeySpec& declared : foreignKeys) {
       auto* fk = constraintDefs.AddFK();
-      fk->Name = spec.name;
-      fk->FirstName.Name = spec.referenced;
-      for (const std::string& column : spec.columns) fk->Columns.push_back({column, -1});
-      fk->DeleteAction = spec.onDelete;
-      fk->UpdateAction = spec.onUpdate;
-      fk->MatchType = spec.match;
+      fk->Name = declared.name;
+      fk->FirstName.Name = declared.referenced;
+      for (const std::string& column : declared.columns) fk->Columns.push_back({column, -1});
+      fk->DeleteAction = declared.onDelete;
+      fk->UpdateAction = declared.onUpdate;
+      fk->MatchType = declared.match;
     }
     if (more) more(constraintDefs);
     auto linked = std::make_unique<TLinkedTable>();

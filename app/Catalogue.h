@@ -70,11 +70,11 @@ struct SkippedEntry {
 
 // What a folder import did.
 struct FolderImport {
-  bool noPages = false;            // no entry matched "*.htm*" (kNoPagesMessage)
-  std::size_t stored = 0;          // pages stored into AnimeInfo and AnimeDesc
-  std::vector<std::string> untitled;   // names of pages that gave no title
-  std::vector<SkippedEntry> skipped;   // entries not read (and unreadable files)
-  std::vector<std::string> summary;    // the four report lines (ImportSummary)
+  bool noPages = false;               // no entry matched "*.htm*" (kNoPagesMessage)
+  std::size_t stored = 0;             // pages stored into AnimeInfo and AnimeDesc
+  std::vector<std::string> untitled;  // names of pages that gave no title
+  std::vector<SkippedEntry> skipped;  // entries not read (and unreadable files)
+  std::vector<std::string> summary;   // the four report lines (ImportSummary)
   // The error that ended the import early (a title already in the
   // catalogue); empty when it ran to the end.  Titles stored before stay.
   std::string error;
@@ -94,10 +94,10 @@ struct TitleDumpImport {
 
 // What the title view shows for its AID (vAIDChange).
 struct TitleViewState {
-  int32_t aniDbId = 0;       // the AniDB id field: the AID as given
-  bool shown = false;        // false: the AID was below 1 and the view keeps its old texts
-  TitleMarks marks;          // partner-site and personal-list marks
-  TitleViewTexts texts;      // every text of the view
+  int32_t aniDbId = 0;   // the AniDB id field: the AID as given
+  bool shown = false;    // false: the AID was below 1 and the view keeps its old texts
+  TitleMarks marks;      // partner-site and personal-list marks
+  TitleViewTexts texts;  // every text of the view
 };
 
 class TCatalogue {
@@ -134,10 +134,10 @@ class TCatalogue {
   kestrin::TKestrinTable& AnimeTitles() { return *tables_[2]; }
   kestrin::TKestrinTable& AnimeTitlesTemp() { return *tables_[3]; }
   kestrin::TKestrinTable& MyList() { return *tables_[4]; }
-  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }        // KestrinQuery1
-  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }        // KestrinQuery2
+  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }          // KestrinQuery1
+  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }          // KestrinQuery2
   kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }  // KestrinQuery4
-  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }          // KestrinQueryTemp
+  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }            // KestrinQueryTemp
   kestrin::TKestrinBatchMove& BatchMove() { return batchMove_; }
 
   // ---- Whole catalogue.

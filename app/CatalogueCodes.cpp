@@ -11,12 +11,11 @@ constexpr std::array<std::string_view, 5> kTypeNames = {"unknown", "TV", "OVA", 
 
 // Index i is the name of genre i; 0 and 39 are never reached by readers.
 constexpr std::array<std::string_view, kGenreCount + 2> kGenreNames = {
-    "unknown0",   "Action",   "Adventure", "Comedy",      "Drama",     "Ecchi",   "Hentai",
-    "Horror",     "Romance",  "SciFi",     "Demons",      "Fantasy",   "Historical",
-    "unknown1",   "Magic",    "Martial Arts", "Mecha",    "Mystery",   "Parody",  "Samurai",
-    "School",     "Space",    "Sports",    "Super Power", "Vampires",  "Dementia", "Cars",
-    "Kids",       "Music",    "Yaoi",      "Shounen",     "Shoujo",    "unknown2", "Game",
-    "Ghibli",     "Detective", "Yuri",     "Shoujo Ai",   "Shounen Ai", "unknown"};
+    "unknown0", "Action",   "Adventure", "Comedy",    "Drama",      "Ecchi",     "Hentai",     "Horror",
+    "Romance",  "SciFi",    "Demons",    "Fantasy",   "Historical", "unknown1",  "Magic",      "Martial Arts",
+    "Mecha",    "Mystery",  "Parody",    "Samurai",   "School",     "Space",     "Sports",     "Super Power",
+    "Vampires", "Dementia", "Cars",      "Kids",      "Music",      "Yaoi",      "Shounen",    "Shoujo",
+    "unknown2", "Game",     "Ghibli",    "Detective", "Yuri",       "Shoujo Ai", "Shounen Ai", "unknown"};
 
 }  // namespace
 

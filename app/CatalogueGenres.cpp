@@ -28,12 +28,14 @@ std::array<Colour, kGenreCount> TCatalogue::GenreLabelColours() {
     rowGenres.clear();
   }
   std::array<Colour, kGenreCount> colours;
-  for (int number = 1; number <= kGenreCount; ++number) colours[number - 1] = genres_.LabelColour(number, rowGenres);
+  for (int number = 1; number <= kGenreCount; ++number)
+    colours[number - 1] = genres_.LabelColour(number, rowGenres);
   return colours;
 }
 
 std::optional<std::string> TCatalogue::StatusLineText() {
-  if (AnimeInfo().FieldCount() <= 1 || !catalogueList_.Active() || catalogueList_.IsEmpty()) return std::nullopt;
+  if (AnimeInfo().FieldCount() <= 1 || !catalogueList_.Active() || catalogueList_.IsEmpty())
+    return std::nullopt;
   if (!LocateAid(AnimeInfo(), CatalogueListAid())) return std::nullopt;
   return StatusLine(ReadInfoRow(AnimeInfo()));
 }

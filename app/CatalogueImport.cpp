@@ -51,7 +51,8 @@ std::size_t TCatalogue::SearchNextTag(std::string_view text, std::size_t caret, 
   return FindCloseTag(text.substr(std::min(caret, text.size())), tag, warn);
 }
 
-bool TCatalogue::ImportPage(const std::filesystem::path& file, ParseReport& report, const SplitQuestion& ask) {
+bool TCatalogue::ImportPage(const std::filesystem::path& file, ParseReport& report,
+                            const SplitQuestion& ask) {
   AnimeRecord record;
   if (!ParsePage(file, record, report, ask) || record.AID == 0) return false;
   StorePage(record);

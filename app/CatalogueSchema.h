@@ -26,7 +26,13 @@ struct TableDecl {
 };
 
 // Positions of the tables in CatalogueTableDecls().
-enum CatalogueTable { kAnimeInfoTable, kAnimeDescTable, kAnimeTitlesTable, kAnimeTitlesTempTable, kMyListTable };
+enum CatalogueTable {
+  kAnimeInfoTable,
+  kAnimeDescTable,
+  kAnimeTitlesTable,
+  kAnimeTitlesTempTable,
+  kMyListTable
+};
 inline constexpr int kCatalogueTableCount = 5;
 
 // AnimeInfo, AnimeDesc, AnimeTitles, AnimeTitlesTemp and MyList.
@@ -34,11 +40,21 @@ inline const std::vector<TableDecl>& CatalogueTableDecls() {
   using namespace kestrin;
   static const std::vector<TableDecl> tables = {
       {"AnimeInfo",
-       {{"AID", ftInteger, 0},       {"Title", ftString, 100},    {"Picfile", ftString, 12},
-        {"parts", ftInteger, 0},     {"ryear", ftInteger, 0},     {"ann", ftInteger, 0},
-        {"animenfo", ftInteger, 0},  {"animeplanet", ftInteger, 0}, {"rating", ftInteger, 0},
-        {"Jap", ftString, 150},      {"Synonyms", ftString, 300}, {"Short", ftString, 30},
-        {"type", ftInteger, 0},      {"Producer", ftString, 75},  {"URL", ftString, 100},
+       {{"AID", ftInteger, 0},
+        {"Title", ftString, 100},
+        {"Picfile", ftString, 12},
+        {"parts", ftInteger, 0},
+        {"ryear", ftInteger, 0},
+        {"ann", ftInteger, 0},
+        {"animenfo", ftInteger, 0},
+        {"animeplanet", ftInteger, 0},
+        {"rating", ftInteger, 0},
+        {"Jap", ftString, 150},
+        {"Synonyms", ftString, 300},
+        {"Short", ftString, 30},
+        {"type", ftInteger, 0},
+        {"Producer", ftString, 75},
+        {"URL", ftString, 100},
         {"genres", ftFixedChar, 51}},
        "Ind1",
        ixPrimary | ixUnique},

@@ -28,7 +28,8 @@ class NoProgressDisplay : public IProgressDisplay {
 std::string FolderText(const std::filesystem::path& folder) {
   std::string text = folder.string();
   if (text.empty()) text = ".";
-  if (text.back() != std::filesystem::path::preferred_separator) text.push_back(std::filesystem::path::preferred_separator);
+  if (text.back() != std::filesystem::path::preferred_separator)
+    text.push_back(std::filesystem::path::preferred_separator);
   return text;
 }
 
@@ -99,7 +100,7 @@ void TCatalogue::SaveTables() {
     table->SaveTableToFile(file.string(), kestrin::caZLIB, 9, 0);
     table->Open();
   }
-  RefreshCatalogueList();
+  released.OpenAfterwards(&catalogueList_);
 }
 
 void TCatalogue::LoadTables() {
@@ -113,7 +114,7 @@ void TCatalogue::LoadTables() {
   AnimeDesc().Close();
   AnimeDesc().LoadTableFromFile(descFileName_.string());
   AnimeDesc().Open();
-  RefreshCatalogueList();
+  released.OpenAfterwards(&catalogueList_);
 }
 
 void TCatalogue::ClearTables() {

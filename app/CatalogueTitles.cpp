@@ -14,7 +14,8 @@ namespace zemlato {
 
 void TCatalogue::BuildTitleIndex() {
   titleIndexTimer_.Disable();
-  ReleasedQueries released(AllQueries());
+  // The catalogue list reads AnimeInfo only, which the build leaves alone.
+  ReleasedQueries released(std::array{&titleGrid_, &namesGrid_, &tempGrid_});
   Recreate(MyList());
   Recreate(AnimeTitles());
   ProgressScope scope(progress_, std::u16string(kBuildingTitleIndexText));
@@ -32,12 +33,14 @@ void TCatalogue::BuildTitleIndex() {
   kestrin::TKestrinField& aidField = tempGrid_.FieldByName("AID");
   kestrin::TKestrinField& synonymsField = tempGrid_.FieldByName("Title");
   kestrin::TKestrinTable& titles = AnimeTitles();
+  kestrin::TKestrinField& titleAid = titles.FieldByName("AID");
+  kestrin::TKestrinField& titleText = titles.FieldByName("Title");
   for (tempGrid_.First(); !tempGrid_.Eof(); tempGrid_.Next()) {
     const int32_t aid = aidField.AsInteger();
     for (const std::string& piece : SynonymPieces(synonymsField.AsString())) {
       titles.Insert();
-      titles.FieldByName("AID").SetAsInteger(aid);
-      titles.FieldByName("Title").SetAsString(piece);
+      titleAid.SetAsInteger(aid);
+      titleText.SetAsString(piece);
       titles.Post();
     }
   }

@@ -5,6 +5,7 @@
 // that were open run again afterwards (over the changed tables).
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <span>
 #include <vector>
@@ -23,6 +24,12 @@ class ReleasedQueries {
       query->UnPrepare();
     }
   }
+  // Has `query` (one of those released) opened at the end even when it was
+  // closed: the whole-table operation asks for it to be read again.
+  void OpenAfterwards(kestrin::TKestrinQuery* query) {
+    if (std::find(reopen_.begin(), reopen_.end(), query) == reopen_.end()) reopen_.push_back(query);
+  }
+
   // Opens again the queries that were open.  A query whose statement no
   // longer runs (the manual SQL of a grid over a table that changed) stays
   // closed, its grid empty.

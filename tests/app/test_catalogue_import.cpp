@@ -37,9 +37,7 @@ TEST_F(CatalogueImportTest, FolderImportStoresPagesAndReportsTheRest) {
     std::ofstream binary(pages / "binary.html", std::ios::binary);
     binary << std::string("\x01\x02\x00<input type=\"hidden\" name=\"aid\" value=\"9\">", 46);
   }
-  {
-    std::ofstream huge(pages / "huge.htm", std::ios::binary);
-  }
+  { std::ofstream huge(pages / "huge.htm", std::ios::binary); }
   std::filesystem::resize_file(pages / "huge.htm", kMaxPageFileBytes + 1);
   std::filesystem::create_directory(pages / "folder.htm");
   ASSERT_EQ(mkfifo((pages / "pipe.htm").c_str(), 0600), 0);
@@ -52,14 +50,13 @@ TEST_F(CatalogueImportTest, FolderImportStoresPagesAndReportsTheRest) {
 
   CollectedReport report;
   std::vector<std::size_t> steps;
-  const FolderImport outcome =
-      catalogue.ImportFolder(pages, report, {}, [&](std::size_t done, std::size_t total) { steps.push_back(total); });
+  const FolderImport outcome = catalogue.ImportFolder(
+      pages, report, {}, [&](std::size_t done, std::size_t total) { steps.push_back(total); });
   EXPECT_EQ(outcome.error, "");
   EXPECT_FALSE(outcome.noPages);
   EXPECT_EQ(outcome.stored, 3u);
   EXPECT_EQ(steps, std::vector<std::size_t>(9, 9));
-  EXPECT_EQ(outcome.untitled,
-            (std::vector<std::string>{"binary.html", "caf&#65533;.htm", "not-a-page.htm"}));
+  EXPECT_EQ(outcome.untitled, (std::vector<std::string>{"binary.html", "caf&#65533;.htm", "not-a-page.htm"}));
   ASSERT_EQ(outcome.skipped.size(), 3u);
   EXPECT_EQ(outcome.skipped[0].name, "folder.htm");
   EXPECT_EQ(outcome.skipped[0].reason, "a folder");

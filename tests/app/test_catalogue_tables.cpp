@@ -17,8 +17,9 @@ namespace {
 using testing::CatalogueTest;
 using testing::Rows;
 
-const AnimeInfoRow kNaruto{239, "Naruto", "1.jpg", 220, 2002, 5, 6, 7, 790, "", "Naruto Shippuden| NRT", "nrt", 1,
-                           "Studio Pierrot", "http://naruto", ""};
+const AnimeInfoRow kNaruto{
+    239, "Naruto",         "1.jpg",         220, 2002, 5, 6, 7, 790, "", "Naruto Shippuden| NRT", "nrt",
+    1,   "Studio Pierrot", "http://naruto", ""};
 const AnimeInfoRow kAkira{1, "Akira", "", 1, 1988, 0, 0, 0, 0, "", "", "", 3, "", "", ""};
 
 std::string FileBytes(const std::filesystem::path& file) {
@@ -29,8 +30,9 @@ std::string FileBytes(const std::filesystem::path& file) {
 TEST_F(CatalogueTest, StartsInAnEmptyFolderWithEveryTableOpenAndEmpty) {
   TCatalogue& catalogue = Start();
   EXPECT_EQ(catalogue.StartupError(), "");
-  for (kestrin::TKestrinTable* table : {&catalogue.AnimeInfo(), &catalogue.AnimeDesc(), &catalogue.AnimeTitles(),
-                                        &catalogue.AnimeTitlesTemp(), &catalogue.MyList()}) {
+  for (kestrin::TKestrinTable* table :
+       {&catalogue.AnimeInfo(), &catalogue.AnimeDesc(), &catalogue.AnimeTitles(),
+        &catalogue.AnimeTitlesTemp(), &catalogue.MyList()}) {
     SCOPED_TRACE(table->TableName());
     EXPECT_TRUE(table->Active());
     EXPECT_EQ(table->RecordCount(), 0);

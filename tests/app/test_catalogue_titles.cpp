@@ -7,10 +7,9 @@
 
 #include <algorithm>
 
-#include "db/access/KestrinHostVariant.h"
-
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
+#include "db/access/KestrinHostVariant.h"
 #include "tests/support/CatalogueFixture.h"
 
 namespace zemlato {
@@ -53,8 +52,8 @@ TEST_F(CatalogueTitlesTest, IndexHasEveryTitleAndSynonymPiece) {
   catalogue.RunTempSql();
   EXPECT_EQ(Rows(catalogue.TempGrid()),
             (std::vector<std::string>{"1|Naruto", "1|NARUTO Shippuuden", "1|Naruto the Movie", "2|Hi;Hi",
-                                      "2|Say \"Hi\"; again", "3|Only synonyms", "4|", "4|A", "4|B", "4|Tokyo Babylon",
-                                      "3030|C# Corner"}));
+                                      "2|Say \"Hi\"; again", "3|Only synonyms", "4|", "4|A", "4|B",
+                                      "4|Tokyo Babylon", "3030|C# Corner"}));
   // The working copy leaves out titles of one character or none.
   catalogue.SetTempSqlText("select AID,Title from AnimeTitlesTemp where AID=4 order by Title;");
   catalogue.RunTempSql();
@@ -79,8 +78,9 @@ TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
       {u"hi\"; again", {"2|Say \"Hi\"; again"}},
       {u"i;h", {"2|Hi;Hi"}},
       {u"\" or 1=1 or \"", {}},
-      {u"%", {"1|NARUTO Shippuuden", "1|Naruto", "1|Naruto the Movie", "2|Say \"Hi\"; again", "2|Hi;Hi",
-              "3|Only synonyms", "4|Tokyo Babylon", "3030|C# Corner"}},
+      {u"%",
+       {"1|NARUTO Shippuuden", "1|Naruto", "1|Naruto the Movie", "2|Say \"Hi\"; again", "2|Hi;Hi",
+        "3|Only synonyms", "4|Tokyo Babylon", "3030|C# Corner"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
@@ -128,6 +128,7 @@ TEST_F(CatalogueTitlesTest, ManualSqlSortingAndFollowing) {
   catalogue.SetTitleGridSqlText("select * from AnimeTitlesTemp where AID=4;");
   catalogue.RunTitleGridSql();
   EXPECT_EQ(catalogue.TitleGridAid(), 4);
+  catalogue.RebuildCatalogueList();
   catalogue.FollowTitleGrid();
   EXPECT_EQ(catalogue.CatalogueListAid(), 4);
 
@@ -139,7 +140,8 @@ TEST_F(CatalogueTitlesTest, ManualSqlSortingAndFollowing) {
 
 TEST_F(CatalogueTitlesTest, NamesOfTheCurrentRecord) {
   TCatalogue& catalogue = StartWithTitles();
-  ASSERT_TRUE(catalogue.AnimeInfo().Locate("AID", {kestrin::THostVariant::Integer(kestrin::varInteger, 1)}, 0));
+  ASSERT_TRUE(
+      catalogue.AnimeInfo().Locate("AID", {kestrin::THostVariant::Integer(kestrin::varInteger, 1)}, 0));
   catalogue.CurrentRecordChanged();
   EXPECT_TRUE(namesTimer_.enabled);
   catalogue.LoadRecordNames();
@@ -151,7 +153,8 @@ TEST_F(CatalogueTitlesTest, NamesOfTheCurrentRecord) {
   // Japanese forms: references become characters.
   AddTitle(Title(5, "Seikai", "&#26143;&#30028;"));
   catalogue.BuildTitleIndex();
-  ASSERT_TRUE(catalogue.AnimeInfo().Locate("AID", {kestrin::THostVariant::Integer(kestrin::varInteger, 5)}, 0));
+  ASSERT_TRUE(
+      catalogue.AnimeInfo().Locate("AID", {kestrin::THostVariant::Integer(kestrin::varInteger, 5)}, 0));
   catalogue.LoadRecordNames();
   catalogue.NamesGrid().Last();
   EXPECT_EQ(catalogue.CurrentNameForms().japanese, u"星界");

@@ -75,7 +75,7 @@ TEST_F(CatalogueViewTest, GenreClicksFilterTheList) {
       {1, GenreState::kExclude, {4}},
       {1, GenreState::kIgnore, {2, 4}},
       {3, GenreState::kIgnore, {1, 2, 4, 3}},
-      {33, GenreState::kInclude, {4}},   // "a" (Game) is not "A" (Action)
+      {33, GenreState::kInclude, {4}},  // "a" (Game) is not "A" (Action)
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.genre);
@@ -100,7 +100,8 @@ TEST_F(CatalogueViewTest, LabelColoursAndStatusLineFollowTheCurrentRow) {
   EXPECT_EQ(colours[2], kGenrePresentColour);
   EXPECT_EQ(colours[3], kButtonFaceColour);
   EXPECT_EQ(colours[32], kButtonFaceColour);
-  EXPECT_EQ(catalogue.StatusLineText(), "Action Comedy   TV  [12]     <7.52> 2001 (c) Production I.G,: Action, Comedy, ");
+  EXPECT_EQ(catalogue.StatusLineText(),
+            "Action Comedy   TV  [12]     <7.52> 2001 (c) Production I.G,: Action, Comedy, ");
   EXPECT_EQ(catalogue.AnimeInfo().FieldByName("AID").AsInteger(), 1);
 
   // An empty list: no genre lit, the status line keeps its text.

@@ -42,8 +42,9 @@ class CountingProgress : public IProgressDisplay {
 class CatalogueTest : public ::testing::Test {
  protected:
   CatalogueTest() {
-    folder_ = std::filesystem::path(::testing::TempDir()) /
-              ("zemlato-catalogue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("zemlato-catalogue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }

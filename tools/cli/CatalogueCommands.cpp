@@ -6,10 +6,9 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Catalogue.h"
 #include "app/CatalogueCodes.h"
@@ -143,9 +142,11 @@ int Show(const Context& context) {
                                                      {"AnimePlanet", TitlePage::kAnimePlanet},
                                                      {"AnimeNewsNetwork", TitlePage::kAnimeNewsNetwork},
                                                      {"Partner", TitlePage::kPartnerSite}};
-  const std::map<TitlePage, int32_t> ids = {{TitlePage::kAniDb, aid},           {TitlePage::kAnimeNfo, t.animenfo},
+  const std::map<TitlePage, int32_t> ids = {{TitlePage::kAniDb, aid},
+                                            {TitlePage::kAnimeNfo, t.animenfo},
                                             {TitlePage::kAnimePlanet, t.animeplanet},
-                                            {TitlePage::kAnimeNewsNetwork, t.ann}, {TitlePage::kPartnerSite, aid}};
+                                            {TitlePage::kAnimeNewsNetwork, t.ann},
+                                            {TitlePage::kPartnerSite, aid}};
   json fields = json::array({
       json::array({"AID", std::to_string(aid)}),
       json::array({"Title", Shown(t.title)}),
@@ -228,9 +229,11 @@ int ImportFolder(const Context& context) {
   json untitled = json::array(), skipped = json::array();
   for (const std::string& name : outcome.untitled) untitled.push_back(Shown(name));
   for (const SkippedEntry& entry : outcome.skipped)
-    skipped.push_back({{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", entry.reason}});
+    skipped.push_back(
+        {{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", entry.reason}});
   if (context.json) {
-    json object{{"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
+    json object{
+        {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
     if (outcome.noPages) object["message"] = kNoPagesMessage;
     if (!outcome.error.empty()) object["error"] = Shown(outcome.error);
     PrintJson(object);
@@ -238,7 +241,8 @@ int ImportFolder(const Context& context) {
     if (outcome.noPages) std::cout << kNoPagesMessage << '\n';
     for (const json& line : summary) std::cout << line.get<std::string>() << '\n';
     for (const json& entry : skipped)
-      std::cout << "skipped " << entry["name"].get<std::string>() << ": " << entry["reason"].get<std::string>() << '\n';
+      std::cout << "skipped " << entry["name"].get<std::string>() << ": "
+                << entry["reason"].get<std::string>() << '\n';
     std::cout << "stored " << outcome.stored << " titles, " << untitled.size() << " pages without a title, "
               << skipped.size() << " entries skipped\n";
   }
@@ -263,9 +267,9 @@ int ImportTitles(const Context& context) {
                {"leftOut", outcome.dump.leftOut},
                {"malformed", outcome.dump.malformed}});
   } else {
-    std::cout << "added " << outcome.added << ", updated " << outcome.updated << ", unchanged " << outcome.unchanged
-              << ", titles left out " << outcome.dump.leftOut << ", malformed lines " << outcome.dump.malformed
-              << '\n';
+    std::cout << "added " << outcome.added << ", updated " << outcome.updated << ", unchanged "
+              << outcome.unchanged << ", titles left out " << outcome.dump.leftOut << ", malformed lines "
+              << outcome.dump.malformed << '\n';
   }
   return 0;
 }
@@ -291,16 +295,16 @@ int Clear(const Context& context) {
 struct Command {
   std::size_t arguments;  // exactly this many, or at least when `more`
   bool more;
-  bool changes;           // saves the catalogue before it returns
+  bool changes;  // saves the catalogue before it returns
   std::function<int(const Context&)> run;
 };
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"import", {1, false, true, ImportFolder}},    {"import-page", {1, false, true, ImportPage}},
-      {"find", {1, false, false, Find}},             {"genres", {0, true, false, Genres}},
-      {"show", {1, false, false, Show}},             {"sql", {1, false, false, Sql}},
-      {"clear", {0, false, true, Clear}},            {"import-titles", {1, false, true, ImportTitles}},
+      {"import", {1, false, true, ImportFolder}}, {"import-page", {1, false, true, ImportPage}},
+      {"find", {1, false, false, Find}},          {"genres", {0, true, false, Genres}},
+      {"show", {1, false, false, Show}},          {"sql", {1, false, false, Sql}},
+      {"clear", {0, false, true, Clear}},         {"import-titles", {1, false, true, ImportTitles}},
   };
   return commands;
 }
@@ -319,8 +323,8 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
   try {
     TCatalogue catalogue(options.dataFolder);
     if (!catalogue.StartupError().empty()) {
-      std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n", catalogue.DataFolder().c_str(),
-                   Shown(catalogue.StartupError()).c_str());
+      std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n",
+                   catalogue.DataFolder().c_str(), Shown(catalogue.StartupError()).c_str());
       // Saving now would replace the damaged files with a catalogue that
       // lacks everything they held.
       if (spec.changes) {

@@ -7,7 +7,8 @@
 
 namespace zemlato::cli {
 
-TerminalProgress::TerminalProgress(std::string label) : label_(std::move(label)), terminal_(isatty(STDERR_FILENO)) {}
+TerminalProgress::TerminalProgress(std::string label)
+    : label_(std::move(label)), terminal_(isatty(STDERR_FILENO)) {}
 
 TerminalProgress::~TerminalProgress() {
   if (drawn_) std::fputc('\n', stderr);

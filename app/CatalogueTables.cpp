@@ -26,11 +26,10 @@ class NoProgressDisplay : public IProgressDisplay {
 // The folder as text, ending in one separator (an empty folder is the
 // current one).
 std::string FolderText(const std::filesystem::path& folder) {
-  std::string text = folder.string();
-  if (text.empty()) text = ".";
-  if (text.back() != std::filesystem::path::preferred_separator)
-    text.push_back(std::filesystem::path::preferred_separator);
-  return text;
+  std::filesystem::path text = folder.empty() ? std::filesystem::path(".") : folder;
+  // Appending an empty element ends the path in one separator.
+  if (!text.string().ends_with(std::filesystem::path::preferred_separator)) text /= "";
+  return text.string();
 }
 
 }  // namespace

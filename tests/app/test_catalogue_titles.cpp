@@ -63,6 +63,20 @@ TEST_F(CatalogueTitlesTest, IndexHasEveryTitleAndSynonymPiece) {
   EXPECT_EQ(catalogue.MyList().RecordCount(), 0);
 }
 
+TEST_F(CatalogueTitlesTest, SynonymLongerThanTheCopiedTitleColumnIsCutNotRefused) {
+  // AnimeTitles takes the 100-character Title column of AnimeInfo from the
+  // copy; a synonym piece may be up to 300 characters long, and the table
+  // keeps what fits instead of failing the build.
+  TCatalogue& catalogue = Start();
+  const std::string longName(250, 'L');
+  AddTitle(Title(9, "Long", longName));
+  catalogue.BuildTitleIndex();
+  catalogue.SetQuickFilterText(u"LLL");
+  catalogue.RunQuickFilter();
+  ASSERT_EQ(catalogue.TitleGrid().RecordCount(), 1);
+  EXPECT_EQ(catalogue.TitleGrid().FieldByName("Title").AsString(), longName.substr(0, 100));
+}
+
 TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
   TCatalogue& catalogue = StartWithTitles();
   struct Case {

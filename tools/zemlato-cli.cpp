@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DataFolder.h"
-
 #include "app/CoreVersion.h"
+#include "app/DataFolder.h"
 #include "app/PageParser.h"
 #include "app/RecordJson.h"
 #include "platform/Codepage.h"
@@ -90,17 +89,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   zemlato::cli::CommandOptions options;
   try {
-    options.dataFolder = zemlato::ChooseDataFolder(zemlato::TakeDataOption(args),
-                                                   std::getenv(zemlato::kDataFolderVariable),
-                                                   zemlato::ExecutableFolder());
+    options.dataFolder =
+        zemlato::ChooseDataFolder(zemlato::TakeDataOption(args), std::getenv(zemlato::kDataFolderVariable),
+                                  zemlato::ExecutableFolder());
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", error.what());
     return 2;
   }
   std::erase_if(args, [&](const std::string& arg) { return arg == "--json" && (options.json = true); });
   if (args.empty() || !zemlato::cli::IsCatalogueCommand(args[0])) {
-    std::fprintf(stderr, "zemlato-cli: unknown command '%s' (try --help)\n", args.empty() ? "" : args[0].c_str());
+    std::fprintf(stderr, "zemlato-cli: unknown command '%s' (try --help)\n",
+                 args.empty() ? "" : args[0].c_str());
     return 2;
   }
-  return zemlato::cli::RunCatalogueCommand(args[0], std::vector<std::string>(args.begin() + 1, args.end()), options);
+  return zemlato::cli::RunCatalogueCommand(args[0], std::vector<std::string>(args.begin() + 1, args.end()),
+                                           options);
 }

@@ -141,6 +141,10 @@ class TCatalogue {
   kestrin::TKestrinBatchMove& BatchMove() { return batchMove_; }
 
   // ---- Whole catalogue.
+  // The engine refuses these while a query holds a cursor on the table, so
+  // each closes and unprepares every query first and runs the ones that
+  // were open again afterwards (ReleasedQueries.h): an open grid shows the
+  // changed tables.
   // "SaveTable": AnimeInfo and AnimeDesc to their files (ZLIB level 9),
   // then the catalogue list is read again; behind the progress display.
   void SaveTables();
@@ -148,8 +152,7 @@ class TCatalogue {
   // from its file and the catalogue list read again when that exists too.
   // Engine errors escape; the table involved is then left closed.
   void LoadTables();
-  // "ClearTable": AnimeInfo and AnimeDesc recreated empty; nothing saved,
-  // nothing refreshed.
+  // "ClearTable": AnimeInfo and AnimeDesc recreated empty; nothing saved.
   void ClearTables();
 
   // ---- Title index and quick filter.

@@ -148,7 +148,7 @@ int Show(const Context& context) {
                                             {TitlePage::kAnimeNewsNetwork, t.ann},
                                             {TitlePage::kPartnerSite, aid}};
   json fields = json::array({
-      json::array({"AID", std::to_string(aid)}),
+      json::array({"AID", aid}),
       json::array({"Title", Shown(t.title)}),
       json::array({"Japanese", platform::WideToUtf8(t.japanese)}),
       json::array({"Synonyms", Shown(t.synonyms)}),
@@ -160,9 +160,9 @@ int Show(const Context& context) {
       json::array({"Rating", Shown(t.ratingCaption)}),
       json::array({"Picture", Shown(t.pictureAddress)}),
       json::array({"Producer", Shown(t.producer)}),
-      json::array({"ANN", std::to_string(t.ann)}),
-      json::array({"AnimeNfo", std::to_string(t.animenfo)}),
-      json::array({"AnimePlanet", std::to_string(t.animeplanet)}),
+      json::array({"ANN", t.ann}),
+      json::array({"AnimeNfo", t.animenfo}),
+      json::array({"AnimePlanet", t.animeplanet}),
   });
   for (const auto& [name, page] : pages)
     fields.push_back(json::array({std::string(name) + " page", TitlePageAddress(page, ids.at(page))}));
@@ -175,7 +175,8 @@ int Show(const Context& context) {
     PrintJson(object);
   } else {
     for (const json& field : fields)
-      std::cout << field[0].get<std::string>() << ": " << field[1].get<std::string>() << '\n';
+      std::cout << field[0].get<std::string>() << ": "
+                << (field[1].is_string() ? field[1].get<std::string>() : field[1].dump()) << '\n';
   }
   return 0;
 }
@@ -321,6 +322,8 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
     return 2;
   }
   try {
+    // A command that saves makes the data folder it saves into.
+    if (spec.changes) std::filesystem::create_directories(options.dataFolder);
     TCatalogue catalogue(options.dataFolder);
     if (!catalogue.StartupError().empty()) {
       std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n",

@@ -111,7 +111,7 @@ void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
   }
   cursor.ClearBuffer();
   try {
-    table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), false);
+    table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true);
     for (size_t i = 0; i < values_.size(); ++i)
       SetKestrinVariantIntoField(&values_[i]->GetValue(true), cursor, fieldNos[i]);
     cursor.Post(nullptr);
@@ -143,7 +143,7 @@ void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
     ++recordNo;
     cursor.ClearBuffer();
     try {
-      table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), false);
+      table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true);
       for (auto [column, fieldNo] : pairs) {
         source.ReadField(column, value);
         if (value.GetIsNull()) continue;

@@ -33,7 +33,8 @@ class TKestrinSQLInsert : public TKestrinSQLCommand {
   void Parse() override;
   // VALUES: the i-th value goes to the column named i-th when there are as
   // many names as values, else to the table's i-th column; the record gets
-  // the table's default values first, its constraints are checked, and a
+  // the table's default values and the next values of its autoincrement
+  // fields first, its constraints are checked, and a
   // failure stores nothing.  SELECT: every result row becomes a record
   // whose columns named like result columns take their non-null values;
   // rows and values that fail are logged and the log raises 11350 after

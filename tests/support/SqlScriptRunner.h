@@ -6,7 +6,7 @@
 //   table NAME COLUMN:TYPE[:SIZE] ...     declares a memory table
 //         [CONSTRAINT ...]                (TYPE: integer, string, float,
 //                                         boolean, date, largeint, memo,
-//                                         blob); constraints:
+//                                         blob, autoinc); constraints:
 //                                           pk=COL[,COL]  (index PK_NAME)
 //                                           unique=COL    (index UQ_COL)
 //                                           notnull=COL
@@ -318,6 +318,7 @@ class TSqlScriptRunner {
     if (name == "date") return aftDate;
     if (name == "memo") return aftMemo;
     if (name == "blob") return aftBlob;
+    if (name == "autoinc") return aftAutoInc;
     throw std::runtime_error("unknown type '" + name + "'");
   }
   static std::string Join(const std::vector<std::string>& lines) {

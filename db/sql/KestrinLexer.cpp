@@ -5,6 +5,7 @@
 // and blanks separate tokens.
 #include "db/sql/KestrinLexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/sql/KestrinSQLParams.h"
@@ -59,6 +60,14 @@ void TKestrinLexer::FreeCurrentCommand() {
   tokens_.clear();
   paramValues_.clear();
   pending_ = false;
+}
+
+void TKestrinLexer::ReplaceTokens(int32_t first, int32_t count, const std::vector<TToken>& replacement) {
+  first = std::clamp(first, 0, GetTokenCount());
+  count = std::clamp(count, 0, GetTokenCount() - first);
+  auto at = tokens_.erase(tokens_.begin() + first, tokens_.begin() + first + count);
+  tokens_.insert(at, replacement.begin(), replacement.end());
+  currentTokenNo_ = first;
 }
 
 bool TKestrinLexer::TokenAt(int32_t n, TToken& token) const {

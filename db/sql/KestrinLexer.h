@@ -93,6 +93,12 @@ class TKestrinLexer {
   bool SetCurrentTokenNo(int32_t n, TToken& token);
   // Frees the current command's tokens and parameter values.
   void FreeCurrentCommand();
+  // Replaces tokens [first, first + count) of the current command by
+  // `replacement` and makes token `first` current, so that a statement can
+  // hand the rest of its command to another parser under a head of its own
+  // (UPDATE and DELETE read their condition as a SELECT).  The values of
+  // parameters among the dropped tokens stay until the next command.
+  void ReplaceTokens(int32_t first, int32_t count, const std::vector<TToken>& replacement);
 
   int32_t GetCommandNo() const { return commandNo_; }
   int32_t GetTokenCount() const { return static_cast<int32_t>(tokens_.size()); }

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "db/sql/KestrinExprParser.h"
+#include "db/sql/KestrinExpression.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -18,6 +19,35 @@ void TKestrinSQLCommand::Unexpected(int32_t code, const char* format) const {
     throw EKestrinException(30161, "Unexpected end of SQL command found at line %d, column %d",
                             lexer_.EndLineNo(), lexer_.EndColumnNo());
   throw EKestrinException(code, format, token_.Text, token_.LineNo, token_.ColumnNo);
+}
+
+void TKestrinSQLCommand::UnexpectedEnd(int32_t code) const {
+  throw EKestrinException(code, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                          lexer_.EndColumnNo());
+}
+
+void TKestrinSQLCommand::Configure(TKestrinExpression& expression) const {
+  expression.Params = context_.Params;
+  expression.Session = context_.Session;
+  expression.DatabaseName = context_.DatabaseName;
+  expression.InMemory = context_.InMemory;
+}
+
+std::unique_ptr<TKestrinExpression> TKestrinSQLCommand::ParseValue(int32_t nothingCode) {
+  auto expression = std::make_unique<TKestrinExpression>();
+  Configure(*expression);
+  const int32_t start = lexer_.GetCurrentTokenNo();
+  try {
+    expression->ParseForValueExpression(lexer_);
+  } catch (const EKestrinException& error) {
+    // The parser found no value at all where one must start.
+    if (error.NativeError() != 30064 || lexer_.GetCurrentTokenNo() != start) throw;
+    Resync();
+    throw EKestrinException(nothingCode, "Error parsing parameter '%s' at line %d, column %d", token_.Text,
+                            token_.LineNo, token_.ColumnNo);
+  }
+  Resync();
+  return expression;
 }
 
 void TKestrinSQLCommand::Expect(TReservedWord word, int32_t code) {

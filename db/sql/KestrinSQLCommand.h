@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace kestrin {
 
 class TKestrinExprSession;
+class TKestrinExpression;
 class TKestrinSQLHost;
 class TKestrinSQLParams;
 class TKestrinSQLTableCursor;
@@ -64,10 +66,19 @@ class TKestrinSQLCommand {
     return token_.TokenType == tktString || token_.TokenType == tktQuotedString ||
            token_.TokenType == tktBracketedString;
   }
+  // A name of a table or column in a changing or defining statement: a
+  // word, bracketed or reserved-word token, and with `quoted` a quoted one.
+  bool IsObjectName(bool quoted) const {
+    return token_.TokenType == tktString || token_.TokenType == tktBracketedString ||
+           token_.TokenType == tktReservedWord || (quoted && token_.TokenType == tktQuotedString);
+  }
   // Raises `code` with `format` ("... '%s' found at line %d, column %d")
   // for the current token, or 30161 "Unexpected end of SQL command found at
   // line %d, column %d" past the end.
   [[noreturn]] void Unexpected(int32_t code, const char* format) const;
+  // Raises `code` "Unexpected end of SQL command found at line %d, column
+  // %d" at the end of the command: for the reads a statement checks itself.
+  [[noreturn]] void UnexpectedEnd(int32_t code) const;
   // As Unexpected with "Token '%s' expected, but '%s' found at line %d,
   // column %d" unless the current token is `word`; then moves past it.
   void Expect(TReservedWord word, int32_t code);
@@ -77,6 +88,14 @@ class TKestrinSQLCommand {
   // An integer token's value; `code` with `format` when it does not fit
   // 64 bits.
   int64_t IntegerValue(int32_t code, const char* format) const;
+
+  // Gives a new expression the statement's parameters, session and
+  // database, which its subqueries use.
+  void Configure(TKestrinExpression& expression) const;
+  // A value expression from the current token on; the statement then
+  // stands on the token after it.  `nothingCode` "Error parsing parameter
+  // '%s' at line %d, column %d" when the tokens start no value.
+  std::unique_ptr<TKestrinExpression> ParseValue(int32_t nothingCode);
 
   // Counts one level of nesting while a parenthesised part is parsed;
   // 30400 "Expression is nested too deeply at line %d, column %d" past the

@@ -3,8 +3,12 @@
 #include "db/sql/KestrinSQLProcessor.h"
 
 #include "db/sql/KestrinAO.h"
+#include "db/sql/KestrinSQLDelete.h"
 #include "db/sql/KestrinSQLHost.h"
+#include "db/sql/KestrinSQLInsert.h"
+#include "db/sql/KestrinSQLTransaction.h"
 #include "db/sql/KestrinSQLUnion.h"
+#include "db/sql/KestrinSQLUpdate.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -98,11 +102,20 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
     if (!lexer_->GetCurrentToken(first)) throw EKestrinException(30146, "Blank SQL command");
     if (first.TokenType == tktLeftParenthesis || IsReservedWord(first, rwSELECT)) {
       statement_ = std::make_unique<TKestrinSQLUnion>(*lexer_, context_);
-    } else if (IsReservedWord(first, rwINSERT) || IsReservedWord(first, rwUPDATE) ||
-               IsReservedWord(first, rwDELETE) || IsReservedWord(first, rwCREATE) ||
-               IsReservedWord(first, rwDROP) || IsReservedWord(first, rwALTER) ||
-               IsReservedWord(first, rwRENAME) || IsReservedWord(first, rwSTART) ||
-               IsReservedWord(first, rwCOMMIT) || IsReservedWord(first, rwROLLBACK)) {
+    } else if (IsReservedWord(first, rwINSERT)) {
+      statement_ = std::make_unique<TKestrinSQLInsert>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwUPDATE)) {
+      statement_ = std::make_unique<TKestrinSQLUpdate>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwDELETE)) {
+      statement_ = std::make_unique<TKestrinSQLDelete>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwSTART)) {
+      statement_ = std::make_unique<TKestrinStartTransaction>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwCOMMIT)) {
+      statement_ = std::make_unique<TKestrinCommit>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwROLLBACK)) {
+      statement_ = std::make_unique<TKestrinRollback>(*lexer_, context_);
+    } else if (IsReservedWord(first, rwCREATE) || IsReservedWord(first, rwDROP) ||
+               IsReservedWord(first, rwALTER) || IsReservedWord(first, rwRENAME)) {
       throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
     } else {
       throw EKestrinException(first.TokenType == tktReservedWord ? 30153 : 30154,

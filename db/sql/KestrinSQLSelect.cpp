@@ -28,13 +28,6 @@ TKestrinSQLSelect::TKestrinSQLSelect(TKestrinLexer& lexer, TKestrinSQLContext& c
 
 TKestrinSQLSelect::~TKestrinSQLSelect() = default;
 
-void TKestrinSQLSelect::Configure(TKestrinExpression& expression) const {
-  expression.Params = context_.Params;
-  expression.Session = context_.Session;
-  expression.DatabaseName = context_.DatabaseName;
-  expression.InMemory = context_.InMemory;
-}
-
 std::unique_ptr<TKestrinExpression> TKestrinSQLSelect::ParseCondition() {
   auto expression = std::make_unique<TKestrinExpression>();
   Configure(*expression);

@@ -66,9 +66,6 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
   void ParseJoins(std::unique_ptr<TKestrinTableReference>& reference);
   void ParseOrderBy();
   std::unique_ptr<TKestrinExpression> ParseCondition();
-  // Gives a new expression the statement's parameters, session and
-  // database, which its subqueries use.
-  void Configure(TKestrinExpression& expression) const;
   // Aliases of plain select-list columns used in `expression` become the
   // columns they stand for.
   void ReplacePseudonyms(TKestrinExpression& expression) const;

@@ -2,9 +2,11 @@
 #include "db/sql/KestrinSQLTableCursor.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -102,6 +104,35 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
 void TKestrinSQLTableCursor::Append() {
   if (!table_.InsertRecord(state_))
     throw EKestrinException(10851, "Error - cannot copy records, error log: %s", "the record was refused");
+}
+
+void TKestrinSQLTableCursor::WriteBlob(int32_t fieldNo, const void* data, int32_t size) {
+  auto* memory = dynamic_cast<TKestrinMemoryTableData*>(&table_);
+  if (!memory) throw EKestrinException(10110, "Error - operation is not supported");
+  TKestrinBLOBValue blob = memory->InternalCreateBlobStream(state_, fieldNo, false);
+  if (size > 0) blob.Stream->Write(data, size);
+  // An empty value is a change too: it makes the field null.
+  blob.Stream->Modified = true;
+  memory->WriteBLOBFieldToRecordBuffer(state_, fieldNo, blob);
+}
+
+void TKestrinSQLTableCursor::ClearField(int32_t fieldNo) {
+  if (IsBLOBFieldType(table_.FieldDefs().GetFieldDef(fieldNo)->BaseFieldType) &&
+      !CheckNullFlag(buffer_.data(), fieldNo) && table_.IsBLOBModified(buffer_.data(), fieldNo)) {
+    table_.ClearBLOBFieldInRecordBuffer(buffer_.data(), fieldNo);
+    return;
+  }
+  SetFieldData(fieldNo, table_.FieldDefs(), nullptr, buffer_.data());
+}
+
+void TKestrinSQLTableCursor::Post(const uint8_t* stored) {
+  std::lock_guard guard(table_.Lock());
+  table_.CheckConstraints(state_.SessionID, stored == nullptr, stored, buffer_.data());
+  if (!stored) {
+    if (!table_.InsertRecord(state_)) throw EKestrinException(30410, "Error adding record");
+  } else if (!table_.UpdateRecord(state_)) {
+    throw EKestrinException(30411, "Error updating record");
+  }
 }
 
 bool TKestrinSQLTableCursor::FindEqual(const uint8_t* key, int32_t columnCount) {

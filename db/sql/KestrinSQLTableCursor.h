@@ -53,6 +53,21 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   void WriteField(int32_t fieldNo, const TKestrinVariant& value);
   void Append();
 
+  // Changing a base table.  WriteBlob stores `size` bytes at `data` as the
+  // value of blob field `fieldNo` of the record buffer (no bytes: null);
+  // 10110 "Error - operation is not supported" outside memory tables.
+  // ClearField makes a field null, freeing a blob value the buffer made.
+  void WriteBlob(int32_t fieldNo, const void* data, int32_t size);
+  void ClearField(int32_t fieldNo);
+  // Checks the record buffer's constraints (their coded errors) and stores
+  // it: as a new record when `stored` is null, else over the current
+  // record, whose stored state `stored` is.  30410 "Error adding record" /
+  // 30411 "Error updating record" when the table refuses it.  A failure
+  // leaves the buffer's own blob values to Cancel.
+  void Post(const uint8_t* stored);
+  // Frees the blob values the record buffer made and did not store.
+  void Cancel() { table_.CancelRecord(state_); }
+
   // Puts the cursor on the first record of the current index whose first
   // `columnCount` key columns equal those of `key` (a record buffer of the
   // table) and reads it; false when there is none.

@@ -4,6 +4,7 @@
 // against its foreign keys, and the referential actions a referenced table
 // runs when one of its records is deleted or updated.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -42,6 +43,41 @@ bool SameValue(const TKeyColumn& column, const uint8_t* detail, const uint8_t* m
   return CompareValueBuffers(detail + column.Detail->MemoryOffset, master + column.Master->MemoryOffset,
                              column.Detail->BaseFieldType, column.Master->BaseFieldType, false, false, -1,
                              false) == cmprEqual;
+}
+
+// Narrows `cursor` on the detail table to the range of an index whose
+// leading columns are the foreign key's, keyed by the referenced record
+// `master`, so that finding the referencing records walks that range
+// instead of the whole table.  Nothing changes when no index fits, when a
+// key column of `master` is null, or when a column pair differs in type or
+// size; the caller's exact test still decides every record.
+void NarrowToKeyIndex(TKestrinTableData& detail, const std::vector<TKeyColumn>& key, const uint8_t* master,
+                      TKestrinCursorState& cursor) {
+  for (const TKeyColumn& column : key)
+    if (CheckNullFlag(master, column.MasterNo) || column.Detail->BaseFieldType != column.Master->BaseFieldType ||
+        column.Detail->MemoryDataSize != column.Master->MemoryDataSize)
+      return;
+  const TKestrinIndexDefs& indexes = detail.IndexDefs();
+  for (int32_t i = 0; i < indexes.GetCount(); ++i) {
+    const TKestrinIndexDef& index = *indexes.GetIndexDef(i);
+    bool fits = index.GetColumnCount() >= static_cast<int32_t>(key.size());
+    for (size_t k = 0; fits && k < key.size(); ++k)
+      fits = SameTableName(index.GetIndexColumn(static_cast<int32_t>(k))->Name, key[k].Detail->Name);
+    if (!fits) continue;
+    std::vector<uint8_t> bound(static_cast<size_t>(detail.RecordBufferSize()), 0);
+    for (int32_t f = 0; f < detail.FieldDefs().GetCount(); ++f) SetNullFlag(bound.data(), f, true);
+    for (const TKeyColumn& column : key) {
+      std::memcpy(bound.data() + column.Detail->MemoryOffset, master + column.Master->MemoryOffset,
+                  static_cast<size_t>(column.Detail->MemoryDataSize));
+      SetNullFlag(bound.data(), column.DetailNo, false);
+    }
+    cursor.IndexID = index.ObjectID;
+    cursor.Range.Applied = true;
+    cursor.Range.StartKey = bound;
+    cursor.Range.EndKey = std::move(bound);
+    cursor.Range.StartColumnCount = cursor.Range.EndColumnCount = static_cast<int32_t>(key.size());
+    return;
+  }
 }
 
 }  // namespace
@@ -314,6 +350,7 @@ void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_
       }
       return true;
     };
+    NarrowToKeyIndex(detailTable, key, oldBuffer, detail.State());
     detailTable.BuildCursorRecordBitmap(detail.State());
     if (detail.State().RecordBitmap.Count() == 0) continue;
     switch (kind) {

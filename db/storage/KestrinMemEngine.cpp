@@ -383,12 +383,14 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
       recordManager_->ForEachRecord(cursor.SessionID, scratch.data(),
                                     [&](const TKestrinRecordID& id) { ids.push_back(id); });
     }
+    // The cursor's list is made again on its next read: taking the ids out
+    // one by one would move the rest of the list each time.
+    cursor.RecordBitmap.Clear();
     for (const TKestrinRecordID& id : ids) {
       if (!recordManager_->IsRecordExists(id)) continue;
       if (!RemoveRecord(cursor.SessionID, id))
         throw EKestrinException(11466, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
                                 id.PageNo, id.PageItemNo, tableName_);
-      cursor.RecordBitmap.Remove(id);
     }
   }
   cursor.BeforeFirst = true;

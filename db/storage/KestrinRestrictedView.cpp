@@ -165,6 +165,8 @@ void TKestrinTableData::PlaceStoredRecordInView(TKestrinCursorState& cursor, con
       return;
     }
     if (!bitmap.Active || distinct) return;
+    // In record order an updated record keeps its place.
+    if (updated && cursor.IndexID < 0 && bitmap.IndexOf(id) >= 0) return;
     if (updated) bitmap.Remove(id);
     bitmap.Insert(PlaceInOrder(*this, cursor, id, cursor.RecordBuffer,
                                [&](const TKestrinRecordID& at, uint8_t* buffer) {

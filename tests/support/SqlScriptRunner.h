@@ -4,8 +4,18 @@
 // comment line.
 //
 //   table NAME COLUMN:TYPE[:SIZE] ...     declares a memory table
-//                                         (TYPE: integer, string, float,
-//                                         boolean, date, largeint, memo)
+//         [CONSTRAINT ...]                (TYPE: integer, string, float,
+//                                         boolean, date, largeint, memo,
+//                                         blob, autoinc); constraints:
+//                                           pk=COL[,COL]  (index PK_NAME)
+//                                           unique=COL    (index UQ_COL)
+//                                           notnull=COL
+//                                           check=COL:MIN:MAX (either empty)
+//                                           default=COL:VALUE
+//                                           fk=NAME:COL[,COL]:TABLE[:DELETE
+//                                             [:UPDATE]] with the actions
+//                                             restrict, cascade, setnull,
+//                                             setdefault, noaction
 //   index TABLE NAME COLUMN[/DESC][/NOCASE] ...
 //   row TABLE v1 | v2 | ...               appends a row (NULL = null)
 //
@@ -16,6 +26,9 @@
 //
 //   error CODE                            SQL lines that must fail with
 //   SQL ...                               that native error code
+//
+//   statement ok [ROWS]                   SQL lines that must succeed
+//   SQL ...                               (and report ROWS rows affected)
 #pragma once
 
 #include <algorithm>
@@ -74,10 +87,12 @@ inline std::string Render(const TKestrinVariant& value) {
   return value.GetIsNull() ? "NULL" : value.GetDataAsString();
 }
 
-// Runs `sql` and renders every row of its result.
-inline TScriptResult RunQuery(TScriptHost& host, const std::string& sql) {
+// Runs `sql` and renders every row of its result; `rowsAffected` (may be
+// null) receives the rows the statements changed.
+inline TScriptResult RunQuery(TScriptHost& host, const std::string& sql, int64_t* rowsAffected = nullptr) {
   TKestrinLocalSQLProcessor processor(host, sql, nullptr);
   TKestrinAO* result = processor.OpenQuery();
+  if (rowsAffected) *rowsAffected = processor.RowsAffected();
   TScriptResult out;
   if (!result) return out;
   out.names = result->ResultNames();
@@ -135,6 +150,13 @@ class TSqlScriptRunner {
       return "";
     }
     if (words[0] == "error") return ExpectError(std::stoi(words.at(1)), Join(body));
+    if (words[0] == "statement" && words.size() > 1 && words[1] == "ok") {
+      int64_t rows = 0;
+      RunQuery(host_, Join(body), &rows);
+      if (words.size() > 2 && rows != std::stoll(words[2]))
+        return "statement\n" + Join(body) + "expected " + words[2] + " rows affected, got " + std::to_string(rows);
+      return "";
+    }
     if (words[0] == "query") {
       bool rowsort = std::find(words.begin(), words.end(), "rowsort") != words.end();
       bool names = std::find(words.begin(), words.end(), "names") != words.end();
@@ -171,7 +193,15 @@ class TSqlScriptRunner {
     words.erase(std::remove(words.begin(), words.end(), ""), words.end());
     if (words[0] == "table") {
       TKestrinFieldDefs fields;
+      TKestrinIndexDefs indexes;
+      TKestrinConstraintDefs constraints;
       for (size_t i = 2; i < words.size(); ++i) {
+        size_t equals = words[i].find('=');
+        if (equals != std::string::npos) {
+          DeclareConstraint(words[1], words[i].substr(0, equals), Split(words[i].substr(equals + 1), ':'),
+                            fields, indexes, constraints);
+          continue;
+        }
         std::vector<std::string> pieces = Split(words[i], ':');
         TKestrinFieldDef* def = fields.InternalAddCreated();
         def->Name = pieces[0];
@@ -179,8 +209,13 @@ class TSqlScriptRunner {
       }
       TKestrinCursorState cursor;
       cursor.TableName = words[1];
-      host_.memory.CreateTableData(cursor)->CreateTable(cursor, fields, TKestrinIndexDefs(),
-                                                        TKestrinConstraintDefs());
+      TKestrinTableData* table = host_.memory.CreateTableData(cursor);
+      try {
+        table->CreateTable(cursor, fields, indexes, constraints);
+      } catch (...) {
+        host_.memory.FreeTableData(table);
+        throw;
+      }
     } else if (words[0] == "index") {
       TKestrinTableData& table = *host_.FindTableData("", words.at(1), true);
       TKestrinIndexDef def;
@@ -214,6 +249,66 @@ class TSqlScriptRunner {
   }
 
  private:
+  // One constraint word of a table declaration (see the file comment).
+  static void DeclareConstraint(const std::string& table, const std::string& kind,
+                                const std::vector<std::string>& args, TKestrinFieldDefs& fields,
+                                TKestrinIndexDefs& indexes, TKestrinConstraintDefs& constraints) {
+    if (kind == "pk") {
+      std::vector<std::string> columns = Split(args.at(0), ',');
+      TKestrinIndexDef* index = indexes.InternalAddCreated();
+      index->Name = "PK_" + table;
+      index->Primary = index->Unique = true;
+      index->SetColumnCount(static_cast<int32_t>(columns.size()));
+      auto* pk = constraints.AddPK();
+      pk->Name = pk->ThirdName.Name = index->Name;
+      for (size_t i = 0; i < columns.size(); ++i) {
+        index->GetIndexColumn(static_cast<int32_t>(i))->Name = columns[i];
+        pk->Columns.push_back({columns[i], -1});
+      }
+    } else if (kind == "unique") {
+      TKestrinIndexDef* index = indexes.InternalAddCreated();
+      index->Name = "UQ_" + args.at(0);
+      index->Unique = true;
+      index->SetColumnCount(1);
+      index->GetIndexColumn(0)->Name = args[0];
+      auto* unique = constraints.AddUnique();
+      unique->Name = unique->ThirdName.Name = index->Name;
+      unique->Columns.push_back({args[0], -1});
+    } else if (kind == "notnull") {
+      constraints.AddNotNull()->ThirdName.Name = args.at(0);
+    } else if (kind == "check") {
+      TKestrinConstraintDefCheck* check = constraints.AddCheck();
+      check->ThirdName.Name = args.at(0);
+      TKestrinFieldDef* field = fields.GetFieldDefByName(args.at(0));
+      if (args.size() > 1 && !args[1].empty()) SetText(*check->MinValue, args[1], field->BaseFieldType);
+      if (args.size() > 2 && !args[2].empty()) SetText(*check->MaxValue, args[2], field->BaseFieldType);
+    } else if (kind == "default") {
+      TKestrinFieldDef* field = fields.GetFieldDefByName(args.at(0));
+      SetText(*field->DefaultValue, args.at(1), field->BaseFieldType);
+    } else if (kind == "fk") {
+      auto* fk = constraints.AddFK();
+      fk->Name = args.at(0);
+      for (const std::string& column : Split(args.at(1), ',')) fk->Columns.push_back({column, -1});
+      fk->FirstName.Name = args.at(2);
+      if (args.size() > 3) fk->DeleteAction = ActionNamed(args[3]);
+      if (args.size() > 4) fk->UpdateAction = ActionNamed(args[4]);
+    } else {
+      throw std::runtime_error("unknown constraint '" + kind + "'");
+    }
+  }
+  static void SetText(TKestrinVariant& value, const std::string& text, TKestrinBaseFieldType type) {
+    value.Clear(bftChar);
+    value.SetDataAsString(text);
+    value.Cast(type);
+  }
+  static TKestrinConstraintForeignKeyAction ActionNamed(const std::string& name) {
+    if (name == "restrict") return cfkaDefault;
+    if (name == "cascade") return cfkaCascade;
+    if (name == "setnull") return cfkaSetNull;
+    if (name == "setdefault") return cfkaSetDefault;
+    if (name == "noaction") return cfkaNoAction;
+    throw std::runtime_error("unknown action '" + name + "'");
+  }
   static TKestrinAdvancedFieldType TypeNamed(const std::string& name) {
     if (name == "integer") return aftInteger;
     if (name == "largeint") return aftLargeint;
@@ -222,6 +317,8 @@ class TSqlScriptRunner {
     if (name == "boolean") return aftBoolean;
     if (name == "date") return aftDate;
     if (name == "memo") return aftMemo;
+    if (name == "blob") return aftBlob;
+    if (name == "autoinc") return aftAutoInc;
     throw std::runtime_error("unknown type '" + name + "'");
   }
   static std::string Join(const std::vector<std::string>& lines) {

@@ -144,5 +144,28 @@ TEST_F(SqlShellTest, SaveLoadAndSchema) {
   std::remove(file.c_str());
 }
 
+// Changing statements report their rows affected; a changed table is
+// written only by .save, and loading that file gives the changed rows.
+TEST_F(SqlShellTest, ChangesReportRowsAffectedAndSaveWritesThem) {
+  const std::string file = ::testing::TempDir() + name + ".ctb";
+  TSqlShell shell = Shell(true);
+  shell.RunText("insert into " + name + " (K, T) values (4, 'four'); update " + name +
+                " set F = F * 2 where K > 1; delete from " + name + " where K = 1; commit; insert into " + name +
+                " (K) values (2)");
+  std::vector<nlohmann::json> lines = JsonLines();
+  ASSERT_EQ(lines.size(), 5u) << out.str();
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(lines[i]["rows_affected"], (std::vector<int>{1, 3, 1, 0})[i]) << lines[i].dump();
+  EXPECT_EQ(lines[4]["error"]["code"], 30319) << lines[4].dump();
+  EXPECT_TRUE(shell.RunCommand(".save " + name + " " + file));
+  table.DeleteTable();
+  EXPECT_TRUE(shell.LoadTable(file));
+  out.str("");
+  shell.RunText("select K, T, F from " + name + " order by K");
+  EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([[2,"t2",5],[3,null,7],[4,"four",null]])"))
+      << out.str();
+  std::remove(file.c_str());
+}
+
 }  // namespace
 }  // namespace kestrin::shell

@@ -136,6 +136,27 @@ TEST_F(QueryTest, ExecSQLRunsWithoutAResultAndRowsAffectedStartsUnknown) {
   EXPECT_GE(query.RowsAffected(), 0);
 }
 
+// Changing statements through the query component: parameters in values
+// and conditions, rows affected over the script, and the table component
+// seeing the changes.
+TEST_F(QueryTest, ChangingStatementsReportRowsAffectedAndChangeTheTable) {
+  query.SetSQL("insert into " + name + " values (:k, :t); update " + name + " set T = T || '!' where K >= :k - 1; " +
+               "delete from " + name + " where K < 3");
+  query.ParamByName("k")->SetDataAsSignedInt32(6);
+  query.ParamByName("t")->SetDataAsString("t6");
+  query.ExecSQL();
+  EXPECT_EQ(query.RowsAffected(), 1 + 2 + 2);
+  table.Open();
+  std::vector<std::string> rows;
+  for (table.First(); !table.Eof(); table.Next())
+    rows.push_back(table.FieldByName("K").AsString() + "," + table.FieldByName("T").AsString());
+  EXPECT_EQ(rows, (Rows_{"3,t3", "4,t4", "5,t5!", "6,t6!"}));
+  table.Close();
+  query.UnPrepare();
+  query.SetSQL("insert into " + name + " values (3, 'again')");
+  EngineError(30319, [&] { query.ExecSQL(); });
+}
+
 TEST_F(QueryTest, MasterFillsParametersAndRerunsTheQueryOnItsMoves) {
   TKestrinTable master;
   master.SetTableName(name);

@@ -95,7 +95,7 @@ TEST_F(SqlProcessor, LastStatementOfAScriptIsTheResultAndParametersResolve) {
 TEST_F(SqlProcessor, FailuresAreCodedAndLeaveNoResultTables) {
   for (auto [sql, code] : {std::pair{"select AID from T where Nope = 1", 30144},
                            {"select AID from T where (select AID from T) = 1", 10849},
-                           {"select AID from T; update T set AID = 1", KestrinErrNotSupportedYet}}) {
+                           {"select AID from T; update T set AID = 1 where AID = (select AID from T)", 10849}}) {
     TKestrinLocalSQLProcessor processor(db.Host(), sql, nullptr);
     int32_t got = 0;
     try {

@@ -1,0 +1,174 @@
+// INSERT; see the header.
+#include "db/sql/KestrinSQLInsert.h"
+
+#include <exception>
+
+#include "db/sql/KestrinSQLHost.h"
+#include "db/sql/KestrinSQLNames.h"
+#include "db/sql/KestrinSQLStoreValue.h"
+#include "db/sql/KestrinSQLTableCursor.h"
+#include "db/values/KestrinException.h"
+#include "db/values/KestrinVariant.h"
+
+namespace kestrin {
+
+namespace {
+
+constexpr char kTableExpected[] = "Table name expected, but '%s' found at line %d, column %d";
+constexpr char kPasswordExpected[] =
+    "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d";
+
+}  // namespace
+
+TKestrinSQLInsert::TKestrinSQLInsert(TKestrinLexer& lexer, TKestrinSQLContext& context)
+    : TKestrinSQLCommand(lexer, context) {}
+
+TKestrinSQLInsert::~TKestrinSQLInsert() = default;
+
+void TKestrinSQLInsert::Parse() {
+  Advance();
+  if (AtEnd()) UnexpectedEnd(30205);
+  Expect(rwINTO, 30206);
+  if (Is(rwMEMORY)) {
+    inMemory_ = true;
+    Advance();
+  }
+  if (!IsObjectName(true)) Unexpected(inMemory_ ? 30208 : 30207, kTableExpected);
+  tableName_ = token_.Text;
+  Advance();
+  if (AtEnd()) UnexpectedEnd(30209);
+  if (Is(rwPASSWORD)) {
+    Advance();
+    if (token_.TokenType != tktQuotedString) Unexpected(30210, kPasswordExpected);
+    password_ = token_.Text;
+    Advance();
+    if (AtEnd()) UnexpectedEnd(30211);
+  }
+  if (token_.TokenType == tktLeftParenthesis) {
+    do {
+      Advance();
+      if (!IsObjectName(true)) Unexpected(2156, "Field name expected, but '%s' found at line %d, column %d");
+      columns_.push_back(token_.Text);
+      Advance();
+      if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma)
+        Unexpected(30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+    } while (token_.TokenType == tktComma);
+    Advance();
+    if (AtEnd()) UnexpectedEnd(30213);
+  }
+  if (Is(rwSELECT)) {
+    select_ = std::make_unique<TKestrinSQLSelect>(lexer_, context_);
+    select_->Parse();
+    Resync();
+    return;
+  }
+  // Anything but VALUES or SELECT here would store a record without values.
+  if (!Is(rwVALUES))
+    throw EKestrinException(30206, "Token '%s' expected, but '%s' found at line %d, column %d",
+                            std::string("VALUES"), token_.Text, token_.LineNo, token_.ColumnNo);
+  Advance();
+  if (token_.TokenType != tktLeftParenthesis)
+    Unexpected(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+  Advance();
+  for (;;) {
+    if (AtEnd()) UnexpectedEnd(30203);
+    values_.push_back(ParseValue(30357));
+    if (token_.TokenType == tktRightParenthesis) break;
+    if (AtEnd()) UnexpectedEnd(30203);
+    // Whatever follows a value separates it from the next.
+    Advance();
+  }
+  Advance();
+}
+
+void TKestrinSQLInsert::ExecSQL() {
+  rowsAffected_ = 0;
+  TKestrinSQLHost& host = *context_.Host;
+  TKestrinTableData* table =
+      host.FindTableData(context_.DatabaseName, tableName_, inMemory_ || context_.InMemory);
+  if (!table) throw EKestrinException(10028, "Table not found, table name = %s", tableName_);
+  TKestrinSQLTableCursor cursor(*table, host.GetSessionID(), context_.Session);
+  if (select_)
+    InsertRows(cursor);
+  else
+    InsertValues(cursor);
+}
+
+void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
+  TKestrinTableData& table = cursor.Table();
+  const bool byName = columns_.size() == values_.size();
+  std::vector<int32_t> fieldNos;
+  for (size_t i = 0; i < values_.size(); ++i) {
+    int32_t fieldNo = static_cast<int32_t>(i);
+    if (byName) {
+      fieldNo = table.FieldDefs().GetDefNumberByName(columns_[i]);
+      if (fieldNo < 0) throw EKestrinException(10305, "Cannot find field %s", columns_[i]);
+    } else if (fieldNo >= cursor.FieldCount()) {
+      throw EKestrinException(10000, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+                              cursor.FieldCount());
+    }
+    fieldNos.push_back(fieldNo);
+  }
+  cursor.ClearBuffer();
+  try {
+    table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true);
+    for (size_t i = 0; i < values_.size(); ++i)
+      SetKestrinVariantIntoField(&values_[i]->GetValue(true), cursor, fieldNos[i]);
+    cursor.Post(nullptr);
+  } catch (...) {
+    cursor.Cancel();
+    throw;
+  }
+  rowsAffected_ = 1;
+}
+
+void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
+  TKestrinTableData& table = cursor.Table();
+  TKestrinSQLHost& host = *context_.Host;
+  TKestrinAOContext aoContext{host, context_.Session, host.GetSessionID()};
+  std::unique_ptr<TKestrinAO> root = select_->BuildAOTree(aoContext, false);
+  root->Execute(true);
+  TKestrinSQLTableCursor& source = *root->Result();
+  // Result columns and the table's fields of the same names.
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (size_t i = 0; i < root->ResultFields().size(); ++i) {
+    int32_t fieldNo = table.FieldDefs().GetDefNumberByName(root->ResultNames()[i]);
+    if (fieldNo >= 0) pairs.emplace_back(root->ResultFields()[i], fieldNo);
+  }
+  const int64_t before = cursor.RecordCount();
+  std::string log;
+  TKestrinVariant value;
+  int64_t recordNo = 0;
+  for (bool on = source.First(); on; on = source.Next()) {
+    ++recordNo;
+    cursor.ClearBuffer();
+    try {
+      table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true);
+      for (auto [column, fieldNo] : pairs) {
+        source.ReadField(column, value);
+        if (value.GetIsNull()) continue;
+        try {
+          SetKestrinVariantIntoField(&value, cursor, fieldNo);
+        } catch (const std::exception& error) {
+          cursor.ClearField(fieldNo);
+          log += FormatOrFallback(
+                     "Error copying table. Record #%d, field '%s' was copied with Null value due to error: %s",
+                     {recordNo, table.FieldDefs().GetFieldDef(fieldNo)->Name, std::string(error.what())}) +
+                 "\n";
+        }
+      }
+      cursor.Post(nullptr);
+    } catch (const std::exception& error) {
+      cursor.Cancel();
+      log += FormatOrFallback("Error copying table. Record #%d was not imported due to error: %s",
+                              {recordNo, std::string(error.what())}) +
+             "\n";
+    }
+  }
+  rowsAffected_ = static_cast<int32_t>(cursor.RecordCount() - before);
+  if (!log.empty())
+    throw EKestrinException(11350, "Error - INSERT from SELECT failed, table name = %s, error log: %s", tableName_,
+                            log);
+}
+
+}  // namespace kestrin

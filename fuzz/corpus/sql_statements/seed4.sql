@@ -1,0 +1,1 @@
+UPDATE U SET id = id * 2 WHERE id > 0 ORDER BY title; DELETE FROM D; UPDATE M SET name = NULL

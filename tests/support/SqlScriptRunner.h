@@ -16,6 +16,9 @@
 //
 //   error CODE                            SQL lines that must fail with
 //   SQL ...                               that native error code
+//
+//   statement ok                          SQL lines that must run without
+//   SQL ...                               error
 #pragma once
 
 #include <algorithm>
@@ -46,6 +49,7 @@ class TScriptHost : public TKestrinSQLHost {
     cursor.TableName = tableName;
     return memory.FindTableData(cursor);
   }
+  TKestrinDatabaseData* FindDatabaseData(const std::string&, bool) override { return &memory; }
   TKestrinDatabaseData& ResultDatabase() override { return temp; }
 
   TKestrinMemoryDatabaseData memory;
@@ -135,6 +139,10 @@ class TSqlScriptRunner {
       return "";
     }
     if (words[0] == "error") return ExpectError(std::stoi(words.at(1)), Join(body));
+    if (words[0] == "statement" && words.size() > 1 && words[1] == "ok") {
+      RunQuery(host_, Join(body));
+      return "";
+    }
     if (words[0] == "query") {
       bool rowsort = std::find(words.begin(), words.end(), "rowsort") != words.end();
       bool names = std::find(words.begin(), words.end(), "names") != words.end();

@@ -3,6 +3,7 @@
 #include "db/sql/KestrinSQLProcessor.h"
 
 #include "db/sql/KestrinAO.h"
+#include "db/sql/KestrinSQLDefinitionCommand.h"
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLUnion.h"
 #include "db/values/KestrinException.h"
@@ -98,10 +99,10 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
     if (!lexer_->GetCurrentToken(first)) throw EKestrinException(30146, "Blank SQL command");
     if (first.TokenType == tktLeftParenthesis || IsReservedWord(first, rwSELECT)) {
       statement_ = std::make_unique<TKestrinSQLUnion>(*lexer_, context_);
+    } else if ((statement_ = CreateDefinitionCommand(*lexer_, context_))) {
+      // A table or index definition.
     } else if (IsReservedWord(first, rwINSERT) || IsReservedWord(first, rwUPDATE) ||
-               IsReservedWord(first, rwDELETE) || IsReservedWord(first, rwCREATE) ||
-               IsReservedWord(first, rwDROP) || IsReservedWord(first, rwALTER) ||
-               IsReservedWord(first, rwRENAME) || IsReservedWord(first, rwSTART) ||
+               IsReservedWord(first, rwDELETE) || IsReservedWord(first, rwSTART) ||
                IsReservedWord(first, rwCOMMIT) || IsReservedWord(first, rwROLLBACK)) {
       throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
     } else {

@@ -101,6 +101,14 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
     }
   }
   fieldDefs_.RecalcFieldOffsets();
+  InstallIndexDefs(indexDefs);
+  InstallConstraintDefs(constraintDefs, false);
+  if (constraintDefs_.HasForeignKeys()) CheckForeignKeyDefinitionsAndCreateForeignKeyActions(cursor.SessionID);
+  recordManager_ = CreateRecordManager();
+  InitCursor(cursor);
+}
+
+void TKestrinTableData::InstallIndexDefs(const TKestrinIndexDefs& indexDefs) {
   indexManager_ = std::make_unique<TKestrinBaseIndexManager>(this);
   TKestrinIndexDefs indexes;
   indexes.Assign(indexDefs);
@@ -112,17 +120,17 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
     check.Assign(*def, fieldDefs_);
   }
   indexManager_->CreateIndexDefs(indexes);
+}
+
+void TKestrinTableData::InstallConstraintDefs(const TKestrinConstraintDefs& constraintDefs, bool keepObjectIds) {
   constraintDefs_.Assign(constraintDefs);
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    c->ObjectID = database_->GetNewObjectId();
+    if (!keepObjectIds || c->ObjectID < 0) c->ObjectID = database_->GetNewObjectId();
     if (c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) c->SecondName.Name = tableName_;
   }
   LinkConstraints(true);
   FillConstraintAutoNames();
-  if (constraintDefs_.HasForeignKeys()) CheckForeignKeyDefinitionsAndCreateForeignKeyActions(cursor.SessionID);
-  recordManager_ = CreateRecordManager();
-  InitCursor(cursor);
 }
 
 void TKestrinTableData::CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,

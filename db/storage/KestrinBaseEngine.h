@@ -326,6 +326,13 @@ class TKestrinTableData : public TKestrinTableLocks {
   // positive.
   void CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                            const TKestrinConstraintDefs& constraintDefs) const;
+  // A new index manager over copies of `indexDefs` with new object ids and
+  // no pages yet (each index's key checked against the fields).
+  void InstallIndexDefs(const TKestrinIndexDefs& indexDefs);
+  // Copies of `constraintDefs` as the table's constraints, with new object
+  // ids (but those they have with `keepObjectIds`), linked strictly and
+  // named.
+  void InstallConstraintDefs(const TKestrinConstraintDefs& constraintDefs, bool keepObjectIds);
   // A new sequence (new object id) counting as autoincrement field `field`
   // declares.
   void InitSequence(TKestrinSequenceDef& sequence, const TKestrinFieldDef& field);

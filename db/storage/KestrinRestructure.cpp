@@ -133,27 +133,10 @@ void TKestrinTableData::InstallRestructuredDefinitions(const TKestrinFieldDefs& 
     field->SequenceID = sequence->ObjectID;
   }
   fieldDefs_.RecalcFieldOffsets();
-  indexManager_ = std::make_unique<TKestrinBaseIndexManager>(this);
-  TKestrinIndexDefs indexes;
-  indexes.Assign(indexDefs);
-  for (int32_t i = 0; i < indexes.GetCount(); ++i) {
-    TKestrinIndexDef* def = indexes.GetIndexDef(i);
-    def->ObjectID = database_->GetNewObjectId();
-    def->RootPageNo = -1;
-    TKestrinBTreeKeyRef check;
-    check.Assign(*def, fieldDefs_);
-  }
-  indexManager_->CreateIndexDefs(indexes);
+  InstallIndexDefs(indexDefs);
   // Constraints that the table had keep their object ids: the other end of
   // a foreign key names them.
-  constraintDefs_.Assign(constraintDefs);
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if (c->ObjectID < 0) c->ObjectID = database_->GetNewObjectId();
-    if (c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) c->SecondName.Name = tableName_;
-  }
-  LinkConstraints(true);
-  FillConstraintAutoNames();
+  InstallConstraintDefs(constraintDefs, true);
 }
 
 void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestructureBackup& old) {

@@ -149,14 +149,15 @@ int32_t TKestrinQuery::GetSessionID() const {
   return database && database->Handle() ? database->Handle()->SessionID : 0;
 }
 
+TKestrinDatabaseData* TKestrinQuery::FindDatabaseData(const std::string& databaseName, bool inMemory) {
+  std::string name = inMemory ? std::string("MEMORY") : databaseName.empty() ? DatabaseName() : databaseName;
+  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
+  return TKestrinLocalSession::FindDatabaseData(name, name);
+}
+
 TKestrinTableData* TKestrinQuery::FindTableData(const std::string& databaseName, const std::string& tableName,
                                                 bool inMemory) {
-  std::string name = inMemory ? std::string("MEMORY") : databaseName.empty() ? DatabaseName() : databaseName;
-  TKestrinDatabaseData* database;
-  {
-    std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-    database = TKestrinLocalSession::FindDatabaseData(name, name);
-  }
+  TKestrinDatabaseData* database = FindDatabaseData(databaseName, inMemory);
   if (!database) return nullptr;
   TKestrinCursorState state;
   state.TableName = tableName;

@@ -99,6 +99,7 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   int32_t GetSessionID() const override;
   TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
                                    bool inMemory) override;
+  TKestrinDatabaseData* FindDatabaseData(const std::string& databaseName, bool inMemory) override;
   TKestrinDatabaseData& ResultDatabase() override;
   std::string DefaultDatabaseName() const override { return DatabaseName(); }
 

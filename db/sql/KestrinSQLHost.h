@@ -1,6 +1,6 @@
 // What a statement needs of the layer that runs it: the session it runs
-// in (its number and its tables by database and name) and the database
-// that holds intermediate and result tables.  The access layer's query component implements it;
+// in (its number, its databases and their tables by name) and the
+// database that holds intermediate and result tables.  The access layer's query component implements it;
 // the tests implement it over a memory database and the temporary
 // database directly.
 #pragma once
@@ -21,6 +21,10 @@ class TKestrinSQLHost {
   // `databaseName` (the in-memory database with `inMemory`), or null.
   virtual TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
                                            bool inMemory) = 0;
+  // The database `databaseName` (the in-memory database with `inMemory`),
+  // where definition statements create, change and drop tables; null when
+  // there is none.
+  virtual TKestrinDatabaseData* FindDatabaseData(const std::string& databaseName, bool inMemory) = 0;
   // The database where operators create their result tables (the
   // temporary database "TEMP").
   virtual TKestrinDatabaseData& ResultDatabase() = 0;

@@ -3,6 +3,7 @@
 #include "db/sql/KestrinSQLProcessor.h"
 
 #include "db/sql/KestrinAO.h"
+#include "db/sql/KestrinSQLDefinitionCommand.h"
 #include "db/sql/KestrinSQLDelete.h"
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLInsert.h"
@@ -114,9 +115,8 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
       statement_ = std::make_unique<TKestrinCommit>(*lexer_, context_);
     } else if (IsReservedWord(first, rwROLLBACK)) {
       statement_ = std::make_unique<TKestrinRollback>(*lexer_, context_);
-    } else if (IsReservedWord(first, rwCREATE) || IsReservedWord(first, rwDROP) ||
-               IsReservedWord(first, rwALTER) || IsReservedWord(first, rwRENAME)) {
-      throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
+    } else if ((statement_ = CreateDefinitionCommand(*lexer_, context_))) {
+      // A table or index definition.
     } else {
       throw EKestrinException(first.TokenType == tktReservedWord ? 30153 : 30154,
                               "SQL token expected, but '%s' found at line %d, column %d", first.Text,

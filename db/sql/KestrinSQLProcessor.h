@@ -39,7 +39,8 @@ class TKestrinLocalSQLProcessor : public TKestrinExprSession {
   // next OpenQuery or the processor's end.  30146 "Blank SQL command" for a
   // command without tokens; 30153 / 30154 "SQL token expected, but '%s'
   // found at line %d, column %d" for a command that starts no statement;
-  // KestrinErrNotSupportedYet for the definition statements.  Earlier
+  // KestrinErrNotSupportedYet for a CREATE, DROP or ALTER of
+  // anything but a table or an index.  Earlier
   // statements of a failing script have run.
   TKestrinAO* OpenQuery();
   int64_t RowsAffected() const { return rowsAffected_; }

@@ -159,8 +159,14 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   TKestrinBaseRecordManager* records = manager_->Table()->RecordManager();
   if (!records) return;
   std::vector<uint8_t> buffer(manager_->Table()->RecordBufferSize());
-  records->ForEachRecord(sessionID, buffer.data(),
-                         [&](const TKestrinRecordID& id) { InsertRecord(sessionID, buffer.data(), id); });
+  // A unique or primary index over records that repeat a key would let
+  // the duplicates stand: it is refused.
+  const bool unique = def_->Unique || def_->Primary;
+  records->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID& id) {
+    if (unique && !CanInsertRecord(sessionID, buffer.data()))
+      throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
+    InsertRecord(sessionID, buffer.data(), id);
+  });
   indexDef.RootPageNo = def_->RootPageNo;
 }
 

@@ -86,12 +86,7 @@ void TKestrinTableData::CheckDefinitions(const TKestrinFieldDefs& fieldDefs, con
 void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                                     const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
-  CheckDefinitions(fieldDefs, indexDefs, constraintDefs);
-  for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
-    const TKestrinFieldDef* field = fieldDefs.GetFieldDef(i);
-    if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
-      throw EKestrinException(10421, "BLOB block size should be > 0 for field %s", field->Name);
-  }
+  CheckNewDefinitions(fieldDefs, indexDefs, constraintDefs);
   fieldDefs_.Assign(fieldDefs);
   sequenceDefs_.Clear();
   hasBlobFields_ = false;
@@ -101,18 +96,19 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
     hasBlobFields_ = hasBlobFields_ || IsBLOBFieldType(field->BaseFieldType);
     if (IsAutoincFieldType(field->AdvancedFieldType)) {
       TKestrinSequenceDef* sequence = sequenceDefs_.InternalAddCreated();
-      sequence->Name = field->Name;
-      sequence->ObjectID = database_->GetNewObjectId();
-      sequence->DataType = field->BaseFieldType;
-      sequence->InitialValue = field->InitialValue;
-      sequence->CurrentValue = field->InitialValue;
-      sequence->Increment = field->Increment;
-      sequence->MaxValue = field->MaxValue;
-      sequence->Cycled = field->Cycled;
+      InitSequence(*sequence, *field);
       field->SequenceID = sequence->ObjectID;
     }
   }
   fieldDefs_.RecalcFieldOffsets();
+  InstallIndexDefs(indexDefs);
+  InstallConstraintDefs(constraintDefs, false);
+  if (constraintDefs_.HasForeignKeys()) CheckForeignKeyDefinitionsAndCreateForeignKeyActions(cursor.SessionID);
+  recordManager_ = CreateRecordManager();
+  InitCursor(cursor);
+}
+
+void TKestrinTableData::InstallIndexDefs(const TKestrinIndexDefs& indexDefs) {
   indexManager_ = std::make_unique<TKestrinBaseIndexManager>(this);
   TKestrinIndexDefs indexes;
   indexes.Assign(indexDefs);
@@ -124,17 +120,38 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
     check.Assign(*def, fieldDefs_);
   }
   indexManager_->CreateIndexDefs(indexes);
+}
+
+void TKestrinTableData::InstallConstraintDefs(const TKestrinConstraintDefs& constraintDefs, bool keepObjectIds) {
   constraintDefs_.Assign(constraintDefs);
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    c->ObjectID = database_->GetNewObjectId();
+    if (!keepObjectIds || c->ObjectID < 0) c->ObjectID = database_->GetNewObjectId();
     if (c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) c->SecondName.Name = tableName_;
   }
   LinkConstraints(true);
   FillConstraintAutoNames();
-  if (constraintDefs_.HasForeignKeys()) CheckForeignKeyDefinitionsAndCreateForeignKeyActions(cursor.SessionID);
-  recordManager_ = CreateRecordManager();
-  InitCursor(cursor);
+}
+
+void TKestrinTableData::CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                                            const TKestrinConstraintDefs& constraintDefs) const {
+  CheckDefinitions(fieldDefs, indexDefs, constraintDefs);
+  for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
+    const TKestrinFieldDef* field = fieldDefs.GetFieldDef(i);
+    if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
+      throw EKestrinException(10421, "BLOB block size should be > 0 for field %s", field->Name);
+  }
+}
+
+void TKestrinTableData::InitSequence(TKestrinSequenceDef& sequence, const TKestrinFieldDef& field) {
+  sequence.Name = field.Name;
+  sequence.ObjectID = database_->GetNewObjectId();
+  sequence.DataType = field.BaseFieldType;
+  sequence.InitialValue = field.InitialValue;
+  sequence.CurrentValue = field.InitialValue;
+  sequence.Increment = field.Increment;
+  sequence.MaxValue = field.MaxValue;
+  sequence.Cycled = field.Cycled;
 }
 
 void TKestrinTableData::LinkConstraints(bool strict) {
@@ -150,11 +167,14 @@ void TKestrinTableData::LinkConstraints(bool strict) {
       case ctUnique: {
         auto* unique = static_cast<TKestrinConstraintDefUnique*>(c);
         const std::string& indexName = unique->ThirdName.Name.empty() ? unique->Name : unique->ThirdName.Name;
+        const bool primary = c->ConstraintType == ctPK;
         if (const TKestrinMetaObjectDef* index = IndexDefs().GetDefByName(indexName)) {
           unique->ThirdName.Name = index->Name;
           unique->ThirdName.ObjectID = index->ObjectID;
+        } else if (strict) {
+          throw EKestrinException(primary ? 30325 : 30326, "Index '%s' not found", indexName);
         }
-        for (TKestrinObjectName& column : unique->Columns) fieldID(column);
+        for (TKestrinObjectName& column : unique->Columns) fieldID(column, primary ? 30331 : 30332);
         break;
       }
       case ctNotNull:
@@ -452,16 +472,18 @@ void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint
     if (value && !value->GetIsNull() && !IsBLOBFieldType(field->BaseFieldType)) SetFieldValue(i, value, buffer);
   }
   if (!withAutoinc) return;
-  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
-    const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
-    if (!IsAutoincFieldType(field->AdvancedFieldType)) continue;
-    auto* sequence = static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(field->SequenceID));
-    if (!sequence) continue;
-    int64_t value = sequence->GetNextVal();
-    lastSequenceValues_[{sessionID, sequence->ObjectID}] = value;
-    std::memcpy(buffer + field->MemoryOffset, &value, std::min<int32_t>(field->MemoryDataSize, 8));
-    SetNullFlag(buffer, i, false);
-  }
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i)
+    if (IsAutoincFieldType(fieldDefs_.GetFieldDef(i)->AdvancedFieldType)) ApplyNextSequenceValue(sessionID, i, buffer);
+}
+
+void TKestrinTableData::ApplyNextSequenceValue(int32_t sessionID, int32_t fieldNo, uint8_t* buffer) {
+  const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
+  auto* sequence = static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(field->SequenceID));
+  if (!sequence) return;
+  int64_t value = sequence->GetNextVal();
+  lastSequenceValues_[{sessionID, sequence->ObjectID}] = value;
+  std::memcpy(buffer + field->MemoryOffset, &value, std::min<int32_t>(field->MemoryDataSize, 8));
+  SetNullFlag(buffer, fieldNo, false);
 }
 
 void TKestrinTableData::SetFieldValue(int32_t fieldNo, const TKestrinVariant* value, uint8_t* buffer) const {

@@ -163,6 +163,18 @@ class TKestrinTableData : public TKestrinTableLocks {
   // does, 11489 when an index uses it, 11488 when a foreign key or action
   // does.  Not-null and check constraints follow it by object id.
   virtual void RenameField(TKestrinCursorState& cursor, const std::string& oldName, const std::string& newName);
+  // Rebuilds the table with new definitions and keeps its records
+  // (KestrinRestructure.cpp).  A field whose object id is a field of the
+  // table takes that field's values, converted to its type (blobs only
+  // between blob fields of the same storage type, else 11499 "Cannot
+  // convert field '%s' from %s to %s"); a new field takes its default, or
+  // its sequence's next values for an autoincrement field.  Constraints
+  // that keep their object ids stay paired with the other tables; every
+  // record must pass the new constraints, a new foreign key is validated
+  // and paired as CreateTable does.  Refused while cursors have the table
+  // open (11498).  Any failure leaves the table as it was.
+  virtual void RestructureTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
+                                const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs);
   // Persists definition changes made outside the table file's own save;
   // nothing for the kinds that keep their definitions in memory.
   virtual void WriteMetadataChanges(int32_t sessionID) {}
@@ -310,10 +322,37 @@ class TKestrinTableData : public TKestrinTableLocks {
   // Raises the definition errors of CreateTable (11429-11434, 11427, 11428).
   void CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                         const TKestrinConstraintDefs& constraintDefs) const;
+  // CheckDefinitions, then 10421 for a blob field whose block size is not
+  // positive.
+  void CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                           const TKestrinConstraintDefs& constraintDefs) const;
+  // A new index manager over copies of `indexDefs` with new object ids and
+  // no pages yet (each index's key checked against the fields).
+  void InstallIndexDefs(const TKestrinIndexDefs& indexDefs);
+  // Copies of `constraintDefs` as the table's constraints, with new object
+  // ids (but those they have with `keepObjectIds`), linked strictly and
+  // named.
+  void InstallConstraintDefs(const TKestrinConstraintDefs& constraintDefs, bool keepObjectIds);
+  // A new sequence (new object id) counting as autoincrement field `field`
+  // declares.
+  void InitSequence(TKestrinSequenceDef& sequence, const TKestrinFieldDef& field);
+  // Stores the next value of autoincrement field `fieldNo`'s sequence in
+  // `buffer` (the session's last value of it).
+  void ApplyNextSequenceValue(int32_t sessionID, int32_t fieldNo, uint8_t* buffer);
+  // Restructuring (KestrinRestructure.cpp): the old table kept aside, the
+  // new definitions put in force, the old records converted into the new
+  // record store and indexes, and every record checked against the foreign
+  // keys.
+  struct TRestructureBackup;
+  void InstallRestructuredDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                                      const TKestrinConstraintDefs& constraintDefs, const TRestructureBackup& old);
+  void CopyRestructuredRecords(int32_t sessionID, const TRestructureBackup& old);
+  void CheckRecordsAgainstForeignKeys(int32_t sessionID);
   // Links primary-key, unique and not-null constraints to the object ids of
-  // their indexes and fields.  With `strict` (a new table), a foreign-key
-  // column (11419) or a not-null or check field (30027) that is not a field
-  // of the table is an error.
+  // their indexes and fields.  With `strict` (a new table), a missing
+  // index of a primary-key (30325) or unique constraint (30326), a key
+  // column (30331, 30332), a foreign-key column (11419) or a not-null or
+  // check field (30027) that is not a field of the table is an error.
   void LinkConstraints(bool strict = false);
   // Names every constraint whose name is empty: "$C_NotNull$<table>$<field>",
   // "$C_Check$<table>$<field>", "FOREIGN_KEY_<n>" for foreign keys and
@@ -327,6 +366,12 @@ class TKestrinTableData : public TKestrinTableLocks {
   // tables (11435, 11442-11446) and, when all pass, gives each referenced
   // table its paired action and links each foreign key to it.
   void CheckForeignKeyDefinitionsAndCreateForeignKeyActions(int32_t sessionID);
+  // The validating half: each foreign key not yet paired with its action,
+  // with its referenced table.
+  std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>> ValidateNewForeignKeys();
+  // The pairing half: the referenced tables receive their actions.
+  void CreateForeignKeyActions(int32_t sessionID,
+                               const std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>>& keys);
   // Adds to this (referenced) table the action paired with `foreignKey` of
   // table `detailName`; returns its name and object id.
   TKestrinObjectName CreateForeignKeyAction(const TKestrinConstraintDefForeignKeyAction& foreignKey,

@@ -118,11 +118,18 @@ void TKestrinTableData::FillConstraintAutoNames() {
 void TKestrinTableData::CheckForeignKeyDefinitionsAndCreateForeignKeyActions(int32_t sessionID) {
   // Every foreign key is validated before any referenced table is changed,
   // so that a refused definition leaves no action behind.
+  CreateForeignKeyActions(sessionID, ValidateNewForeignKeys());
+}
+
+std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>>
+TKestrinTableData::ValidateNewForeignKeys() {
   std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>> keys;
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
     TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
     if (c->ConstraintType != ctFK) continue;
     auto* fk = static_cast<TKestrinConstraintDefForeignKey*>(c);
+    // A key already paired with its action (a restructured table's) stays.
+    if (!fk->SecondName.Name.empty()) continue;
     const std::string& masterName = fk->FirstName.Name;
     TKestrinTableData* master = this;
     if (!SameTableName(masterName, tableName_)) {
@@ -166,6 +173,11 @@ void TKestrinTableData::CheckForeignKeyDefinitionsAndCreateForeignKeyActions(int
     }
     keys.emplace_back(fk, master);
   }
+  return keys;
+}
+
+void TKestrinTableData::CreateForeignKeyActions(
+    int32_t sessionID, const std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>>& keys) {
   for (auto& [fk, master] : keys) {
     std::lock_guard guard(master->Lock());
     fk->SecondName = master->CreateForeignKeyAction(*fk, tableName_);

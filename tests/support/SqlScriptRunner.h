@@ -59,6 +59,7 @@ class TScriptHost : public TKestrinSQLHost {
     cursor.TableName = tableName;
     return memory.FindTableData(cursor);
   }
+  TKestrinDatabaseData* FindDatabaseData(const std::string&, bool) override { return &memory; }
   TKestrinDatabaseData& ResultDatabase() override { return temp; }
 
   TKestrinMemoryDatabaseData memory;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/access/KestrinTable.h"
+#include "db/values/KestrinException.h"
 #include "platform/DateTime.h"
 #include "tools/shell/SqlShell.h"
 
@@ -164,6 +165,34 @@ TEST_F(SqlShellTest, ChangesReportRowsAffectedAndSaveWritesThem) {
   shell.RunText("select K, T, F from " + name + " order by K");
   EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([[2,"t2",5],[3,null,7],[4,"four",null]])"))
       << out.str();
+  std::remove(file.c_str());
+}
+
+TEST_F(SqlShellTest, DefinitionStatementsRunAndTheirConstraintsSurviveSaveAndLoad) {
+  const std::string made = "Made_" + name;
+  const std::string file = ::testing::TempDir() + made + ".ctb";
+  TSqlShell shell = Shell(true);
+  shell.RunText("create table " + made + " (K integer not null, primary key (K)); alter table " + made +
+                " add (V varchar(5) default 'v'); create index ByV on " + made + " (V desc)");
+  EXPECT_FALSE(shell.Failed()) << out.str();
+  EXPECT_TRUE(shell.RunCommand(".save " + made + " " + file));
+  shell.RunText("drop table " + made);
+  EXPECT_FALSE(shell.Failed()) << out.str();
+  EXPECT_TRUE(shell.RunCommand(".load " + file));
+  TKestrinTable loaded;
+  loaded.SetTableName(made);
+  loaded.Open();
+  loaded.Append();
+  int32_t code = 0;
+  try {
+    loaded.Post();
+  } catch (const EKestrinException& e) {
+    code = e.NativeError();
+  }
+  EXPECT_EQ(code, 30026);
+  loaded.Cancel();
+  loaded.Close();
+  loaded.DeleteTable();
   std::remove(file.c_str());
 }
 

@@ -356,6 +356,45 @@ TEST(Constraints, IndexBackedConstraintsFollowTheirIndexes) {
   t.CheckIndexes();
 }
 
+TEST(Constraints, KeyConstraintsOfANewTableMustNameItsIndexAndFields) {
+  struct TCase {
+    TKestrinConstraintType type;
+    std::string index;
+    std::string column;
+    int32_t code;
+  };
+  for (const TCase& c : {TCase{ctPK, "NO_SUCH", "ID", 30325}, TCase{ctUnique, "NO_SUCH", "ID", 30326},
+                         TCase{ctPK, "PK_T", "NOPE", 30331}, TCase{ctUnique, "PK_T", "NOPE", 30332}}) {
+    TLinkedDatabase d;
+    EXPECT_EQ(CodeOf([&] {
+                d.Create("T", {"ID"}, {"ID"}, {}, {}, [&](TKestrinConstraintDefs& defs) {
+                  TKestrinConstraintDefUnique* key = c.type == ctPK ? defs.AddPK() : defs.AddUnique();
+                  key->Name = "K";
+                  key->ThirdName.Name = c.index;
+                  key->Columns.push_back({c.column, -1});
+                });
+              }),
+              c.code);
+    EXPECT_FALSE(d.db.TableExists("T"));
+  }
+}
+
+TEST(Constraints, AUniqueIndexIsNotBuiltOverEqualKeys) {
+  TLinkedDatabase d;
+  TLinkedTable& t = d.Create("T", {"ID", "CODE"}, {"ID"});
+  t.Insert({{"ID", 1}, {"CODE", 5}});
+  t.Insert({{"ID", 2}, {"CODE", 5}});
+  TKestrinIndexDef unique;
+  unique.Name = "UQ_CODE";
+  unique.Unique = true;
+  unique.SetColumnCount(1);
+  unique.GetIndexColumn(0)->Name = "CODE";
+  EXPECT_EQ(CodeOf([&] { t.table->AddIndex(t.cursor, unique); }), 20079);
+  EXPECT_FALSE(t.table->IndexDefs().IsIndexExists("UQ_CODE"));
+  EXPECT_TRUE(t.OfKind(ctUnique).empty());
+  t.CheckIndexes();
+}
+
 TEST(ForeignKeys, CascadesThroughACycleEnd) {
   TLinkedDatabase d;
   TLinkedTable& t = d.Create("T", {"ID", "PARENT"}, {"ID"}, {{"UP", "T", {"PARENT"}, cfkaCascade, cfkaNoAction}});

@@ -1,0 +1,48 @@
+// CREATE TABLE; see the header.
+#include "db/sql/KestrinSQLCreateTable.h"
+
+#include <exception>
+#include <mutex>
+
+#include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+void TKestrinDDLCreateTable::Parse() {
+  Advance();
+  ParseTableName(30249);
+  ParseElementList();
+  ExpectEnd();
+}
+
+void TKestrinDDLCreateTable::ExecSQL() {
+  TKestrinDatabaseData& database = Database();
+  std::lock_guard guard(database.Lock());
+  if (database.TableExists(TableName))
+    throw EKestrinException(30247, "Cannot create table. Table '%s' already exists", TableName);
+  try {
+    TKestrinFieldDefs fields;
+    TKestrinIndexDefs indexes;
+    TKestrinConstraintDefs constraints;
+    for (const TSQLFieldDef& column : Columns) {
+      ApplyColumn(column, *fields.InternalAddCreated());
+      ApplyColumnConstraints(column, constraints);
+    }
+    AddPrimaryIndex(indexes, constraints);
+    AddUniqueIndexes(indexes, constraints);
+    for (int32_t i = 0; i < ForeignKeys.GetCount(); ++i) constraints.Add(ForeignKeys.GetDef(i)->Clone());
+    TKestrinCursorState cursor = StructureCursor();
+    TKestrinTableData* table = database.CreateTableData(cursor);
+    try {
+      table->CreateTable(cursor, fields, indexes, constraints);
+    } catch (...) {
+      database.FreeTableData(table);
+      throw;
+    }
+  } catch (const std::exception& e) {
+    throw EKestrinException(30248, "Error creating table: '%s'", std::string(e.what()));
+  }
+}
+
+}  // namespace kestrin

@@ -1,0 +1,19 @@
+// Chooses the definition statement (CREATE / DROP / ALTER / RENAME of
+// tables and indexes) that a command starts with.
+#pragma once
+
+#include <memory>
+
+#include "db/sql/KestrinSQLCommand.h"
+
+namespace kestrin {
+
+// The statement object for the command at the lexer's current token, or
+// null when the command is no definition statement.  The lexer is left on
+// the token each statement's parser starts from: TABLE for CREATE, DROP
+// and ALTER TABLE; UNIQUE or INDEX for CREATE INDEX; INDEX for DROP
+// INDEX; the first token after RENAME [TABLE].  A CREATE, DROP or ALTER of
+// anything else raises 30396 "Statement '%s' is not supported yet".
+std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer, TKestrinSQLContext& context);
+
+}  // namespace kestrin

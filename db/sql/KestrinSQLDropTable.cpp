@@ -1,0 +1,34 @@
+// DROP TABLE; see the header.
+#include "db/sql/KestrinSQLDropTable.h"
+
+#include <exception>
+#include <mutex>
+
+#include "db/sql/KestrinSQLHost.h"
+#include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+void TKestrinDDLDropTable::Parse() {
+  Advance();
+  ParseTableName(30251);
+  if (Is(rwCASCADE) || Is(rwRESTRICT)) {
+    cascade_ = Is(rwCASCADE);
+    Advance();
+  }
+  ExpectEnd();
+}
+
+void TKestrinDDLDropTable::ExecSQL() {
+  try {
+    TKestrinDatabaseData& database = Database();
+    std::lock_guard guard(database.Lock());
+    if (TKestrinTableData* table = FindTable())
+      table->DeleteTable(context_.Host->GetSessionID(), cascade_, false);
+  } catch (const std::exception& e) {
+    throw EKestrinException(30250, "Error dropping table: '%s'", std::string(e.what()));
+  }
+}
+
+}  // namespace kestrin

@@ -14,15 +14,17 @@ namespace {
 
 constexpr const char* kTokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
 
-// The first index or foreign key (or action) of the table that uses field
-// `name`, as "index 'X'" / "foreign key 'X'"; empty when none does.
+// The first index or foreign key of the table that uses field `name`, as
+// "index 'X'" / "foreign key 'X'"; empty when none does.  (The columns of
+// an action name the other table's fields; the fields of this table that a
+// foreign key references are its primary index's.)
 std::string UserOfField(const TKestrinIndexDefs& indexes, const TKestrinConstraintDefs& constraints,
                         const std::string& name) {
   for (int32_t i = 0; i < indexes.GetCount(); ++i)
     if (indexes.GetIndexDef(i)->FindField(name) >= 0) return "index '" + indexes.GetIndexDef(i)->Name + "'";
   for (int32_t i = 0; i < constraints.GetCount(); ++i) {
     const TKestrinConstraintDef* c = constraints.GetConstraintDef(i);
-    if (c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) continue;
+    if (c->ConstraintType != ctFK) continue;
     for (const TKestrinObjectName& column : static_cast<const TKestrinConstraintDefForeignKeyAction*>(c)->Columns)
       if (SameSQLName(column.Name, name)) return "foreign key '" + c->Name + "'";
   }

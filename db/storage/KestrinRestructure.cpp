@@ -6,7 +6,6 @@
 // does not validate - puts the old ones back and leaves the table exactly
 // as it was.
 #include <cstring>
-#include <exception>
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"

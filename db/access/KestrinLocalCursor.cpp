@@ -316,6 +316,9 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
       return;
     }
   }
+  // A new record's autoincrement fields left empty take their counters'
+  // next values, so constraints and indexes see the stored value.
+  if (inserting && !Temporary) table_->ApplyAutoincValuesToNullFields(SessionID, RecordBuffer);
   try {
     table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
   } catch (const EKestrinException& error) {

@@ -476,6 +476,14 @@ void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint
     if (IsAutoincFieldType(fieldDefs_.GetFieldDef(i)->AdvancedFieldType)) ApplyNextSequenceValue(sessionID, i, buffer);
 }
 
+void TKestrinTableData::ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer) {
+  std::lock_guard guard(lock_);
+  if (!fieldDefs_.HasAutoincFields) return;
+  for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i)
+    if (IsAutoincFieldType(fieldDefs_.GetFieldDef(i)->AdvancedFieldType) && CheckNullFlag(buffer, i))
+      ApplyNextSequenceValue(sessionID, i, buffer);
+}
+
 void TKestrinTableData::ApplyNextSequenceValue(int32_t sessionID, int32_t fieldNo, uint8_t* buffer) {
   const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
   auto* sequence = static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(field->SequenceID));

@@ -269,6 +269,10 @@ class TKestrinTableData : public TKestrinTableLocks {
   // Copies default values into `buffer` and, with `withAutoinc`, the next
   // value of every autoincrement field's sequence.
   virtual void ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc);
+  // Gives every autoincrement field that is still null in `buffer` the
+  // next value of its sequence; a value the caller set is kept.  Cursors
+  // call it before inserting a posted record.
+  void ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer);
 
   virtual bool InsertRecord(TKestrinCursorState& cursor) = 0;
   virtual bool DeleteRecord(TKestrinCursorState& cursor) = 0;

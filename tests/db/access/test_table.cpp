@@ -284,5 +284,29 @@ TEST_F(TableTest, StreamFormsAndAFailedLoadKeepsTheTable) {
   EXPECT_EQ(table.RecordCount(), 6);
 }
 
+// A posted record's empty auto-increment field takes the counter's next
+// value; a value set before the post is kept.
+TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
+  TKestrinTable t;
+  t.SetTableName("Tbl_Autoinc");
+  t.FieldDefs().Add("N", ftAutoInc);
+  t.FieldDefs().Add("T", ftString, 10);
+  t.CreateTable();
+  t.Open();
+  for (const char* text : {"a", "b", "c"}) {
+    t.Append();
+    t.FieldByName("T").SetAsString(text);
+    t.Post();
+  }
+  t.Append();
+  t.FieldByName("N").SetAsInteger(100);
+  t.Post();
+  std::vector<int32_t> numbers;
+  for (t.First(); !t.Eof(); t.Next()) numbers.push_back(t.FieldByName("N").AsInteger());
+  EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 100}));
+  t.Close();
+  t.DeleteTable();
+}
+
 }  // namespace
 }  // namespace kestrin

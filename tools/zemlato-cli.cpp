@@ -1,15 +1,23 @@
 // zemlato-cli: the catalogue's command-line tool.
 //
 //   zemlato-cli parse FILE...   one JSON line per saved anime page
+//   zemlato-cli [--data DIR] [--json] COMMAND ...   the catalogue commands
+//                               (tools/cli/CatalogueCommands.h)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <vector>
+
+#include "app/DataFolder.h"
 
 #include "app/CoreVersion.h"
 #include "app/PageParser.h"
 #include "app/RecordJson.h"
 #include "platform/Codepage.h"
+#include "tools/cli/CatalogueCommands.h"
 
 namespace {
 
@@ -20,9 +28,24 @@ void PrintHelp() {
       "usage: zemlato-cli COMMAND [ARGS...]\n"
       "\n"
       "commands:\n"
-      "  parse FILE...   parse saved anime description pages; prints one JSON\n"
-      "                  object per page and line (messages go to stderr)\n"
-      "  --help, help    show this text\n",
+      "  parse FILE...        parse saved anime description pages; prints one JSON\n"
+      "                       object per page and line (messages go to stderr)\n"
+      "  import FOLDER        import every saved page (*.htm*) of FOLDER\n"
+      "  import-page FILE     import one saved page\n"
+      "  import-titles FILE   add the titles of AniDB's title dump (plain or gzip)\n"
+      "  find TEXT            the quick filter: titles holding TEXT, or AID TEXT\n"
+      "  genres [+G|-G ...]   the catalogue list with (+) or without (-) genres,\n"
+      "                       each a genre letter or name\n"
+      "  show AID             the title view of one title\n"
+      "  sql \"TEXT\"           run SQL over the catalogue as kestrin-sql does\n"
+      "  clear                empty the catalogue\n"
+      "  --help, help         show this text\n"
+      "\n"
+      "options of the catalogue commands:\n"
+      "  --data DIR   the catalogue's folder (default: $ZEMLATO_DATA, else the\n"
+      "               program's folder)\n"
+      "  --json       one JSON object instead of text\n"
+      "import, import-page, import-titles and clear save the catalogue.\n",
       zemlato::kProgramName, zemlato::ProgramVersion());
 }
 
@@ -64,6 +87,20 @@ int main(int argc, char** argv) {
     }
     return Parse(argc - 2, argv + 2);
   }
-  std::fprintf(stderr, "zemlato-cli: unknown command '%s' (try --help)\n", argv[1]);
-  return 2;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  zemlato::cli::CommandOptions options;
+  try {
+    options.dataFolder = zemlato::ChooseDataFolder(zemlato::TakeDataOption(args),
+                                                   std::getenv(zemlato::kDataFolderVariable),
+                                                   zemlato::ExecutableFolder());
+  } catch (const std::invalid_argument& error) {
+    std::fprintf(stderr, "zemlato-cli: %s\n", error.what());
+    return 2;
+  }
+  std::erase_if(args, [&](const std::string& arg) { return arg == "--json" && (options.json = true); });
+  if (args.empty() || !zemlato::cli::IsCatalogueCommand(args[0])) {
+    std::fprintf(stderr, "zemlato-cli: unknown command '%s' (try --help)\n", args.empty() ? "" : args[0].c_str());
+    return 2;
+  }
+  return zemlato::cli::RunCatalogueCommand(args[0], std::vector<std::string>(args.begin() + 1, args.end()), options);
 }

@@ -1,0 +1,284 @@
+// The catalogue as one object, without windows: it owns what the main
+// window owns — the five catalogue tables, the queries behind the title
+// grid, the names grid, the catalogue list and the title-index build, the
+// batch move, the data folder and its file names, and the two AID lists —
+// and offers one operation per handler of the window.  Each operation
+// leaves the SQL texts, field texts, label states and colours that the
+// window shows; the window binds its grids to the datasets exposed here.
+//
+// The tables live in the engine's in-memory database "MEMORY" under their
+// catalogue names, so one catalogue exists in a process at a time.  The
+// operations are defined in files by concern: CatalogueTables.cpp (start-up,
+// save, load, clear), CatalogueImport.cpp (page and folder import),
+// CatalogueTitles.cpp (title index, quick filter, manual SQL, names),
+// CatalogueGenres.cpp (genre filter, catalogue list, status line),
+// CatalogueTitleView.cpp (title view, addition to the personal list),
+// CatalogueTitleDump.cpp (filling the catalogue from the title dump).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AidMarks.h"
+#include "app/AnimeInfoRow.h"
+#include "app/CatalogueCodes.h"
+#include "app/CatalogueTimer.h"
+#include "app/Colours.h"
+#include "app/GenreFilter.h"
+#include "app/Markup.h"
+#include "app/ParseReport.h"
+#include "app/Progress.h"
+#include "app/RecordNames.h"
+#include "app/TitleDump.h"
+#include "app/TitleView.h"
+#include "db/access/KestrinBatchMove.h"
+#include "db/access/KestrinQuery.h"
+#include "db/access/KestrinTable.h"
+
+namespace zemlato {
+
+// What the window supplies; anything left null is replaced by a stand-in
+// that shows nothing and never fires (the command-line tool, tests).
+struct CatalogueWindow {
+  IProgressDisplay* progress = nullptr;
+  ICatalogueTimer* titleIndexTimer = nullptr;   // Timer1: BuildTitleIndex
+  ICatalogueTimer* quickFilterTimer = nullptr;  // TimerAllQ: RunQuickFilter
+  ICatalogueTimer* recordNamesTimer = nullptr;  // TimerSyn: LoadRecordNames
+};
+
+// The progress texts of the long operations.
+inline constexpr std::u16string_view kSavingTablesText = u"Сохранение таблиц...";
+inline constexpr std::u16string_view kBuildingTitleIndexText = u"Создание списка наименований...";
+
+// The largest file the folder import reads as a page; saved pages are a few
+// tens of kilobytes.
+inline constexpr std::uintmax_t kMaxPageFileBytes = std::uintmax_t{16} << 20;
+
+// A folder entry the import passed by without reading it as a page.
+struct SkippedEntry {
+  std::string name;    // the entry's name as the file system gives it
+  std::string reason;  // why (English)
+};
+
+// What a folder import did.
+struct FolderImport {
+  bool noPages = false;            // no entry matched "*.htm*" (kNoPagesMessage)
+  std::size_t stored = 0;          // pages stored into AnimeInfo and AnimeDesc
+  std::vector<std::string> untitled;   // names of pages that gave no title
+  std::vector<SkippedEntry> skipped;   // entries not read (and unreadable files)
+  std::vector<std::string> summary;    // the four report lines (ImportSummary)
+  // The error that ended the import early (a title already in the
+  // catalogue); empty when it ran to the end.  Titles stored before stay.
+  std::string error;
+};
+
+// Called after each entry of a folder import with the entries done and the
+// total; the window lets pending events run, the command line draws a line.
+using ImportProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// What filling the catalogue from the title dump did.
+struct TitleDumpImport {
+  std::size_t added = 0;      // AIDs new to the catalogue
+  std::size_t updated = 0;    // AIDs present that gained empty texts
+  std::size_t unchanged = 0;  // AIDs present that gained nothing
+  TitleDumpCounts dump;       // what the dump itself held (leftOut: titles left out)
+};
+
+// What the title view shows for its AID (vAIDChange).
+struct TitleViewState {
+  int32_t aniDbId = 0;       // the AniDB id field: the AID as given
+  bool shown = false;        // false: the AID was below 1 and the view keeps its old texts
+  TitleMarks marks;          // partner-site and personal-list marks
+  TitleViewTexts texts;      // every text of the view
+};
+
+class TCatalogue {
+ public:
+  // Start-up: declares the five tables and opens them empty, gives the
+  // queries their first SQL, takes `dataFolder` as the data folder, loads
+  // the catalogue from its table files when they exist ("LoadTable"),
+  // recreates AnimeTitlesTemp empty and enables the title-index timer.
+  // A table file that cannot be loaded does not stop the start: both
+  // tables stay empty and usable, the file is left as it is, and
+  // StartupError() tells what happened.
+  explicit TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow window = {});
+  // Closes every component and drops the tables from the memory database.
+  ~TCatalogue();
+  TCatalogue(const TCatalogue&) = delete;
+  TCatalogue& operator=(const TCatalogue&) = delete;
+
+  // The message of the error that loading the table files gave at start-up
+  // (engine text, Windows-1251); empty when they loaded or were missing.
+  const std::string& StartupError() const { return startupError_; }
+
+  // ---- Global state.
+  // The data folder as text, ending in the folder separator.
+  const std::string& DataFolder() const { return dataFolder_; }
+  const std::filesystem::path& InfoFileName() const { return infoFileName_; }
+  const std::filesystem::path& DescFileName() const { return descFileName_; }
+  // The AIDs the partner site offers, and the AIDs in the personal list.
+  AidList& DownloadableAids() { return downloadableAids_; }
+  AidList& MyListAids() { return myListAids_; }
+
+  // ---- Components, for grids and the personal list.
+  kestrin::TKestrinTable& AnimeInfo() { return *tables_[0]; }
+  kestrin::TKestrinTable& AnimeDesc() { return *tables_[1]; }
+  kestrin::TKestrinTable& AnimeTitles() { return *tables_[2]; }
+  kestrin::TKestrinTable& AnimeTitlesTemp() { return *tables_[3]; }
+  kestrin::TKestrinTable& MyList() { return *tables_[4]; }
+  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }        // KestrinQuery1
+  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }        // KestrinQuery2
+  kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }  // KestrinQuery4
+  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }          // KestrinQueryTemp
+  kestrin::TKestrinBatchMove& BatchMove() { return batchMove_; }
+
+  // ---- Whole catalogue.
+  // "SaveTable": AnimeInfo and AnimeDesc to their files (ZLIB level 9),
+  // then the catalogue list is read again; behind the progress display.
+  void SaveTables();
+  // "LoadTable": AnimeInfo from its file when it exists, then AnimeDesc
+  // from its file and the catalogue list read again when that exists too.
+  // Engine errors escape; the table involved is then left closed.
+  void LoadTables();
+  // "ClearTable": AnimeInfo and AnimeDesc recreated empty; nothing saved,
+  // nothing refreshed.
+  void ClearTables();
+
+  // ---- Title index and quick filter.
+  // The title-index build (Timer1): MyList and AnimeTitles recreated empty,
+  // AnimeTitles filled with every main and alternative title, the working
+  // copy AnimeTitlesTemp made from it, and the title grid run again.
+  void BuildTitleIndex();
+  // The quick-filter text changed (Edit3): keeps it and restarts the
+  // quick-filter timer.
+  void SetQuickFilterText(std::u16string text);
+  const std::u16string& QuickFilterText() const { return quickFilterText_; }
+  // The quick filter (TimerAllQ): disables its timer, puts QuickFilterSql
+  // of the text into the title grid's SQL field and runs it.
+  void RunQuickFilter();
+  // The title grid's SQL field (Edit4): what it last ran, or the user's text.
+  const std::string& TitleGridSqlText() const { return titleGridSqlText_; }
+  void SetTitleGridSqlText(std::string sql) { titleGridSqlText_ = std::move(sql); }
+  // "SQL" beside it: runs the field's text in the title grid.
+  void RunTitleGridSql();
+  // The manual SQL field of the index tab (Edit8), and its "SQL" button
+  // that runs it in the temporary grid.
+  const std::string& TempSqlText() const { return tempSqlText_; }
+  void SetTempSqlText(std::string sql) { tempSqlText_ = std::move(sql); }
+  void RunTempSql();
+  // A click on column `column`'s title of the title grid: TitleGridSortSql.
+  void SortTitleGrid(int column);
+  // The title grid's current row changed: the catalogue list moves to its
+  // AID when open (locate errors are ignored).
+  void FollowTitleGrid();
+  // The AID of the title grid's current row (its double clicks show it).
+  int32_t TitleGridAid();
+  // The current AnimeInfo record changed: restarts the names timer.
+  void CurrentRecordChanged();
+  // The names timer (TimerSyn): the names grid lists every name of the
+  // current AnimeInfo record from AnimeTitles; errors are ignored.
+  void LoadRecordNames();
+  // The two forms of the names grid's current name.
+  NameForms CurrentNameForms();
+
+  // ---- Genre filter and catalogue list.
+  const GenreFilter& Genres() const { return genres_; }
+  // A click on the label of genre `number`: its state advances and the
+  // list is rebuilt.  Returns the new state.
+  GenreState ClickGenre(int number);
+  // "!": the catalogue list runs GenreFilter::Sql().
+  void RebuildCatalogueList();
+  // The colours of the 38 genre labels for the catalogue list's current
+  // row (index 0 is genre 1).
+  std::array<Colour, kGenreCount> GenreLabelColours();
+  // The status line for the catalogue list's current row; nothing when
+  // there is no row or its AID is not in AnimeInfo (the line keeps its text).
+  std::optional<std::string> StatusLineText();
+  // The AID of the catalogue list's current row (its double click shows it).
+  int32_t CatalogueListAid();
+  // The background of a title-list row for `aid` (nothing: the grid's own).
+  std::optional<Colour> RowColour(int32_t aid, bool selected) const;
+
+  // ---- Title view.
+  // Everything the title view shows for `aid` (vAIDChange).  Leaves the
+  // title current in AnimeInfo when found.
+  TitleViewState ShowTitle(int32_t aid);
+  // "Добавить!": adds `aid` (when 1 or more) to the personal list with its
+  // export line built from the title (or, when the catalogue lacks it, the
+  // current AnimeInfo record) and to MyListAids.  Returns the line added,
+  // nothing when `aid` is below 1.
+  std::optional<std::string> AddTitleToMyList(int32_t aid);
+
+  // ---- Page import.
+  // The single-page trial run ("ProcessFile"): parses `file` into `report`
+  // and stores nothing.  False when the file could not be read.
+  bool TryPage(const std::filesystem::path& file, ParseReport& report, const SplitQuestion& ask = {});
+  // "SearchNextTag": how many characters from `caret` in `text` to select,
+  // up to the closing `tag` (FindCloseTag from that offset).
+  static std::size_t SearchNextTag(std::string_view text, std::size_t caret, std::string_view tag,
+                                   const TagWarning& warn = {});
+  // Parses `file` and stores it when it gives a title.  True when stored;
+  // false when unreadable or without a title.  Engine errors (a title
+  // already in the catalogue) escape with nothing stored.
+  bool ImportPage(const std::filesystem::path& file, ParseReport& report, const SplitQuestion& ask = {});
+  // The folder import: every entry of `folder` named "*.htm*" in name
+  // order; regular files up to kMaxPageFileBytes are parsed and stored when
+  // they give a title, anything else is skipped and listed.  An engine
+  // error while storing ends the import (FolderImport::error).  The
+  // catalogue list is read again at the end.
+  FolderImport ImportFolder(const std::filesystem::path& folder, ParseReport& report,
+                            const SplitQuestion& ask = {}, const ImportProgress& progress = {});
+
+  // ---- Title dump.
+  // Adds every record of `dump` that the catalogue lacks (without a
+  // description); a title already present keeps its data and gains only
+  // its empty texts (FillEmptyFields).  The catalogue list is read again.
+  TitleDumpImport ImportTitleDump(const TitleDump& dump, const ImportProgress& progress = {});
+
+ private:
+  // Close, CreateTable, Open.
+  static void Recreate(kestrin::TKestrinTable& table);
+  // Replaces `query`'s SQL text, closes and opens it.
+  static void Run(kestrin::TKestrinQuery& query, const std::string& sql);
+  // Moves `table` to the record of `aid`; false when there is none.
+  static bool LocateAid(kestrin::TKestrinDataSet& table, int32_t aid);
+  // Every query of the catalogue (ReleasedQueries takes them all).
+  std::array<kestrin::TKestrinQuery*, 4> AllQueries();
+  // Closes and opens the catalogue list with its current SQL.
+  void RefreshCatalogueList();
+  // Inserts `row` into AnimeInfo; an engine error cancels the insertion.
+  void InsertInfo(const AnimeInfoRow& row);
+  // Stores a parsed page: its AnimeInfo row and its AnimeDesc row.
+  void StorePage(const AnimeRecord& record);
+
+  std::array<std::unique_ptr<kestrin::TKestrinTable>, 5> tables_;
+  kestrin::TKestrinQuery titleGrid_, namesGrid_, catalogueList_, tempGrid_;
+  kestrin::TKestrinBatchMove batchMove_;
+
+  NoTimer noTimer_;
+  std::unique_ptr<IProgressDisplay> noProgress_;
+  IProgressDisplay& progress_;
+  ICatalogueTimer& titleIndexTimer_;
+  ICatalogueTimer& quickFilterTimer_;
+  ICatalogueTimer& recordNamesTimer_;
+
+  std::string dataFolder_;
+  std::filesystem::path infoFileName_, descFileName_;
+  AidList downloadableAids_, myListAids_;
+  std::string startupError_;
+
+  std::u16string quickFilterText_;
+  std::string titleGridSqlText_;
+  std::string tempSqlText_;
+  GenreFilter genres_;
+};
+
+}  // namespace zemlato

@@ -1,0 +1,51 @@
+// The title view: what it shows for an AID, and the addition of the shown
+// title to the personal list with its export line.
+#include <exception>
+
+#include "app/AnimeInfoFields.h"
+#include "app/Catalogue.h"
+#include "app/MyListLine.h"
+#include "app/PostOrCancel.h"
+#include "db/access/KestrinField.h"
+
+namespace zemlato {
+
+TitleViewState TCatalogue::ShowTitle(int32_t aid) {
+  TitleViewState view;
+  view.aniDbId = aid;
+  if (aid < 1 || AnimeInfo().FieldCount() <= 1) return view;
+  view.shown = true;
+  view.marks = MarksFor(aid, downloadableAids_, myListAids_);
+  std::optional<AnimeInfoRow> row;
+  std::optional<std::string> desc;
+  if (LocateAid(AnimeInfo(), aid)) {
+    row = ReadInfoRow(AnimeInfo());
+    try {
+      if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
+    } catch (const std::exception&) {
+      // The description keeps "---".
+      desc.reset();
+    }
+  }
+  view.texts = zemlato::ShowTitle(row, desc);
+  return view;
+}
+
+std::optional<std::string> TCatalogue::AddTitleToMyList(int32_t aid) {
+  if (aid < 1) return std::nullopt;
+  // A title the catalogue lacks takes its texts from whatever record is
+  // current, as the view's button does; an empty catalogue gives empty ones.
+  LocateAid(AnimeInfo(), aid);
+  AnimeInfoRow row = AnimeInfo().IsEmpty() ? AnimeInfoRow{} : ReadInfoRow(AnimeInfo());
+  std::string line = MyListLine(aid, row);
+  kestrin::TKestrinTable& list = MyList();
+  list.Insert();
+  PostOrCancel(list, [&] {
+    list.FieldByName("AID").SetAsInteger(aid);
+    list.FieldByName("Comment").SetAsString(line);
+  });
+  myListAids_.push_back(aid);
+  return line;
+}
+
+}  // namespace zemlato

@@ -1,0 +1,341 @@
+// The catalogue commands of zemlato-cli.
+#include "tools/cli/CatalogueCommands.h"
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Catalogue.h"
+#include "app/CatalogueCodes.h"
+#include "app/ImportSummary.h"
+#include "app/TitleDump.h"
+#include "app/TitleView.h"
+#include "db/access/KestrinField.h"
+#include "platform/Codepage.h"
+#include "tools/cli/TerminalProgress.h"
+#include "tools/shell/SqlShell.h"
+
+namespace zemlato::cli {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A catalogue text as the window shows it, in UTF-8: its Windows-1251
+// characters and its numeric character references as the characters
+// they stand for.
+std::string Shown(std::string_view text) { return platform::WideToUtf8(DecodeCharRefs(text)); }
+
+// What a command gets to work with.
+struct Context {
+  TCatalogue& catalogue;
+  const std::vector<std::string>& args;
+  bool json;
+};
+
+// Prints one JSON object on its own line.
+void PrintJson(const json& object) { std::cout << object.dump() << '\n'; }
+
+// The rows of `grid` from its first: AID and the other columns as text.
+json GridRows(kestrin::TKestrinDataSetBase& grid) {
+  json rows = json::array();
+  for (grid.First(); !grid.Eof(); grid.Next()) {
+    json row = json::object();
+    for (int32_t i = 0; i < grid.FieldCount(); ++i) {
+      const kestrin::TKestrinField& field = grid.Fields(i);
+      if (field.FieldName() == "AID")
+        row["AID"] = field.AsInteger();
+      else
+        row[Shown(field.FieldName())] = Shown(field.AsString());
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The rows as text lines: the columns of each row separated by tabs.
+void PrintRows(const json& rows) {
+  for (const json& row : rows) {
+    bool first = true;
+    for (const auto& [name, value] : row.items()) {
+      std::cout << (first ? "" : "\t") << (value.is_string() ? value.get<std::string>() : value.dump());
+      first = false;
+    }
+    std::cout << '\n';
+  }
+}
+
+// The SQL a grid ran and its rows.
+int PrintGrid(const Context& context, const std::string& sql, kestrin::TKestrinDataSetBase& grid,
+              const std::optional<std::string>& status = std::nullopt) {
+  json rows = GridRows(grid);
+  if (context.json) {
+    json object{{"sql", Shown(sql)}, {"rows", rows}};
+    if (status) object["status"] = Shown(*status);
+    PrintJson(object);
+  } else {
+    std::cout << Shown(sql) << '\n';
+    PrintRows(rows);
+    if (status) std::cout << Shown(*status) << '\n';
+  }
+  return 0;
+}
+
+int Find(const Context& context) {
+  context.catalogue.BuildTitleIndex();
+  context.catalogue.SetQuickFilterText(platform::Utf8ToWide(context.args[0]));
+  context.catalogue.RunQuickFilter();
+  return PrintGrid(context, context.catalogue.TitleGridSqlText(), context.catalogue.TitleGrid());
+}
+
+// The genre number a "+L" or "-L" argument names: its letter (case
+// matters: "A" is Action, "a" Game) or its name in any letter case.
+std::optional<int> GenreNamed(std::string_view name) {
+  for (int number = 1; number <= kGenreCount; ++number)
+    if (name.size() == 1 && name[0] == GenreLetter(number)) return number;
+  for (int number = 1; number <= kGenreCount; ++number) {
+    std::string_view genre = GenreName(number);
+    if (genre.size() == name.size() &&
+        std::equal(genre.begin(), genre.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return number;
+  }
+  return std::nullopt;
+}
+
+int Genres(const Context& context) {
+  TCatalogue& catalogue = context.catalogue;
+  for (const std::string& arg : context.args) {
+    std::optional<int> number = arg.size() > 1 ? GenreNamed(std::string_view(arg).substr(1)) : std::nullopt;
+    if (!number || (arg[0] != '+' && arg[0] != '-')) {
+      std::fprintf(stderr, "zemlato-cli: genres takes +GENRE or -GENRE (a letter or a name), not '%s'\n",
+                   arg.c_str());
+      return 2;
+    }
+    const GenreState wanted = arg[0] == '+' ? GenreState::kInclude : GenreState::kExclude;
+    // A label moves one state per click.
+    while (catalogue.Genres().State(*number) != wanted) catalogue.ClickGenre(*number);
+  }
+  catalogue.RebuildCatalogueList();
+  catalogue.CatalogueList().First();
+  return PrintGrid(context, catalogue.Genres().Sql(), catalogue.CatalogueList(), catalogue.StatusLineText());
+}
+
+int Show(const Context& context) {
+  int32_t aid = 0;
+  try {
+    aid = std::stoi(context.args[0]);
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "zemlato-cli: show needs a number, not '%s'\n", context.args[0].c_str());
+    return 2;
+  }
+  const TitleViewState view = context.catalogue.ShowTitle(aid);
+  const TitleViewTexts& t = view.texts;
+  const std::pair<const char*, TitlePage> pages[] = {{"AniDB", TitlePage::kAniDb},
+                                                     {"AnimeNfo", TitlePage::kAnimeNfo},
+                                                     {"AnimePlanet", TitlePage::kAnimePlanet},
+                                                     {"AnimeNewsNetwork", TitlePage::kAnimeNewsNetwork},
+                                                     {"Partner", TitlePage::kPartnerSite}};
+  const std::map<TitlePage, int32_t> ids = {{TitlePage::kAniDb, aid},           {TitlePage::kAnimeNfo, t.animenfo},
+                                            {TitlePage::kAnimePlanet, t.animeplanet},
+                                            {TitlePage::kAnimeNewsNetwork, t.ann}, {TitlePage::kPartnerSite, aid}};
+  json fields = json::array({
+      json::array({"AID", std::to_string(aid)}),
+      json::array({"Title", Shown(t.title)}),
+      json::array({"Japanese", platform::WideToUtf8(t.japanese)}),
+      json::array({"Synonyms", Shown(t.synonyms)}),
+      json::array({"Short", Shown(t.shortNames)}),
+      json::array({"Type", Shown(t.typeName)}),
+      json::array({"Episodes", Shown(t.parts)}),
+      json::array({"Year", Shown(t.year)}),
+      json::array({"Genres", Shown(t.genres)}),
+      json::array({"Rating", Shown(t.ratingCaption)}),
+      json::array({"Picture", Shown(t.pictureAddress)}),
+      json::array({"Producer", Shown(t.producer)}),
+      json::array({"ANN", std::to_string(t.ann)}),
+      json::array({"AnimeNfo", std::to_string(t.animenfo)}),
+      json::array({"AnimePlanet", std::to_string(t.animeplanet)}),
+  });
+  for (const auto& [name, page] : pages)
+    fields.push_back(json::array({std::string(name) + " page", TitlePageAddress(page, ids.at(page))}));
+  if (!view.marks.offerNote.empty()) fields.push_back(json::array({"Offer", Shown(view.marks.offerNote)}));
+  fields.push_back(json::array({"Description", Shown(t.description)}));
+  if (context.json) {
+    json object = json::object();
+    for (const json& field : fields) object[field[0].get<std::string>()] = field[1];
+    object["inMyList"] = !view.marks.canAdd;
+    PrintJson(object);
+  } else {
+    for (const json& field : fields)
+      std::cout << field[0].get<std::string>() << ": " << field[1].get<std::string>() << '\n';
+  }
+  return 0;
+}
+
+// Prints the parser's report lines and messages of one page.
+json ReportLines(const CollectedReport& report) {
+  json lines = json::array();
+  for (const CollectedReport::Line& line : report.lines) lines.push_back(platform::WideToUtf8(line.text));
+  return lines;
+}
+
+void PrintMessages(const CollectedReport& report) {
+  for (const std::u16string& message : report.messages)
+    std::fprintf(stderr, "zemlato-cli: %s\n", platform::WideToUtf8(message).c_str());
+}
+
+int ImportPage(const Context& context) {
+  CollectedReport report;
+  const std::filesystem::path file = context.args[0];
+  const bool stored = context.catalogue.ImportPage(file, report);
+  PrintMessages(report);
+  if (context.json) {
+    PrintJson({{"file", file.filename().string()}, {"stored", stored}, {"report", ReportLines(report)}});
+  } else {
+    for (const json& line : ReportLines(report)) std::cout << line.get<std::string>() << '\n';
+    std::cout << (stored ? "stored" : "not stored: the page gives no title") << '\n';
+  }
+  return stored ? 0 : 1;
+}
+
+// Keeps only the parser's messages (the command prints a summary, not
+// every page's report).
+class MessagesOnly : public ParseReport {
+ public:
+  void BeginPage(std::string_view) override {}
+  void AddLine(std::u16string_view, const ReportFont&) override {}
+  void ShowMessage(std::u16string_view message) override {
+    std::fprintf(stderr, "zemlato-cli: %s\n", platform::WideToUtf8(message).c_str());
+  }
+};
+
+int ImportFolder(const Context& context) {
+  MessagesOnly report;
+  FolderImport outcome;
+  {
+    TerminalProgress progress("import");
+    outcome = context.catalogue.ImportFolder(context.args[0], report, {}, progress.Callback());
+  }
+  json summary = json::array();
+  for (const std::string& line : outcome.summary) summary.push_back(Shown(line));
+  json untitled = json::array(), skipped = json::array();
+  for (const std::string& name : outcome.untitled) untitled.push_back(Shown(name));
+  for (const SkippedEntry& entry : outcome.skipped)
+    skipped.push_back({{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", entry.reason}});
+  if (context.json) {
+    json object{{"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
+    if (outcome.noPages) object["message"] = kNoPagesMessage;
+    if (!outcome.error.empty()) object["error"] = Shown(outcome.error);
+    PrintJson(object);
+  } else {
+    if (outcome.noPages) std::cout << kNoPagesMessage << '\n';
+    for (const json& line : summary) std::cout << line.get<std::string>() << '\n';
+    for (const json& entry : skipped)
+      std::cout << "skipped " << entry["name"].get<std::string>() << ": " << entry["reason"].get<std::string>() << '\n';
+    std::cout << "stored " << outcome.stored << " titles, " << untitled.size() << " pages without a title, "
+              << skipped.size() << " entries skipped\n";
+  }
+  if (!outcome.error.empty()) {
+    std::fprintf(stderr, "zemlato-cli: import stopped: %s\n", Shown(outcome.error).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int ImportTitles(const Context& context) {
+  TitleDumpImport outcome;
+  {
+    const TitleDump dump = ReadTitleDump(context.args[0]);
+    TerminalProgress progress("import-titles");
+    outcome = context.catalogue.ImportTitleDump(dump, progress.Callback());
+  }
+  if (context.json) {
+    PrintJson({{"added", outcome.added},
+               {"updated", outcome.updated},
+               {"unchanged", outcome.unchanged},
+               {"leftOut", outcome.dump.leftOut},
+               {"malformed", outcome.dump.malformed}});
+  } else {
+    std::cout << "added " << outcome.added << ", updated " << outcome.updated << ", unchanged " << outcome.unchanged
+              << ", titles left out " << outcome.dump.leftOut << ", malformed lines " << outcome.dump.malformed
+              << '\n';
+  }
+  return 0;
+}
+
+int Sql(const Context& context) {
+  context.catalogue.BuildTitleIndex();
+  kestrin::shell::TShellOptions options;
+  options.Json = context.json;
+  kestrin::shell::TSqlShell shell(options, std::cout, std::cerr);
+  shell.RunText(platform::Utf8ToWin1251(context.args[0]));
+  return shell.Failed() ? 1 : 0;
+}
+
+int Clear(const Context& context) {
+  context.catalogue.ClearTables();
+  if (context.json)
+    PrintJson({{"cleared", true}});
+  else
+    std::cout << "catalogue cleared\n";
+  return 0;
+}
+
+struct Command {
+  std::size_t arguments;  // exactly this many, or at least when `more`
+  bool more;
+  bool changes;           // saves the catalogue before it returns
+  std::function<int(const Context&)> run;
+};
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> commands = {
+      {"import", {1, false, true, ImportFolder}},    {"import-page", {1, false, true, ImportPage}},
+      {"find", {1, false, false, Find}},             {"genres", {0, true, false, Genres}},
+      {"show", {1, false, false, Show}},             {"sql", {1, false, false, Sql}},
+      {"clear", {0, false, true, Clear}},            {"import-titles", {1, false, true, ImportTitles}},
+  };
+  return commands;
+}
+
+}  // namespace
+
+bool IsCatalogueCommand(const std::string& command) { return Commands().contains(command); }
+
+int RunCatalogueCommand(const std::string& command, const std::vector<std::string>& args,
+                        const CommandOptions& options) {
+  const Command& spec = Commands().at(command);
+  if (spec.more ? args.size() < spec.arguments : args.size() != spec.arguments) {
+    std::fprintf(stderr, "zemlato-cli: wrong arguments for %s (try --help)\n", command.c_str());
+    return 2;
+  }
+  try {
+    TCatalogue catalogue(options.dataFolder);
+    if (!catalogue.StartupError().empty()) {
+      std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n", catalogue.DataFolder().c_str(),
+                   Shown(catalogue.StartupError()).c_str());
+      // Saving now would replace the damaged files with a catalogue that
+      // lacks everything they held.
+      if (spec.changes) {
+        std::fprintf(stderr, "zemlato-cli: %s changes nothing while the table files do not load\n",
+                     command.c_str());
+        return 1;
+      }
+    }
+    int status = spec.run(Context{catalogue, args, options.json});
+    if (spec.changes) catalogue.SaveTables();
+    return status;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zemlato-cli: %s\n", Shown(error.what()).c_str());
+    return 1;
+  }
+}
+
+}  // namespace zemlato::cli

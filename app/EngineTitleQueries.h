@@ -10,10 +10,6 @@
 
 namespace zemlato {
 
-// Reads the open dataset's current record into an AnimeInfoRow by field
-// name; fields the dataset lacks keep their empty value.
-AnimeInfoRow ReadInfoRow(const kestrin::TKestrinDataSet& dataset);
-
 class EngineTitleQueries : public ITitleQueries {
  public:
   // Queries run on the database `databaseName` (empty: the default one,

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/MyListLine.h"
+#include "app/PostOrCancel.h"
 
 namespace zemlato {
 
@@ -25,11 +26,12 @@ class PersonalList::ReopenOnExit {
 };
 
 void PersonalList::Add(int32_t aid, std::string_view comment) {
-  aids_.push_back(aid);
   table_.Append();
-  table_.FieldByName("AID").SetAsInteger(aid);
-  table_.FieldByName("Comment").SetAsString(std::string(comment.substr(0, kMyListCommentSize)));
-  table_.Post();
+  PostOrCancel(table_, [&] {
+    table_.FieldByName("AID").SetAsInteger(aid);
+    table_.FieldByName("Comment").SetAsString(std::string(comment.substr(0, kMyListCommentSize)));
+  });
+  aids_.push_back(aid);
 }
 
 void PersonalList::AddTitle(int32_t aid, const AnimeInfoRow& row) { Add(aid, MyListLine(aid, row)); }

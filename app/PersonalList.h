@@ -40,9 +40,11 @@ class PersonalList {
   // True when MyListAids holds `aid`.
   bool Has(int32_t aid) const { return ListHasAid(aids_, aid); }
 
-  // Adds `aid` to MyListAids and appends the row (aid, comment) to MyList;
+  // Appends the row (aid, comment) to MyList and adds `aid` to MyListAids;
   // a comment longer than the field keeps its first kMyListCommentSize
-  // bytes.  The same AID may be added any number of times.
+  // bytes.  The same AID may be added any number of times.  When the row
+  // cannot be posted it is cancelled, MyListAids stays, and the error
+  // propagates.
   void Add(int32_t aid, std::string_view comment);
 
   // The single-title addition: adds `aid` with its export line built from

@@ -12,6 +12,7 @@
 #include "app/MemoLines.h"
 #include "app/MyListLine.h"
 #include "tests/support/PersonalListTables.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace zemlato {
 namespace {
@@ -125,17 +126,9 @@ TEST(ListExport, PastedLinesAsTheyAreOthersBuiltFromTheCatalogue) {
 
 class ListFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("zemlato-mylist-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    file = folder / kMyListFileName;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::filesystem::path folder;
-  std::filesystem::path file;
+  testing::ScratchFolder scratch{"zemlato-mylist"};
+  std::filesystem::path folder = scratch.Path();
+  std::filesystem::path file = folder / kMyListFileName;
   PersonalListTables tables{Catalogue()};
 };
 

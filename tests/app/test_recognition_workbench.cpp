@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace zemlato {
 namespace {
 
@@ -30,18 +32,12 @@ TEST(SplitMemoText, LineBreaksOfEveryKind) {
 
 class InText : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("zemlato-intext-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
   void Write(std::string_view name, const std::string& text) {
     std::ofstream(folder / name, std::ios::binary) << text;
   }
 
-  std::filesystem::path folder;
+  testing::ScratchFolder scratch{"zemlato-intext"};
+  std::filesystem::path folder = scratch.Path();
   MemoLines memo{Lines{"before"}};
 };
 

@@ -16,6 +16,7 @@
 #include "app/EngineTitleQueries.h"
 #include "app/IdListImport.h"
 #include "app/ListExport.h"
+#include "app/MyListAdditions.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
 #include "app/RecognitionWorkbench.h"
@@ -122,11 +123,8 @@ int AddTitle(const std::vector<std::string>& args, const CommandOptions& options
   ListContext context(options);
   context.LoadList();
   // As the quick filter's "Добавить!": a listed title is only shown.
-  std::optional<std::string> line;
-  if (!context.list.Has(aid)) {
-    line = context.catalogue.AddTitleToMyList(aid);
-    context.list.Save(context.file);
-  }
+  const std::optional<std::string> line = AddShownTitle(context.catalogue, aid).line;
+  if (line) context.list.Save(context.file);
   if (options.json) {
     std::cout << json{{"AID", aid}, {"added", line.has_value()}, {"line", line ? Utf8(*line) : ""}}.dump() << '\n';
   } else {

@@ -10,8 +10,9 @@
 namespace zemlato {
 namespace {
 
-// The searches of one cascade: the count of the last one run and the
-// remembered one.
+// The searches of one cascade: the titles of the last one run and of the
+// remembered one.  The tables do not change while a cascade runs, so the
+// remembered search's titles are kept rather than fetched again.
 class Searches {
  public:
   Searches(ITitleQueries& queries, const CascadeStep& step) : queries_(queries), step_(step) {}
@@ -20,39 +21,29 @@ class Searches {
   std::size_t Run(std::u16string_view label, const std::string& sql) {
     if (step_) step_(label);
     last_ = queries_.SelectAids(sql);
-    lastSql_ = sql;
     return last_.size();
   }
   // Runs `sql` and remembers it whatever its count.
   void RunAndRemember(std::u16string_view label, const std::string& sql) {
     Run(label, sql);
-    remembered_ = lastSql_;
-    rememberedCount_ = last_.size();
+    remembered_ = last_;
   }
   // Runs `sql` and remembers it when it narrows the titles down.
   void RunAndKeepIfBetter(std::u16string_view label, const std::string& sql) {
     std::size_t count = Run(label, sql);
-    if (count != 0 && (rememberedCount_ == 0 || count < rememberedCount_)) {
-      remembered_ = lastSql_;
-      rememberedCount_ = count;
-    }
+    if (count != 0 && (remembered_.empty() || count < remembered_.size())) remembered_ = last_;
   }
 
   bool Found() const { return last_.size() == 1; }
   bool Empty() const { return last_.empty(); }
 
-  CascadeOutcome Outcome() {
-    if (Found()) return {true, last_};
-    return {false, queries_.SelectAids(remembered_)};
-  }
+  CascadeOutcome Outcome() const { return Found() ? CascadeOutcome{true, last_} : CascadeOutcome{false, remembered_}; }
 
  private:
   ITitleQueries& queries_;
   const CascadeStep& step_;
   std::vector<int32_t> last_;
-  std::string lastSql_;
-  std::string remembered_;
-  std::size_t rememberedCount_ = 0;
+  std::vector<int32_t> remembered_;
 };
 
 std::string Upper(std::string_view word) { return platform::AnsiUpperCase(word); }

@@ -20,8 +20,8 @@ namespace zemlato {
 struct CascadeOutcome {
   // True when the last search run gave exactly one title.
   bool found = false;
-  // Found: that title.  Otherwise: the titles of the remembered search, run
-  // again (empty when no search gave any).
+  // Found: that title.  Otherwise: the titles of the remembered search in
+  // its result order (empty when no search gave any).
   std::vector<int32_t> aids;
 
   bool operator==(const CascadeOutcome&) const = default;

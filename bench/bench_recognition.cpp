@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/EngineTitleQueries.h"
+#include "app/Markup.h"
 #include "app/MemoLines.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
@@ -21,7 +22,7 @@
 #include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
 #include "db/access/KestrinTable.h"
-#include "platform/Codepage.h"
+#include "tests/support/CatalogueTables.h"
 
 namespace {
 
@@ -32,14 +33,16 @@ struct Catalogue {
   std::map<int32_t, std::string> main;                  // the first title of each AID
 };
 
-// The dump's titles that fit Windows-1251, and the first one of each AID.
+// The dump's titles as the catalogue stores them (characters outside
+// Windows-1251 as numeric character references, cut to the index's 200
+// characters), and the first one of each AID (cut to AnimeInfo's 100).
 const Catalogue& Dump() {
   static const Catalogue catalogue = [] {
     Catalogue c;
     for (bench::TDumpEntry& entry : bench::ReadDumpEntries()) {
-      std::string title = platform::WideToWin1251(entry.Title);
-      if (title.size() < 2 || title.size() > 100 || platform::Win1251ToWide(title) != entry.Title) continue;
-      c.main.emplace(entry.AID, title);
+      std::string title = zemlato::WideToCharRefs(entry.Title).substr(0, 200);
+      if (title.size() < 2) continue;
+      c.main.emplace(entry.AID, title.substr(0, 100));
       c.titles.emplace_back(entry.AID, std::move(title));
     }
     std::printf("titles: %zu, AIDs: %zu\n", c.titles.size(), c.main.size());
@@ -67,23 +70,16 @@ std::vector<std::string> NoisyLines() {
 
 const std::vector<std::string> kSeparators = {" / "};
 
-// The dump in our engine: AnimeInfo (AID, Title, type, parts), the title
-// index AnimeTitlesTemp and an empty MyList.
+// The dump in our engine, in the catalogue's own tables: AnimeInfo (AID,
+// Title, parts and type filled), the title index AnimeTitlesTemp and an
+// empty MyList.
 struct EngineTables {
   EngineTables() {
-    info.SetTableName("AnimeInfo");
-    info.FieldDefs().Add("AID", kestrin::ftInteger);
-    info.FieldDefs().Add("Title", kestrin::ftString, 100);
-    info.FieldDefs().Add("parts", kestrin::ftInteger);
-    info.FieldDefs().Add("type", kestrin::ftInteger);
-    info.IndexDefs().Add("Ind1", "AID", kestrin::ixPrimary | kestrin::ixUnique);
-    index.SetTableName("AnimeTitlesTemp");
-    index.FieldDefs().Add("AID", kestrin::ftInteger);
-    index.FieldDefs().Add("Title", kestrin::ftString, 200);
-    myList.SetTableName("MyList");
-    myList.FieldDefs().Add("auto", kestrin::ftAutoInc);
-    myList.FieldDefs().Add("AID", kestrin::ftInteger);
-    myList.FieldDefs().Add("Comment", kestrin::ftString, 2048);
+    using kestrin::catalogue::Declare;
+    using kestrin::catalogue::Tables;
+    Declare(info, Tables()[0]);
+    Declare(index, Tables()[3]);
+    Declare(myList, Tables()[4]);
     for (kestrin::TKestrinTable* table : {&info, &index, &myList}) {
       table->CreateTable();
       table->Open();

@@ -5,7 +5,7 @@
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/MyListLine.h"
-#include "app/PostOrCancel.h"
+#include "app/PersonalList.h"
 #include "db/access/KestrinField.h"
 
 namespace zemlato {
@@ -38,13 +38,7 @@ std::optional<std::string> TCatalogue::AddTitleToMyList(int32_t aid) {
   LocateAid(AnimeInfo(), aid);
   AnimeInfoRow row = AnimeInfo().IsEmpty() ? AnimeInfoRow{} : ReadInfoRow(AnimeInfo());
   std::string line = MyListLine(aid, row);
-  kestrin::TKestrinTable& list = MyList();
-  list.Insert();
-  PostOrCancel(list, [&] {
-    list.FieldByName("AID").SetAsInteger(aid);
-    list.FieldByName("Comment").SetAsString(line);
-  });
-  myListAids_.push_back(aid);
+  PersonalList(MyList(), myListAids_).Add(aid, line);
   return line;
 }
 

@@ -60,14 +60,14 @@ platform::Socket ConnectToSearchServer(std::string& message, std::string_view ho
   return socket;
 }
 
-std::string HttpExchange(std::string_view request, std::string_view host, int port) {
+std::string HttpExchange(std::string_view request, std::string_view host, int port, int seconds) {
   std::string message;
   platform::Socket socket = ConnectToHost(message, host, port);
   if (!socket.Valid()) return "%" + message;
   std::size_t sent = 0;
   if (SendAll(socket, request, sent) != 0) return std::string("%") + kCannotSendText;
   std::string reply;
-  ReceiveAll(socket, reply, kHttpReplyCapacity, kExchangeTimeoutSeconds);
+  ReceiveAll(socket, reply, kHttpReplyCapacity, seconds);
   return reply;
 }
 

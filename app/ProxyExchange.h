@@ -69,8 +69,9 @@ platform::Socket ConnectToSearchServer(std::string& message, std::string_view ho
 
 // Sends the complete `request` to `host`:`port` and returns all that comes
 // back (at most kHttpReplyCapacity bytes) until the peer closes or stays
-// silent for kExchangeTimeoutSeconds: status line, headers and body as
-// received.  A failure gives "%" followed by its error text.
-std::string HttpExchange(std::string_view request, std::string_view host, int port);
+// silent for `seconds`: status line, headers and body as received.  A
+// failure gives "%" followed by its error text.
+std::string HttpExchange(std::string_view request, std::string_view host, int port,
+                         int seconds = kExchangeTimeoutSeconds);
 
 }  // namespace zemlato

@@ -61,9 +61,9 @@ std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply) {
 }
 
 std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
-                            std::vector<int32_t>& aids, std::string_view site_host) {
+                            std::vector<int32_t>& aids, std::string_view site_host, int seconds) {
   const SiteListRoute route = ChooseSiteListRoute(proxy_host, proxy_port_text, site_host);
-  std::string reply = HttpExchange(BuildSiteListRequest(site_host), route.host, route.port);
+  std::string reply = HttpExchange(BuildSiteListRequest(site_host), route.host, route.port, seconds);
   std::optional<std::vector<int32_t>> offered = ReadSiteListReply(reply);
   if (!offered) return reply;
   aids = std::move(*offered);

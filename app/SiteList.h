@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ProxyExchange.h"
 #include "app/ServiceHosts.h"
 
 namespace zemlato {
@@ -55,8 +56,10 @@ std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply);
 // replaced by the list and the result is the report "<count> titles
 // available for download, at http://<site_host>" in the catalogue's Russian
 // (Windows-1251) wording.  Otherwise `aids` is left as it was and the result
-// is the reply as received, or "%" and the exchange's error text.
+// is the reply as received, or "%" and the exchange's error text.  The
+// reply is complete once the peer has been silent for `seconds`.
 std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
-                            std::vector<int32_t>& aids, std::string_view site_host = kPartnerSiteHost);
+                            std::vector<int32_t>& aids, std::string_view site_host = kPartnerSiteHost,
+                            int seconds = kExchangeTimeoutSeconds);
 
 }  // namespace zemlato

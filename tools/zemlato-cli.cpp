@@ -17,6 +17,7 @@
 #include "app/RecordJson.h"
 #include "platform/Codepage.h"
 #include "tools/cli/CatalogueCommands.h"
+#include "tools/cli/MyListCommands.h"
 
 namespace {
 
@@ -38,13 +39,27 @@ void PrintHelp() {
       "  show AID             the title view of one title\n"
       "  sql \"TEXT\"           run SQL over the catalogue as kestrin-sql does\n"
       "  clear                empty the catalogue\n"
+      "  mylist import-anidb FILE [--keep-added] [--keep-listed]\n"
+      "  mylist import-animenfo FILE [--keep-added] [--keep-listed]\n"
+      "                       add the titles whose AniDB or AnimeNfo ids start\n"
+      "                       the lines of FILE; prints the lines left\n"
+      "  mylist add AID       add one title to the personal list\n"
+      "  mylist recognise FILE [--separator TEXT ...]\n"
+      "                       recognise the titles of FILE's lines; prints each\n"
+      "                       line with its result columns (Ctrl-C stops, the\n"
+      "                       same command goes on later)\n"
+      "  mylist export        the personal list as tab-separated lines\n"
+      "  mylist show          the rows of the personal list\n"
+      "  sites [--proxy HOST:PORT]\n"
+      "                       ask the partner site which titles it offers\n"
       "  --help, help         show this text\n"
       "\n"
       "options of the catalogue commands:\n"
       "  --data DIR   the catalogue's folder (default: $ZEMLATO_DATA, else the\n"
       "               program's folder)\n"
       "  --json       one JSON object instead of text\n"
-      "import, import-page, import-titles and clear save the catalogue.\n",
+      "import, import-page, import-titles and clear save the catalogue;\n"
+      "mylist import-*, add and recognise save the personal list (myanime.ctb).\n",
       zemlato::kProgramName, zemlato::ProgramVersion());
 }
 
@@ -97,6 +112,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::erase_if(args, [&](const std::string& arg) { return arg == "--json" && (options.json = true); });
+  if (!args.empty() && zemlato::cli::IsMyListCommand(args[0]))
+    return zemlato::cli::RunMyListCommand(args[0], std::vector<std::string>(args.begin() + 1, args.end()), options);
   if (args.empty() || !zemlato::cli::IsCatalogueCommand(args[0])) {
     std::fprintf(stderr, "zemlato-cli: unknown command '%s' (try --help)\n",
                  args.empty() ? "" : args[0].c_str());

@@ -1,0 +1,290 @@
+// The personal-list and partner-site commands of zemlato-cli.
+#include "tools/cli/MyListCommands.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Catalogue.h"
+#include "app/EngineTitleQueries.h"
+#include "app/IdListImport.h"
+#include "app/ListExport.h"
+#include "app/MyListAdditions.h"
+#include "app/PersonalList.h"
+#include "app/Recognition.h"
+#include "app/RecognitionWorkbench.h"
+#include "app/SiteListRequest.h"
+#include "platform/Codepage.h"
+#include "tools/cli/RecognitionResume.h"
+
+namespace zemlato::cli {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// A Windows-1251 text of the list as UTF-8.
+std::string Utf8(std::string_view text) { return platform::Win1251ToUtf8(text); }
+
+json Utf8Lines(const std::vector<std::string>& lines) {
+  json array = json::array();
+  for (const std::string& line : lines) array.push_back(Utf8(line));
+  return array;
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::cout << Utf8(line) << '\n';
+}
+
+// The progress display of the command line: nothing is shown.
+class QuietProgress : public IProgressDisplay {
+ public:
+  void SetText(const std::u16string&) override {}
+  void Show() override {}
+  void ProcessPendingEvents() override {}
+  void Hide() override {}
+};
+
+// The catalogue with its personal list loaded from the data folder.
+struct ListContext {
+  explicit ListContext(const CommandOptions& options)
+      : catalogue(options.dataFolder), file(options.dataFolder / kMyListFileName) {
+    if (!catalogue.StartupError().empty())
+      throw std::runtime_error("cannot load the catalogue: " + Utf8(catalogue.StartupError()));
+  }
+  // Loads the list saved in the data folder ("Load").
+  void LoadList() { list.Load(file); }
+
+  TCatalogue catalogue;
+  std::filesystem::path file;
+  PersonalList list{catalogue.MyList(), catalogue.MyListAids()};
+  EngineTitleQueries queries;
+};
+
+// The lines of a UTF-8 text file as Windows-1251 memo lines.
+std::vector<std::string> ReadMemoFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return SplitMemoText(platform::Utf8ToWin1251(text.str()));
+}
+
+int ImportIds(IdKind kind, const std::vector<std::string>& args, const CommandOptions& options) {
+  IdImportOptions boxes;
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--keep-added")
+      boxes.removeAdded = false;
+    else if (arg == "--keep-listed")
+      boxes.removeListed = false;
+    else
+      files.push_back(arg);
+  }
+  if (files.size() != 1) {
+    std::fprintf(stderr, "zemlato-cli: mylist import-%s needs one FILE (try --help)\n",
+                 kind == IdKind::AniDB ? "anidb" : "animenfo");
+    return 2;
+  }
+  MemoLines memo(ReadMemoFile(files[0]));
+  ListContext context(options);
+  context.LoadList();
+  const std::size_t before = context.list.Aids().size();
+  ImportIdList(kind, memo, context.queries, context.list, boxes);
+  context.list.Save(context.file);
+  if (options.json) {
+    std::cout << json{{"added", context.list.Aids().size() - before}, {"memo", Utf8Lines(memo.Lines())}}.dump()
+              << '\n';
+  } else {
+    PrintLines(memo.Lines());
+  }
+  return 0;
+}
+
+int AddTitle(const std::vector<std::string>& args, const CommandOptions& options) {
+  int32_t aid = 0;
+  try {
+    std::size_t used = 0;
+    aid = args.size() == 1 ? static_cast<int32_t>(std::stol(args[0], &used)) : 0;
+    if (used != args[0].size()) aid = 0;
+  } catch (const std::exception&) {
+    aid = 0;
+  }
+  if (aid < 1) {
+    std::fprintf(stderr, "zemlato-cli: mylist add needs one AID of 1 or more (try --help)\n");
+    return 2;
+  }
+  ListContext context(options);
+  context.LoadList();
+  // As the quick filter's "Добавить!": a listed title is only shown.
+  const std::optional<std::string> line = AddShownTitle(context.catalogue, aid).line;
+  if (line) context.list.Save(context.file);
+  if (options.json) {
+    std::cout << json{{"AID", aid}, {"added", line.has_value()}, {"line", line ? Utf8(*line) : ""}}.dump() << '\n';
+  } else {
+    std::cout << (line ? Utf8(*line) : "already listed: " + std::to_string(aid)) << '\n';
+  }
+  return 0;
+}
+
+// The run that Ctrl-C stops.
+std::atomic<bool>* stopFlag = nullptr;
+
+extern "C" void RequestStop(int) {
+  if (stopFlag) stopFlag->store(true);
+}
+
+int Recognise(const std::vector<std::string>& args, const CommandOptions& options) {
+  std::vector<std::string> separators;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--separator") {
+      if (i + 1 == args.size()) {
+        std::fprintf(stderr, "zemlato-cli: --separator needs a TEXT\n");
+        return 2;
+      }
+      separators.push_back(platform::Utf8ToWin1251(args[++i]));
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 1) {
+    std::fprintf(stderr, "zemlato-cli: mylist recognise needs one FILE (try --help)\n");
+    return 2;
+  }
+  const std::string source = std::filesystem::absolute(files[0]).lexically_normal().string();
+  ListContext context(options);
+  // The title index comes first: building it empties the personal list.
+  context.catalogue.BuildTitleIndex();
+  context.LoadList();
+
+  const std::filesystem::path resumeFile = options.dataFolder / kResumeFileName;
+  RecognitionState state;
+  MemoLines memo;
+  if (std::optional<StoppedRun> stopped = LoadStoppedRun(resumeFile); stopped && stopped->source == source) {
+    memo.Assign(std::move(stopped->memo));
+    state.ResumeLine = stopped->resumeLine;
+    state.DoneLines = stopped->doneLines;
+    state.TotalLines = stopped->totalLines;
+  } else {
+    memo.Assign(ReadMemoFile(files[0]));
+  }
+
+  QuietProgress progress;
+  stopFlag = &state.StopRequested;
+  auto previous = std::signal(SIGINT, RequestStop);
+  bool complete = false;
+  try {
+    complete = RecogniseInPlace(memo, separators, context.queries, context.list, state, progress);
+  } catch (...) {
+    std::signal(SIGINT, previous);
+    stopFlag = nullptr;
+    throw;
+  }
+  std::signal(SIGINT, previous);
+  stopFlag = nullptr;
+
+  context.list.Save(context.file);
+  std::vector<std::string> done = memo.Lines();
+  if (complete) {
+    std::error_code ignored;
+    std::filesystem::remove(resumeFile, ignored);
+  } else {
+    SaveStoppedRun(resumeFile, {source, state.ResumeLine, state.DoneLines, state.TotalLines, memo.Lines()});
+    done.resize(state.ResumeLine);
+  }
+  if (options.json) {
+    json object{{"complete", complete}, {"lines", Utf8Lines(done)}};
+    if (!complete) object["resumeLine"] = state.ResumeLine;
+    std::cout << object.dump() << '\n';
+  } else {
+    PrintLines(done);
+    if (!complete)
+      std::fprintf(stderr, "zemlato-cli: stopped after %zu of %zu lines; run the same command again to go on\n",
+                   state.ResumeLine, memo.Count());
+  }
+  return complete ? 0 : 3;
+}
+
+int Export(const CommandOptions& options) {
+  ListContext context(options);
+  context.LoadList();
+  const std::vector<std::string> lines = ExportLines(context.list.Rows(), context.queries);
+  if (options.json)
+    std::cout << json{{"lines", Utf8Lines(lines)}}.dump() << '\n';
+  else
+    PrintLines(lines);
+  return 0;
+}
+
+int Show(const CommandOptions& options) {
+  ListContext context(options);
+  context.LoadList();
+  const std::vector<MyListRow> rows = context.list.Rows();
+  if (options.json) {
+    json array = json::array();
+    for (const MyListRow& row : rows) array.push_back({{"AID", row.AID}, {"Comment", Utf8(row.Comment)}});
+    std::cout << json{{"rows", array}}.dump() << '\n';
+  } else {
+    for (const MyListRow& row : rows) std::cout << row.AID << '\t' << Utf8(row.Comment) << '\n';
+  }
+  return 0;
+}
+
+int MyList(const std::vector<std::string>& args, const CommandOptions& options) {
+  const std::string sub = args.empty() ? "" : args[0];
+  const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+  if (sub == "import-anidb") return ImportIds(IdKind::AniDB, rest, options);
+  if (sub == "import-animenfo") return ImportIds(IdKind::AnimeNfo, rest, options);
+  if (sub == "add") return AddTitle(rest, options);
+  if (sub == "recognise") return Recognise(rest, options);
+  if (sub == "export" && rest.empty()) return Export(options);
+  if (sub == "show" && rest.empty()) return Show(options);
+  std::fprintf(stderr, "zemlato-cli: unknown mylist command '%s' (try --help)\n", sub.c_str());
+  return 2;
+}
+
+int Sites(const std::vector<std::string>& args, const CommandOptions& options) {
+  SiteListSettings settings;
+  if (args.size() == 2 && args[0] == "--proxy") {
+    const std::size_t colon = args[1].rfind(':');
+    settings.proxyHost = args[1].substr(0, colon);
+    settings.proxyPortText = colon == std::string::npos ? "" : args[1].substr(colon + 1);
+  } else if (!args.empty()) {
+    std::fprintf(stderr, "zemlato-cli: sites takes only --proxy HOST:PORT (try --help)\n");
+    return 2;
+  }
+  AidList downloadable;
+  QuietProgress progress;
+  const std::string memo = RerequestSiteList(settings, downloadable, progress);
+  if (options.json) {
+    std::cout << json{{"memo", Utf8(memo)}, {"aids", downloadable}}.dump() << '\n';
+  } else {
+    std::cout << Utf8(memo) << '\n';
+    for (int32_t aid : downloadable) std::cout << aid << '\n';
+  }
+  // The exchange's own errors begin with "%".
+  return !memo.empty() && memo[0] == '%' ? 1 : 0;
+}
+
+}  // namespace
+
+bool IsMyListCommand(const std::string& command) { return command == "mylist" || command == "sites"; }
+
+int RunMyListCommand(const std::string& command, const std::vector<std::string>& args,
+                     const CommandOptions& options) {
+  try {
+    return command == "sites" ? Sites(args, options) : MyList(args, options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zemlato-cli: %s\n", Utf8(error.what()).c_str());
+    return 1;
+  }
+}
+
+}  // namespace zemlato::cli

@@ -2,6 +2,7 @@
 // through which the dataset tells it what changed.
 #include "window/DataSetModel.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "db/access/KestrinField.h"
@@ -108,6 +109,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
       if (!view_.GetValue(index.row(), index.column(), value)) return {};
       return Text(value.GetDataAsString());
+    }
+    if (role == Qt::TextAlignmentRole &&
+        std::find(rightAligned_.begin(), rightAligned_.end(), index.column()) != rightAligned_.end()) {
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     }
     if (role == Qt::BackgroundRole && rowColour_) {
       if (!view_.GetValue(index.row(), 0, value)) return {};

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "db/access/KestrinDataSet.h"
 #include "db/access/KestrinDataSource.h"
@@ -39,6 +40,8 @@ class DataSetModel final : public QAbstractTableModel {
 
   void SetRowColour(RowColour colour) { rowColour_ = std::move(colour); }
   void SetSorter(Sorter sorter) { sorter_ = std::move(sorter); }
+  // Column `column`'s values are drawn right-aligned (numbers).
+  void AlignRight(int column) { rightAligned_.push_back(column); }
 
   // The 0-based row of the dataset's current record; -1 when there is none.
   int CurrentRow() const { return currentRow_; }
@@ -48,8 +51,9 @@ class DataSetModel final : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
-  // Display text (Windows-1251 values as Unicode) and, with a row colour
-  // set, the background; nothing for null values.
+  // Display text (Windows-1251 values as Unicode), the alignment of
+  // right-aligned columns and, with a row colour set, the background;
+  // nothing for null values.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   // Hands the click on column `column`'s title to the sorter.
@@ -82,6 +86,7 @@ class DataSetModel final : public QAbstractTableModel {
   QStringList titles_;
   RowColour rowColour_;
   Sorter sorter_;
+  std::vector<int> rightAligned_;
   int rows_ = 0;
   int columns_ = 0;
   int currentRow_ = -1;

@@ -85,6 +85,11 @@ QTableView* Grid(const char* name, const QString& hint = {}) {
   grid->setMinimumHeight(kScrollAreaMinimumHeight);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Compact rows of one line, without row numbers: a title list runs to
+  // tens of thousands of rows.
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
   return grid;
 }
 

@@ -124,6 +124,7 @@ void MainWindow::BindGrids() {
   DataSetModel* list =
       bind("RxDBGrid4", catalogue.CatalogueList(), {"#", "Title", "type", "parts", "Year", "genres"});
   list->SetRowColour(rowColour);
+  list->AlignRight(0);
   On(list, &DataSetModel::CurrentRowChanged, [this](int) { ShowCatalogueRow(); });
 
   DataSetModel* names = bind("RxDBGrid2", catalogue.NamesGrid());

@@ -299,6 +299,7 @@ TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogue) {
   CatalogueList()->selectRow(1);
   window->Catalogue().AddTitleToMyList(143);
   Control<QSpinBox>("vAID")->setValue(143);
+  WaitFired(window->TimerSyn());  // the names of the record shown
   const QDir folder(ZEMLATO_SCREENSHOTS);
   ASSERT_TRUE(folder.mkpath("."));
   auto* tabs = Control<QTabWidget>("PageControl1");

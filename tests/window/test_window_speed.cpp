@@ -3,8 +3,11 @@
 // in the quick filter to the repainted grid, and the slowest frame while the
 // title grid scrolls from top to bottom a page at a time.  The figures are
 // printed, never asserted: a loaded machine or the sanitizers slow them.
+// A screenshot of the window over the whole catalogue is saved beside the
+// other screenshots.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -48,6 +51,9 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
   ASSERT_TRUE(testing::WaitFired(window.Timer1()));
   window.repaint();
   const double startMs = MillisecondsSince(start);
+  // A picture of the window over the whole catalogue, for the eye.
+  ASSERT_TRUE(QDir(ZEMLATO_SCREENSHOTS).mkpath("."));
+  window.grab().save(QDir(ZEMLATO_SCREENSHOTS).filePath("full-catalogue.png"));
   auto* grid = window.findChild<QTableView*>("RxDBGrid1");
   const int titles = grid->model()->rowCount();
 

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -124,9 +125,10 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   EXPECT_EQ(fired.count(), 1);
   EXPECT_EQ(Control<QLineEdit>("Edit4")->text(),
             "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%SENKI%\" order by AID;");
-  EXPECT_EQ(Column(*TitleGrid(), 0), QStringList({"143", "143"}).mid(0, TitleGrid()->model()->rowCount()));
-  EXPECT_GE(TitleGrid()->model()->rowCount(), 1);
-  EXPECT_TRUE(Column(*TitleGrid(), 1).front().contains("Senki", Qt::CaseInsensitive));
+  const QStringList aids = Column(*TitleGrid(), 0);
+  ASSERT_FALSE(aids.isEmpty());
+  EXPECT_EQ(aids.count("143"), aids.size()) << "only the names of Seikai no Senki";
+  for (const QString& title : Column(*TitleGrid(), 1)) EXPECT_TRUE(title.contains("Senki")) << title.toStdString();
 
   // A title of the grid takes the catalogue list to its row.
   TitleGrid()->selectRow(0);
@@ -254,6 +256,42 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   dialogs.answers.push_back(empty.path());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
   EXPECT_EQ(dialogs.messages.back(), "This folder not contain *.htm* files");
+}
+
+TEST_F(WindowWiringTest, WorkbenchShowsAPageAndSelectsUpToTheNextClosingTag) {
+  dialogs.answers = {QString(ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm")};
+  Click(Control("Button1"));
+  auto* page = Control<QTextEdit>("RichEdit1");
+  EXPECT_TRUE(page->toPlainText().contains("Seikai no Senki"));
+  EXPECT_TRUE(Control<QTextEdit>("RichEdit2")->toPlainText().startsWith("Anime #143"));
+  EXPECT_EQ(window->Catalogue().AnimeInfo().RecordCount(), 0) << "a trial run stores nothing";
+
+  // From the caret to just before the closing "</td>".
+  QTextCursor caret = page->textCursor();
+  caret.setPosition(static_cast<int>(page->toPlainText().indexOf("<td")));
+  page->setTextCursor(caret);
+  Click(Control("Button8"));
+  const QString selected = page->textCursor().selectedText();
+  EXPECT_TRUE(selected.startsWith("<td")) << selected.toStdString();
+  EXPECT_FALSE(selected.contains("</td>")) << selected.toStdString();
+  EXPECT_TRUE(page->toPlainText().mid(page->textCursor().selectionEnd()).startsWith("</td>"));
+}
+
+TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
+  WaitFired(window->Timer1());
+  window->Catalogue().DownloadableAids() = {143};
+  Control<QLineEdit>("Edit6")->setText("127.0.0.1");
+  Control<QLineEdit>("Edit7")->setText("1");
+  Click(Control("Button18"));
+  EXPECT_TRUE(Control<QPlainTextEdit>("Memo1")->toPlainText().startsWith("%"))
+      << Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
+  EXPECT_EQ(window->Catalogue().DownloadableAids(), AidList{143}) << "the list stays";
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+
+  Click(Control("Label11"));  // no link yet: nothing opens
+  Control<QLabel>("Label11")->setText("http://www.animenfo.com/anime.php?id=517");
+  Click(Control("Label11"));
+  EXPECT_EQ(dialogs.addresses, std::vector<QString>{"http://www.animenfo.com/anime.php?id=517"});
 }
 
 TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown) {

@@ -45,7 +45,7 @@ DataSetModel::DataSetModel(kestrin::TKestrinDataSet& dataSet, QStringList titles
       link_(std::make_unique<Link>(*this)),
       titles_(std::move(titles)) {
   link_->SetDataSource(&source_);
-  rows_ = view_.RowCount();
+  rows_ = Following() ? view_.RowCount() : 0;
   columns_ = ReadColumnCount();
   currentRow_ = ReadCurrentRow();
 }
@@ -53,7 +53,7 @@ DataSetModel::DataSetModel(kestrin::TKestrinDataSet& dataSet, QStringList titles
 DataSetModel::~DataSetModel() { link_->SetDataSource(nullptr); }
 
 int DataSetModel::ReadCurrentRow() const {
-  if (!dataSet_.Active() || dataSet_.IsEmpty()) return -1;
+  if (!Following() || dataSet_.IsEmpty()) return -1;
   try {
     const int32_t recNo = dataSet_.RecNo();
     return recNo >= 1 && recNo <= rows_ ? recNo - 1 : -1;
@@ -62,18 +62,20 @@ int DataSetModel::ReadCurrentRow() const {
   }
 }
 
+bool DataSetModel::Following() const { return link_->Active(); }
+
 int DataSetModel::ReadColumnCount() const {
-  return dataSet_.Active() ? dataSet_.FieldCount() : static_cast<int>(titles_.size());
+  return Following() ? dataSet_.FieldCount() : static_cast<int>(titles_.size());
 }
 
 void DataSetModel::Reset() {
   beginResetModel();
-  rows_ = view_.RowCount();
+  rows_ = Following() ? view_.RowCount() : 0;
   columns_ = ReadColumnCount();
   endResetModel();
   currentRow_ = ReadCurrentRow();
-  // A closed dataset has no current record to announce.
-  if (dataSet_.Active()) emit CurrentRowChanged(currentRow_);
+  // A closed or paused dataset has no current record to announce.
+  if (Following()) emit CurrentRowChanged(currentRow_);
 }
 
 void DataSetModel::Scrolled() {
@@ -103,7 +105,7 @@ int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isVa
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_ || !dataSet_.Active()) return {};
+  if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_ || !Following()) return {};
   try {
     kestrin::TKestrinVariant value;
     if (role == Qt::DisplayRole) {
@@ -132,7 +134,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
   }
   if (section < titles_.size()) return titles_[section];
-  return dataSet_.Active() ? Text(dataSet_.Fields(section).FieldName()) : QVariant();
+  return Following() ? Text(dataSet_.Fields(section).FieldName()) : QVariant();
 }
 
 void DataSetModel::sort(int column, Qt::SortOrder) {

@@ -43,6 +43,12 @@ class DataSetModel final : public QAbstractTableModel {
   // Column `column`'s values are drawn right-aligned (numbers).
   void AlignRight(int column) { rightAligned_.push_back(column); }
 
+  // While paused the model stops following its dataset and shows it as
+  // closed, so a long loop that changes the dataset record by record does
+  // not make the grid read every row again after each one; resuming shows
+  // the dataset as it is then.
+  void SetPaused(bool paused) { source_.SetEnabled(!paused); }
+
   // The 0-based row of the dataset's current record; -1 when there is none.
   int CurrentRow() const { return currentRow_; }
   // Makes row `row` the dataset's current record (nothing when it already
@@ -74,7 +80,9 @@ class DataSetModel final : public QAbstractTableModel {
   // The current record's values changed in place.
   void CurrentRecordEdited();
   int ReadCurrentRow() const;
-  // The columns: the dataset's fields when open, else the titles.
+  // The dataset is open and followed (not paused).
+  bool Following() const;
+  // The columns: the dataset's fields when followed, else the titles.
   int ReadColumnCount() const;
 
   kestrin::TKestrinDataSet& dataSet_;

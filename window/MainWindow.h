@@ -121,6 +121,10 @@ class MainWindow final : public QWidget {
   void ImportTitleDump();
   void SearchTitles();
   void RequestSiteList();
+  // Runs `work` (a loop that changes the catalogue record by record) with
+  // every grid paused; they show the catalogue again afterwards, also when
+  // the work throws.
+  void WithGridsPaused(const std::function<void()>& work);
   // The title grids are drawn again (their row colours changed).
   void RepaintTitleLists();
   // The text of an input box for a split list of titles.

@@ -355,12 +355,15 @@ void MainWindow::SearchNextTag() {
 }
 
 void MainWindow::ImportFolder(const QString& folder) {
-  const FolderImport outcome = catalogue_->ImportFolder(
-      folder.toStdU16String(), *report_,
-      [this](std::string_view caption, std::string_view prompt, std::string_view proposal) {
-        return AskSplit(caption, prompt, proposal);
-      },
-      [](std::size_t, std::size_t) { QCoreApplication::processEvents(); });
+  FolderImport outcome;
+  WithGridsPaused([&] {
+    outcome = catalogue_->ImportFolder(
+        folder.toStdU16String(), *report_,
+        [this](std::string_view caption, std::string_view prompt, std::string_view proposal) {
+          return AskSplit(caption, prompt, proposal);
+        },
+        [](std::size_t, std::size_t) { QCoreApplication::processEvents(); });
+  });
   if (outcome.noPages) dialogs_.ShowMessage(this, FromCatalogueText(kNoPagesMessage));
   auto* report = Child<QTextEdit>("RichEdit2");
   report->clear();
@@ -378,12 +381,12 @@ void MainWindow::ImportTitleDump() {
   if (!file) return;
   const TitleDump dump = ReadTitleDump(file->toStdU16String());
   TitleDumpImport outcome;
-  {
+  WithGridsPaused([&] {
     ProgressScope progress(*progress_, kImportingTitlesText);
     outcome = catalogue_->ImportTitleDump(dump, [&progress](std::size_t done, std::size_t) {
       if (done % 256 == 0) progress.ProcessPendingEvents();
     });
-  }
+  });
   Child<QTextEdit>("RichEdit2")->setPlainText(
       QString("AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5")
           .arg(outcome.added)
@@ -427,6 +430,19 @@ void MainWindow::RequestSiteList() {
   }
   memo->setPlainText(FromCatalogueText(reply));
   RepaintTitleLists();
+}
+
+void MainWindow::WithGridsPaused(const std::function<void()>& work) {
+  struct Paused {
+    std::vector<std::unique_ptr<DataSetModel>>& models;
+    explicit Paused(std::vector<std::unique_ptr<DataSetModel>>& all) : models(all) {
+      for (const auto& model : models) model->SetPaused(true);
+    }
+    ~Paused() {
+      for (const auto& model : models) model->SetPaused(false);
+    }
+  } paused(models_);
+  work();
 }
 
 void MainWindow::RepaintTitleLists() {

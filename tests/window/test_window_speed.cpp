@@ -1,5 +1,6 @@
 // How fast the window answers over the full title dump (16,003 titles):
-// start to the first painted window with the title index built, a keystroke
+// the dump imported through the window's button, start to the first
+// painted window with the title index built, a keystroke
 // in the quick filter to the repainted grid, and the slowest frame while the
 // title grid scrolls from top to bottom a page at a time.  The figures are
 // printed, never asserted: a loaded machine or the sanitizers slow them.
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -16,8 +18,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/Catalogue.h"
-#include "app/TitleDump.h"
 #include "tests/support/QtTestApplication.h"
 #include "window/MainWindow.h"
 
@@ -37,13 +37,20 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
   if (!std::filesystem::exists(dumpFile)) GTEST_SKIP() << "no title dump at " << dumpFile;
   QTemporaryDir data;
   const std::filesystem::path folder = data.path().toStdString();
+  testing::ScriptedDialogs dialogs;
+  double importMs = 0;
   {
-    TCatalogue catalogue(folder);
-    catalogue.ImportTitleDump(ReadTitleDump(dumpFile));
-    catalogue.SaveTables();
+    // The dump through the window's own button, then "SaveTable".
+    MainWindow first(dialogs, folder);
+    ASSERT_TRUE(testing::WaitFired(first.Timer1()));
+    dialogs.answers = {QString::fromStdString(dumpFile.string())};
+    const Clock::time_point import = Clock::now();
+    first.findChild<QPushButton*>("ButtonImportTitles")->click();
+    importMs = MillisecondsSince(import);
+    first.findChild<QPushButton*>("Button9")->click();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
   }
 
-  testing::ScriptedDialogs dialogs;
   const Clock::time_point start = Clock::now();
   MainWindow window(dialogs, folder);
   window.resize(1280, 1000);  // a grid of a desktop's height
@@ -82,7 +89,8 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
     ++frames;
   }
 
-  std::cout << "start to painted window with the title index (" << titles << " rows): " << startMs << " ms\n"
+  std::cout << "title dump through the window's button, index rebuilt: " << importMs << " ms\n"
+            << "start to painted window with the title index (" << titles << " rows): " << startMs << " ms\n"
             << "keystroke to repainted grid (" << filtered << " rows, 300 ms timer included): " << keyMs
             << " ms\n"
             << "scrolling " << frames << " pages: slowest frame " << slowest << " ms, mean "

@@ -28,7 +28,6 @@
 #include "app/ImportSummary.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
-#include "db/values/KestrinException.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
 #include "window/FolderChooser.h"
@@ -90,10 +89,8 @@ void MainWindow::On(Sender* sender, Signal signal, Handler handler) {
 void MainWindow::Guarded(const std::function<void()>& handler) {
   try {
     handler();
-  } catch (const kestrin::EKestrinException& error) {
-    dialogs_.ShowMessage(this, FromCatalogueText(error.what()));
   } catch (const std::exception& error) {
-    dialogs_.ShowMessage(this, QString::fromUtf8(error.what()));
+    dialogs_.ShowMessage(this, ErrorText(error));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "db/values/KestrinException.h"
 #include "platform/Codepage.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"
@@ -17,6 +18,11 @@ QString FromCatalogueText(std::string_view text) {
 }
 
 std::string ToCatalogueText(const QString& text) { return platform::WideToWin1251(text.toStdU16String()); }
+
+QString ErrorText(const std::exception& error) {
+  if (dynamic_cast<const kestrin::EKestrinException*>(&error)) return FromCatalogueText(error.what());
+  return QString::fromUtf8(error.what());
+}
 
 WorkbenchReport::WorkbenchReport(QTextEdit& pageView, QTextEdit& reportView, IDialogs& dialogs)
     : pageView_(pageView), reportView_(reportView), dialogs_(dialogs) {}

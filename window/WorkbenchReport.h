@@ -1,10 +1,12 @@
 // The import workbench's side of the page parser: the page text goes into
 // the page view, each finding into the report view in its own font, and
 // messages into a message box; also the rendering of the online search's
-// formatted text into a rich-text view.
+// formatted text into a rich-text view, and the conversions of catalogue
+// text and error messages for the windows.
 #pragma once
 
 #include <QString>
+#include <exception>
 
 #include "app/ParseReport.h"
 #include "app/RichText.h"
@@ -21,6 +23,9 @@ QString FromCatalogueText(std::string_view text);
 // Unicode typed into a field as catalogue text; characters Windows-1251
 // lacks become what the code page conversion makes of them.
 std::string ToCatalogueText(const QString& text);
+// The message of `error` as a message box shows it: the engine's messages
+// are Windows-1251, the others UTF-8.
+QString ErrorText(const std::exception& error);
 
 class WorkbenchReport final : public ParseReport {
  public:

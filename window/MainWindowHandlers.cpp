@@ -91,6 +91,9 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
     handler();
   } catch (const std::exception& error) {
     dialogs_.ShowMessage(this, ErrorText(error));
+  } catch (...) {
+    // Nothing may escape into the event loop.
+    dialogs_.ShowMessage(this, "Unknown error");
   }
 }
 

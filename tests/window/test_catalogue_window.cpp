@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "tests/support/CatalogueWindow.h"
 #include "window/GenreLabels.h"
@@ -133,6 +135,14 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   // A title of the grid takes the catalogue list to its row.
   TitleGrid()->selectRow(0);
   EXPECT_EQ(window->Catalogue().CatalogueListAid(), 143);
+
+  // A click on the Title column's title lists every title by title.
+  QHeaderView* header = TitleGrid()->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select * from AnimeTitlesTemp order by Title;");
+  const QStringList titles = Column(*TitleGrid(), 1);
+  EXPECT_GT(titles.size(), aids.size());
+  EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles.join('|').toStdString();
 }
 
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {

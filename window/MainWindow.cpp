@@ -470,6 +470,7 @@ QWidget* MainWindow::BuildBottomPanel() {
   panel->setFixedHeight(kBottomPanelHeight);
   auto* names = Grid("RxDBGrid2", "Synonims for selected anime ID and source");
   names->horizontalHeader()->hide();
+  names->horizontalHeader()->setStretchLastSection(true);  // one column of names
   names->setFont(ArialFont());
   auto* english = Edit("TntEdit2", {});
   auto* japanese = Named(new QLineEdit, "TntEdit3",

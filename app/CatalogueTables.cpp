@@ -26,9 +26,9 @@ class NoProgressDisplay : public IProgressDisplay {
 // The folder as text, ending in one separator (an empty folder is the
 // current one).
 std::string FolderText(const std::filesystem::path& folder) {
-  std::string text = folder.string();
-  if (text.empty()) text = ".";
-  if (text.back() != std::filesystem::path::preferred_separator) text.push_back(std::filesystem::path::preferred_separator);
+  constexpr char kSeparator = std::filesystem::path::preferred_separator;
+  std::string text = folder.empty() ? std::string(".") : folder.string();
+  if (text.back() != kSeparator) text += kSeparator;
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 #include <memory>
 #include <vector>
 

@@ -26,10 +26,10 @@ class NoProgressDisplay : public IProgressDisplay {
 // The folder as text, ending in one separator (an empty folder is the
 // current one).
 std::string FolderText(const std::filesystem::path& folder) {
-  std::filesystem::path text = folder.empty() ? std::filesystem::path(".") : folder;
-  // Appending an empty element ends the path in one separator.
-  if (!text.string().ends_with(std::filesystem::path::preferred_separator)) text /= "";
-  return text.string();
+  constexpr char kSeparator = std::filesystem::path::preferred_separator;
+  std::string text = folder.empty() ? std::string(".") : folder.string();
+  if (text.back() != kSeparator) text += kSeparator;
+  return text;
 }
 
 }  // namespace

@@ -103,8 +103,10 @@ std::string StripTags(std::string_view text) {
 }
 
 int ExtractTagText(std::string_view name, std::string_view text, std::string& output) {
-  std::string open = "<" + std::string(name) + ">";
-  std::string close = "</" + std::string(name) + ">";
+  // Appended, not prepended: a text put in front of a temporary string
+  // sets off GCC's false overlap warning.
+  const std::string open = std::string("<").append(name).append(">");
+  const std::string close = std::string("</").append(name).append(">");
   std::size_t openAt = text.find(open);
   std::size_t closeAt = text.find(close);
   if (openAt == std::string_view::npos || closeAt == std::string_view::npos) return -1;

@@ -21,7 +21,7 @@ std::string QuickFilterSql(std::u16string_view typed) {
   if (!t.empty() && IsQuote(t.back())) t.remove_suffix(1);
   if (!t.empty() && t.front() == '#') t.remove_prefix(1);
   const std::string aid = std::to_string(LeadingInt(t));
-  const std::string pattern = "%" + platform::AnsiUpperCase(t) + "%";
+  const std::string pattern = std::string("%").append(platform::AnsiUpperCase(t)).append("%");
   return "select * from AnimeTitlesTemp where AID=\"" + aid + "\" or upper(Title) like " +
          SqlStringLiteral(pattern) + " order by AID;";
 }

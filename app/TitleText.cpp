@@ -197,8 +197,16 @@ TitleSearch PrepareTitleLine(std::string_view line, const std::vector<std::strin
     search.bare.push_back(c);
   }
   search.title = search.bare;
-  if (search.type != 0) search.title += " " + std::string(TypeName(search.type));
-  if (search.number != 0) search.title += " " + std::to_string(search.number);
+  // Appended piece by piece: a blank prepended to a temporary string sets
+  // off a false overlap warning in the library's inlined copy.
+  if (search.type != 0) {
+    search.title += ' ';
+    search.title += TypeName(search.type);
+  }
+  if (search.number != 0) {
+    search.title += ' ';
+    search.title += std::to_string(search.number);
+  }
   return search;
 }
 

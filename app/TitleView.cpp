@@ -49,7 +49,8 @@ TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::opti
   view.genres = GenreNameList(row->genres, "  ");
   view.pictureAddress = PictureAddress(row->Picfile);
   view.producer = row->Producer;
-  view.ratingCaption += " " + RatingText(row->rating);
+  view.ratingCaption += ' ';
+  view.ratingCaption += RatingText(row->rating);
   if (desc) view.description = DescriptionText(*desc);
   return view;
 }

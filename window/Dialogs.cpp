@@ -1,7 +1,13 @@
-// The desktop's modal folder and file pickers.
+// The desktop's modal pickers, message and input boxes, and its browser.
 #include "window/Dialogs.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUrl>
 
 namespace zemlato {
 
@@ -19,6 +25,23 @@ std::optional<QString> QtDialogs::OpenFile(QWidget* parent, const OpenFileReques
   dialog.setDefaultSuffix(request.defaultSuffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front();
+}
+
+void QtDialogs::ShowMessage(QWidget* parent, const QString& message) {
+  QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
+}
+
+std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                                          const QString& proposal) {
+  bool accepted = false;
+  const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, proposal, &accepted);
+  if (!accepted) return std::nullopt;
+  return text;
+}
+
+void QtDialogs::OpenAddress(const QString& address) {
+  // A local file opens as a file; anything else is taken as a web address.
+  QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }
 
 }  // namespace zemlato

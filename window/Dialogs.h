@@ -1,6 +1,7 @@
-// The modal pickers the windows open - the folder chooser and the open-file
-// dialog - behind one small interface, so that tests answer them in advance
-// instead of showing a real dialog.
+// What the windows ask of the desktop - the folder chooser, the open-file
+// dialog, message and input boxes, and opening an address in the desktop's
+// browser - behind one small interface, so that tests answer in advance and
+// see what was shown instead of a real dialog or browser.
 #pragma once
 
 #include <QString>
@@ -20,8 +21,7 @@ struct OpenFileRequest {
   QString folder;
 };
 
-// The pickers.  Each returns the chosen path, or nothing when the user
-// cancels.
+// The pickers return the chosen path, or nothing when the user cancels.
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
@@ -30,6 +30,15 @@ class IDialogs {
   virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) = 0;
   // Lets the user pick one existing file as `request` describes.
   virtual std::optional<QString> OpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
+  // Shows `message` in a modal message box; returns once it is dismissed.
+  virtual void ShowMessage(QWidget* parent, const QString& message) = 0;
+  // Asks for one line of text under `caption` with `prompt`, offering
+  // `proposal`; the text typed, or nothing when the user cancels.
+  virtual std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                                         const QString& proposal) = 0;
+  // Hands a web address or a file to the desktop's default program; the
+  // outcome is not reported.
+  virtual void OpenAddress(const QString& address) = 0;
 };
 
 // The desktop's own modal dialogs.
@@ -37,6 +46,10 @@ class QtDialogs final : public IDialogs {
  public:
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
   std::optional<QString> OpenFile(QWidget* parent, const OpenFileRequest& request) override;
+  void ShowMessage(QWidget* parent, const QString& message) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                                 const QString& proposal) override;
+  void OpenAddress(const QString& address) override;
 };
 
 }  // namespace zemlato

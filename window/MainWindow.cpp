@@ -28,8 +28,11 @@
 #include "window/FolderChooser.h"
 #include "window/Fonts.h"
 #include "window/GenreLabels.h"
+#include "window/DataSetModel.h"
 #include "window/ProgressWindow.h"
+#include "window/QtCatalogueTimer.h"
 #include "window/WindowPlacement.h"
+#include "window/WorkbenchReport.h"
 
 namespace zemlato {
 namespace {
@@ -82,6 +85,11 @@ QTableView* Grid(const char* name, const QString& hint = {}) {
   grid->setMinimumHeight(kScrollAreaMinimumHeight);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Compact rows of one line, without row numbers: a title list runs to
+  // tens of thousands of rows.
+  grid->verticalHeader()->hide();
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
   return grid;
 }
 
@@ -143,7 +151,7 @@ QWidget* Navigator() {
 
 }  // namespace
 
-MainWindow::MainWindow(IDialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolder, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), pageFolder_(".") {
   setObjectName("Form1");
   setWindowTitle(kMainWindowCaption);
@@ -180,10 +188,29 @@ MainWindow::MainWindow(IDialogs& dialogs, QWidget* parent)
 
   RestoreWindowPlacement(*this, *titleGrid_);
   progress_ = new ProgressWindow(this);
-  timer1_->start();
+
+  titleIndexTimer_ = std::make_unique<QtCatalogueTimer>(*timer1_);
+  quickFilterTimer_ = std::make_unique<QtCatalogueTimer>(*timerAllQ_);
+  recordNamesTimer_ = std::make_unique<QtCatalogueTimer>(*timerSyn_);
+  catalogue_ = std::make_unique<TCatalogue>(
+      dataFolder,
+      CatalogueWindow{progress_, titleIndexTimer_.get(), quickFilterTimer_.get(), recordNamesTimer_.get()});
+  report_ = std::make_unique<WorkbenchReport>(*Child<QTextEdit>("RichEdit1"), *Child<QTextEdit>("RichEdit2"),
+                                              dialogs_);
+  BindGrids();
+  ConnectHandlers();
+  if (!catalogue_->StartupError().empty()) {
+    // Told once the window runs; the catalogue starts empty and usable.
+    const QString message = FromCatalogueText(catalogue_->StartupError());
+    QTimer::singleShot(0, this, [this, message] { dialogs_.ShowMessage(this, message); });
+  }
 }
 
-MainWindow::~MainWindow() = default;
+// The models go before the catalogue whose datasets they follow.
+MainWindow::~MainWindow() {
+  for (QTableView* grid : findChildren<QTableView*>()) grid->setModel(nullptr);
+  models_.clear();
+}
 
 QWidget* MainWindow::BuildTitleView() {
   auto* page = Named(new QWidget, "TabSheet5");
@@ -370,7 +397,9 @@ QWidget* MainWindow::BuildPageImport() {
   layout->addLayout(Row({Button("Button1", "ProcessFile"), Button("Button8", "SearchNextTag"),
                          Edit("Edit5", "td"), folder}));
   layout->addLayout(Row({Button("Button9", "SaveTable"), Button("Button10", "LoadTable"),
-                         Button("Button16", "ClearTable"), Button("Button30", "Clean")}));
+                         Button("Button16", "ClearTable"), Button("Button30", "Clean"),
+                         Button("ButtonImportTitles", "Import AniDB titles...",
+                                "Fill the catalogue from AniDB's title dump (anime-titles.dat or .dat.gz)")}));
   layout->addWidget(warning);
   auto* views = new QHBoxLayout;
   views->addWidget(pageText);
@@ -441,6 +470,7 @@ QWidget* MainWindow::BuildBottomPanel() {
   panel->setFixedHeight(kBottomPanelHeight);
   auto* names = Grid("RxDBGrid2", "Synonims for selected anime ID and source");
   names->horizontalHeader()->hide();
+  names->horizontalHeader()->setStretchLastSection(true);  // one column of names
   names->setFont(ArialFont());
   auto* english = Edit("TntEdit2", {});
   auto* japanese = Named(new QLineEdit, "TntEdit3",

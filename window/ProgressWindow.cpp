@@ -30,17 +30,16 @@ ProgressWindow::ProgressWindow(QWidget* mainWindow)
   layout->addWidget(label_);
 }
 
-ProgressWindow::~ProgressWindow() { Hide(); }
+ProgressWindow::~ProgressWindow() {
+  if (shows_ > 0) QGuiApplication::restoreOverrideCursor();
+}
 
 void ProgressWindow::SetText(const std::u16string& text) {
   label_->setText(QString::fromStdU16String(text));
 }
 
 void ProgressWindow::Show() {
-  if (!cursorSet_) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    cursorSet_ = true;
-  }
+  if (shows_++ == 0) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   show();
   // Centred once shown, when the frame's size is known.
   if (const QWidget* owner = parentWidget()) {
@@ -54,11 +53,10 @@ void ProgressWindow::Show() {
 void ProgressWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 void ProgressWindow::Hide() {
+  if (shows_ == 0) return;
+  if (--shows_ > 0) return;
   hide();
-  if (cursorSet_) {
-    QGuiApplication::restoreOverrideCursor();
-    cursorSet_ = false;
-  }
+  QGuiApplication::restoreOverrideCursor();
 }
 
 QString ProgressWindow::Text() const { return label_->text(); }

@@ -22,10 +22,12 @@ class ProgressWindow final : public QWidget, public IProgressDisplay {
 
   void SetText(const std::u16string& text) override;
   // Centres the window on the main window, raises it and sets the busy
-  // cursor for the whole program until Hide.
+  // cursor for the whole program until Hide.  Shows nest: an operation
+  // started while another waits (a timer firing as pending events run)
+  // leaves the window up for the outer one when it hides.
   void Show() override;
   void ProcessPendingEvents() override;
-  // Hides the window and gives the cursor back.
+  // Ends one Show: the last one hides the window and gives the cursor back.
   void Hide() override;
 
   // The shown text.
@@ -37,7 +39,7 @@ class ProgressWindow final : public QWidget, public IProgressDisplay {
 
  private:
   QLabel* label_;
-  bool cursorSet_ = false;
+  int shows_ = 0;  // Show calls not yet ended by Hide
 };
 
 }  // namespace zemlato

@@ -1,24 +1,13 @@
-// The desktop catalogue: the main window on the desktop's dialogs, until it
-// closes.  An error while the window is built is shown (engine messages are
-// Windows-1251 text) and ends the program.
+// The desktop catalogue: the main window on the desktop's dialogs until it
+// closes (window/Startup.h).
 #include <QApplication>
-#include <QMessageBox>
-#include <exception>
 
-#include "platform/Codepage.h"
 #include "window/Dialogs.h"
-#include "window/MainWindow.h"
+#include "window/Startup.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  application.setApplicationDisplayName("Zemlato");
   zemlato::QtDialogs dialogs;
-  try {
-    zemlato::MainWindow window(dialogs);
-    window.show();
-    return application.exec();
-  } catch (const std::exception& error) {
-    QMessageBox::critical(nullptr, zemlato::kMainWindowCaption,
-                          QString::fromStdU16String(platform::Win1251ToWide(error.what())));
-    return 1;
-  }
+  return zemlato::RunCatalogueWindow(dialogs, application.arguments().mid(1));
 }

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -49,13 +50,23 @@ inline bool ShowActive(QWidget& window) {
   return QTest::qWaitForWindowActive(&window, 1000);
 }
 
-// Answers each picker with the next queued answer (nothing once the queue is
-// empty, like a cancel) and records what was asked.
+// Waits until the one-shot `timer` has fired, or a second has passed; false
+// when it is still running.
+inline bool WaitFired(QTimer& timer) {
+  return QTest::qWaitFor([&] { return !timer.isActive(); }, 1000);
+}
+
+// Answers each picker and input box with the next queued answer (nothing
+// once the queue is empty, like a cancel) and records what was asked, the
+// messages shown and the addresses opened.
 class ScriptedDialogs final : public IDialogs {
  public:
   std::deque<std::optional<QString>> answers;
   std::vector<QString> folderStarts;
   std::vector<OpenFileRequest> fileRequests;
+  std::vector<QString> messages;
+  std::vector<QString> questions;  // the prompts of input boxes
+  std::vector<QString> addresses;
 
   std::optional<QString> ChooseFolder(QWidget*, const QString& start) override {
     folderStarts.push_back(start);
@@ -65,12 +76,20 @@ class ScriptedDialogs final : public IDialogs {
     fileRequests.push_back(request);
     return Next();
   }
+  void ShowMessage(QWidget*, const QString& message) override { messages.push_back(message); }
+  std::optional<QString> AskText(QWidget*, const QString&, const QString& prompt, const QString&) override {
+    questions.push_back(prompt);
+    return Next();
+  }
+  void OpenAddress(const QString& address) override { addresses.push_back(address); }
 
  private:
   std::optional<QString> Next() {
-    if (answers.empty()) return std::nullopt;
-    std::optional<QString> answer = answers.front();
-    answers.pop_front();
+    std::optional<QString> answer;
+    if (!answers.empty()) {
+      answer.swap(answers.front());
+      answers.pop_front();
+    }
     return answer;
   }
 };

@@ -1,6 +1,6 @@
 // The main window as built: every named control on its tab with its caption
 // and state, the timers, the personal list's Stop button, the focus rule of
-// the browsing tab, the pickers, and a screenshot for the eye.
+// the browsing tab and the pickers.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QComboBox>
-#include <QDir>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,8 +39,9 @@ class MainWindowTest : public testing::ApplicationTest {
     return widget;
   }
 
+  QTemporaryDir data;
   ScriptedDialogs dialogs;
-  MainWindow window{dialogs};
+  MainWindow window{dialogs, data.path().toStdString()};
 };
 
 // The text a control shows: a button's or label's caption, a field's text.
@@ -261,6 +261,7 @@ TEST_F(MainWindowTest, StopShowsOnlyWhileARecognitionRuns) {
 }
 
 TEST_F(MainWindowTest, TheQuickFilterTakesTheFocusOnlyOnTheBrowsingTab) {
+  ASSERT_TRUE(testing::WaitFired(window.Timer1()));  // its progress window comes and goes first
   ASSERT_TRUE(testing::ShowActive(window));
   auto* tabs = Control<QTabWidget>("PageControl1");
   auto* sql = Control<QLineEdit>("Edit8");
@@ -298,19 +299,6 @@ TEST_F(MainWindowTest, FolderChooserShowsAndAnnouncesOnlyAChosenFolder) {
   EXPECT_EQ(chooser->Folder(), "/data/pages");
   EXPECT_EQ(announced, QStringList{"/data/pages"});
   EXPECT_EQ(dialogs.folderStarts, (std::vector<QString>{".", "."}));
-}
-
-// Not a check: a picture of each tab for whoever wants to look at the window.
-TEST_F(MainWindowTest, SavesAScreenshotOfEachTab) {
-  const QDir folder(ZEMLATO_SCREENSHOTS);
-  ASSERT_TRUE(folder.mkpath("."));
-  window.show();
-  auto* tabs = Control<QTabWidget>("PageControl1");
-  for (int i = 0; i < tabs->count(); ++i) {
-    tabs->setCurrentIndex(i);
-    const QString file = folder.filePath(QString("main-window-%1.png").arg(i + 1));
-    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
-  }
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ class ProgressWindowTest : public testing::ApplicationTest {
     return cursor && cursor->shape() == Qt::WaitCursor;
   }
 
+  QTemporaryDir data;
   testing::ScriptedDialogs dialogs;
-  MainWindow main{dialogs};
+  MainWindow main{dialogs, data.path().toStdString()};
   ProgressWindow& progress = main.Progress();
 };
 
@@ -59,9 +60,15 @@ TEST_F(ProgressWindowTest, ShowsCentredOnTheMainWindowWithTheBusyCursorUntilHidd
   EXPECT_EQ(progress.Text(), "Загрузка 1 из 3");
   EXPECT_LE((progress.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
   EXPECT_TRUE(BusyCursor());
-  progress.Show();  // a second show does not stack the cursor
+  // A nested operation's end leaves the window up for the outer one.
+  progress.Show();
+  progress.Hide();
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_TRUE(BusyCursor());
   progress.Hide();
   EXPECT_FALSE(progress.isVisible());
+  EXPECT_FALSE(BusyCursor());
+  progress.Hide();  // one too many changes nothing
   EXPECT_FALSE(BusyCursor());
 }
 
@@ -73,6 +80,7 @@ TEST_F(ProgressWindowTest, RefusesToBeClosedByTheUser) {
 }
 
 TEST_F(ProgressWindowTest, ScopeShowsWhileTheWorkRunsAndHidesWhenItThrows) {
+  ASSERT_TRUE(testing::WaitFired(main.Timer1()));  // the start-up's index build uses the window too
   bool shownDuringWork = false;
   EXPECT_THROW(
       {

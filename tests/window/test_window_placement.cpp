@@ -23,6 +23,7 @@ class WindowPlacementTest : public testing::ApplicationTest {
     return store;
   }
 
+  QTemporaryDir data;
   testing::ScriptedDialogs dialogs;
 };
 
@@ -30,7 +31,7 @@ QTableView& TitleGrid(MainWindow& window) { return *window.findChild<QTableView*
 
 TEST_F(WindowPlacementTest, PositionAndColumnWidthsComeBackAfterAClose) {
   {
-    MainWindow first(dialogs);
+    MainWindow first(dialogs, data.path().toStdString());
     EXPECT_EQ(first.pos(), QPoint(206, 122));
     first.move(311, 177);
     first.resize(900, 600);
@@ -41,7 +42,7 @@ TEST_F(WindowPlacementTest, PositionAndColumnWidthsComeBackAfterAClose) {
   EXPECT_EQ(Store().value("www/Left").toInt(), 311);
   EXPECT_EQ(Store().value("www/Top").toInt(), 177);
 
-  MainWindow second(dialogs);
+  MainWindow second(dialogs, data.path().toStdString());
   EXPECT_EQ(second.pos(), QPoint(311, 177));
   EXPECT_EQ(second.size(), QSize(760, 516)) << "only the position is kept";
   EXPECT_EQ(TitleGrid(second).columnWidth(0), 37);
@@ -53,7 +54,7 @@ TEST_F(WindowPlacementTest, DamagedOrMismatchedEntriesAreIgnored) {
   Store().setValue("www/Top", 10);
   Store().setValue("www/RxDBGrid1", QVariantList{90});
   Store().sync();
-  MainWindow window(dialogs);
+  MainWindow window(dialogs, data.path().toStdString());
   EXPECT_EQ(window.pos(), QPoint(206, 122));
   EXPECT_EQ(TitleGrid(window).columnWidth(0), 37);
 }

@@ -201,7 +201,7 @@ void TSqlShell::ShowSchema(const std::string& name) {
   for (int32_t i = 0; i < fields.Count(); ++i) {
     const TFieldDef& field = fields[i];
     schema += "  " + field.Name + " " + FieldTypeName(field.DataType);
-    if (field.Size > 0) schema += "(" + std::to_string(field.Size) + ")";
+    if (field.Size > 0) schema.append("(").append(std::to_string(field.Size)).append(")");
     if (field.Required) schema += " NOT NULL";
     schema += i + 1 < fields.Count() ? ",\n" : "\n";
   }

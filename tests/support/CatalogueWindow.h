@@ -1,0 +1,52 @@
+// A main window over a data folder of its own for the window tests, with
+// helpers that fill its catalogue from the fixture pages through the
+// window's own folder import and wait for its one-shot timers.
+#pragma once
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "tests/support/QtTestApplication.h"
+#include "window/FolderChooser.h"
+#include "window/MainWindow.h"
+
+namespace zemlato::testing {
+
+// The folder of saved pages the fixture catalogue is imported from.
+inline QString FixturePagesFolder() { return QStringLiteral(ZEMLATO_TEST_DATA "/pages"); }
+
+class CatalogueWindowTest : public ApplicationTest {
+ protected:
+  CatalogueWindowTest() { Start(); }
+
+  // Starts the window over the test's data folder (again, after Close).
+  MainWindow& Start() {
+    window.reset();
+    window = std::make_unique<MainWindow>(dialogs, data.path().toStdString());
+    return *window;
+  }
+
+  // Imports the fixture pages through the folder chooser and builds the
+  // title index as the start-up timer does.
+  void Fill() {
+    WaitFired(window->Timer1());
+    dialogs.answers.push_back(FixturePagesFolder());
+    Control<FolderChooser>("DirectoryEdit2")->Choose();
+    window->Timer1().start();
+    WaitFired(window->Timer1());
+  }
+
+  template <class Widget = QWidget>
+  Widget* Control(const char* name) {
+    auto* widget = window->findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  QTemporaryDir data;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace zemlato::testing

@@ -1,0 +1,362 @@
+// The main window wired to its catalogue: the grids' models, the quick
+// filter behind its timer, the genre labels, the title view and its links,
+// errors shown through the message box, bad input, the new title-dump
+// button, and a screenshot of each tab with a filled catalogue.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <algorithm>
+
+#include "tests/support/CatalogueWindow.h"
+#include "window/GenreLabels.h"
+
+namespace zemlato {
+namespace {
+
+using testing::CatalogueWindowTest;
+using testing::WaitFired;
+
+const char* const kGrids[] = {"RxDBGrid1", "RxDBGrid2", "RxDBGrid4", "RxDBGrid5", "RxDBGrid6", "TntDBGrid1"};
+
+// The texts of a grid's column `column`, top to bottom.
+QStringList Column(const QTableView& grid, int column) {
+  QStringList texts;
+  for (int row = 0; row < grid.model()->rowCount(); ++row)
+    texts << grid.model()->index(row, column).data().toString();
+  return texts;
+}
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// The messages shown, one a line, for failure output.
+std::string Shown(const testing::ScriptedDialogs& dialogs) {
+  QStringList all;
+  for (const QString& message : dialogs.messages) all << message;
+  return all.join('\n').toStdString();
+}
+
+class WindowWiringTest : public CatalogueWindowTest {
+ protected:
+  QTableView* TitleGrid() { return Control<QTableView>("RxDBGrid1"); }
+  QTableView* CatalogueList() { return Control<QTableView>("RxDBGrid4"); }
+
+  // Types `text` into the quick filter and lets its timer run the query.
+  void QuickFilter(const QString& text) {
+    auto* edit = Control<QLineEdit>("Edit3");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  }
+};
+
+TEST_F(WindowWiringTest, StartUpBuildsTheTitleIndexAndEveryGridFollowsItsDataset) {
+  Fill();
+  EXPECT_EQ(Column(*CatalogueList(), 1).size(), 3);
+  EXPECT_GE(TitleGrid()->model()->rowCount(), 3) << "main and alternative titles";
+  EXPECT_EQ(CatalogueList()->model()->headerData(0, Qt::Horizontal).toString(), "#");
+  EXPECT_EQ(CatalogueList()->columnWidth(1), 300) << "designed widths survive the reopened query";
+  EXPECT_TRUE(Control<QLineEdit>("Edit8")->text().startsWith("select * from AnimeTitles"));
+
+  // Every model under the tester while the catalogue changes under it.
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+  for (const char* name : kGrids)
+    testers.push_back(std::make_unique<QAbstractItemModelTester>(
+        Control<QTableView>(name)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+  QuickFilter("gaiden");
+  Click(Control("Button19"));
+  CatalogueList()->selectRow(1);
+  window->TimerSyn().start();
+  WaitFired(window->TimerSyn());
+  Click(Control("Button16"));  // ClearTable
+  Click(Control("Button10"));  // LoadTable (no files: nothing)
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+}
+
+TEST_F(WindowWiringTest, GridsAndDatasetsFollowEachOtherBothWays) {
+  Fill();
+  QTableView* list = CatalogueList();
+  kestrin::TKestrinQuery& query = window->Catalogue().CatalogueList();
+  list->selectRow(2);  // a click moves the dataset
+  EXPECT_EQ(query.RecNo(), 3);
+  const QString title = Column(*list, 1)[2];
+  EXPECT_TRUE(Control<QLineEdit>("TntEdit9")->text().startsWith(title)) << "status line of the row";
+  query.First();  // a dataset move selects the row
+  EXPECT_EQ(list->currentIndex().row(), 0);
+
+  // The personal list's navigator moves its grid.
+  window->Catalogue().AddTitleToMyList(143);
+  window->Catalogue().AddTitleToMyList(2101);
+  auto* myList = Control<QTableView>("RxDBGrid5");
+  ASSERT_EQ(myList->model()->rowCount(), 2);
+  Click(Control("nbLast"));
+  EXPECT_EQ(myList->currentIndex().row(), 1);
+  Click(Control("nbFirst"));
+  EXPECT_EQ(myList->currentIndex().row(), 0);
+  Click(Control("nbDelete"));
+  EXPECT_EQ(myList->model()->rowCount(), 1);
+}
+
+TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
+  Fill();
+  QSignalSpy fired(&window->TimerAllQ(), &QTimer::timeout);
+  auto* edit = Control<QLineEdit>("Edit3");
+  for (QChar key : QString("senki")) {
+    QTest::keyClick(edit, key.toLatin1());
+    EXPECT_TRUE(window->TimerAllQ().isActive());
+    EXPECT_GT(window->TimerAllQ().remainingTime(), 200) << "each key starts the 300 ms over";
+  }
+  EXPECT_EQ(fired.count(), 0);
+  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  QTest::qWait(20);
+  EXPECT_EQ(fired.count(), 1);
+  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(),
+            "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%SENKI%\" order by AID;");
+  const QStringList aids = Column(*TitleGrid(), 0);
+  ASSERT_FALSE(aids.isEmpty());
+  EXPECT_EQ(aids.count("143"), aids.size()) << "only the names of Seikai no Senki";
+  for (const QString& title : Column(*TitleGrid(), 1)) EXPECT_TRUE(title.contains("Senki")) << title.toStdString();
+
+  // A title of the grid takes the catalogue list to its row.
+  TitleGrid()->selectRow(0);
+  EXPECT_EQ(window->Catalogue().CatalogueListAid(), 143);
+
+  // A click on the Title column's title lists every title by title.
+  QHeaderView* header = TitleGrid()->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select * from AnimeTitlesTemp order by Title;");
+  const QStringList titles = Column(*TitleGrid(), 1);
+  EXPECT_GT(titles.size(), aids.size());
+  EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles.join('|').toStdString();
+}
+
+TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
+  Fill();
+  auto* labels = &window->Genres();
+  const QStringList all = Column(*CatalogueList(), 0);
+  QWidget* label = labels->findChild<QWidget*>("lll1");
+  const GenreLabelState expected[] = {GenreLabelState::Include, GenreLabelState::Exclude,
+                                      GenreLabelState::Ignore};
+  QStringList included, excluded;
+  for (GenreLabelState state : expected) {
+    Click(label);
+    EXPECT_EQ(labels->State(1), state);
+    if (state == GenreLabelState::Include) included = Column(*CatalogueList(), 0);
+    if (state == GenreLabelState::Exclude) excluded = Column(*CatalogueList(), 0);
+  }
+  // Titles with the genre, then titles that have genres but not this one.
+  EXPECT_FALSE(included.isEmpty());
+  EXPECT_LT(included.size(), all.size());
+  for (const QString& aid : excluded) EXPECT_FALSE(included.contains(aid)) << aid.toStdString();
+  EXPECT_EQ(Column(*CatalogueList(), 0), all);
+}
+
+TEST_F(WindowWiringTest, DoubleClickShowsTheTitleWithEveryTextAndItsLinks) {
+  Fill();
+  QuickFilter("senki");
+  QTableView* grid = TitleGrid();
+  ASSERT_GE(grid->model()->rowCount(), 1);
+  const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+
+  EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet5");
+  EXPECT_EQ(Control<QSpinBox>("vAID")->value(), 143);
+  EXPECT_EQ(Control<QSpinBox>("RxSpinEdit2")->value(), 143);
+  EXPECT_EQ(Control<QLabel>("TntLabel1")->text(), "Seikai no Senki");
+  EXPECT_EQ(Control<QLabel>("TntLabel2")->text(), "星界の戦旗");
+  EXPECT_EQ(Control<QLabel>("TntLabel6")->text(), "13");
+  EXPECT_EQ(Control<QLabel>("TntLabel7")->text(), "2000");
+  EXPECT_TRUE(Control<QLabel>("Label15")->text().startsWith("AniDB оценка: "));
+  EXPECT_TRUE(Control<QLineEdit>("TntEdit7")->text().startsWith("http://"));
+  EXPECT_NE(Control<QPlainTextEdit>("TntMemo2")->toPlainText(), "---");
+  EXPECT_TRUE(Control<QPushButton>("Button21")->isEnabled());
+
+  Click(Control("Button14"));
+  Click(Control("Button15"));
+  Click(Control("Button17"));
+  ASSERT_EQ(dialogs.addresses.size(), 3u);
+  EXPECT_TRUE(dialogs.addresses[0].endsWith("show=anime&aid=143"));
+  EXPECT_TRUE(dialogs.addresses[1].endsWith("/anidb-143.html"));
+  EXPECT_EQ(dialogs.addresses[2], Control<QLineEdit>("TntEdit7")->text());
+
+  // Added to the personal list: the button goes grey, the row turns pink.
+  Click(Control("Button21"));
+  EXPECT_FALSE(Control<QPushButton>("Button21")->isEnabled());
+  EXPECT_EQ(Control<QTableView>("RxDBGrid5")->model()->rowCount(), 1);
+  const QVariant background = grid->model()->index(0, 0).data(Qt::BackgroundRole);
+  EXPECT_TRUE(background.isValid());
+}
+
+TEST_F(WindowWiringTest, FailingSqlIsShownAndTheWindowGoesOn) {
+  Fill();
+  QuickFilter("gaiden");
+  const QStringList before = Column(*TitleGrid(), 1);
+  auto* sql = Control<QLineEdit>("Edit4");
+  sql->setText("select * from NoSuchTable;");
+  Click(Control("Button4"));
+  ASSERT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
+  EXPECT_TRUE(dialogs.messages[0].contains("Native error")) << dialogs.messages[0].toStdString();
+  EXPECT_EQ(sql->text(), "select * from NoSuchTable;") << "the user's text stays";
+
+  // A double quote in the quick filter is searched as text.
+  QuickFilter("a\"b");
+  EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
+  EXPECT_TRUE(sql->text().contains("%A\"\"B%")) << sql->text().toStdString();
+  QuickFilter("gaiden");
+  EXPECT_EQ(Column(*TitleGrid(), 1), before);
+
+  // The temporary grid's SQL fails the same way.
+  Control<QLineEdit>("Edit8")->setText("select from;");
+  Click(Control("Button29"));
+  EXPECT_EQ(dialogs.messages.size(), 2u) << Shown(dialogs);
+}
+
+TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
+  Fill();
+  // A megabyte pasted into the quick filter and the manual SQL.
+  QApplication::clipboard()->setText(QString(1 << 20, QChar('x')));
+  auto* filter = Control<QLineEdit>("Edit3");
+  filter->paste();
+  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  EXPECT_EQ(TitleGrid()->model()->rowCount(), 0);
+  Control<QLineEdit>("Edit4")->paste();
+  Click(Control("Button4"));
+  QuickFilter("senki");
+  EXPECT_GE(TitleGrid()->model()->rowCount(), 1);
+
+  // A folder of junk pages: nothing stored, the report says why.
+  QTemporaryDir junk;
+  QFile binary(junk.filePath("junk.htm"));
+  ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+  binary.write(QByteArray(4096, '\xff'));
+  binary.close();
+  QDir(junk.path()).mkdir("folder.htm");
+  dialogs.answers.push_back(junk.path());
+  Control<FolderChooser>("DirectoryEdit2")->Choose();
+  const QString report = Control<QTextEdit>("RichEdit2")->toPlainText();
+  EXPECT_TRUE(report.contains("junk.htm")) << report.toStdString();
+  EXPECT_TRUE(report.contains("skipped folder.htm")) << report.toStdString();
+
+  // The same pages again: the duplicate title ends the import with a message,
+  // the catalogue keeps its three titles.
+  dialogs.messages.clear();
+  dialogs.answers.push_back(testing::FixturePagesFolder());
+  Control<FolderChooser>("DirectoryEdit2")->Choose();
+  ASSERT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
+  EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
+
+  // An empty folder says so.
+  QTemporaryDir empty;
+  dialogs.answers.push_back(empty.path());
+  Control<FolderChooser>("DirectoryEdit2")->Choose();
+  EXPECT_EQ(dialogs.messages.back(), "This folder not contain *.htm* files");
+}
+
+TEST_F(WindowWiringTest, WorkbenchShowsAPageAndSelectsUpToTheNextClosingTag) {
+  dialogs.answers = {QString(ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm")};
+  Click(Control("Button1"));
+  auto* page = Control<QTextEdit>("RichEdit1");
+  EXPECT_TRUE(page->toPlainText().contains("Seikai no Senki"));
+  EXPECT_TRUE(Control<QTextEdit>("RichEdit2")->toPlainText().startsWith("Anime #143"));
+  EXPECT_EQ(window->Catalogue().AnimeInfo().RecordCount(), 0) << "a trial run stores nothing";
+
+  // From the caret to just before the closing "</td>".
+  QTextCursor caret = page->textCursor();
+  caret.setPosition(static_cast<int>(page->toPlainText().indexOf("<td")));
+  page->setTextCursor(caret);
+  Click(Control("Button8"));
+  const QString selected = page->textCursor().selectedText();
+  EXPECT_TRUE(selected.startsWith("<td")) << selected.toStdString();
+  EXPECT_FALSE(selected.contains("</td>")) << selected.toStdString();
+  EXPECT_TRUE(page->toPlainText().mid(page->textCursor().selectionEnd()).startsWith("</td>"));
+}
+
+TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
+  WaitFired(window->Timer1());
+  window->Catalogue().DownloadableAids() = {143};
+  Control<QLineEdit>("Edit6")->setText("127.0.0.1");
+  Control<QLineEdit>("Edit7")->setText("1");
+  Click(Control("Button18"));
+  EXPECT_TRUE(Control<QPlainTextEdit>("Memo1")->toPlainText().startsWith("%"))
+      << Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
+  EXPECT_EQ(window->Catalogue().DownloadableAids(), AidList{143}) << "the list stays";
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+
+  Click(Control("Label11"));  // no link yet: nothing opens
+  Control<QLabel>("Label11")->setText("http://www.animenfo.com/anime.php?id=517");
+  Click(Control("Label11"));
+  EXPECT_EQ(dialogs.addresses, std::vector<QString>{"http://www.animenfo.com/anime.php?id=517"});
+}
+
+TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown) {
+  WaitFired(window->Timer1());
+  dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"), QString("/no/such/dump.dat")};
+  Click(Control("ButtonImportTitles"));
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+  EXPECT_TRUE(Control<QTextEdit>("RichEdit2")->toPlainText().startsWith("AniDB titles: added "));
+  EXPECT_GT(CatalogueList()->model()->rowCount(), 3);
+  QuickFilter("naruto");
+  EXPECT_TRUE(Column(*TitleGrid(), 0).contains("239"));
+  Click(Control("ButtonImportTitles"));
+  EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
+}
+
+TEST_F(WindowWiringTest, SaveTableKeepsTheCatalogueForTheNextStart) {
+  Fill();
+  Click(Control("Button9"));
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+  Start();
+  ASSERT_TRUE(WaitFired(window->Timer1()));
+  EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
+}
+
+TEST_F(WindowWiringTest, DamagedTableFileIsToldOnceTheWindowRuns) {
+  window.reset();
+  QFile damaged(data.filePath("anime_info.ctb"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("damaged");
+  damaged.close();
+  Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, 1000));
+  EXPECT_EQ(CatalogueList()->model()->rowCount(), 0);
+}
+
+// Not a check: a picture of each tab with a filled catalogue, for the eye.
+TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogue) {
+  Fill();
+  dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
+  Click(Control("ButtonImportTitles"));
+  window->show();
+  QuickFilter("a");
+  CatalogueList()->selectRow(1);
+  window->Catalogue().AddTitleToMyList(143);
+  Control<QSpinBox>("vAID")->setValue(143);
+  WaitFired(window->TimerSyn());  // the names of the record shown
+  const QDir folder(ZEMLATO_SCREENSHOTS);
+  ASSERT_TRUE(folder.mkpath("."));
+  auto* tabs = Control<QTabWidget>("PageControl1");
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    const QString file = folder.filePath(QString("main-window-%1.png").arg(i + 1));
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace zemlato

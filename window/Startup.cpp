@@ -1,0 +1,32 @@
+// Starting the catalogue window, and showing what stops the start.
+#include "window/Startup.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/DataFolder.h"
+#include "window/Dialogs.h"
+#include "window/MainWindow.h"
+#include "window/WorkbenchReport.h"
+
+namespace zemlato {
+
+int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments) {
+  try {
+    std::vector<std::string> args;
+    for (const QString& arg : arguments) args.push_back(arg.toStdString());
+    const std::filesystem::path folder =
+        ChooseDataFolder(TakeDataOption(args), std::getenv(kDataFolderVariable), ExecutableFolder());
+    MainWindow window(dialogs, folder);
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    dialogs.ShowMessage(nullptr, ErrorText(error));
+  }
+  return 1;
+}
+
+}  // namespace zemlato

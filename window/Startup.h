@@ -1,0 +1,20 @@
+// The desktop program's start: the data folder from the command line or the
+// environment, the main window over it, and the message loop until the
+// window closes.  An error before the loop runs is shown and ends the
+// program.
+#pragma once
+
+#include <QStringList>
+
+namespace zemlato {
+
+class IDialogs;
+
+// Runs the catalogue window with the program's `arguments` (without the
+// program name; "--data DIR" names the data folder, else $ZEMLATO_DATA,
+// else the program's folder) on `dialogs`.  Returns the message loop's exit
+// code, or 1 after showing the error that stopped the start.  A
+// QApplication must exist.
+int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments);
+
+}  // namespace zemlato

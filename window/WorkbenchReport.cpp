@@ -1,0 +1,69 @@
+// Writing the parser's findings and the search's formatted text into the
+// rich-text views of the main window.
+#include "window/WorkbenchReport.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "db/values/KestrinException.h"
+#include "platform/Codepage.h"
+#include "window/Dialogs.h"
+#include "window/Fonts.h"
+
+namespace zemlato {
+
+QString FromCatalogueText(std::string_view text) {
+  return QString::fromStdU16String(platform::Win1251ToWide(text));
+}
+
+std::string ToCatalogueText(const QString& text) { return platform::WideToWin1251(text.toStdU16String()); }
+
+QString ErrorText(const std::exception& error) {
+  if (dynamic_cast<const kestrin::EKestrinException*>(&error)) return FromCatalogueText(error.what());
+  return QString::fromUtf8(error.what());
+}
+
+WorkbenchReport::WorkbenchReport(QTextEdit& pageView, QTextEdit& reportView, IDialogs& dialogs)
+    : pageView_(pageView), reportView_(reportView), dialogs_(dialogs) {}
+
+void WorkbenchReport::BeginPage(std::string_view pageText) {
+  reportView_.clear();
+  pageView_.setPlainText(FromCatalogueText(pageText));
+}
+
+void WorkbenchReport::AddLine(std::u16string_view line, const ReportFont& font) {
+  QTextCursor cursor(reportView_.document());
+  cursor.movePosition(QTextCursor::End);
+  if (!reportView_.document()->isEmpty()) cursor.insertBlock();
+  QTextCharFormat format;
+  format.setFont(font.name == kJapaneseFont.name ? JapaneseFont(font.points) : reportView_.font());
+  format.setFontPointSize(font.points);
+  cursor.insertText(QString::fromStdU16String(std::u16string(line)), format);
+}
+
+void WorkbenchReport::ShowMessage(std::u16string_view message) {
+  dialogs_.ShowMessage(reportView_.window(), QString::fromStdU16String(std::u16string(message)));
+}
+
+void ShowRichText(QTextEdit& view, const RichText& text) {
+  view.clear();
+  QTextCursor cursor(view.document());
+  for (const TextRun& run : text.Runs()) {
+    QTextCharFormat format;
+    switch (run.colour) {
+      case TextColour::kBlack: format.setForeground(Qt::black); break;
+      case TextColour::kBlue: format.setForeground(Qt::blue); break;
+      case TextColour::kRed: format.setForeground(Qt::red); break;
+    }
+    format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+    // Line breaks of the text become paragraphs of the view.
+    const QStringList lines = FromCatalogueText(run.text).remove(u'\r').split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) cursor.insertBlock();
+      cursor.insertText(lines[i], format);
+    }
+  }
+}
+
+}  // namespace zemlato

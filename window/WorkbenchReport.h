@@ -1,0 +1,51 @@
+// The import workbench's side of the page parser: the page text goes into
+// the page view, each finding into the report view in its own font, and
+// messages into a message box; also the rendering of the online search's
+// formatted text into a rich-text view, and the conversions of catalogue
+// text and error messages for the windows.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+#include "app/ParseReport.h"
+#include "app/RichText.h"
+
+class QTextEdit;
+class QWidget;
+
+namespace zemlato {
+
+class IDialogs;
+
+// A Windows-1251 text of the catalogue as Unicode.
+QString FromCatalogueText(std::string_view text);
+// Unicode typed into a field as catalogue text; characters Windows-1251
+// lacks become what the code page conversion makes of them.
+std::string ToCatalogueText(const QString& text);
+// The message of `error` as a message box shows it: the engine's messages
+// are Windows-1251, the others UTF-8.
+QString ErrorText(const std::exception& error);
+
+class WorkbenchReport final : public ParseReport {
+ public:
+  // All three must outlive the report.
+  WorkbenchReport(QTextEdit& pageView, QTextEdit& reportView, IDialogs& dialogs);
+
+  void BeginPage(std::string_view pageText) override;
+  // Japanese lines take the window's Japanese face; the rest the report
+  // view's own font, both at the finding's size.
+  void AddLine(std::u16string_view line, const ReportFont& font) override;
+  void ShowMessage(std::u16string_view message) override;
+
+ private:
+  QTextEdit& pageView_;
+  QTextEdit& reportView_;
+  IDialogs& dialogs_;
+};
+
+// Replaces the content of `view` by `text`, run by run with its colour and
+// weight.
+void ShowRichText(QTextEdit& view, const RichText& text);
+
+}  // namespace zemlato

@@ -215,7 +215,10 @@ void TKestrinLocalCursor::DeleteConstraint(const std::string& name, bool force) 
   TKestrinTableData& table = table_ ? *table_ : FindTable(11484);
   if (!Exclusive) throw EKestrinException(11486, "Error - table '%s' is not opened in exclusive mode", TableName);
   table.DeleteConstraint(*this, name, force, false);
-  if (table_) UpdateTableDefinitions();
+  if (!table_) return;
+  UpdateTableDefinitions();
+  // A primary or unique key takes its index along.
+  if (IndexID >= 0 && !IndexDefs.GetDefByObjectId(IndexID)) SetIndexName("");
 }
 
 void TKestrinLocalCursor::RestructureTable(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,

@@ -1,8 +1,8 @@
 // The engine's dataset: the dataset layer's hooks carried out by a cursor.
 // Its record buffer is the cursor's (null flags and values, then the
 // 6-byte record id and the bookmark flag); a bookmark is the record id.
-// It adds filters (a filter text and a record filter handler), Locate and
-// Lookup.  The table component (one named table) and the query component
+// It adds filters (a filter text and a record filter handler), searches
+// for the records a filter matches, Locate and Lookup.  The table component (one named table) and the query component
 // derive from it and make the cursor.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The table component: its cursor made from the declared definitions, the
-// structural operations through private cursors, index switching, key
-// searches, ranges and the master-detail link.
+// structural operations through private cursors, record copies with
+// progress, index switching, key searches, key buffers and ranges, and the
+// master-detail link.
 #include "db/access/KestrinTable.h"
 
 #include <algorithm>

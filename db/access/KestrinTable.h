@@ -1,9 +1,12 @@
 // The table component: the engine's dataset bound to one named table.  It
 // declares the table (field and index definitions), creates, empties,
-// deletes and renames it, saves it to and loads it from a file or stream,
-// and offers key searches, ranges and master-detail links over indexes.
-// Structural operations need the component closed and work through a
-// short-lived cursor, so they never disturb an open one.
+// deletes and renames it, renames its fields, drops its constraints,
+// restructures, repairs and exports it as SQL, saves it (or every table of
+// its database) to and loads it from a file or stream, copies records in
+// and out with progress reports, and offers key searches, ranges and
+// master-detail links over indexes.  Structural operations need the
+// component closed and work through a short-lived cursor, so they never
+// disturb an open one.
 #pragma once
 
 #include <array>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinErrorBoundary.h"
@@ -62,6 +63,8 @@ void TKestrinDataSet::CheckOutcome() const {
 void TKestrinDataSet::InternalOpen() {
   KestrinBoundary([&] {
     databaseUse_.SetDBFlag(dbfOpened, true);
+    // A dataset of a read-only database is read-only itself.
+    if (databaseUse_.Database() && databaseUse_.Database()->ReadOnly) readOnly_ = true;
     cursor_ = CreateHandle();
     ConvertKestrinFieldDefsToFieldDefs(cursor_->VisibleFieldDefs, cursor_->ConstraintDefs, FieldDefs());
     ApplyFilters();
@@ -226,6 +229,20 @@ void TKestrinDataSet::DeleteVisibleRecords() {
   First();
 }
 
+void TKestrinDataSet::UpdateVisibleRecords(const std::vector<std::string>& fieldNames,
+                                           const std::vector<THostVariant>& values) {
+  CheckActive();
+  CheckBrowseMode();
+  if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
+  KestrinBoundary([&] {
+    std::vector<std::unique_ptr<TKestrinVariant>> engine = EngineValues(values);
+    std::vector<const TKestrinVariant*> pointers;
+    for (const auto& value : engine) pointers.push_back(value.get());
+    cursor_->UpdateVisibleRecords(fieldNames, pointers);
+  });
+  First();
+}
+
 // ---------------------------------------------------------------------------
 // Filters
 
@@ -311,6 +328,63 @@ bool TKestrinDataSet::LocateInTempBuffer(const std::string& keyFields, const std
 bool TKestrinDataSet::Locate(const std::string& keyFields, const std::vector<THostVariant>& values,
                              TLocateOptions options) {
   if (!LocateInTempBuffer(keyFields, values, options & loPartialKey, options & loCaseInsensitive)) return false;
+  MoveToCursorRecord();
+  return true;
+}
+
+bool TKestrinDataSet::FindRecord(bool restart, bool goForward) {
+  CheckActive();
+  CheckBrowseMode();
+  TKestrinCursorPosition position = cursor_->Position();
+  const TKestrinGetRecordMode mode = goForward ? grmNext : grmPrior;
+  const bool wasFiltered = filtered_;
+  // Puts the dataset's own filter setting back in force.
+  auto restoreFilter = [&] {
+    filtered_ = wasFiltered;
+    ApplyFilters();
+  };
+  bool found = false;
+  try {
+    found = KestrinBoundary([&] {
+      if (!restart) {
+        CursorPosChanged();
+        UpdateCursorPos();
+      }
+      filtered_ = true;
+      ApplyFilters();
+      TKestrinLocalCursor& cursor = CursorOn(TempBuffer());
+      if (restart) {
+        if (goForward)
+          cursor.InternalFirst();
+        else
+          cursor.InternalLast();
+        return cursor.GetRecordBuffer(mode) == grrOK;
+      }
+      // Stepping is only possible from a record that matches; from one that
+      // does not, the records the dataset shows are walked until one that
+      // is among the matching ones.
+      cursor.GetRecordCount();
+      if (wasFiltered || cursor.RecordBitmap.IndexOf(cursor.RecordID) >= 0)
+        return cursor.GetRecordBuffer(mode) == grrOK;
+      TKestrinRecordBitmap matching = cursor.RecordBitmap;
+      restoreFilter();
+      while (cursor.GetRecordBuffer(mode) == grrOK)
+        if (matching.IndexOf(cursor.RecordID) >= 0) return true;
+      return false;
+    });
+  } catch (...) {
+    restoreFilter();
+    CursorPosChanged();
+    cursor_->SetPosition(position);
+    throw;
+  }
+  KestrinBoundary(restoreFilter);
+  // The cursor moved under the dataset's feet.
+  CursorPosChanged();
+  if (!found) {
+    cursor_->SetPosition(position);
+    return false;
+  }
   MoveToCursorRecord();
   return true;
 }

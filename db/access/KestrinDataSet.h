@@ -1,8 +1,8 @@
 // The engine's dataset: the dataset layer's hooks carried out by a cursor.
 // Its record buffer is the cursor's (null flags and values, then the
 // 6-byte record id and the bookmark flag); a bookmark is the record id.
-// It adds filters (a filter text and a record filter handler), Locate and
-// Lookup.  The table component (one named table) and the query component
+// It adds filters (a filter text and a record filter handler), searches
+// for the records a filter matches, Locate and Lookup.  The table component (one named table) and the query component
 // derive from it and make the cursor.
 #pragma once
 
@@ -67,6 +67,15 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // separated) equal `values`: true, or false and no move.  Needs an open
   // dataset; a pending edit is posted first.
   bool Locate(const std::string& keyFields, const std::vector<THostVariant>& values, TLocateOptions options);
+  // Moves to the next (`goForward`) or prior record that passes the
+  // filter, counting from the first or last record when `restart`, else
+  // from the current one: true, or false and no move.  The filter applies
+  // for the search even while Filtered is off.
+  bool FindRecord(bool restart, bool goForward);
+  bool FindFirst() { return FindRecord(true, true); }
+  bool FindLast() { return FindRecord(true, false); }
+  bool FindNext() { return FindRecord(false, true); }
+  bool FindPrior() { return FindRecord(false, false); }
   // The values of `resultFields` in the first record Locate would find,
   // without moving; an empty list when there is none.
   std::vector<THostVariant> Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,
@@ -75,6 +84,9 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // Deletes every record the dataset shows (under its filters and range)
   // and goes to the first record left.
   void DeleteVisibleRecords();
+  // Sets the fields named in `fieldNames` to `values` in every record the
+  // dataset shows and goes to the first record.
+  void UpdateVisibleRecords(const std::vector<std::string>& fieldNames, const std::vector<THostVariant>& values);
 
   // The open cursor (null when closed).
   TKestrinLocalCursor* Cursor() const { return cursor_.get(); }

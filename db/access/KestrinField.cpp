@@ -1,6 +1,9 @@
 // Field values through the owning dataset, converted by the engine variant.
 #include "db/access/KestrinField.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "db/access/KestrinDataSetBase.h"
 
 namespace kestrin {
@@ -20,6 +23,15 @@ void WriteAs(TKestrinField& field, Set set) {
   TKestrinVariant value;
   set(value);
   field.SetValue(value);
+}
+
+// Stores `value`, of storage type `type`, through a variant that only
+// refers to it for the call: no buffer is allocated and freed per value.
+template <typename T>
+void WriteReferenced(TKestrinField& field, const T& value, TKestrinBaseFieldType type) {
+  TKestrinVariant variant;
+  variant.SetData(&value, sizeof value, type, false);
+  field.SetValue(variant);
 }
 
 }  // namespace
@@ -67,17 +79,20 @@ THostVariant TKestrinField::AsVariant() const {
 }
 
 void TKestrinField::SetAsString(const std::string& value) {
-  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsString(value); });
+  // Text ends at its first zero, as a variant's text does; the variant
+  // refers to the string's own characters.
+  const size_t length = strnlen(value.c_str(), value.size());
+  if (length == 0 || length >= static_cast<size_t>(INT32_MAX)) {
+    WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsString(value); });
+    return;
+  }
+  TKestrinVariant variant;
+  variant.SetData(value.c_str(), static_cast<int32_t>(length + 1), bftVarchar, false);
+  SetValue(variant);
 }
-void TKestrinField::SetAsInteger(int32_t value) {
-  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsSignedInt32(value); });
-}
-void TKestrinField::SetAsLargeInt(int64_t value) {
-  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsSignedInt64(value); });
-}
-void TKestrinField::SetAsFloat(double value) {
-  WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsDouble(value); });
-}
+void TKestrinField::SetAsInteger(int32_t value) { WriteReferenced(*this, value, bftSignedInt32); }
+void TKestrinField::SetAsLargeInt(int64_t value) { WriteReferenced(*this, value, bftSignedInt64); }
+void TKestrinField::SetAsFloat(double value) { WriteReferenced(*this, value, bftDouble); }
 void TKestrinField::SetAsDateTime(double value) {
   WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsTDateTime(value); });
 }

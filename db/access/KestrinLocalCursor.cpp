@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "db/access/KestrinEngineSession.h"
+#include "db/access/KestrinTableSQLExport.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinTempEngine.h"
@@ -201,6 +202,67 @@ void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
   TableName = table->TableName();
 }
 
+void TKestrinLocalCursor::RenameField(const std::string& oldName, const std::string& newName) {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  FindTable(10074).RenameField(*this, oldName, newName);
+}
+
+void TKestrinLocalCursor::DeleteConstraint(const std::string& name, bool force) {
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  TKestrinTableData& table = table_ ? *table_ : FindTable(11484);
+  if (!Exclusive) throw EKestrinException(11486, "Error - table '%s' is not opened in exclusive mode", TableName);
+  table.DeleteConstraint(*this, name, force, false);
+  if (!table_) return;
+  UpdateTableDefinitions();
+  // A primary or unique key takes its index along.
+  if (IndexID >= 0 && !IndexDefs.GetDefByObjectId(IndexID)) SetIndexName("");
+}
+
+void TKestrinLocalCursor::RestructureTable(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                                           const TKestrinConstraintDefs& constraintDefs) {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  TKestrinTableData& table = FindTable(10075);
+  // Definitions made from a declaration carry no object ids; a field keeps
+  // its values when its name stays.
+  TKestrinFieldDefs fields;
+  fields.Assign(fieldDefs);
+  for (int32_t i = 0; i < fields.GetCount(); ++i) {
+    TKestrinFieldDef& field = *fields.GetFieldDef(i);
+    if (field.ObjectID >= 0) continue;
+    if (const TKestrinMetaObjectDef* old = table.FieldDefs().GetDefByName(field.Name)) field.ObjectID = old->ObjectID;
+  }
+  table.RestructureTable(*this, fields, indexDefs, constraintDefs);
+}
+
+void TKestrinLocalCursor::RepairTable() {
+  CloseTable();
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  TKestrinTableData& table = FindTable(10076);
+  // The table's own definitions keep every object id, so the rebuild
+  // copies each record whole into a fresh record store and fresh indexes.
+  TKestrinFieldDefs fields;
+  TKestrinIndexDefs indexes;
+  TKestrinConstraintDefs constraints;
+  fields.Assign(table.FieldDefs());
+  indexes.Assign(table.IndexDefs());
+  constraints.Assign(table.ConstraintDefs());
+  table.RestructureTable(*this, fields, indexes, constraints);
+}
+
+std::string TKestrinLocalCursor::ExportTableToSQL() {
+  TKestrinDatabaseData& database = DatabaseData();
+  std::lock_guard guard(database.Lock());
+  TKestrinTableData& table = table_ ? *table_ : FindTable(10077);
+  std::lock_guard tableGuard(table.Lock());
+  return TableDefinitionToSQL(table.TableName(), table.FieldDefs(), table.IndexDefs(), table.ConstraintDefs());
+}
+
 void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {
   CheckOpen();
   if (IndexDefs.IsIndexExists(indexDef.Name))
@@ -381,6 +443,13 @@ void TKestrinLocalCursor::DeleteVisibleRecords() {
   CheckOpen();
   if (Temporary) throw EKestrinException(10029, "Cannot delete record in temporary mode");
   table_->DeleteVisibleRecords(*this);
+  InternalFirst();
+}
+
+void TKestrinLocalCursor::UpdateVisibleRecords(const std::vector<std::string>& fieldNames,
+                                               const std::vector<const TKestrinVariant*>& values) {
+  CheckOpen();
+  table_->UpdateVisibleRecords(*this, fieldNames, values, false);
   InternalFirst();
 }
 

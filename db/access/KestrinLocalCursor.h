@@ -58,6 +58,27 @@ class TKestrinLocalCursor : public TKestrinCursor {
   void SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,
                          int32_t blockSize);
   void LoadTableFromStream(TKestrinStream& stream);
+  // Renames a field of the table (10074 "Table not found, table name =
+  // %s"; the table data's refusals otherwise).
+  void RenameField(const std::string& oldName, const std::string& newName);
+  // Removes the constraint `name`: 11484 "Table not found, table name =
+  // %s", 11486 "Error - table '%s' is not opened in exclusive mode"
+  // unless Exclusive.  `force` drops a referenced primary key with the
+  // foreign keys that reference it.
+  void DeleteConstraint(const std::string& name, bool force);
+  // Rebuilds the table with new definitions and keeps its records.  A new
+  // field without an object id that is named like a field of the table
+  // takes that field's values (10075 when the table is missing).
+  void RestructureTable(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
+                        const TKestrinConstraintDefs& constraintDefs);
+  // Copies every record of the table into a fresh record store and fresh
+  // indexes of the same structure (10076 when the table is missing).
+  void RepairTable();
+  // The table's definition as SQL statements, each ending in ";" and a
+  // line break: CREATE TABLE with its columns, NOT NULL and primary key,
+  // then CREATE [UNIQUE] INDEX for every other index (10077 when the
+  // table is missing).
+  std::string ExportTableToSQL();
 
   // Indexes of the open table: 20022 "Cannot create index '%s'. Index
   // already exists", 20021 "Cannot delete index '%s'. Index not found".
@@ -95,6 +116,10 @@ class TKestrinLocalCursor : public TKestrinCursor {
 
   // Deletes every record visible under the current restrictions.
   void DeleteVisibleRecords();
+  // Sets the named fields of every visible record to `values` (null
+  // pointers make the fields null); the cursor then stands at the start.
+  void UpdateVisibleRecords(const std::vector<std::string>& fieldNames,
+                            const std::vector<const TKestrinVariant*>& values);
 
   // Restrictions.  Each makes the table data recompute the visible
   // records on the next read.

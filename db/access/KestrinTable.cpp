@@ -1,12 +1,14 @@
 // The table component: its cursor made from the declared definitions, the
-// structural operations through private cursors, index switching, key
-// searches, ranges and the master-detail link.
+// structural operations through private cursors, record copies with
+// progress, index switching, key searches, key buffers and ranges, and the
+// master-detail link.
 #include "db/access/KestrinTable.h"
 
 #include <algorithm>
 #include <mutex>
 #include <random>
 
+#include "db/access/KestrinBatchMove.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDefConversions.h"
@@ -44,20 +46,24 @@ void TKestrinTable::SetTemporary(bool temporary) {
   if (temporary) SetDatabaseName("TEMP");
 }
 
+template <typename F>
+auto TKestrinTable::WithDatabase(F&& operation, bool writing) {
+  return KestrinBoundary([&] {
+    databaseUse_.SetDBFlag(dbfTable, true);
+    // Lets the database go however the operation ends.
+    struct TRelease {
+      TKestrinDatabaseUse& use;
+      ~TRelease() { use.SetDBFlag(dbfTable, false); }
+    } release{databaseUse_};
+    TKestrinDatabase& database = *databaseUse_.Database();
+    if (writing && database.ReadOnly) throw EKestrinDatabaseError("Error - database is in read only mode");
+    return operation(database);
+  });
+}
+
 bool TKestrinTable::Exists() {
   if (Active()) return true;
-  bool exists = false;
-  KestrinBoundary([&] {
-    databaseUse_.SetDBFlag(dbfTable, true);
-    try {
-      exists = databaseUse_.Database()->Handle()->TableExists(tableName_);
-    } catch (...) {
-      databaseUse_.SetDBFlag(dbfTable, false);
-      throw;
-    }
-    databaseUse_.SetDBFlag(dbfTable, false);
-  });
-  return exists;
+  return WithDatabase([&](TKestrinDatabase& database) { return database.Handle()->TableExists(tableName_); });
 }
 
 // ---------------------------------------------------------------------------
@@ -183,6 +189,105 @@ void TKestrinTable::LoadTableFromFile(const std::string& fileName) {
   });
 }
 
+void TKestrinTable::SaveAllTablesToStream(TKestrinStream& stream, TCompressionAlgorithm algorithm, uint8_t level,
+                                          int32_t blockSize) {
+  CheckInactive();
+  WithDatabase([&](TKestrinDatabase& database) {
+    database.SaveAllTablesToStream(stream, ConvertCompressionAlgorithmToKestrinCompressionAlgorithm(algorithm), level,
+                                   blockSize);
+  });
+}
+
+void TKestrinTable::LoadAllTablesFromStream(TKestrinStream& stream) {
+  CheckInactive();
+  WithDatabase([&](TKestrinDatabase& database) { database.LoadAllTablesFromStream(stream); }, true);
+}
+
+void TKestrinTable::SaveAllTablesToFile(const std::string& fileName, TCompressionAlgorithm algorithm, uint8_t level,
+                                        int32_t blockSize) {
+  KestrinBoundary([&] {
+    ReplaceFileWith(fileName,
+                    [&](TKestrinStream& stream) { SaveAllTablesToStream(stream, algorithm, level, blockSize); });
+  });
+}
+
+void TKestrinTable::LoadAllTablesFromFile(const std::string& fileName) {
+  KestrinBoundary([&] {
+    TKestrinFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadAllTablesFromStream(stream);
+  });
+}
+
+std::string TKestrinTable::CopyWithProgress(TKestrinDataSet& from, TKestrinDataSet& to,
+                                            TKestrinTableOperation operation) {
+  const bool wasActive = Active();
+  if (!wasActive) Open();
+  std::string log;
+  try {
+    TKestrinCopyProgress progress;
+    if (OnProgress) progress = [&](int32_t percent, bool& abort) { OnProgress(*this, percent, operation, abort); };
+    log = CopyDatasets(from, to, progress);
+  } catch (...) {
+    if (!wasActive) Close();
+    throw;
+  }
+  if (!wasActive) Close();
+  return log;
+}
+
+std::string TKestrinTable::ImportTable(TKestrinDataSet& source) { return CopyWithProgress(source, *this, tbopImport); }
+
+std::string TKestrinTable::ExportTable(TKestrinDataSet& destination) {
+  return CopyWithProgress(*this, destination, tbopExport);
+}
+
+int64_t TKestrinTable::BatchMove(TKestrinDataSet& source, TKestrinBatchMode mode) {
+  static constexpr TKestrinTableOperation kOperations[] = {tbopBatchAppend, tbopBatchUpdate, tbopBatchAppendUpdate,
+                                                           tbopBatchCopy, tbopBatchDelete};
+  TKestrinBatchMove move;
+  move.Source = &source;
+  move.Destination = this;
+  move.Mode = mode;
+  if (OnProgress)
+    move.OnProgress = [&](double progress, bool& abort) { OnProgress(*this, progress, kOperations[mode], abort); };
+  move.Execute();
+  return move.MovedCount();
+}
+
+void TKestrinTable::RenameField(const std::string& oldName, const std::string& newName) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) { cursor.RenameField(oldName, newName); });
+  if (TFieldDef* declared = FieldDefs().Find(oldName)) declared->Name = newName;
+}
+
+void TKestrinTable::DeleteConstraint(const std::string& name, bool force) {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) { cursor.DeleteConstraint(name, force); });
+}
+
+void TKestrinTable::RestructureTable() {
+  WithStructureCursor([&](TKestrinLocalCursor& cursor) {
+    TEngineDefs defs;
+    BuildEngineDefs(defs);
+    cursor.RestructureTable(defs.Fields, defs.Indexes, defs.Constraints);
+  });
+}
+
+void TKestrinTable::RepairTable() {
+  WithStructureCursor([](TKestrinLocalCursor& cursor) { cursor.RepairTable(); });
+}
+
+std::string TKestrinTable::ExportTableToSQL() {
+  if (Active()) return KestrinBoundary([&] { return cursor_->ExportTableToSQL(); });
+  return WithDatabase([&](TKestrinDatabase&) { return MakeCursor()->ExportTableToSQL(); });
+}
+
+std::vector<std::string> TKestrinTable::GetTableNames() {
+  return WithDatabase([](TKestrinDatabase& database) {
+    std::vector<std::string> names;
+    if (database.Handle()) database.Handle()->GetTablesList(names);
+    return names;
+  });
+}
+
 template <typename F>
 void TKestrinTable::WithIndexCursor(F&& operation) {
   if (Active()) {
@@ -239,6 +344,7 @@ void TKestrinTable::SwitchToIndex(TKestrinLocalCursor& cursor) {
     name = index->Name;
   }
   cursor.ResetRange();
+  ClearRangeKeys();
   cursor.SetIndexName(name);
 }
 
@@ -264,7 +370,8 @@ void TKestrinTable::SetIndexFieldNames(const std::string& fields) { ChangeIndex(
 
 std::vector<int32_t> TKestrinTable::IndexFieldNumbers() const {
   if (!cursor_ || cursor_->IndexID < 0) throw EKestrinDatabaseError("No index currently active");
-  const TKestrinIndexDef* index = static_cast<const TKestrinIndexDef*>(cursor_->IndexDefs.GetDefByObjectId(cursor_->IndexID));
+  const TKestrinIndexDef* index =
+      static_cast<const TKestrinIndexDef*>(cursor_->IndexDefs.GetDefByObjectId(cursor_->IndexID));
   if (!index) throw EKestrinDatabaseError("No index currently active");
   std::vector<int32_t> numbers;
   for (int32_t i = 0; i < index->GetColumnCount(); ++i)
@@ -305,20 +412,36 @@ bool TKestrinTable::SeekKey(const std::vector<THostVariant>& values, TKestrinSea
   return SeekKeyBuffer(std::move(key), static_cast<int32_t>(values.size()), condition);
 }
 
-void TKestrinTable::EnterSetKey(bool clear) {
+void TKestrinTable::EnterSetKey(TKeyKind kind, bool clear) {
   CheckActive();
+  // Moving from one key buffer to another keeps what was set in the first.
+  if (State() == dsSetKey) SetState(dsBrowse);
   CheckBrowseMode();
   IndexFieldNumbers();  // "No index currently active" without one
-  if (clear || lookupKey_.size() != static_cast<size_t>(cursor_->RecordBufferSize())) {
-    lookupKey_.assign(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
-    cursor_->InternalInitKeyBuffer(lookupKey_.data());
+  TKeyBuffer& key = keys_[kind];
+  if (clear || key.Data.size() != static_cast<size_t>(cursor_->RecordBufferSize())) {
+    key.Data.assign(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
+    cursor_->InternalInitKeyBuffer(key.Data.data());
+    key.Exclusive = false;
+    key.FieldCount = 0;
+    key.FieldsSet = 0;
+    key.Modified = true;
   }
+  keyKind_ = kind;
   SetState(dsSetKey);
 }
 
-void TKestrinTable::SetKey() { EnterSetKey(true); }
+void TKestrinTable::SetKey() { EnterSetKey(kkLookup, true); }
 
-void TKestrinTable::EditKey() { EnterSetKey(false); }
+void TKestrinTable::EditKey() { EnterSetKey(kkLookup, false); }
+
+void TKestrinTable::SetRangeStart() { EnterSetKey(kkRangeStart, true); }
+
+void TKestrinTable::SetRangeEnd() { EnterSetKey(kkRangeEnd, true); }
+
+void TKestrinTable::EditRangeStart() { EnterSetKey(kkRangeStart, false); }
+
+void TKestrinTable::EditRangeEnd() { EnterSetKey(kkRangeEnd, false); }
 
 void TKestrinTable::LeaveSetKey() {
   CheckActive();
@@ -328,26 +451,33 @@ void TKestrinTable::LeaveSetKey() {
 
 bool TKestrinTable::GotoKey() {
   LeaveSetKey();
-  return SeekKeyBuffer(lookupKey_, KeyFieldCount, scEqual);
+  const TKeyBuffer& key = keys_[kkLookup];
+  return SeekKeyBuffer(key.Data, key.FieldCount, scEqual);
 }
 
 void TKestrinTable::GotoNearest() {
   LeaveSetKey();
-  if (!SeekKeyBuffer(lookupKey_, KeyFieldCount, KeyExclusive ? scGreater : scGreaterEqual)) Last();
+  const TKeyBuffer& key = keys_[kkLookup];
+  if (!SeekKeyBuffer(key.Data, key.FieldCount, key.Exclusive ? scGreater : scGreaterEqual)) Last();
 }
 
 uint8_t* TKestrinTable::GetActiveRecordBuffer() {
-  return State() == dsSetKey ? lookupKey_.data() : TKestrinDataSet::GetActiveRecordBuffer();
+  return State() == dsSetKey ? keys_[keyKind_].Data.data() : TKestrinDataSet::GetActiveRecordBuffer();
 }
 
 void TKestrinTable::SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) {
-  if (State() == dsSetKey) {
-    std::vector<int32_t> numbers = IndexFieldNumbers();
-    int32_t tableNo = KestrinBoundary([&] { return cursor_->TableFieldNo(field.FieldNo() - 1); });
-    if (std::find(numbers.begin(), numbers.end(), tableNo) == numbers.end())
-      throw EKestrinException(20019, "Field %s is not in the current index", field.FieldName());
+  if (State() != dsSetKey) {
+    TKestrinDataSet::SetFieldData(field, buffer, value);
+    return;
   }
+  std::vector<int32_t> numbers = IndexFieldNumbers();
+  int32_t tableNo = KestrinBoundary([&] { return cursor_->TableFieldNo(field.FieldNo() - 1); });
+  auto at = std::find(numbers.begin(), numbers.end(), tableNo);
+  if (at == numbers.end()) throw EKestrinException(20019, "Field %s is not in the current index", field.FieldName());
   TKestrinDataSet::SetFieldData(field, buffer, value);
+  TKeyBuffer& key = keys_[keyKind_];
+  key.Modified = true;
+  key.FieldsSet = std::max(key.FieldsSet, static_cast<int32_t>(at - numbers.begin()) + 1);
 }
 
 bool TKestrinTable::FindKey(const std::vector<THostVariant>& values) { return SeekKey(values, scEqual); }
@@ -356,24 +486,54 @@ void TKestrinTable::FindNearest(const std::vector<THostVariant>& values) {
   if (!SeekKey(values, scGreaterEqual)) Last();
 }
 
-void TKestrinTable::SetRange(const std::vector<THostVariant>& startValues,
-                             const std::vector<THostVariant>& endValues) {
+void TKestrinTable::FillKey(TKeyKind kind, const std::vector<THostVariant>& values) {
+  TKeyBuffer& key = keys_[kind];
+  key.Data = MakeKey(values);
+  key.Exclusive = false;
+  key.FieldCount = 0;
+  key.FieldsSet = static_cast<int32_t>(values.size());
+  key.Modified = true;
+}
+
+void TKestrinTable::SetRange(const std::vector<THostVariant>& startValues, const std::vector<THostVariant>& endValues) {
   CheckActive();
   CheckBrowseMode();
   KestrinBoundary([&] {
-    std::vector<uint8_t> start = MakeKey(startValues);
-    std::vector<uint8_t> end = MakeKey(endValues);
-    cursor_->ApplyRange(startValues.empty() ? nullptr : start.data(), endValues.empty() ? nullptr : end.data(),
-                        false, false, static_cast<int32_t>(startValues.size()),
-                        static_cast<int32_t>(endValues.size()));
+    FillKey(kkRangeStart, startValues);
+    FillKey(kkRangeEnd, endValues);
   });
+  ApplyRange();
+}
+
+void TKestrinTable::ApplyRange() {
+  CheckActive();
+  if (State() == dsSetKey) SetState(dsBrowse);
+  CheckBrowseMode();
+  TKeyBuffer& start = keys_[kkRangeStart];
+  TKeyBuffer& end = keys_[kkRangeEnd];
+  if (start.Modified || end.Modified) {
+    // An end with no field set leaves its side of the range open.
+    auto count = [](const TKeyBuffer& key) { return key.FieldCount > 0 ? key.FieldCount : key.FieldsSet; };
+    const int32_t startCount = count(start), endCount = count(end);
+    KestrinBoundary([&] {
+      cursor_->ApplyRange(startCount > 0 ? start.Data.data() : nullptr, endCount > 0 ? end.Data.data() : nullptr,
+                          start.Exclusive, end.Exclusive, startCount, endCount);
+    });
+    start.Modified = end.Modified = false;
+  }
   First();
+}
+
+void TKestrinTable::ClearRangeKeys() {
+  keys_[kkRangeStart] = {};
+  keys_[kkRangeEnd] = {};
 }
 
 void TKestrinTable::CancelRange() {
   CheckActive();
   CheckBrowseMode();
   cursor_->ResetRange();
+  ClearRangeKeys();
   First();
 }
 

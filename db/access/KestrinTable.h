@@ -1,12 +1,17 @@
 // The table component: the engine's dataset bound to one named table.  It
 // declares the table (field and index definitions), creates, empties,
-// deletes and renames it, saves it to and loads it from a file or stream,
-// and offers key searches, ranges and master-detail links over indexes.
-// Structural operations need the component closed and work through a
-// short-lived cursor, so they never disturb an open one.
+// deletes and renames it, renames its fields, drops its constraints,
+// restructures, repairs and exports it as SQL, saves it (or every table of
+// its database) to and loads it from a file or stream, copies records in
+// and out with progress reports, and offers key searches, ranges and
+// master-detail links over indexes.  Structural operations need the
+// component closed and work through a short-lived cursor, so they never
+// disturb an open one.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,27 @@
 namespace kestrin {
 
 class TKestrinStream;
+class TKestrinTable;
+enum TKestrinBatchMode : uint8_t;
+
+// What a table's progress report is about.
+enum TKestrinTableOperation : uint8_t {
+  tbopImport,
+  tbopExport,
+  tbopCopy,
+  tbopRestructure,
+  tbopRepair,
+  tbopBatchAppend,
+  tbopBatchUpdate,
+  tbopBatchAppendUpdate,
+  tbopBatchCopy,
+  tbopBatchDelete,
+};
+
+// Asked with the share done (a percentage for imports and exports, 0..1
+// for batch moves); setting `abort` stops the operation.
+using TKestrinTableProgress =
+    std::function<void(TKestrinTable& sender, double progress, TKestrinTableOperation operation, bool& abort)>;
 
 class TKestrinTable : public TKestrinDataSet {
  public:
@@ -61,6 +87,46 @@ class TKestrinTable : public TKestrinDataSet {
   void SaveTableToStream(TKestrinStream& stream, TCompressionAlgorithm algorithm = caZLIB, uint8_t level = 9,
                          int32_t blockSize = 0);
   void LoadTableFromStream(TKestrinStream& stream);
+  // Every table of this table's database in the all-tables stream form
+  // (closed component); loading replaces the tables of the names stored
+  // and needs a writable database.  A file is replaced only by a complete
+  // one.
+  void SaveAllTablesToStream(TKestrinStream& stream, TCompressionAlgorithm algorithm = caZLIB, uint8_t level = 9,
+                             int32_t blockSize = 0);
+  void LoadAllTablesFromStream(TKestrinStream& stream);
+  void SaveAllTablesToFile(const std::string& fileName, TCompressionAlgorithm algorithm = caZLIB, uint8_t level = 9,
+                           int32_t blockSize = 0);
+  void LoadAllTablesFromFile(const std::string& fileName);
+  // Record copies with progress through OnProgress.  ImportTable appends
+  // every record of the open `source` to this table, ExportTable every
+  // record of this table to the open `destination` (this table is opened
+  // for the copy when closed, and closed again); both return the copy's
+  // log, empty when every record and field came across ("Operation
+  // aborted" when aborted at the start).  BatchMove runs a
+  // batch move from `source` into this table and returns the records
+  // moved.
+  std::string ImportTable(TKestrinDataSet& source);
+  std::string ExportTable(TKestrinDataSet& destination);
+  int64_t BatchMove(TKestrinDataSet& source, TKestrinBatchMode mode);
+  TKestrinTableProgress OnProgress;
+
+  // Renames a field of the table, and the declared field of that name.
+  void RenameField(const std::string& oldName, const std::string& newName);
+  // Removes the table's constraint `name`; `force` drops a referenced
+  // primary key with the foreign keys that reference it.
+  void DeleteConstraint(const std::string& name, bool force = false);
+  // Rebuilds the table with the declared fields and indexes, keeping its
+  // records: a field keeps its values while its name stays, converted to
+  // its new type; a new field takes its default.
+  void RestructureTable();
+  // Copies every record of the table into a fresh record store and fresh
+  // indexes of the same structure.
+  void RepairTable();
+  // CREATE TABLE and CREATE INDEX statements that rebuild the table's
+  // structure (open or closed component).
+  std::string ExportTableToSQL();
+  // Names of the tables of this table's database.
+  std::vector<std::string> GetTableNames();
   // Adds an index and builds it; the index definitions are reread.
   void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                 const std::string& descFields = "", const std::string& caseInsFields = "");
@@ -86,13 +152,30 @@ class TKestrinTable : public TKestrinDataSet {
   void EditKey();
   bool GotoKey();
   void GotoNearest();
-  bool KeyExclusive = false;
-  int32_t KeyFieldCount = 0;
+  // Settings of the key buffer in set-key state (the lookup key in any
+  // other state): whether the key itself is left out (the first key above
+  // it, or a range end that excludes it), and over how many leading index
+  // fields it counts (0: all for a lookup, the leading fields set for a
+  // range end).
+  bool KeyExclusive() const { return CurrentKey().Exclusive; }
+  void SetKeyExclusive(bool exclusive) { CurrentKey().Exclusive = exclusive; }
+  int32_t KeyFieldCount() const { return CurrentKey().FieldCount; }
+  void SetKeyFieldCount(int32_t count) { CurrentKey().FieldCount = count; }
 
   // A range on the current index over the leading fields of each end, and
   // its removal; both go to the first record.
   void SetRange(const std::vector<THostVariant>& startValues, const std::vector<THostVariant>& endValues);
   void CancelRange();
+  // The ends of a range through set-key state: SetRangeStart and
+  // SetRangeEnd enter it on a cleared end, EditRangeStart and EditRangeEnd
+  // on the end as it was; ApplyRange returns to browse state, puts the
+  // ends in force when either changed (an end never set leaves that side
+  // open) and goes to the first record.
+  void SetRangeStart();
+  void SetRangeEnd();
+  void EditRangeStart();
+  void EditRangeEnd();
+  void ApplyRange();
 
   // Master-detail: the detail keeps a range on its current index equal to
   // the master's `fields` (";"-separated) in the master source's record.
@@ -135,6 +218,13 @@ class TKestrinTable : public TKestrinDataSet {
   // Runs `operation` on a structure cursor with the database held.
   template <typename F>
   void WithStructureCursor(F&& operation);
+  // Copies `from` into `to` (this table is one of them, opened for the
+  // copy when closed), reporting progress as `operation`.
+  std::string CopyWithProgress(TKestrinDataSet& from, TKestrinDataSet& to, TKestrinTableOperation operation);
+  // Runs `operation` with the database held (no cursor); `writing`
+  // refuses a read-only database.
+  template <typename F>
+  auto WithDatabase(F&& operation, bool writing = false);
   // Runs an index change on the open cursor, or on a structure cursor
   // opened on the declared table; the index definitions are reread.
   template <typename F>
@@ -146,8 +236,25 @@ class TKestrinTable : public TKestrinDataSet {
   bool SeekKey(const std::vector<THostVariant>& values, TKestrinSearchCondition condition);
   // As SeekKey, for a key buffer over `count` leading index fields.
   bool SeekKeyBuffer(std::vector<uint8_t> key, int32_t count, TKestrinSearchCondition condition);
-  // Set-key state on the lookup key, cleared first with `clear`.
-  void EnterSetKey(bool clear);
+  // A key buffer of set-key state with its settings.
+  struct TKeyBuffer {
+    std::vector<uint8_t> Data;
+    // Changed since the range was last put in force.
+    bool Modified = false;
+    bool Exclusive = false;
+    int32_t FieldCount = 0;
+    // Leading index fields given a value since the key was cleared.
+    int32_t FieldsSet = 0;
+  };
+  enum TKeyKind { kkLookup, kkRangeStart, kkRangeEnd };
+  TKeyBuffer& CurrentKey() { return keys_[State() == dsSetKey ? keyKind_ : kkLookup]; }
+  const TKeyBuffer& CurrentKey() const { return keys_[State() == dsSetKey ? keyKind_ : kkLookup]; }
+  // Set-key state on key `kind`, cleared first with `clear`.
+  void EnterSetKey(TKeyKind kind, bool clear);
+  // Fills key `kind` from `values` over the leading index fields.
+  void FillKey(TKeyKind kind, const std::vector<THostVariant>& values);
+  // Clears the range ends (their settings too).
+  void ClearRangeKeys();
   // Leaves set-key state for browse state.
   void LeaveSetKey();
   // The engine's definitions of the declared table.
@@ -179,7 +286,8 @@ class TKestrinTable : public TKestrinDataSet {
   std::string indexFieldNames_;
   bool temporary_ = false;
   std::string masterFields_;
-  std::vector<uint8_t> lookupKey_;
+  std::array<TKeyBuffer, 3> keys_;
+  TKeyKind keyKind_ = kkLookup;
   TMasterLink masterLink_{*this};
 };
 

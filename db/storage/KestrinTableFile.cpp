@@ -687,6 +687,11 @@ void RemoveStaleTemporaryFiles(const std::string& fileName, std::chrono::seconds
 
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
                      uint8_t level, int32_t blockSize) {
+  ReplaceFileWith(fileName,
+                  [&](TKestrinStream& stream) { table.SaveTableToStream(stream, algorithm, level, blockSize); });
+}
+
+void ReplaceFileWith(const std::string& fileName, const std::function<void(TKestrinStream&)>& write) {
   const std::filesystem::path target = SaveTarget(fileName);
   const std::string targetName = target.string();
   const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string("./");
@@ -700,7 +705,7 @@ void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKes
   try {
     {
       TKestrinFileStream stream(temporary, fmCreate);
-      table.SaveTableToStream(stream, algorithm, level, blockSize);
+      write(stream);
     }
     // The new file takes the old one's permissions, else the usual ones.
     struct stat old;

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "db/storage/KestrinCompression.h"
@@ -107,6 +108,11 @@ inline constexpr std::chrono::seconds KestrinStaleTemporaryAge{600};
 // but may not survive a power loss).
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
                      uint8_t level, int32_t blockSize);
+
+// The file-replacing part of SaveTableToFile for any content: `write` fills
+// the temporary file, which then replaces `fileName` (same errors; a
+// failure of `write` leaves the old file and no temporary one).
+void ReplaceFileWith(const std::string& fileName, const std::function<void(TKestrinStream&)>& write);
 
 // Removes the regular files named "<name>.XXXXXX" (X a letter or digit)
 // beside the file a save of `fileName` replaces, when they were last

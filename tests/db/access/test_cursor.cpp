@@ -320,5 +320,21 @@ TEST(CursorTemporary, ChangesOnAQueryResultReportTheirCodes) {
   EXPECT_EQ(cursor.LastErrorCode, KestrinCancelOnResult);
 }
 
+TEST_F(CursorTest, DroppingTheKeyOfTheWalkedIndexLeavesRecordOrder) {
+  for (int32_t k : {3, 1, 2}) ASSERT_EQ(Insert(k, "t"), KestrinPostDone);
+  cursor.SetIndexName("PK");
+  EngineError(11486, [&] { cursor.DeleteConstraint("PK", false); });
+  cursor.Exclusive = true;
+  cursor.DeleteConstraint("PK", false);
+  EXPECT_EQ(cursor.IndexID, -1);
+  EXPECT_EQ(Keys(), (std::vector<int32_t>{3, 1, 2}));
+  EXPECT_EQ(Insert(1, "again"), KestrinPostDone);
+  TKestrinLocalCursor missing;
+  missing.Session = &session;
+  missing.TableName = name + "_Missing";
+  missing.Exclusive = true;
+  EngineError(11484, [&] { missing.DeleteConstraint("PK", false); });
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 // The table component beyond the catalogue's contract: misuse that must
 // leave it usable, filters, key searches, ranges, master-detail links,
-// index switching, Lookup and loading under another name.
+// index switching, Lookup, loading under another name, and the structural
+// operations that rename, restructure, repair and export the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "db/access/KestrinBatchMove.h"
 #include "db/access/KestrinDataSource.h"
+#include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinQuery.h"
 #include "db/access/KestrinTable.h"
 #include "db/storage/KestrinStream.h"
 #include "tests/support/EngineError.h"
@@ -188,10 +192,10 @@ TEST_F(TableTest, IndexesKeysAndRanges) {
   EXPECT_EQ(table.FieldByName("G").AsInteger(), 2);
   table.EditKey();
   EXPECT_EQ(table.FieldByName("G").AsInteger(), 2);
-  table.KeyExclusive = true;
+  table.SetKeyExclusive(true);
   table.GotoNearest();
   EXPECT_EQ(table.RecNo(), 6);
-  table.KeyExclusive = false;
+  table.SetKeyExclusive(false);
   table.SetIndexFieldNames("K");
   EXPECT_EQ(table.IndexName(), "");
   table.FindNearest({Int(4)});
@@ -306,6 +310,310 @@ TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
   EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 100}));
   t.Close();
   t.DeleteTable();
+}
+
+TEST_F(TableTest, RenamesFieldsDropsConstraintsAndUpdatesVisibleRecords) {
+  table.Close();
+  table.RenameField("T", "Title");
+  EXPECT_EQ(table.FieldDefs().IndexOf("Title"), 2);
+  // Refusals of the table data reach the caller unchanged.
+  EngineError(11489, [&] { table.RenameField("K", "Key"); });
+  EngineError(30343, [&] { table.RenameField("Missing", "X"); });
+  EngineError(11482, [&] { table.DeleteConstraint("NoSuchConstraint"); });
+
+  table.Open();
+  table.SetFilter("G = 1");
+  table.SetFiltered(true);
+  table.UpdateVisibleRecords({"Title"}, {THostVariant::Text("one")});
+  table.SetFiltered(false);
+  std::vector<std::string> titles;
+  for (table.First(); !table.Eof(); table.Next()) titles.push_back(table.FieldByName("Title").AsString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"one", "t2", "t3", "one", "t5", "t6"}));
+  EngineError(11447, [&] { table.UpdateVisibleRecords({"Nothing"}, {Int(1)}); });
+  table.Close();
+
+  // Without its primary key the table takes a second record with K = 1.
+  table.DeleteConstraint("PK");
+  table.Open();
+  table.Append();
+  table.FieldByName("K").SetAsInteger(1);
+  table.Post();
+  EXPECT_EQ(table.RecordCount(), 7);
+  std::vector<std::string> names = table.GetTableNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), table.TableName()), names.end());
+}
+
+TEST_F(TableTest, RestructureKeepsRecordsByNameAndRepairKeepsEverything) {
+  table.Close();
+  table.RepairTable();
+  table.Open();
+  table.SetIndexName("PK");
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(table.FindKey({Int(4)}));
+  EXPECT_EQ(table.FieldByName("T").AsString(), "t4");
+  table.Close();
+
+  // G goes, T grows, N is new; K and T keep their values.
+  table.FieldDefs().Delete(table.FieldDefs().IndexOf("G"));
+  table.IndexDefs().Delete(table.IndexDefs().IndexOf("ByG"));
+  table.FieldDefs()[table.FieldDefs().IndexOf("T")].Size = 40;
+  table.FieldDefs().Add("N", ftInteger);
+  table.RestructureTable();
+  table.Open();
+  table.SetIndexName("PK");
+  EXPECT_EQ(table.FieldCount(), 3);
+  EXPECT_TRUE(table.FindKey({Int(5)}));
+  EXPECT_EQ(table.FieldByName("T").AsString(), "t5");
+  EXPECT_TRUE(table.FieldByName("N").IsNull());
+  table.Edit();
+  table.FieldByName("T").SetAsString(std::string(40, 'x'));
+  table.Post();
+  EXPECT_EQ(table.FieldByName("T").AsString().size(), 40u);
+  // The primary key still holds.
+  EXPECT_THROW(Add(table, 5, 0), EKestrinException);
+  table.Cancel();
+  // Structural operations need the component closed.
+  EXPECT_THROW(table.RestructureTable(), EKestrinException);
+  EXPECT_THROW(table.RepairTable(), EKestrinException);
+}
+
+TEST_F(TableTest, ExportedDefinitionBuildsTheSameTableThroughSQL) {
+  table.Close();
+  table.AddIndex("ByTextDesc", "T", ixCaseInsensitive | ixDescending);
+  std::string sql = table.ExportTableToSQL();
+  const std::string original = table.TableName();
+  const std::string copy = original + "_Copy";
+  // The script names the table in brackets: point it at the copy.
+  const std::string from = "[" + original + "]";
+  for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at + 1))
+    sql.replace(at, from.size(), "[" + copy + "]");
+  TKestrinQuery query;
+  query.SetSQL(sql);
+  query.ExecSQL();
+  query.UnPrepare();
+
+  TKestrinTable rebuilt;
+  rebuilt.SetTableName(copy);
+  rebuilt.Open();
+  ASSERT_EQ(rebuilt.FieldCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rebuilt.Fields(i).FieldName(), table.FieldDefs()[i].Name);
+    EXPECT_EQ(rebuilt.Fields(i).DataType(), table.FieldDefs()[i].DataType);
+  }
+  EXPECT_EQ(rebuilt.FieldDefs()[2].Size, 20);
+  ASSERT_EQ(rebuilt.IndexDefs().Count(), table.IndexDefs().Count());
+  for (int32_t i = 0; i < table.IndexDefs().Count(); ++i) {
+    const TIndexDef* index = rebuilt.IndexDefs().Find(table.IndexDefs()[i].Name);
+    ASSERT_TRUE(index) << table.IndexDefs()[i].Name;
+    EXPECT_EQ(index->Fields, table.IndexDefs()[i].Fields);
+    // A primary key declared in SQL is unique without saying so.
+    auto options = [](const TIndexDef& def) {
+      return static_cast<TIndexOptions>(def.Has(ixPrimary) ? def.Options | ixUnique : def.Options);
+    };
+    EXPECT_EQ(options(*index), options(table.IndexDefs()[i])) << index->Name;
+  }
+  // The copy's primary key refuses a duplicate as the original's does.
+  Add(rebuilt, 1, 1);
+  EXPECT_THROW(Add(rebuilt, 1, 1), EKestrinException);
+  rebuilt.Cancel();
+  // The copy's own export is the same script under its name.
+  EXPECT_EQ(rebuilt.ExportTableToSQL(), sql);
+  rebuilt.Close();
+  rebuilt.DeleteTable();
+}
+
+TEST_F(TableTest, RangeEndsSetThroughKeyBuffers) {
+  table.SetIndexName("PK");
+  struct TCase {
+    const char* what;
+    std::function<void()> setEnds;
+    std::vector<int32_t> keys;
+  };
+  auto end = [&](void (TKestrinTable::*enter)(), int32_t k, bool exclusive) {
+    (table.*enter)();
+    if (k) table.FieldByName("K").SetAsInteger(k);
+    table.SetKeyExclusive(exclusive);
+  };
+  const std::vector<TCase> cases = {
+      {"both ends",
+       [&] {
+         end(&TKestrinTable::SetRangeStart, 2, false);
+         end(&TKestrinTable::SetRangeEnd, 4, false);
+       },
+       {2, 3, 4}},
+      {"exclusive ends",
+       [&] {
+         end(&TKestrinTable::SetRangeStart, 2, true);
+         end(&TKestrinTable::SetRangeEnd, 5, true);
+       },
+       {3, 4}},
+      {"start only",
+       [&] {
+         end(&TKestrinTable::SetRangeStart, 5, false);
+         end(&TKestrinTable::SetRangeEnd, 0, false);
+       },
+       {5, 6}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setEnds();
+    table.ApplyRange();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(Keys(table), c.keys);
+  }
+  // Editing one end keeps the other: start 5 stays, the end becomes 6.
+  table.EditRangeEnd();
+  table.FieldByName("K").SetAsInteger(6);
+  table.SetKeyExclusive(true);
+  table.ApplyRange();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{5}));
+  // SetRange fills the same ends, which EditRangeStart then reads back.
+  table.SetRange({Int(3)}, {Int(4)});
+  table.EditRangeStart();
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 3);
+  EXPECT_FALSE(table.KeyExclusive());
+  table.ApplyRange();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{3, 4}));
+  table.CancelRange();
+  EXPECT_EQ(table.RecordCount(), 6);
+  EXPECT_EQ(ErrorText([&] {
+              table.SetRangeStart();
+              table.FieldByName("T").SetAsString("x");
+            }),
+            "Field T is not in the current index - Native error: 20019");
+  table.ApplyRange();
+  EXPECT_EQ(table.RecordCount(), 6);
+}
+
+TEST_F(TableTest, FindRecordSearchesUnderTheFilterWhileItIsOff) {
+  table.SetFilter("G = 1");
+  struct TCase {
+    bool (TKestrinTable::*find)();
+    bool found;
+    int32_t key;
+  };
+  // Records with G = 1 are K = 1 and K = 4.
+  const std::vector<TCase> cases = {
+      {&TKestrinTable::FindFirst, true, 1}, {&TKestrinTable::FindNext, true, 4},   {&TKestrinTable::FindNext, false, 4},
+      {&TKestrinTable::FindPrior, true, 1}, {&TKestrinTable::FindPrior, false, 1}, {&TKestrinTable::FindLast, true, 4},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((table.*cases[i].find)(), cases[i].found);
+    EXPECT_EQ(table.FieldByName("K").AsInteger(), cases[i].key);
+    EXPECT_FALSE(table.Filtered());
+    EXPECT_EQ(table.RecordCount(), 6);
+  }
+  // Stepping on after a search walks every record again.
+  table.Next();
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 5);
+  // A filter that does not parse fails the search and leaves the table as
+  // it was (setting it went to the first record).
+  table.SetFilter("G = = 1");
+  table.Next();
+  EXPECT_THROW(table.FindNext(), EKestrinException);
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 2);
+  EXPECT_EQ(table.RecordCount(), 6);
+  table.Next();
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 3);
+}
+
+TEST_F(TableTest, AReadOnlyDatabaseMakesTheTableReadOnly) {
+  table.Close();
+  {
+    TKestrinDatabase database;
+    database.SetDatabaseName("MEMORY");
+    database.ReadOnly = true;
+    database.Open();
+    table.Open();
+    EXPECT_TRUE(table.ReadOnly());
+    EXPECT_EQ(ErrorText([&] { table.Delete(); }), "Cannot modify a read-only dataset");
+    table.Close();
+    EXPECT_EQ(ErrorText([&] { table.EmptyTable(); }), "Error - database is in read only mode");
+    database.Close();
+  }
+  table.SetReadOnly(false);
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 6);
+}
+
+TEST_F(TableTest, AllTablesOfTheDatabaseThroughOneFile) {
+  table.Close();
+  const std::string file = ::testing::TempDir() + "all_tables_" + table.TableName() + ".ctb";
+  table.SaveAllTablesToFile(file);
+  table.EmptyTable();
+  table.LoadAllTablesFromFile(file);
+  table.Open();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  // Both need the component closed; a failed save leaves the file alone.
+  EXPECT_THROW(table.SaveAllTablesToFile(file), EKestrinException);
+  EXPECT_THROW(table.LoadAllTablesFromFile(file), EKestrinException);
+  table.Close();
+  table.LoadAllTablesFromFile(file);
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 6);
+  std::remove(file.c_str());
+}
+
+TEST_F(TableTest, ImportExportAndBatchMoveReportProgress) {
+  // Two tables of K and T: the table's records go into `copy` and from
+  // there into `exported`.
+  TKestrinTable copy, exported;
+  for (TKestrinTable* t : {&copy, &exported}) {
+    t->SetTableName(table.TableName() + (t == &copy ? "_Copy" : "_Exported"));
+    t->FieldDefs().Add("K", ftInteger);
+    t->FieldDefs().Add("T", ftString, 20);
+    t->CreateTable();
+  }
+  auto count = [](TKestrinTable& t) {
+    t.Open();
+    int64_t n = t.RecordCount();
+    t.Close();
+    return n;
+  };
+  std::vector<std::pair<TKestrinTableOperation, double>> reports;
+  copy.OnProgress = [&](TKestrinTable& sender, double progress, TKestrinTableOperation operation, bool&) {
+    EXPECT_EQ(&sender, &copy);
+    reports.emplace_back(operation, progress);
+  };
+  struct TCase {
+    const char* what;
+    std::function<std::string()> run;
+    TKestrinTableOperation operation;
+    double last;
+    TKestrinTable* target;
+    int64_t records;
+  };
+  const std::vector<TCase> cases = {
+      {"import", [&] { return copy.ImportTable(table); }, tbopImport, 100, &copy, 6},
+      {"export",
+       [&] {
+         exported.Open();
+         std::string log = copy.ExportTable(exported);
+         exported.Close();
+         return log;
+       },
+       tbopExport, 100, &exported, 6},
+      {"batch append", [&] { return std::to_string(copy.BatchMove(table, batAppend) - 6); }, tbopBatchAppend, 1, &copy,
+       12},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    reports.clear();
+    const std::string result = c.run();
+    EXPECT_TRUE(result.empty() || result == "0") << result;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().first, c.operation);
+    EXPECT_EQ(reports.back().second, c.last);
+    EXPECT_FALSE(copy.Active());
+    EXPECT_EQ(count(*c.target), c.records);
+  }
+  // Aborting at the start copies nothing.
+  copy.OnProgress = [](TKestrinTable&, double, TKestrinTableOperation, bool& abort) { abort = true; };
+  EXPECT_EQ(copy.ImportTable(table), "Operation aborted");
+  EXPECT_EQ(count(copy), 12);
+  copy.DeleteTable();
+  exported.DeleteTable();
 }
 
 }  // namespace

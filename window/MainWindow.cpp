@@ -29,6 +29,7 @@
 #include "window/Fonts.h"
 #include "window/GenreLabels.h"
 #include "window/DataSetModel.h"
+#include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
 #include "window/QtCatalogueTimer.h"
 #include "window/WindowPlacement.h"

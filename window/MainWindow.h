@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "app/Catalogue.h"
@@ -29,6 +30,7 @@ class DataSetModel;
 class GenreLabels;
 class IDialogs;
 class ProgressWindow;
+struct PersonalListTab;
 class QtCatalogueTimer;
 class WorkbenchReport;
 
@@ -96,6 +98,7 @@ class MainWindow final : public QWidget {
   void ConnectTitleView();
   void ConnectPageImport();
   void ConnectOnlineSearch();
+  // MainWindowPersonalList.cpp.
   void ConnectPersonalList();
   // Connects `signal` of `sender` to `handler`, run under Guarded.
   template <class Sender, class Signal, class Handler>
@@ -143,10 +146,26 @@ class MainWindow final : public QWidget {
   std::unique_ptr<QtCatalogueTimer> titleIndexTimer_, quickFilterTimer_, recordNamesTimer_;
   std::unique_ptr<TCatalogue> catalogue_;
   std::unique_ptr<WorkbenchReport> report_;
+  // The personal-list tab's memo, list and recognition state.
+  std::unique_ptr<PersonalListTab> personalList_;
   // The grids' models, in the order of BindGrids.
   std::vector<std::unique_ptr<DataSetModel>> models_;
   // What the online result view shows.
   SearchView searchView_;
 };
+
+template <class Sender, class Signal, class Handler>
+inline void MainWindow::On(Sender* sender, Signal signal, Handler handler) {
+  // A handler takes every argument of the signal or none.
+  connect(sender, signal, this, [this, handler](auto&&... args) {
+    Guarded([&] {
+      if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>) {
+        handler(args...);
+      } else {
+        handler();
+      }
+    });
+  });
+}
 
 }  // namespace zemlato

@@ -22,7 +22,6 @@
 #include <QToolButton>
 #include <bitset>
 #include <exception>
-#include <type_traits>
 #include <utility>
 
 #include "app/ImportSummary.h"
@@ -71,20 +70,6 @@ void SetTextColour(QWidget& widget, const QColor& colour) {
 int32_t ValueOf(const QSpinBox& spin) { return static_cast<int32_t>(spin.value()); }
 
 }  // namespace
-
-template <class Sender, class Signal, class Handler>
-void MainWindow::On(Sender* sender, Signal signal, Handler handler) {
-  // A handler takes every argument of the signal or none.
-  connect(sender, signal, this, [this, handler](auto&&... args) {
-    Guarded([&] {
-      if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>) {
-        handler(args...);
-      } else {
-        handler();
-      }
-    });
-  });
-}
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
   try {
@@ -219,20 +204,6 @@ void MainWindow::ConnectOnlineSearch() {
   });
   Child<QLabel>("Label11")->installEventFilter(this);
   On(Child<QPushButton>("Button18"), &QPushButton::clicked, [this] { RequestSiteList(); });
-}
-
-void MainWindow::ConnectPersonalList() {
-  // The record navigator over the personal list.
-  kestrin::TKestrinTable& myList = catalogue_->MyList();
-  const std::pair<const char*, std::function<void()>> moves[] = {
-      {"nbFirst", [&myList] { myList.First(); }},
-      {"nbPrior", [&myList] { myList.Prior(); }},
-      {"nbNext", [&myList] { myList.Next(); }},
-      {"nbLast", [&myList] { myList.Last(); }},
-      {"nbDelete", [&myList] {
-         if (myList.Active() && !myList.IsEmpty()) myList.Delete();
-       }}};
-  for (const auto& [name, move] : moves) On(Child<QToolButton>(name), &QToolButton::clicked, move);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

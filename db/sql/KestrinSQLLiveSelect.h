@@ -1,6 +1,6 @@
 // The rows an UPDATE or a DELETE changes.  Both statements hand their
 // condition to the SELECT grammar: their command is rewritten to read
-// "select * from table ..." and parsed as one query specification, which
+// "select * from table ..." and parsed as a single SELECT block, which
 // then runs so that its result is the table itself restricted by the
 // condition (a live result), read through the table operator's cursor.
 #pragma once

@@ -280,7 +280,7 @@ void TKestrinSQLSelect::ParseOrderBy() {
       if (!IsName() && token_.TokenType != tktInt)
         Unexpected(30190, "Sort specification expected, but '%s' found at line %d, column %d");
     }
-    TKestrinSortSpecification item;
+    TKestrinSortItem item;
     if (token_.TokenType == tktInt) {
       item.ColumnNo = static_cast<int32_t>(
           std::min<int64_t>(IntegerValue(30187, kFieldExpected), std::numeric_limits<int32_t>::max()));
@@ -440,10 +440,10 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
   return tree;
 }
 
-void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortSpecification>& orderBy) {
+void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortItem>& orderBy) {
   std::vector<TKestrinSortColumn> sort;
   const std::vector<int32_t>& projection = root.Projection();
-  for (const TKestrinSortSpecification& item : orderBy) {
+  for (const TKestrinSortItem& item : orderBy) {
     TKestrinSortColumn column;
     column.Descending = item.Descending;
     column.NoCase = item.NoCase;

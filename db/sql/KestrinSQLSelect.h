@@ -1,4 +1,4 @@
-// One SELECT (a query specification): its clauses as parsed - select list,
+// One SELECT block (no set operators): its clauses as parsed - select list,
 // DISTINCT, TOP, FROM with its table references and joins, WHERE, GROUP
 // BY, HAVING, ORDER BY - and the building of the tree of relational
 // operators that evaluates it.
@@ -17,7 +17,7 @@ namespace kestrin {
 
 class TKestrinSQLUnion;
 
-struct TKestrinSortSpecification {
+struct TKestrinSortItem {
   std::string TableName;
   std::string FieldName;
   int32_t ColumnNo = -1;  // 1-based select-list position, -1 for a name
@@ -47,7 +47,7 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
   ~TKestrinSQLSelect() override;
 
   // SELECT [ALL | DISTINCT] [TOP n [, m]] list [INTO ...] FROM references
-  // [WHERE c] [GROUP BY columns] [HAVING c] [ORDER BY specifications].
+  // [WHERE c] [GROUP BY columns] [HAVING c] [ORDER BY items].
   void Parse() override;
   // A SELECT is run through its query expression (TKestrinSQLUnion).
   void ExecSQL() override {}
@@ -57,7 +57,7 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
   // of WHERE or HAVING fits no operator.
   std::unique_ptr<TKestrinAO> BuildAOTree(TKestrinAOContext& context, bool live);
 
-  std::vector<TKestrinSortSpecification> OrderBy;
+  std::vector<TKestrinSortItem> OrderBy;
   bool HasInto() const { return !intoTable_.empty(); }
 
  private:
@@ -90,6 +90,6 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
 // 1-based output position (11395 "Invalid column number in ORDER BY clause
 // = %d") or by name among the output columns (30195 "Column '%s' from
 // ORDER BY clause not found").
-void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortSpecification>& orderBy);
+void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortItem>& orderBy);
 
 }  // namespace kestrin

@@ -12,7 +12,7 @@ void TKestrinSQLUnion::Parse() {
   if (!nested_ && !AtEnd()) Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
   // The ORDER BY written after the last operand sorts the whole result.
   if (query_->Type != qetSelect)
-    if (std::vector<TKestrinSortSpecification>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
+    if (std::vector<TKestrinSortItem>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
 }
 
 std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParseQueryExpression() {
@@ -84,7 +84,7 @@ void TKestrinSQLUnion::ParseSetQuantifiers(TKestrinQueryExprNode& node) {
   Advance();
 }
 
-std::vector<TKestrinSortSpecification>* TKestrinSQLUnion::TrailingOrderBy(TKestrinQueryExprNode& node) {
+std::vector<TKestrinSortItem>* TKestrinSQLUnion::TrailingOrderBy(TKestrinQueryExprNode& node) {
   TKestrinQueryExprNode* last = &node;
   while (last->Right) last = last->Right.get();
   return last->Select ? &last->Select->OrderBy : nullptr;

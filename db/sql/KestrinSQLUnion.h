@@ -54,12 +54,12 @@ class TKestrinSQLUnion : public TKestrinSQLCommand {
   std::unique_ptr<TKestrinAO> Build(TKestrinAOContext& context, TKestrinQueryExprNode& node, bool live);
   // The ORDER BY of the rightmost SELECT of a set operation, which sorts
   // the whole result.
-  static std::vector<TKestrinSortSpecification>* TrailingOrderBy(TKestrinQueryExprNode& node);
+  static std::vector<TKestrinSortItem>* TrailingOrderBy(TKestrinQueryExprNode& node);
 
   bool nested_;
   std::unique_ptr<TKestrinQueryExprNode> query_;
   // The ORDER BY of a set operation's result.
-  std::vector<TKestrinSortSpecification> orderBy_;
+  std::vector<TKestrinSortItem> orderBy_;
   std::unique_ptr<TKestrinAOContext> aoContext_;
   std::unique_ptr<TKestrinAO> root_;
 };

@@ -316,28 +316,28 @@ bool IsCatalogueCommand(const std::string& command) { return Commands().contains
 
 int RunCatalogueCommand(const std::string& command, const std::vector<std::string>& args,
                         const CommandOptions& options) {
-  const Command& spec = Commands().at(command);
-  if (spec.more ? args.size() < spec.arguments : args.size() != spec.arguments) {
+  const Command& chosen = Commands().at(command);
+  if (chosen.more ? args.size() < chosen.arguments : args.size() != chosen.arguments) {
     std::fprintf(stderr, "zemlato-cli: wrong arguments for %s (try --help)\n", command.c_str());
     return 2;
   }
   try {
     // A command that saves makes the data folder it saves into.
-    if (spec.changes) std::filesystem::create_directories(options.dataFolder);
+    if (chosen.changes) std::filesystem::create_directories(options.dataFolder);
     TCatalogue catalogue(options.dataFolder);
     if (!catalogue.StartupError().empty()) {
       std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n",
                    catalogue.DataFolder().c_str(), Shown(catalogue.StartupError()).c_str());
       // Saving now would replace the damaged files with a catalogue that
       // lacks everything they held.
-      if (spec.changes) {
+      if (chosen.changes) {
         std::fprintf(stderr, "zemlato-cli: %s changes nothing while the table files do not load\n",
                      command.c_str());
         return 1;
       }
     }
-    int status = spec.run(Context{catalogue, args, options.json});
-    if (spec.changes) catalogue.SaveTables();
+    int status = chosen.run(Context{catalogue, args, options.json});
+    if (chosen.changes) catalogue.SaveTables();
     return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", Shown(error.what()).c_str());

@@ -22,7 +22,7 @@
 
 #include "bench/PairReporter.h"
 #include "bench/SqliteCount.h"
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string InsertText(int id) {
 // --- ours ----------------------------------------------------------------------
 
 struct TOurs {
-  sql_test::TSqlScriptRunner database;
+  sql_test::TSqlTestDatabase database;
 
   // T with its keys, and with `rows` rows when `rows` > 0; M and D of the
   // cascade with `detail`.

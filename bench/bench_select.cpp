@@ -23,7 +23,7 @@
 #include "bench/SqliteCount.h"
 #include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ const std::vector<TInfo>& Infos() {
 // --- ours ----------------------------------------------------------------------
 
 struct TOurs {
-  sql_test::TSqlScriptRunner database;
+  sql_test::TSqlTestDatabase database;
 
   TOurs() {
     database.Declare("table AnimeTitlesTemp AID:integer Title:string:200");

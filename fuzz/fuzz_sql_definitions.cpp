@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "db/storage/KestrinBTree.h"
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace {
 
 using kestrin::sql_test::RunQuery;
-using kestrin::sql_test::TSqlScriptRunner;
+using kestrin::sql_test::TSqlTestDatabase;
 
 // Runs `sql`, accepting the errors bad input may raise.
-void RunAccepting(TSqlScriptRunner& runner, const std::string& sql) {
+void RunAccepting(TSqlTestDatabase& runner, const std::string& sql) {
   try {
     RunQuery(runner.Host(), sql);
   } catch (const kestrin::EKestrinException&) {
@@ -32,7 +32,7 @@ void RunAccepting(TSqlScriptRunner& runner, const std::string& sql) {
 }
 
 // Aborts unless every index of every table lists each record once.
-void CheckTables(TSqlScriptRunner& runner) {
+void CheckTables(TSqlTestDatabase& runner) {
   std::vector<std::string> names;
   runner.Host().memory.GetTablesList(names);
   for (const std::string& name : names) {
@@ -53,7 +53,7 @@ void CheckTables(TSqlScriptRunner& runner) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TSqlScriptRunner runner;
+  TSqlTestDatabase runner;
   for (const char* sql :
        {"create table M (ID integer, Name varchar(10) unique, primary key (ID))",
         "create table D (ID autoinc, MID integer not null, Score smallint minvalue 0 maxvalue 9, Pic blob, "

@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace {
 
-kestrin::sql_test::TSqlScriptRunner& Database() {
-  static kestrin::sql_test::TSqlScriptRunner* runner = [] {
-    auto* r = new kestrin::sql_test::TSqlScriptRunner;
+kestrin::sql_test::TSqlTestDatabase& Database() {
+  static kestrin::sql_test::TSqlTestDatabase* runner = [] {
+    auto* r = new kestrin::sql_test::TSqlTestDatabase;
     for (const char* line :
          {"table T AID:integer Title:string:20 genres:string:10", "index T ByAID AID",
           "index T ByTitle Title/NOCASE", "row T 3030 | Naruto | A", "row T 143 | NARUTO SHIPPUUDEN | AB",

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "db/storage/KestrinBTree.h"
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace {
 
-using kestrin::sql_test::TSqlScriptRunner;
+using kestrin::sql_test::TSqlTestDatabase;
 
-void Declare(TSqlScriptRunner& runner) {
+void Declare(TSqlTestDatabase& runner) {
   for (const char* line :
        {"table M id:integer name:string:10 pk=id notnull=name", "row M 1 | one", "row M 2 | two",
         "row M 3 | three",
@@ -30,7 +30,7 @@ void Declare(TSqlScriptRunner& runner) {
 }
 
 // Every index of `name` must walk exactly as many records as the table has.
-void CheckTable(TSqlScriptRunner& runner, const char* name) {
+void CheckTable(TSqlTestDatabase& runner, const char* name) {
   kestrin::TKestrinTableData& table = *runner.Host().FindTableData("", name, true);
   const kestrin::TKestrinIndexDefs& indexes = table.IndexDefs();
   std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()));
@@ -50,7 +50,7 @@ void CheckTable(TSqlScriptRunner& runner, const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string sql(reinterpret_cast<const char*>(data), size);
-  TSqlScriptRunner runner;
+  TSqlTestDatabase runner;
   Declare(runner);
   try {
     kestrin::sql_test::RunQuery(runner.Host(), sql);

@@ -11,7 +11,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinStream.h"
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace kestrin {
 namespace {

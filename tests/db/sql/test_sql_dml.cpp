@@ -5,7 +5,7 @@
 // the failure kept.
 #include <gtest/gtest.h>
 
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 #include "tests/support/TableConsistency.h"
 
 namespace kestrin {
@@ -42,7 +42,7 @@ class DmlFailure : public ::testing::TestWithParam<TFailingCase> {
 
   std::vector<std::string> Rows(const char* sql) { return sql_test::RunQuery(runner_.Host(), sql).rows; }
 
-  sql_test::TSqlScriptRunner runner_;
+  sql_test::TSqlTestDatabase runner_;
 };
 
 TEST_P(DmlFailure, FailsWithItsCodeAndLeavesTablesConsistent) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/sql/KestrinSQLParams.h"
-#include "tests/support/SqlScriptRunner.h"
+#include "tests/support/SqlTestDatabase.h"
 
 namespace kestrin {
 namespace {
@@ -29,7 +29,7 @@ class SqlProcessor : public ::testing::Test {
     }
     return values;
   }
-  sql_test::TSqlScriptRunner db;
+  sql_test::TSqlTestDatabase db;
 };
 
 using Values = std::vector<std::string>;

@@ -1,7 +1,9 @@
-// Runs every SQL behaviour script of tests/db/sql/scripts, one test per
-// script file.
+// Runs every SQL behaviour script of tests/db/sql/scripts through the SQL
+// shell's code, one test per script file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "tests/support/SqlScriptRunner.h"
@@ -28,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SqlScript, ::testing::ValuesIn(ScriptFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = std::filesystem::path(info.param).stem().string();
                            for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
 

@@ -43,6 +43,26 @@
 
 namespace kestrin::sql_test {
 
+// The in-memory database the query components and the shell use.
+inline TKestrinDatabaseData& MemoryDatabase() {
+  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
+  TKestrinDatabaseData* memory = TKestrinLocalSession::FindDatabaseData("MEMORY", "");
+  if (!memory) throw std::runtime_error("no in-memory database");
+  return *memory;
+}
+
+// Drops every table of the in-memory database, foreign keys or not.
+inline void DropMemoryTables() {
+  TKestrinDatabaseData& memory = MemoryDatabase();
+  std::vector<std::string> names;
+  memory.GetTablesList(names);
+  for (const std::string& name : names) {
+    TKestrinCursorState state;
+    state.TableName = name;
+    if (TKestrinTableData* table = memory.FindTableData(state)) table->DeleteTable(0, true, false);
+  }
+}
+
 class TSqlScriptRunner {
  public:
   TSqlScriptRunner() { DropMemoryTables(); }
@@ -88,24 +108,6 @@ class TSqlScriptRunner {
       return nullptr;
     }
   };
-
-  static TKestrinDatabaseData& MemoryDatabase() {
-    std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-    TKestrinDatabaseData* memory = TKestrinLocalSession::FindDatabaseData("MEMORY", "");
-    if (!memory) throw std::runtime_error("no in-memory database");
-    return *memory;
-  }
-
-  static void DropMemoryTables() {
-    TKestrinDatabaseData& memory = MemoryDatabase();
-    std::vector<std::string> names;
-    memory.GetTablesList(names);
-    for (const std::string& name : names) {
-      TKestrinCursorState state;
-      state.TableName = name;
-      if (TKestrinTableData* table = memory.FindTableData(state)) table->DeleteTable(0, true, false);
-    }
-  }
 
   // Runs `sql` through a shell that stops at the first failure, as a
   // script does.

@@ -40,6 +40,14 @@ void TKestrinQuery::SetSQL(const std::string& text) {
   params_.Assign(listed);
 }
 
+void TKestrinQuery::WriteParamData(TKestrinStream& stream) const { params_.SaveToStream(stream); }
+
+void TKestrinQuery::ReadParamData(TKestrinStream& stream) {
+  TKestrinSQLParams read;
+  read.LoadFromStream(stream);
+  params_.Assign(read);
+}
+
 void TKestrinQuery::Prepare() {
   if (Active()) throw EKestrinException(KestrinErrPrepareOpen, std::string(SDataSetOpen));
   if (processor_) return;
@@ -116,6 +124,17 @@ void TKestrinQuery::FillParamsFromMaster() {
     field->GetValue(value);
     param.Assign(value, true);
   }
+}
+
+std::vector<TKestrinQuery::TDetailLinkField> TKestrinQuery::GetDetailLinkFields() const {
+  std::vector<TDetailLinkField> links;
+  TKestrinDataSetBase* master = masterLink_.DataSet();
+  if (!master) return links;
+  for (int32_t i = 0; i < params_.GetCount(); ++i) {
+    const std::string& name = params_.GetValue(i)->Name;
+    if (TKestrinField* field = master->FindField(name)) links.push_back({field, FindField(name)});
+  }
+  return links;
 }
 
 std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::ResultCursor() {

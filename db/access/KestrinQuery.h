@@ -22,6 +22,7 @@
 namespace kestrin {
 
 class TKestrinLocalSQLProcessor;
+class TKestrinStream;
 
 // Code of "No SQL statement available" when opening without text.
 inline constexpr int32_t KestrinErrNoSQLOnOpen = 20034;
@@ -54,6 +55,23 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   TKestrinSQLParam* ParamByName(const std::string& name) const { return params_.GetParamByName(name); }
   TKestrinSQLParams& Params() { return params_; }
   int32_t GetParamsCount() const { return params_.GetCount(); }
+
+  // The parameters' stored form ("ParamData"): the list's stream form
+  // (count, then each parameter's name and value).  Reading replaces the
+  // parameters only when the whole list reads; a damaged or short stream
+  // raises its coded error and leaves the parameters as they were.
+  void WriteParamData(TKestrinStream& stream) const;
+  void ReadParamData(TKestrinStream& stream);
+
+  // One link of this query to its master: the master's field and this
+  // query's field of the same name (null while the query has none).
+  struct TDetailLinkField {
+    TKestrinField* Master = nullptr;
+    TKestrinField* Detail = nullptr;
+  };
+  // The links, in parameter order, for each parameter whose name is a field
+  // of the master; empty without a master.
+  std::vector<TDetailLinkField> GetDetailLinkFields() const;
 
   // Preparing needs a closed query (30141) and at least two characters of
   // text (30142 "No SQL statement available"); it makes the processor.

@@ -91,6 +91,8 @@ void TKestrinSQLParams::SaveToStream(TKestrinStream& stream) const {
 void TKestrinSQLParams::LoadFromStream(TKestrinStream& stream) {
   Clear();
   int32_t count = LoadValueFromStream<int32_t>(stream, 11188);
+  if (count < 0)
+    throw EKestrinException(11188, "Cannot read from stream. Bytes to read = %d, Bytes Read = %d", count, 0);
   try {
     for (int32_t i = 0; i < count; ++i) AddCreated()->LoadFromStream(stream);
   } catch (...) {

@@ -53,7 +53,8 @@ class TKestrinSQLParams {
 
   // Stream form: count (32 bits), then each parameter.  Errors 11189
   // (writing the count) and 11188 (reading it), then the parameters' own.
-  // A failed load leaves the list empty.
+  // A negative count is damage (11188).  A failed load leaves the list
+  // empty.
   void SaveToStream(TKestrinStream& stream) const;
   void LoadFromStream(TKestrinStream& stream);
 

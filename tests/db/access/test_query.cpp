@@ -12,6 +12,7 @@
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinSQLText.h"
 #include "db/access/KestrinTable.h"
+#include "db/storage/KestrinStream.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/KeyTextTable.h"
 
@@ -176,6 +177,82 @@ TEST_F(QueryTest, MasterFillsParametersAndRerunsTheQueryOnItsMoves) {
   TKestrinDataSource otherSource(&other);
   EXPECT_THROW(query.SetDataSource(&otherSource), EKestrinException);
   other.SetDataSource(nullptr);
+  query.SetDataSource(nullptr);
+  query.UnPrepare();
+  master.Close();
+}
+
+// The parameters' stored form: typed values, a null and the names come
+// back; a stream cut anywhere short, or with a negative count, raises a
+// coded error and leaves the reading query's parameters as they were.
+TEST_F(QueryTest, ParamDataRoundTripsAndDamageLosesNothing) {
+  query.SetSQL("select K from " + name + " where K = :Key or T = :Text or T = :Missing");
+  query.ParamByName("Key")->SetDataAsSignedInt32(4);
+  query.ParamByName("Text")->SetDataAsString("t5");
+  TKestrinMemoryStream stored;
+  query.WriteParamData(stored);
+
+  TKestrinQuery loaded;
+  loaded.SetSQL("select K from " + name + " where K = :old");
+  loaded.ParamByName("old")->SetDataAsSignedInt32(9);
+  stored.SetPosition(0);
+  loaded.ReadParamData(stored);
+  ASSERT_EQ(loaded.GetParamsCount(), 3);
+  EXPECT_EQ(loaded.Params().GetValue(0)->Name, "Key");
+  EXPECT_EQ(loaded.ParamByName("Key")->DataType(), bftSignedInt32);
+  EXPECT_EQ(loaded.ParamByName("Key")->GetDataAsString(), "4");
+  EXPECT_EQ(loaded.ParamByName("Text")->GetDataAsString(), "t5");
+  EXPECT_TRUE(loaded.ParamByName("Missing")->GetIsNull());
+  loaded.SetSQL(query.SQL());
+  loaded.Open();
+  EXPECT_EQ(Rows(loaded), (Rows_{"4", "5"}));
+  loaded.Close();
+  loaded.UnPrepare();
+
+  const auto* bytes = stored.Memory();
+  for (int64_t size = 0; size < stored.GetSize(); ++size) {
+    TKestrinMemoryStream cut;
+    cut.Write(bytes, size);
+    cut.SetPosition(0);
+    TKestrinQuery target;
+    target.SetSQL("select K from " + name + " where K = :old");
+    target.ParamByName("old")->SetDataAsSignedInt32(9);
+    EXPECT_THROW(target.ReadParamData(cut), EKestrinException) << "cut at " << size;
+    ASSERT_EQ(target.GetParamsCount(), 1) << "cut at " << size;
+    EXPECT_EQ(target.ParamByName("old")->GetDataAsString(), "9");
+  }
+  TKestrinMemoryStream negative;
+  const int32_t count = -1;
+  negative.Write(&count, sizeof count);
+  negative.SetPosition(0);
+  EngineError(11188, [&] { loaded.ReadParamData(negative); });
+  EXPECT_EQ(loaded.GetParamsCount(), 3);
+}
+
+// The detail link: each parameter named like a master field pairs that
+// field with the query's own field of the name, null while the query is
+// closed or does not select it.
+TEST_F(QueryTest, DetailLinkFieldsPairMasterFieldsWithTheQuerysNamesakes) {
+  EXPECT_TRUE(query.GetDetailLinkFields().empty());
+  TKestrinTable master;
+  master.SetTableName(name);
+  master.Open();
+  TKestrinDataSource masterSource(&master);
+  query.SetSQL("select K, T as Other from " + name + " where T = :t or K = :unknown or K = :K");
+  query.SetDataSource(&masterSource);
+  auto links = query.GetDetailLinkFields();
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].Master, &master.FieldByName("T"));
+  EXPECT_EQ(links[0].Detail, nullptr);
+  EXPECT_EQ(links[1].Master, &master.FieldByName("K"));
+  EXPECT_EQ(links[1].Detail, nullptr);
+  query.Open();
+  EXPECT_EQ(Rows(query), (Rows_{"1,t1"}));
+  links = query.GetDetailLinkFields();
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].Detail, nullptr);
+  EXPECT_EQ(links[1].Detail, &query.FieldByName("K"));
+  query.Close();
   query.SetDataSource(nullptr);
   query.UnPrepare();
   master.Close();

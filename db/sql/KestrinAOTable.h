@@ -43,6 +43,9 @@ class TKestrinAOTable : public TKestrinAO {
   bool FilterAppliedByScan() const override { return true; }
   bool RowsComeSorted() override { return sortedByBase_; }
   void BindFilter() override;
+  // A copy needs the base table no more: its cursor closes, so the table
+  // may be saved, recreated or deleted while the result stays open.
+  void ReleaseInputs() override { base_.reset(); }
 
  private:
   // Makes a base index that fits the sort columns current; false when none

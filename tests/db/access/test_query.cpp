@@ -182,6 +182,43 @@ TEST_F(QueryTest, MasterFillsParametersAndRerunsTheQueryOnItsMoves) {
   master.Close();
 }
 
+// A copied result holds its rows in a table of its own: once open it
+// needs no cursor on the tables it read, which may then be deleted under
+// it.  A live result is the base table itself and keeps it (20017).
+TEST_F(QueryTest, CopiedResultsLetGoOfTheirTablesLiveResultsKeepThem) {
+  TKestrinQuery live;
+  live.RequestLive = true;
+  live.SetSQL("select * from " + name + " where K > 3");
+  live.Open();
+  EngineError(20017, [&] { table.DeleteTable(); });
+  live.UnPrepare();
+  const struct {
+    std::string sql;
+    Rows_ rows;
+  } cases[] = {
+      {"select T from " + name + " where K > 3 order by T desc", {"t5", "t4"}},
+      {"select K, T from " + name + " where K > 3 order by K", {"4,t4", "5,t5"}},
+      {"select top 1 T from " + name, {"t1"}},
+      {"select a.T from " + name + " a, " + name + " b where a.K = b.K + 3 order by 1", {"t4", "t5"}},
+      {"select T from " + name + " where K = 1 union select T from " + name + " where K = 2", {"t1", "t2"}},
+      {"select T, count(*) from " + name + " where K < 3 group by T", {"t1,1", "t2,1"}},
+      {"select X from (select T as X from " + name + " where K = 2) s", {"t2"}},
+      {"select T from " + name + " where K = (select max(K) from " + name + ")", {"t5"}},
+  };
+  table.DeleteTable();
+  for (const auto& c : cases) {
+    TKestrinTable read;
+    CreateKeyTextTable(read, name, 5, "t");
+    query.SetSQL(c.sql);
+    query.Open();
+    EXPECT_NO_THROW(read.DeleteTable()) << c.sql;
+    EXPECT_EQ(Rows(query), c.rows) << c.sql;
+    query.UnPrepare();
+    if (read.Exists()) read.DeleteTable();
+  }
+  table.CreateTable();
+}
+
 // The parameters' stored form: typed values, a null and the names come
 // back; a stream cut anywhere short, or with a negative count, raises a
 // coded error and leaves the reading query's parameters as they were.

@@ -1,8 +1,9 @@
-// Letting go of the tables that queries read.  A prepared query keeps
-// cursors on the tables of its statement, and the engine refuses to save,
-// load or recreate a table while any cursor is open on it; so whole-table
-// operations run with the queries closed and unprepared, and the queries
-// that were open run again afterwards (over the changed tables).
+// Whole-table operations (save, load, recreate) and the queries over those
+// tables.  A query's open result is a copy of the rows it read, so the
+// queries that were open run again afterwards to show the changed tables.
+// Meanwhile they are closed and unprepared: a live result (a request-live
+// query reading its table directly) keeps a cursor on that table, and the
+// engine refuses whole-table operations while any cursor is open on it.
 #pragma once
 
 #include <algorithm>

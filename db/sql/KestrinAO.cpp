@@ -3,6 +3,8 @@
 #include "db/sql/KestrinAO.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
@@ -56,6 +58,18 @@ const TKestrinFieldLink& TKestrinAO::Column(int32_t n) const {
   if (n < 0 || n >= ColumnCount())
     throw EKestrinException(10306, "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
   return columns_[static_cast<size_t>(n)];
+}
+
+void TKestrinAO::SetIndex(std::vector<TKestrinSortColumn> sort) {
+  for (const TKestrinSortColumn& column : sort) CheckKeyColumn(column.Column);
+  sort_ = std::move(sort);
+}
+
+void TKestrinAO::CheckKeyColumn(int32_t column) const {
+  const TKestrinFieldLink& link = Column(column);
+  if (IsBLOBFieldType(link.Type))
+    throw EKestrinException(30398, "Large object column '%s' cannot be used to sort, group or join rows",
+                            link.DisplayName);
 }
 
 void TKestrinAO::SetFilter(std::unique_ptr<TKestrinExpression> filter) {
@@ -234,15 +248,25 @@ void TKestrinAO::CountRow(int64_t& rows) {
 
 void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns,
                       int32_t distinctCount, bool applyTop) {
-  int32_t distinctIndex = -1;
+  // Duplicates are looked up in an index over the distinct fields that are
+  // not large objects; the large objects, which no index orders, are then
+  // compared with those of every stored row of an equal key.
+  std::vector<int32_t> largeObjects;
+  bool keyed = false;
   if (distinctCount > 0) {
-    std::vector<TKestrinIndexColumn> index(static_cast<size_t>(distinctCount));
-    for (int32_t i = 0; i < distinctCount; ++i)
-      index[static_cast<size_t>(i)].Name = cursor.Table().FieldDefs().GetFieldDef(i)->Name;
-    distinctIndex = CreateTemporaryIndex(cursor.Table(), cursor.State(), index);
-    cursor.SetIndex(distinctIndex);
+    std::vector<TKestrinIndexColumn> index;
+    for (int32_t i = 0; i < distinctCount; ++i) {
+      const TKestrinFieldDef* def = cursor.Table().FieldDefs().GetFieldDef(i);
+      if (IsBLOBFieldType(def->BaseFieldType)) {
+        largeObjects.push_back(i);
+        continue;
+      }
+      index.emplace_back();
+      index.back().Name = def->Name;
+    }
+    keyed = !index.empty();
+    cursor.SetIndex(keyed ? CreateTemporaryIndex(cursor.Table(), cursor.State(), index) : -1);
   }
-  std::vector<uint8_t> key;
   TKestrinVariant value;
   int64_t seen = 0, stored = 0;
   for (First(); !GetEof(); Next()) {
@@ -253,15 +277,41 @@ void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>
       GetFieldValue(value, columns[i]);
       cursor.WriteField(static_cast<int32_t>(i), value);
     }
-    if (distinctIndex >= 0) {
-      key = cursor.Buffer();
-      if (cursor.FindEqual(key.data(), 0)) continue;
-      cursor.Buffer() = key;
-      cursor.State().RecordBuffer = cursor.Buffer().data();
+    if (distinctCount > 0 && IsStoredAlready(cursor, keyed, largeObjects)) {
+      // Frees what the row's large objects took.
+      cursor.Cancel();
+      continue;
     }
     cursor.Append();
     CountRow(stored);
   }
+}
+
+bool TKestrinAO::IsStoredAlready(TKestrinSQLTableCursor& cursor, bool keyed, const std::vector<int32_t>& largeObjects) {
+  std::vector<uint8_t> row = cursor.Buffer();
+  std::vector<std::optional<std::string>> objects;
+  TKestrinVariant value;
+  auto bytes = [&](const uint8_t* buffer, int32_t field) -> std::optional<std::string> {
+    cursor.ReadField(field, value, buffer);
+    if (value.GetIsNull()) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(value.Data()), static_cast<size_t>(value.DataSize()));
+  };
+  for (int32_t field : largeObjects) objects.push_back(bytes(row.data(), field));
+  auto sameObjects = [&] {
+    for (size_t i = 0; i < largeObjects.size(); ++i)
+      if (bytes(nullptr, largeObjects[i]) != objects[i]) return false;
+    return true;
+  };
+  bool found = false;
+  if (keyed) {
+    for (bool on = cursor.FindEqual(row.data(), 0); on && !found; on = cursor.Next() && cursor.KeyEquals(row.data(), 0))
+      found = sameObjects();
+  } else {
+    for (bool on = cursor.First(); on && !found; on = cursor.Next()) found = sameObjects();
+  }
+  cursor.Buffer() = row;
+  cursor.State().RecordBuffer = cursor.Buffer().data();
+  return found;
 }
 
 }  // namespace kestrin

@@ -97,7 +97,11 @@ class TKestrinAO : public TKestrinExprOperator {
   // Sets the chosen columns from the select list (all columns for an empty
   // list); 10305 "Cannot find field %s" for an unknown column.
   virtual void SetResultFields(const std::vector<TKestrinSelectListItem>& items, bool distinct);
-  void SetIndex(std::vector<TKestrinSortColumn> sort) { sort_ = std::move(sort); }
+  // The result index (ORDER BY); 30398 for a large-object column.
+  void SetIndex(std::vector<TKestrinSortColumn> sort);
+  // 30398 "Large object column '%s' cannot be used to sort, group or join
+  // rows" when `column` is a memo or blob, which no index orders.
+  void CheckKeyColumn(int32_t column) const;
   // TOP: `count` rows (-1: all) from 1-based row `first` (below 1: 1).
   void SetTopRowCount(int64_t first, int64_t count) {
     topFirst_ = first < 1 ? 1 : first;
@@ -152,9 +156,15 @@ class TKestrinAO : public TKestrinExprOperator {
   std::unique_ptr<TKestrinSQLTableCursor> CreateResultTable(const std::vector<int32_t>& columns,
                                                             const std::vector<std::string>& names);
   // Writes the rows (within TOP) of `columns` into `cursor`, skipping
-  // duplicates over the first `distinctCount` fields when it is above 0.
+  // duplicates over the first `distinctCount` fields when it is above 0
+  // (nulls equal, text case-sensitive, large objects byte for byte).
   void Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns, int32_t distinctCount,
             bool applyTop);
+  // Whether the row in `cursor`'s record buffer equals, over the distinct
+  // fields, a row stored already: among the rows of an equal key in the
+  // current index (`keyed`), else among all rows, the one whose
+  // `largeObjects` fields hold the same bytes.  The buffer is kept.
+  bool IsStoredAlready(TKestrinSQLTableCursor& cursor, bool keyed, const std::vector<int32_t>& largeObjects);
   // Counts one more row of an intermediate result; 30397 past the limit.
   static void CountRow(int64_t& rows);
   void SkipFiltered();

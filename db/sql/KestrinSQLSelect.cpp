@@ -345,6 +345,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
           "FieldExists = %d",
           reference.Right->TableName, name, static_cast<int32_t>(leftColumns.size()),
           static_cast<int32_t>(l.size() == 1 ? r.size() : l.size()));
+    join->Left().CheckKeyColumn(l[0]);
+    join->Right().CheckKeyColumn(r[0]);
     leftColumns.push_back(l[0]);
     rightColumns.push_back(r[0]);
   };
@@ -405,6 +407,7 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
             "FieldExists = %d",
             groupBy_[i].TableName, groupBy_[i].FieldName, static_cast<int32_t>(i),
             static_cast<int32_t>(found.size()));
+      tree->CheckKeyColumn(found[0]);
       groupColumns.push_back(found[0]);
     }
     auto group = std::make_unique<TKestrinAOGroupBy>(context, std::move(tree), groupColumns);

@@ -3,6 +3,7 @@
 #include "db/sql/KestrinAO.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -177,10 +178,16 @@ void TKestrinAO::Execute(bool materialize) {
   BindFilter();
   if (!materialize) return;
   std::vector<std::string> names = UniqueSQLNames(resultNames_);
-  result_ = CreateResultTable(projection_, names);
+  result_ = CreateResultTable(projection_, names, target_ ? &*target_ : nullptr);
   resultFields_.clear();
   for (size_t i = 0; i < projection_.size(); ++i) resultFields_.push_back(static_cast<int32_t>(i));
-  Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, true);
+  try {
+    Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, true);
+  } catch (...) {
+    // A temporary table goes with its cursor; a permanent one is dropped.
+    if (target_) DropResultTable(result_);
+    throw;
+  }
   if (!sort_.empty() && !RowsComeSorted()) {
     std::vector<TKestrinIndexColumn> index;
     for (const TKestrinSortColumn& s : sort_) {
@@ -215,8 +222,38 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeColumns(const std
   return cursor;
 }
 
+void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
+  std::unique_ptr<TKestrinSQLTableCursor> copy =
+      CreateResultTable(projection_, UniqueSQLNames(resultNames_), &target);
+  try {
+    TKestrinSQLTableCursor& rows = *Result();
+    const std::vector<int32_t>& fields = ResultFields();
+    TKestrinVariant value;
+    for (bool on = rows.First(); on; on = rows.Next()) {
+      copy->ClearBuffer();
+      for (size_t i = 0; i < fields.size(); ++i) {
+        rows.ReadField(fields[i], value);
+        copy->WriteField(static_cast<int32_t>(i), value);
+      }
+      copy->Append();
+    }
+  } catch (const std::exception& e) {
+    copy->Cancel();
+    DropResultTable(copy);
+    throw EKestrinException(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
+                            std::string(e.what()));
+  }
+}
+
+void TKestrinAO::DropResultTable(std::unique_ptr<TKestrinSQLTableCursor>& cursor) {
+  TKestrinTableData& table = cursor->Table();
+  cursor.reset();
+  table.DeleteTable(context_.SessionID, true, false);
+}
+
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std::vector<int32_t>& columns,
-                                                                      const std::vector<std::string>& names) {
+                                                                      const std::vector<std::string>& names,
+                                                                      const TKestrinResultTarget* target) {
   TKestrinFieldDefs fields;
   for (size_t i = 0; i < columns.size(); ++i) {
     const TKestrinFieldLink& link = Column(columns[i]);
@@ -225,17 +262,28 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
     TKestrinAdvancedFieldType type = ResultFieldType(link.Type);
     def->SetFieldDefDataType(type, ResultFieldSize(type, link.Size));
   }
-  TKestrinDatabaseData& database = context_.Host.ResultDatabase();
+  TKestrinDatabaseData* database = &context_.Host.ResultDatabase();
   TKestrinCursorState state;
   state.SessionID = context_.SessionID;
-  do {
-    state.TableName = GetTemporaryName(KestrinTemporaryTablePrefix);
-  } while (database.TableExists(state.TableName));
-  TKestrinTableData* table = database.CreateTableData(state);
+  if (target) {
+    database = context_.Host.FindDatabaseData(target->DatabaseName, target->InMemory);
+    if (!database) throw EKestrinException(10028, "Table not found, table name = %s", target->TableName);
+  }
+  std::lock_guard guard(database->Lock());
+  if (target) {
+    if (database->TableExists(target->TableName))
+      throw EKestrinException(30247, "Cannot create table. Table '%s' already exists", target->TableName);
+    state.TableName = target->TableName;
+  } else {
+    do {
+      state.TableName = GetTemporaryName(KestrinTemporaryTablePrefix);
+    } while (database->TableExists(state.TableName));
+  }
+  TKestrinTableData* table = database->CreateTableData(state);
   try {
     table->CreateTable(state, fields, TKestrinIndexDefs(), TKestrinConstraintDefs());
   } catch (...) {
-    database.FreeTableData(table);
+    database->FreeTableData(table);
     throw;
   }
   return std::make_unique<TKestrinSQLTableCursor>(*table, context_.SessionID, context_.Session);

@@ -63,10 +63,24 @@ void TKestrinSQLSelect::Parse() {
   ParseSelectList();
   if (Is(rwINTO)) {
     Advance();
-    if (Is(rwMEMORY)) Advance();
+    TKestrinResultTarget target;
+    target.DatabaseName = context_.DatabaseName;
+    target.InMemory = context_.InMemory;
+    if (Is(rwMEMORY)) {
+      target.InMemory = true;
+      Advance();
+    }
     if (!IsName()) Unexpected(30165, kTableExpected);
-    intoTable_ = token_.Text;
+    target.TableName = token_.Text;
     Advance();
+    if (token_.TokenType == tktDot) {
+      Advance();
+      if (!IsName()) Unexpected(30166, kTableExpected);
+      target.DatabaseName = target.TableName;
+      target.TableName = token_.Text;
+      Advance();
+    }
+    into_ = std::move(target);
   }
   Expect(rwFROM, 30184);
   do {
@@ -378,7 +392,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
 
 std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& context, bool live) {
   if (HasInto())
-    throw EKestrinException(30396, "Statement '%s' is not supported yet", std::string("SELECT INTO"));
+    throw EKestrinException(30399, "INTO clause is allowed only in a SELECT statement of its own, table name = %s",
+                            into_->TableName);
   bool single = from_.size() == 1 && from_[0]->TableType == attTable;
   std::unique_ptr<TKestrinAO> tree = BuildReference(context, *from_[0], live && single);
   for (size_t i = 1; i < from_.size(); ++i) {

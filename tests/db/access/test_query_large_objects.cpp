@@ -1,11 +1,14 @@
 // Memo and blob columns through the query component: a copied result and a
 // live one show the whole values through their fields, also values longer
-// than a page.
+// than a page; SELECT ... INTO makes a table that the table component reads,
+// saves and loads back with those values.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "db/access/KestrinQuery.h"
+#include "db/access/KestrinTable.h"
+#include "db/storage/KestrinStream.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {
@@ -28,9 +31,9 @@ class QueryLargeObjects : public ::testing::Test {
     exec.SetSQL(sql);
     exec.ExecSQL();
   }
-  // Checks the rows of the open query: the long memo, the wide memo and the
-  // blob's bytes, then the row of nulls.
-  void ExpectRows() {
+  // Checks the rows of the open dataset: the long memo, the wide memo and
+  // the blob's bytes, then the row of nulls.
+  static void ExpectRows(TKestrinDataSet& query) {
     query.First();
     EXPECT_EQ(query.FieldByName("t").AsString(), std::string(9000, 'm') + "end");
     EXPECT_EQ(query.FieldByName("w").AsString(), "wide");
@@ -51,7 +54,7 @@ class QueryLargeObjects : public ::testing::Test {
 TEST_F(QueryLargeObjects, CopiedResultCarriesTheValues) {
   query.SetSQL("select id * 1 as k, t, w, b from QLO order by k");
   query.Open();
-  ExpectRows();
+  ExpectRows(query);
 }
 
 TEST_F(QueryLargeObjects, LiveResultReadsTheBaseTable) {
@@ -59,7 +62,34 @@ TEST_F(QueryLargeObjects, LiveResultReadsTheBaseTable) {
   query.SetSQL("select * from QLO");
   query.Open();
   EXPECT_FALSE(query.ReadOnly());
-  ExpectRows();
+  ExpectRows(query);
+}
+
+TEST_F(QueryLargeObjects, SelectIntoMakesATableThatSavesAndLoads) {
+  for (bool live : {false, true}) {
+    query.RequestLive = live;
+    query.SetSQL("select * into QLO_COPY from QLO order by id");
+    query.Open();
+    EXPECT_EQ(query.RowsAffected(), 0);
+    ExpectRows(query);
+    query.Close();
+    query.UnPrepare();
+
+    TKestrinTable copy;
+    copy.SetTableName("QLO_COPY");
+    copy.Open();
+    ExpectRows(copy);
+    copy.Close();
+    TKestrinMemoryStream stream;
+    copy.SaveTableToStream(stream);
+    copy.EmptyTable();
+    stream.SetPosition(0);
+    copy.LoadTableFromStream(stream);
+    copy.Open();
+    ExpectRows(copy);
+    copy.Close();
+    copy.DeleteTable();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Storing a value into a field; see the header.
 #include "db/sql/KestrinSQLStoreValue.h"
 
-#include <string>
-
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"

@@ -59,7 +59,8 @@ TEST_F(QueryLargeObjects, CopiedResultCarriesTheValues) {
 
 TEST_F(QueryLargeObjects, LiveResultReadsTheBaseTable) {
   query.RequestLive = true;
-  query.SetSQL("select * from QLO");
+  // The live cursor evaluates the condition on the memo itself.
+  query.SetSQL("select * from QLO where t like '%mend' or t is null");
   query.Open();
   EXPECT_FALSE(query.ReadOnly());
   ExpectRows(query);

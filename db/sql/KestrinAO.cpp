@@ -238,7 +238,6 @@ void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
       copy->Append();
     }
   } catch (const std::exception& e) {
-    copy->Cancel();
     DropResultTable(copy);
     throw EKestrinException(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
                             std::string(e.what()));
@@ -247,6 +246,8 @@ void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
 
 void TKestrinAO::DropResultTable(std::unique_ptr<TKestrinSQLTableCursor>& cursor) {
   TKestrinTableData& table = cursor->Table();
+  // The row being written may hold large objects of its own.
+  cursor->Cancel();
   cursor.reset();
   table.DeleteTable(context_.SessionID, true, false);
 }

@@ -178,7 +178,8 @@ class TKestrinAO : public TKestrinExprOperator {
   std::unique_ptr<TKestrinSQLTableCursor> CreateResultTable(const std::vector<int32_t>& columns,
                                                             const std::vector<std::string>& names,
                                                             const TKestrinResultTarget* target = nullptr);
-  // Closes `cursor` and deletes its permanent table.
+  // Drops the row being written, closes `cursor` and deletes its
+  // permanent table.
   void DropResultTable(std::unique_ptr<TKestrinSQLTableCursor>& cursor);
   // Writes the rows (within TOP) of `columns` into `cursor`, skipping
   // duplicates over the first `distinctCount` fields when it is above 0

@@ -48,9 +48,9 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   // blob) is read whole into a value of its own.
   void ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer = nullptr);
   // Makes the record buffer all null, sets field `fieldNo` from `value`
-  // (converted to the field's type; a large object takes binary bytes as
-  // they are and text without its terminator), and appends the buffer as
-  // a record.
+  // (converted to the field's type; a large object takes the value's bytes
+  // or text without the terminating zero a variant carries), and appends
+  // the buffer as a record.
   void ClearBuffer();
   void WriteField(int32_t fieldNo, const TKestrinVariant& value);
   void Append();

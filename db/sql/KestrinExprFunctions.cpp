@@ -181,8 +181,13 @@ TKestrinAdvancedFieldType TKestrinExprNodeStringFunction::GetDataType() {
 int32_t TKestrinExprNodeStringFunction::GetDataSize() {
   switch (Operator) {
     case doCONCAT: {
+      // A part that cannot tell its length (a number or date as text) may
+      // take up to 255 characters.
       int32_t size = 0;
-      for (auto& child : Children) size += child->GetDataSize();
+      for (auto& child : Children) {
+        int32_t part = child->GetDataSize();
+        size += part == 0 ? 255 : part;
+      }
       return size;
     }
     case doUPPER:

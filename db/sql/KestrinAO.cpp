@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
@@ -50,6 +51,84 @@ int32_t ResultFieldSize(TKestrinAdvancedFieldType type, int32_t size) {
   bool text = type == aftChar || type == aftString || type == aftWideChar || type == aftWideString;
   return text && size <= 0 ? 255 : size;
 }
+
+// The rows a distinct result holds already, over its first fields.  They
+// are looked up in an index over the fields that are not large objects
+// (nulls equal, text case-sensitive); large objects, which no index orders,
+// are compared byte for byte, and a hash of them finds the rows worth
+// comparing.
+class TDistinctRows {
+ public:
+  TDistinctRows(TKestrinSQLTableCursor& cursor, int32_t distinctCount) : cursor_(cursor) {
+    std::vector<TKestrinIndexColumn> index;
+    for (int32_t i = 0; i < distinctCount; ++i) {
+      const TKestrinFieldDef* def = cursor.Table().FieldDefs().GetFieldDef(i);
+      if (IsBLOBFieldType(def->BaseFieldType)) {
+        largeObjects_.push_back(i);
+        continue;
+      }
+      index.emplace_back();
+      index.back().Name = def->Name;
+    }
+    keyed_ = !index.empty();
+    cursor.SetIndex(keyed_ ? CreateTemporaryIndex(cursor.Table(), cursor.State(), index) : -1);
+  }
+
+  // Whether the row in the cursor's record buffer equals a row stored
+  // already.  The buffer is kept.
+  bool Holds() {
+    std::vector<uint8_t> row = cursor_.Buffer();
+    objects_.clear();
+    hash_ = 0;
+    for (int32_t field : largeObjects_) {
+      objects_.push_back(Bytes(row.data(), field));
+      hash_ = hash_ * 31 + (objects_.back() ? std::hash<std::string>{}(*objects_.back()) : 1);
+    }
+    bool found = false;
+    if (largeObjects_.empty()) {
+      found = cursor_.FindEqual(row.data(), 0);
+    } else if (keyed_) {
+      // Only a row whose large objects were seen before can be a duplicate.
+      if (byHash_.count(hash_) > 0)
+        for (bool on = cursor_.FindEqual(row.data(), 0); on && !found;
+             on = cursor_.Next() && cursor_.KeyEquals(row.data(), 0))
+          found = SameObjects();
+    } else {
+      auto [from, to] = byHash_.equal_range(hash_);
+      for (auto it = from; it != to && !found; ++it) found = cursor_.ReadRecord(it->second) && SameObjects();
+    }
+    cursor_.Buffer() = row;
+    cursor_.State().RecordBuffer = cursor_.Buffer().data();
+    return found;
+  }
+  // Notes the row just appended.
+  void Added() {
+    if (!largeObjects_.empty()) byHash_.emplace(hash_, cursor_.State().RecordID);
+  }
+
+ private:
+  // The bytes of a large object of `buffer` (the current record when
+  // null); none for null.
+  std::optional<std::string> Bytes(const uint8_t* buffer, int32_t field) {
+    cursor_.ReadField(field, value_, buffer);
+    if (value_.GetIsNull()) return std::nullopt;
+    return std::string(value_.Data(), static_cast<size_t>(value_.DataSize()));
+  }
+  // Whether the current record's large objects are those of the row.
+  bool SameObjects() {
+    for (size_t i = 0; i < largeObjects_.size(); ++i)
+      if (Bytes(nullptr, largeObjects_[i]) != objects_[i]) return false;
+    return true;
+  }
+
+  TKestrinSQLTableCursor& cursor_;
+  std::vector<int32_t> largeObjects_;
+  bool keyed_ = false;
+  std::unordered_multimap<size_t, TKestrinRecordID> byHash_;
+  std::vector<std::optional<std::string>> objects_;
+  size_t hash_ = 0;
+  TKestrinVariant value_;
+};
 
 }  // namespace
 
@@ -297,25 +376,8 @@ void TKestrinAO::CountRow(int64_t& rows) {
 
 void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns,
                       int32_t distinctCount, bool applyTop) {
-  // Duplicates are looked up in an index over the distinct fields that are
-  // not large objects; the large objects, which no index orders, are then
-  // compared with those of every stored row of an equal key.
-  std::vector<int32_t> largeObjects;
-  bool keyed = false;
-  if (distinctCount > 0) {
-    std::vector<TKestrinIndexColumn> index;
-    for (int32_t i = 0; i < distinctCount; ++i) {
-      const TKestrinFieldDef* def = cursor.Table().FieldDefs().GetFieldDef(i);
-      if (IsBLOBFieldType(def->BaseFieldType)) {
-        largeObjects.push_back(i);
-        continue;
-      }
-      index.emplace_back();
-      index.back().Name = def->Name;
-    }
-    keyed = !index.empty();
-    cursor.SetIndex(keyed ? CreateTemporaryIndex(cursor.Table(), cursor.State(), index) : -1);
-  }
+  std::optional<TDistinctRows> distinct;
+  if (distinctCount > 0) distinct.emplace(cursor, distinctCount);
   TKestrinVariant value;
   int64_t seen = 0, stored = 0;
   for (First(); !GetEof(); Next()) {
@@ -326,41 +388,15 @@ void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>
       GetFieldValue(value, columns[i]);
       cursor.WriteField(static_cast<int32_t>(i), value);
     }
-    if (distinctCount > 0 && IsStoredAlready(cursor, keyed, largeObjects)) {
+    if (distinct && distinct->Holds()) {
       // Frees what the row's large objects took.
       cursor.Cancel();
       continue;
     }
     cursor.Append();
+    if (distinct) distinct->Added();
     CountRow(stored);
   }
-}
-
-bool TKestrinAO::IsStoredAlready(TKestrinSQLTableCursor& cursor, bool keyed, const std::vector<int32_t>& largeObjects) {
-  std::vector<uint8_t> row = cursor.Buffer();
-  std::vector<std::optional<std::string>> objects;
-  TKestrinVariant value;
-  auto bytes = [&](const uint8_t* buffer, int32_t field) -> std::optional<std::string> {
-    cursor.ReadField(field, value, buffer);
-    if (value.GetIsNull()) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(value.Data()), static_cast<size_t>(value.DataSize()));
-  };
-  for (int32_t field : largeObjects) objects.push_back(bytes(row.data(), field));
-  auto sameObjects = [&] {
-    for (size_t i = 0; i < largeObjects.size(); ++i)
-      if (bytes(nullptr, largeObjects[i]) != objects[i]) return false;
-    return true;
-  };
-  bool found = false;
-  if (keyed) {
-    for (bool on = cursor.FindEqual(row.data(), 0); on && !found; on = cursor.Next() && cursor.KeyEquals(row.data(), 0))
-      found = sameObjects();
-  } else {
-    for (bool on = cursor.First(); on && !found; on = cursor.Next()) found = sameObjects();
-  }
-  cursor.Buffer() = row;
-  cursor.State().RecordBuffer = cursor.Buffer().data();
-  return found;
 }
 
 }  // namespace kestrin

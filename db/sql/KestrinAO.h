@@ -186,11 +186,6 @@ class TKestrinAO : public TKestrinExprOperator {
   // (nulls equal, text case-sensitive, large objects byte for byte).
   void Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns, int32_t distinctCount,
             bool applyTop);
-  // Whether the row in `cursor`'s record buffer equals, over the distinct
-  // fields, a row stored already: among the rows of an equal key in the
-  // current index (`keyed`), else among all rows, the one whose
-  // `largeObjects` fields hold the same bytes.  The buffer is kept.
-  bool IsStoredAlready(TKestrinSQLTableCursor& cursor, bool keyed, const std::vector<int32_t>& largeObjects);
   // Counts one more row of an intermediate result; 30397 past the limit.
   static void CountRow(int64_t& rows);
   void SkipFiltered();

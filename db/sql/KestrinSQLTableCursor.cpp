@@ -157,6 +157,12 @@ bool TKestrinSQLTableCursor::FindEqual(const uint8_t* key, int32_t columnCount) 
   return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
 }
 
+bool TKestrinSQLTableCursor::ReadRecord(const TKestrinRecordID& id) {
+  state_.RecordID = id;
+  state_.BeforeFirst = state_.AfterLast = false;
+  return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
+}
+
 bool TKestrinSQLTableCursor::KeyEquals(const uint8_t* key, int32_t columnCount) {
   return table_.IndexManager()->CompareRecordBuffersByIndex(state_.IndexID, buffer_.data(), columnCount,
                                                             key) == 0;

@@ -74,6 +74,8 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   // `columnCount` key columns equal those of `key` (a record buffer of the
   // table) and reads it; false when there is none.
   bool FindEqual(const uint8_t* key, int32_t columnCount);
+  // Puts the cursor on record `id` and reads it; false when there is none.
+  bool ReadRecord(const TKestrinRecordID& id);
   // Whether the current record's first `columnCount` key columns of the
   // current index equal those of `key`.
   bool KeyEquals(const uint8_t* key, int32_t columnCount);

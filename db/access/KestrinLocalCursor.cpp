@@ -8,25 +8,11 @@
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinTableSQLExport.h"
 #include "db/sql/KestrinExpression.h"
-#include "db/storage/KestrinMemEngine.h"
-#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/KestrinBLOBAccess.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {
-
-namespace {
-
-// Runs `operation` with the blob routines of the table's kind (memory or
-// temporary table data; both keep their blob values alike).
-template <typename F>
-decltype(auto) WithBlobTable(TKestrinTableData& table, F&& operation) {
-  if (auto* memory = dynamic_cast<TKestrinMemoryTableData*>(&table)) return operation(*memory);
-  if (auto* temporary = dynamic_cast<TKestrinTemporaryTableData*>(&table)) return operation(*temporary);
-  throw EKestrinException(10110, "Error - operation is not supported");
-}
-
-}  // namespace
 
 TKestrinLocalCursor::TKestrinLocalCursor() = default;
 
@@ -555,34 +541,19 @@ void TKestrinLocalCursor::RestoreSavedPosition() {
 TKestrinBLOBValue TKestrinLocalCursor::OpenBlobValue(int32_t tableNo, uint8_t* buffer, bool keepValue) {
   CheckOpen();
   TKestrinCursorKeeper keep(*this, buffer);
-  return WithBlobTable(*table_,
-                       [&](auto& table) { return table.InternalCreateBlobStream(*this, tableNo, keepValue); });
+  return OpenBLOBValue(*table_, *this, tableNo, keepValue);
 }
 
 void TKestrinLocalCursor::StoreBlobValue(int32_t tableNo, uint8_t* buffer, TKestrinBLOBValue& value) {
   CheckOpen();
   TKestrinCursorKeeper keep(*this, buffer);
-  WithBlobTable(*table_, [&](auto& table) {
-    table.WriteBLOBFieldToRecordBuffer(*this, tableNo, value);
-    return 0;
-  });
+  StoreBLOBValue(*table_, *this, tableNo, value);
 }
 
 void TKestrinLocalCursor::GetBlobFieldValue(int32_t tableNo, const uint8_t* buffer, TKestrinVariant& value) {
   // Reading leaves the buffer as it was.
   TKestrinBLOBValue blob = OpenBlobValue(tableNo, const_cast<uint8_t*>(buffer), true);
-  const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
-  int64_t size = blob.Stream->GetSize();
-  int32_t terminator = IsWideStringFieldType(field->BaseFieldType) ? 2 : HoldsAnsiText(field->BaseFieldType) ? 1 : 0;
-  std::vector<char> bytes(static_cast<size_t>(size + terminator), 0);
-  blob.Stream->SetPosition(0);
-  if (size > 0 && blob.Stream->Read(bytes.data(), size) != size)
-    throw EKestrinException(10117, "Cannot read BLOB field. FieldNo = %d", tableNo);
-  if (bytes.empty()) {
-    value.Clear(field->BaseFieldType);
-    return;
-  }
-  value.SetData(bytes.data(), static_cast<int32_t>(bytes.size()), field->BaseFieldType, true);
+  ReadBLOBValue(blob, *FieldDefs.GetFieldDef(tableNo), tableNo, value);
 }
 
 void TKestrinLocalCursor::SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, const void* data, int32_t size) {

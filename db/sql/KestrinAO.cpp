@@ -3,6 +3,10 @@
 #include "db/sql/KestrinAO.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
@@ -48,6 +52,84 @@ int32_t ResultFieldSize(TKestrinAdvancedFieldType type, int32_t size) {
   return text && size <= 0 ? 255 : size;
 }
 
+// The rows a distinct result holds already, over its first fields.  They
+// are looked up in an index over the fields that are not large objects
+// (nulls equal, text case-sensitive); large objects, which no index orders,
+// are compared byte for byte, and a hash of them finds the rows worth
+// comparing.
+class TDistinctRows {
+ public:
+  TDistinctRows(TKestrinSQLTableCursor& cursor, int32_t distinctCount) : cursor_(cursor) {
+    std::vector<TKestrinIndexColumn> index;
+    for (int32_t i = 0; i < distinctCount; ++i) {
+      const TKestrinFieldDef* def = cursor.Table().FieldDefs().GetFieldDef(i);
+      if (IsBLOBFieldType(def->BaseFieldType)) {
+        largeObjects_.push_back(i);
+        continue;
+      }
+      index.emplace_back();
+      index.back().Name = def->Name;
+    }
+    keyed_ = !index.empty();
+    cursor.SetIndex(keyed_ ? CreateTemporaryIndex(cursor.Table(), cursor.State(), index) : -1);
+  }
+
+  // Whether the row in the cursor's record buffer equals a row stored
+  // already.  The buffer is kept.
+  bool Holds() {
+    std::vector<uint8_t> row = cursor_.Buffer();
+    objects_.clear();
+    hash_ = 0;
+    for (int32_t field : largeObjects_) {
+      objects_.push_back(Bytes(row.data(), field));
+      hash_ = hash_ * 31 + (objects_.back() ? std::hash<std::string>{}(*objects_.back()) : 1);
+    }
+    bool found = false;
+    if (largeObjects_.empty()) {
+      found = cursor_.FindEqual(row.data(), 0);
+    } else if (keyed_) {
+      // Only a row whose large objects were seen before can be a duplicate.
+      if (byHash_.count(hash_) > 0)
+        for (bool on = cursor_.FindEqual(row.data(), 0); on && !found;
+             on = cursor_.Next() && cursor_.KeyEquals(row.data(), 0))
+          found = SameObjects();
+    } else {
+      auto [from, to] = byHash_.equal_range(hash_);
+      for (auto it = from; it != to && !found; ++it) found = cursor_.ReadRecord(it->second) && SameObjects();
+    }
+    cursor_.Buffer() = row;
+    cursor_.State().RecordBuffer = cursor_.Buffer().data();
+    return found;
+  }
+  // Notes the row just appended.
+  void Added() {
+    if (!largeObjects_.empty()) byHash_.emplace(hash_, cursor_.State().RecordID);
+  }
+
+ private:
+  // The bytes of a large object of `buffer` (the current record when
+  // null); none for null.
+  std::optional<std::string> Bytes(const uint8_t* buffer, int32_t field) {
+    cursor_.ReadField(field, value_, buffer);
+    if (value_.GetIsNull()) return std::nullopt;
+    return std::string(value_.Data(), static_cast<size_t>(value_.DataSize()));
+  }
+  // Whether the current record's large objects are those of the row.
+  bool SameObjects() {
+    for (size_t i = 0; i < largeObjects_.size(); ++i)
+      if (Bytes(nullptr, largeObjects_[i]) != objects_[i]) return false;
+    return true;
+  }
+
+  TKestrinSQLTableCursor& cursor_;
+  std::vector<int32_t> largeObjects_;
+  bool keyed_ = false;
+  std::unordered_multimap<size_t, TKestrinRecordID> byHash_;
+  std::vector<std::optional<std::string>> objects_;
+  size_t hash_ = 0;
+  TKestrinVariant value_;
+};
+
 }  // namespace
 
 TKestrinAO::~TKestrinAO() = default;
@@ -56,6 +138,18 @@ const TKestrinFieldLink& TKestrinAO::Column(int32_t n) const {
   if (n < 0 || n >= ColumnCount())
     throw EKestrinException(10306, "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
   return columns_[static_cast<size_t>(n)];
+}
+
+void TKestrinAO::SetIndex(std::vector<TKestrinSortColumn> sort) {
+  for (const TKestrinSortColumn& column : sort) CheckKeyColumn(column.Column);
+  sort_ = std::move(sort);
+}
+
+void TKestrinAO::CheckKeyColumn(int32_t column) const {
+  const TKestrinFieldLink& link = Column(column);
+  if (IsBLOBFieldType(link.Type))
+    throw EKestrinException(30398, "Large object column '%s' cannot be used to sort, group or join rows",
+                            link.DisplayName);
 }
 
 void TKestrinAO::SetFilter(std::unique_ptr<TKestrinExpression> filter) {
@@ -163,10 +257,16 @@ void TKestrinAO::Execute(bool materialize) {
   BindFilter();
   if (!materialize) return;
   std::vector<std::string> names = UniqueSQLNames(resultNames_);
-  result_ = CreateResultTable(projection_, names);
+  result_ = CreateResultTable(projection_, names, target_ ? &*target_ : nullptr);
   resultFields_.clear();
   for (size_t i = 0; i < projection_.size(); ++i) resultFields_.push_back(static_cast<int32_t>(i));
-  Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, true);
+  try {
+    Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, true);
+  } catch (...) {
+    // A temporary table goes with its cursor; a permanent one is dropped.
+    if (target_) DropResultTable(result_);
+    throw;
+  }
   if (!sort_.empty() && !RowsComeSorted()) {
     std::vector<TKestrinIndexColumn> index;
     for (const TKestrinSortColumn& s : sort_) {
@@ -201,8 +301,39 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeColumns(const std
   return cursor;
 }
 
+void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
+  std::unique_ptr<TKestrinSQLTableCursor> copy =
+      CreateResultTable(projection_, UniqueSQLNames(resultNames_), &target);
+  try {
+    TKestrinSQLTableCursor& rows = *Result();
+    const std::vector<int32_t>& fields = ResultFields();
+    TKestrinVariant value;
+    for (bool on = rows.First(); on; on = rows.Next()) {
+      copy->ClearBuffer();
+      for (size_t i = 0; i < fields.size(); ++i) {
+        rows.ReadField(fields[i], value);
+        copy->WriteField(static_cast<int32_t>(i), value);
+      }
+      copy->Append();
+    }
+  } catch (const std::exception& e) {
+    DropResultTable(copy);
+    throw EKestrinException(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
+                            std::string(e.what()));
+  }
+}
+
+void TKestrinAO::DropResultTable(std::unique_ptr<TKestrinSQLTableCursor>& cursor) {
+  TKestrinTableData& table = cursor->Table();
+  // The row being written may hold large objects of its own.
+  cursor->Cancel();
+  cursor.reset();
+  table.DeleteTable(context_.SessionID, true, false);
+}
+
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std::vector<int32_t>& columns,
-                                                                      const std::vector<std::string>& names) {
+                                                                      const std::vector<std::string>& names,
+                                                                      const TKestrinResultTarget* target) {
   TKestrinFieldDefs fields;
   for (size_t i = 0; i < columns.size(); ++i) {
     const TKestrinFieldLink& link = Column(columns[i]);
@@ -211,17 +342,28 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
     TKestrinAdvancedFieldType type = ResultFieldType(link.Type);
     def->SetFieldDefDataType(type, ResultFieldSize(type, link.Size));
   }
-  TKestrinDatabaseData& database = context_.Host.ResultDatabase();
+  TKestrinDatabaseData* database = &context_.Host.ResultDatabase();
   TKestrinCursorState state;
   state.SessionID = context_.SessionID;
-  do {
-    state.TableName = GetTemporaryName(KestrinTemporaryTablePrefix);
-  } while (database.TableExists(state.TableName));
-  TKestrinTableData* table = database.CreateTableData(state);
+  if (target) {
+    database = context_.Host.FindDatabaseData(target->DatabaseName, target->InMemory);
+    if (!database) throw EKestrinException(10028, "Table not found, table name = %s", target->TableName);
+  }
+  std::lock_guard guard(database->Lock());
+  if (target) {
+    if (database->TableExists(target->TableName))
+      throw EKestrinException(30247, "Cannot create table. Table '%s' already exists", target->TableName);
+    state.TableName = target->TableName;
+  } else {
+    do {
+      state.TableName = GetTemporaryName(KestrinTemporaryTablePrefix);
+    } while (database->TableExists(state.TableName));
+  }
+  TKestrinTableData* table = database->CreateTableData(state);
   try {
     table->CreateTable(state, fields, TKestrinIndexDefs(), TKestrinConstraintDefs());
   } catch (...) {
-    database.FreeTableData(table);
+    database->FreeTableData(table);
     throw;
   }
   return std::make_unique<TKestrinSQLTableCursor>(*table, context_.SessionID, context_.Session);
@@ -234,15 +376,8 @@ void TKestrinAO::CountRow(int64_t& rows) {
 
 void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns,
                       int32_t distinctCount, bool applyTop) {
-  int32_t distinctIndex = -1;
-  if (distinctCount > 0) {
-    std::vector<TKestrinIndexColumn> index(static_cast<size_t>(distinctCount));
-    for (int32_t i = 0; i < distinctCount; ++i)
-      index[static_cast<size_t>(i)].Name = cursor.Table().FieldDefs().GetFieldDef(i)->Name;
-    distinctIndex = CreateTemporaryIndex(cursor.Table(), cursor.State(), index);
-    cursor.SetIndex(distinctIndex);
-  }
-  std::vector<uint8_t> key;
+  std::optional<TDistinctRows> distinct;
+  if (distinctCount > 0) distinct.emplace(cursor, distinctCount);
   TKestrinVariant value;
   int64_t seen = 0, stored = 0;
   for (First(); !GetEof(); Next()) {
@@ -253,13 +388,13 @@ void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>
       GetFieldValue(value, columns[i]);
       cursor.WriteField(static_cast<int32_t>(i), value);
     }
-    if (distinctIndex >= 0) {
-      key = cursor.Buffer();
-      if (cursor.FindEqual(key.data(), 0)) continue;
-      cursor.Buffer() = key;
-      cursor.State().RecordBuffer = cursor.Buffer().data();
+    if (distinct && distinct->Holds()) {
+      // Frees what the row's large objects took.
+      cursor.Cancel();
+      continue;
     }
     cursor.Append();
+    if (distinct) distinct->Added();
     CountRow(stored);
   }
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,15 @@ struct TKestrinFieldLink {
   std::shared_ptr<TKestrinExpression> Expression;  // computed columns
 };
 
+// A permanent table that receives a statement's result (SELECT ... INTO):
+// its name, its database (empty: the statement's) and whether it is the
+// in-memory database.
+struct TKestrinResultTarget {
+  std::string DatabaseName;
+  std::string TableName;
+  bool InMemory = true;
+};
+
 // One column of the result index: a result column and its attributes.
 struct TKestrinSortColumn {
   int32_t Column = -1;  // operator column
@@ -94,10 +104,24 @@ class TKestrinAO : public TKestrinExprOperator {
   // The same for the columns `columns` only: field i is column columns[i].
   std::unique_ptr<TKestrinSQLTableCursor> MaterializeColumns(const std::vector<int32_t>& columns);
 
+  // Makes Execute(true) write the result into the new permanent table
+  // `target` instead of a temporary table (see CreateResultTable).
+  void SetResultTable(TKestrinResultTarget target) { target_ = std::move(target); }
+  // After Execute(true): creates the new permanent table `target` with the
+  // result's columns and copies the result rows into it.  A failure drops
+  // the table again and raises 10403 "Error importing table. Cannot copy
+  // data due to error: %s\r\n"; an existing table or unknown database
+  // raises as CreateResultTable says.
+  void CopyResultInto(const TKestrinResultTarget& target);
+
   // Sets the chosen columns from the select list (all columns for an empty
   // list); 10305 "Cannot find field %s" for an unknown column.
   virtual void SetResultFields(const std::vector<TKestrinSelectListItem>& items, bool distinct);
-  void SetIndex(std::vector<TKestrinSortColumn> sort) { sort_ = std::move(sort); }
+  // The result index (ORDER BY); 30398 for a large-object column.
+  void SetIndex(std::vector<TKestrinSortColumn> sort);
+  // 30398 "Large object column '%s' cannot be used to sort, group or join
+  // rows" when `column` is a memo or blob, which no index orders.
+  void CheckKeyColumn(int32_t column) const;
   // TOP: `count` rows (-1: all) from 1-based row `first` (below 1: 1).
   void SetTopRowCount(int64_t first, int64_t count) {
     topFirst_ = first < 1 ? 1 : first;
@@ -148,11 +172,18 @@ class TKestrinAO : public TKestrinExprOperator {
   std::vector<TKestrinExpression*> AggregatedExpressions();
 
   // Creates an empty result table with one field per column of `columns`
-  // named by `names`.
+  // named by `names`: a temporary table, or with `target` that permanent
+  // table (10028 "Table not found, table name = %s" when its database does
+  // not exist, 30247 "Cannot create table. Table '%s' already exists").
   std::unique_ptr<TKestrinSQLTableCursor> CreateResultTable(const std::vector<int32_t>& columns,
-                                                            const std::vector<std::string>& names);
+                                                            const std::vector<std::string>& names,
+                                                            const TKestrinResultTarget* target = nullptr);
+  // Drops the row being written, closes `cursor` and deletes its
+  // permanent table.
+  void DropResultTable(std::unique_ptr<TKestrinSQLTableCursor>& cursor);
   // Writes the rows (within TOP) of `columns` into `cursor`, skipping
-  // duplicates over the first `distinctCount` fields when it is above 0.
+  // duplicates over the first `distinctCount` fields when it is above 0
+  // (nulls equal, text case-sensitive, large objects byte for byte).
   void Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns, int32_t distinctCount,
             bool applyTop);
   // Counts one more row of an intermediate result; 30397 past the limit.
@@ -168,6 +199,7 @@ class TKestrinAO : public TKestrinExprOperator {
   int64_t topCount_ = -1;
   std::unique_ptr<TKestrinExpression> filter_;
   std::unique_ptr<TKestrinSQLTableCursor> result_;
+  std::optional<TKestrinResultTarget> target_;
   std::vector<int32_t> resultFields_;
   std::vector<std::string> resultNames_;
 };

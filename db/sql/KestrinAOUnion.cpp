@@ -47,6 +47,10 @@ TKestrinAOUnion::TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKe
     const TKestrinFieldLink& leftColumn = left_->Column(left_->Projection()[static_cast<size_t>(l)]);
     const TKestrinFieldLink& rightColumn = right_->Column(right_->Projection()[static_cast<size_t>(r)]);
     if (!SameColumnType(leftColumn.Type, rightColumn.Type)) continue;
+    // Values of types that cannot be converted (large objects, bytes, the
+    // sized auto-increments) are carried only where duplicates are removed
+    // by comparing the rows stored: a UNION without ALL.
+    if (!IsConvertableFieldType(leftColumn.Type) && (type != autUnion || all)) continue;
     TKestrinFieldLink link;
     link.Name = link.DisplayName = link.SourceName = leftNames[static_cast<size_t>(l)];
     link.Type = leftColumn.Type;

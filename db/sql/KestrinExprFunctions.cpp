@@ -70,9 +70,11 @@ std::u16string MapText(TKestrinDataOperator op, std::u16string_view text) {
 
 const TKestrinVariant& TKestrinExprNodeStringFunction::TextOf(size_t i) {
   const TKestrinVariant& value = Child(i)->GetDataValue();
-  if (value.IsStringDataType() || value.GetIsNull()) return value;
+  // A memo's text is read as plain text, which every string operation takes.
+  bool memo = IsBLOBFieldType(value.DataType());
+  if ((value.IsStringDataType() && !memo) || value.GetIsNull()) return value;
   text_.Assign(value, true);
-  text_.Cast(bftVarchar);
+  text_.Cast(IsWideStringFieldType(value.DataType()) ? bftWideVarchar : bftVarchar);
   return text_;
 }
 
@@ -80,7 +82,7 @@ const TKestrinVariant& TKestrinExprNodeStringFunction::GetDataValue() {
   switch (Operator) {
     case doCONCAT:
       Value.Assign(TextOf(0), true);
-      for (size_t i = 1; i < Children.size(); ++i) Value.Add(Child(i)->GetDataValue());
+      for (size_t i = 1; i < Children.size(); ++i) Value.Add(TextOf(i));
       break;
     case doUPPER:
     case doLOWER:
@@ -166,6 +168,12 @@ const TKestrinVariant& TKestrinExprNodeStringFunction::GetDataValue() {
 
 TKestrinAdvancedFieldType TKestrinExprNodeStringFunction::GetDataType() {
   if (Operator == doLENGTH || Operator == doPOS) return aftInteger;
+  // Text made from a memo is a memo: it has no length to cut it to.
+  size_t texts = Operator == doCONCAT ? Children.size() : 1;
+  for (size_t i = 0; i < texts; ++i) {
+    TKestrinAdvancedFieldType text = Child(i)->GetDataType();
+    if (text == aftMemo || text == aftFormattedMemo || text == aftWideMemo) return text;
+  }
   TKestrinAdvancedFieldType type = TKestrinExprNode::GetDataType();
   return IsStringFieldType(type) ? type : aftString;
 }
@@ -173,8 +181,13 @@ TKestrinAdvancedFieldType TKestrinExprNodeStringFunction::GetDataType() {
 int32_t TKestrinExprNodeStringFunction::GetDataSize() {
   switch (Operator) {
     case doCONCAT: {
+      // A part that cannot tell its length (a number or date as text) may
+      // take up to 255 characters.
       int32_t size = 0;
-      for (auto& child : Children) size += child->GetDataSize();
+      for (auto& child : Children) {
+        int32_t part = child->GetDataSize();
+        size += part == 0 ? 255 : part;
+      }
       return size;
     }
     case doUPPER:

@@ -255,6 +255,11 @@ bool TKestrinExprNodeComparison::IsJoinCondition(TKestrinExprOperator* left, TKe
   int firstSide = sideOf(Child(0), 10404, first);
   int secondSide = sideOf(Child(1), 10405, second);
   if (firstSide < 0 || secondSide < 0 || firstSide == secondSide) return false;
+  // Large objects stay in the condition, which compares their values: no
+  // index orders them for a lookup.
+  if (IsBLOBFieldType((firstSide == 0 ? left : right)->GetFieldType(first)) ||
+      IsBLOBFieldType((secondSide == 0 ? left : right)->GetFieldType(second)))
+    return false;
   leftColumn = firstSide == 0 ? first : second;
   rightColumn = firstSide == 0 ? second : first;
   return true;

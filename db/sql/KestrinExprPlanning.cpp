@@ -90,7 +90,8 @@ bool TKestrinExpression::CanUseIndex(const TKestrinExprNodeComparison& compariso
   bool constantLeft;
   if (!comparison.IsFieldWithConstant(field, constant, constantLeft) || !field->Cursor || !field->IsBound())
     return false;
-  if (ConditionOf(comparison.Operator) == scNone || comparison.PartialLength || index.GetColumnCount() == 0)
+  if (ConditionOf(comparison.Operator) == scNone || comparison.PartialLength || index.GetColumnCount() == 0 ||
+      IsBLOBFieldType(field->BaseType))
     return false;
   const TKestrinIndexColumn& column = *index.GetIndexColumn(0);
   if (platform::CompareAnsi(column.Name, field->FieldName, true) != 0) return false;

@@ -31,6 +31,9 @@ struct TKestrinSQLContext {
   bool InMemory = true;
   // The statement may return the base table itself as its result.
   bool RequestLive = false;
+  // The text is a subquery of another statement: it may not create tables
+  // (SELECT ... INTO).
+  bool SubQuery = false;
   // Nesting of parenthesised queries and table references being parsed,
   // over every statement object of the text.
   int32_t Depth = 0;

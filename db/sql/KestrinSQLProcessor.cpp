@@ -22,7 +22,9 @@ namespace {
 class TProcessorSubQuery : public TKestrinExprSubQuery {
  public:
   TProcessorSubQuery(TKestrinSQLHost& host, const std::string& sql, const TKestrinSQLParams* params)
-      : processor_(host, sql, params) {}
+      : processor_(host, sql, params) {
+    processor_.IsSubQuery = true;
+  }
 
   void Open() override {
     result_ = processor_.OpenQuery();
@@ -96,6 +98,7 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
   context_ = TKestrinSQLContext{&host_,   this,
                                 params_,  DatabaseName.empty() ? host_.DefaultDatabaseName() : DatabaseName,
                                 InMemory, RequestLive};
+  context_.SubQuery = IsSubQuery;
   lexer_ = std::make_unique<TKestrinLexer>(sql_, params_);
   while (lexer_->GetNextCommand()) {
     statement_.reset();

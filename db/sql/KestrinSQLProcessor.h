@@ -33,6 +33,9 @@ class TKestrinLocalSQLProcessor : public TKestrinExprSession {
   std::string DatabaseName;
   bool InMemory = true;
   bool RequestLive = false;
+  // The text is a subquery of another statement (set by the processor that
+  // runs it).
+  bool IsSubQuery = false;
 
   // Runs every statement of the text in order and returns the result of
   // the last one (null when it produces no rows); it stays valid until the

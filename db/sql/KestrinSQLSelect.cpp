@@ -63,10 +63,24 @@ void TKestrinSQLSelect::Parse() {
   ParseSelectList();
   if (Is(rwINTO)) {
     Advance();
-    if (Is(rwMEMORY)) Advance();
+    TKestrinResultTarget target;
+    target.DatabaseName = context_.DatabaseName;
+    target.InMemory = context_.InMemory;
+    if (Is(rwMEMORY)) {
+      target.InMemory = true;
+      Advance();
+    }
     if (!IsName()) Unexpected(30165, kTableExpected);
-    intoTable_ = token_.Text;
+    target.TableName = token_.Text;
     Advance();
+    if (token_.TokenType == tktDot) {
+      Advance();
+      if (!IsName()) Unexpected(30166, kTableExpected);
+      target.DatabaseName = target.TableName;
+      target.TableName = token_.Text;
+      Advance();
+    }
+    into_ = std::move(target);
   }
   Expect(rwFROM, 30184);
   do {
@@ -345,6 +359,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
           "FieldExists = %d",
           reference.Right->TableName, name, static_cast<int32_t>(leftColumns.size()),
           static_cast<int32_t>(l.size() == 1 ? r.size() : l.size()));
+    join->Left().CheckKeyColumn(l[0]);
+    join->Right().CheckKeyColumn(r[0]);
     leftColumns.push_back(l[0]);
     rightColumns.push_back(r[0]);
   };
@@ -376,7 +392,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
 
 std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& context, bool live) {
   if (HasInto())
-    throw EKestrinException(30396, "Statement '%s' is not supported yet", std::string("SELECT INTO"));
+    throw EKestrinException(30399, "INTO clause is allowed only in a SELECT statement of its own, table name = %s",
+                            into_->TableName);
   bool single = from_.size() == 1 && from_[0]->TableType == attTable;
   std::unique_ptr<TKestrinAO> tree = BuildReference(context, *from_[0], live && single);
   for (size_t i = 1; i < from_.size(); ++i) {
@@ -405,6 +422,7 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
             "FieldExists = %d",
             groupBy_[i].TableName, groupBy_[i].FieldName, static_cast<int32_t>(i),
             static_cast<int32_t>(found.size()));
+      tree->CheckKeyColumn(found[0]);
       groupColumns.push_back(found[0]);
     }
     auto group = std::make_unique<TKestrinAOGroupBy>(context, std::move(tree), groupColumns);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
@@ -54,11 +56,16 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
 
   // The operator tree, not yet executed.  `live` lets a lone table be the
   // result itself.  30144 "Search condition is not applicable" when a part
-  // of WHERE or HAVING fits no operator.
+  // of WHERE or HAVING fits no operator; 30399 "INTO clause is allowed
+  // only in a SELECT statement of its own, table name = %s" while the
+  // SELECT still has an INTO target (the statement takes it first).
   std::unique_ptr<TKestrinAO> BuildAOTree(TKestrinAOContext& context, bool live);
 
   std::vector<TKestrinSortItem> OrderBy;
-  bool HasInto() const { return !intoTable_.empty(); }
+  // The INTO target (SELECT ... INTO [MEMORY] [database.]table), if any;
+  // TakeInto hands it over to the statement.
+  bool HasInto() const { return into_.has_value(); }
+  std::optional<TKestrinResultTarget> TakeInto() { return std::exchange(into_, std::nullopt); }
 
  private:
   void ParseSelectList();
@@ -77,7 +84,7 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
   bool distinct_ = false;
   int64_t topCount_ = -1;
   int64_t topFirst_ = -1;
-  std::string intoTable_;
+  std::optional<TKestrinResultTarget> into_;
   std::vector<std::unique_ptr<TKestrinTableReference>> from_;
   std::unique_ptr<TKestrinExpression> where_;
   std::vector<TKestrinSelectListItem> groupBy_;

@@ -1,8 +1,6 @@
 // Storing a value into a field; see the header.
 #include "db/sql/KestrinSQLStoreValue.h"
 
-#include <string>
-
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
@@ -15,23 +13,7 @@ void SetKestrinVariantIntoField(const TKestrinVariant* value, TKestrinSQLTableCu
     cursor.ClearField(fieldNo);
     return;
   }
-  switch (cursor.GetFieldDefs().GetFieldDef(fieldNo)->BaseFieldType) {
-    case bftBlob:
-      cursor.WriteBlob(fieldNo, value->Data(), value->DataSize());
-      return;
-    case bftClob: {
-      std::string text = value->GetDataAsString();
-      cursor.WriteBlob(fieldNo, text.data(), static_cast<int32_t>(text.size()));
-      return;
-    }
-    case bftWideClob: {
-      std::u16string text = value->GetDataAsWideString();
-      cursor.WriteBlob(fieldNo, text.data(), static_cast<int32_t>(text.size() * sizeof(char16_t)));
-      return;
-    }
-    default:
-      cursor.WriteField(fieldNo, *value);
-  }
+  cursor.WriteField(fieldNo, *value);
 }
 
 }  // namespace kestrin

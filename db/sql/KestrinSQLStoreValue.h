@@ -1,8 +1,8 @@
 // Storing a statement's value into a field of a record being written: the
-// rule INSERT, UPDATE and the row copy of INSERT ... SELECT share, which
-// treats large objects by their kind (binary bytes as they are, text
-// without its terminator) and converts every other value to the field's
-// type.
+// rule INSERT, UPDATE and the row copy of INSERT ... SELECT share.  A null
+// value frees what the buffer holds for the field; any other value is
+// written as the cursor writes values (large objects by their kind, every
+// other value converted to the field's type).
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "db/storage/KestrinBLOBAccess.h"
 #include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -51,21 +51,30 @@ bool TKestrinSQLTableCursor::Next() {
   return false;
 }
 
-void TKestrinSQLTableCursor::ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer) const {
+void TKestrinSQLTableCursor::ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer) {
   const TKestrinFieldDef* def = table_.FieldDefs().GetFieldDef(fieldNo);
   const uint8_t* record = buffer ? buffer : buffer_.data();
-  if (CheckNullFlag(record, fieldNo)) {
+  if (CheckNullFlag(record, fieldNo))
     value.Clear(def->BaseFieldType);
-  } else if (IsBLOBFieldType(def->BaseFieldType)) {
-    throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet", def->Name);
-  } else {
+  else if (IsBLOBFieldType(def->BaseFieldType))
+    GetBlobFieldValue(fieldNo, record, value);
+  else
     value.SetData(record + def->MemoryOffset, def->MemoryDataSize, def->BaseFieldType, false);
-  }
 }
 
-void TKestrinSQLTableCursor::GetBlobFieldValue(int32_t fieldNo, const uint8_t*, TKestrinVariant&) {
-  throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet",
-                          table_.FieldDefs().GetFieldDef(fieldNo)->Name);
+void TKestrinSQLTableCursor::GetBlobFieldValue(int32_t fieldNo, const uint8_t* buffer, TKestrinVariant& value) {
+  // The table reads the value through the cursor's record buffer; it is
+  // pointed at `buffer` for the read only.
+  uint8_t* own = state_.RecordBuffer;
+  state_.RecordBuffer = const_cast<uint8_t*>(buffer ? buffer : buffer_.data());
+  try {
+    TKestrinBLOBValue blob = OpenBLOBValue(table_, state_, fieldNo, true);
+    state_.RecordBuffer = own;
+    ReadBLOBValue(blob, *table_.FieldDefs().GetFieldDef(fieldNo), fieldNo, value);
+  } catch (...) {
+    state_.RecordBuffer = own;
+    throw;
+  }
 }
 
 void TKestrinSQLTableCursor::ClearBuffer() {
@@ -80,9 +89,17 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
     SetFieldData(fieldNo, defs, nullptr, buffer_.data());
     return;
   }
-  if (IsBLOBFieldType(def->BaseFieldType))
-    throw EKestrinException(30398, "Large object column '%s' cannot be read by a query yet", def->Name);
-  if (IsWideStringFieldType(def->BaseFieldType)) {
+  if (def->BaseFieldType == bftBlob && value.DataType() == bftBlob) {
+    // A binary value carries a terminating zero in a variant, as text does;
+    // the zero is not part of the value.
+    WriteBlob(fieldNo, value.Data(), std::max(value.DataSize() - 1, 0));
+  } else if (def->BaseFieldType == bftBlob || def->BaseFieldType == bftClob) {
+    std::string text = value.GetDataAsString();
+    WriteBlob(fieldNo, text.data(), static_cast<int32_t>(text.size()));
+  } else if (def->BaseFieldType == bftWideClob) {
+    std::u16string text = value.GetDataAsWideString();
+    WriteBlob(fieldNo, text.data(), static_cast<int32_t>(text.size() * sizeof(char16_t)));
+  } else if (IsWideStringFieldType(def->BaseFieldType)) {
     std::u16string text = value.GetDataAsWideString();
     SetFieldData(fieldNo, defs, text.c_str(), buffer_.data());
   } else if (IsStringFieldType(def->BaseFieldType)) {
@@ -107,13 +124,11 @@ void TKestrinSQLTableCursor::Append() {
 }
 
 void TKestrinSQLTableCursor::WriteBlob(int32_t fieldNo, const void* data, int32_t size) {
-  auto* memory = dynamic_cast<TKestrinMemoryTableData*>(&table_);
-  if (!memory) throw EKestrinException(10110, "Error - operation is not supported");
-  TKestrinBLOBValue blob = memory->InternalCreateBlobStream(state_, fieldNo, false);
+  TKestrinBLOBValue blob = OpenBLOBValue(table_, state_, fieldNo, false);
   if (size > 0) blob.Stream->Write(data, size);
   // An empty value is a change too: it makes the field null.
   blob.Stream->Modified = true;
-  memory->WriteBLOBFieldToRecordBuffer(state_, fieldNo, blob);
+  StoreBLOBValue(table_, state_, fieldNo, blob);
 }
 
 void TKestrinSQLTableCursor::ClearField(int32_t fieldNo) {
@@ -139,6 +154,12 @@ bool TKestrinSQLTableCursor::FindEqual(const uint8_t* key, int32_t columnCount) 
   state_.KeyBuffer.assign(key, key + buffer_.size());
   state_.KeyColumnCount = columnCount;
   if (!table_.FindKey(state_, scEqual)) return false;
+  return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
+}
+
+bool TKestrinSQLTableCursor::ReadRecord(const TKestrinRecordID& id) {
+  state_.RecordID = id;
+  state_.BeforeFirst = state_.AfterLast = false;
   return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
 }
 

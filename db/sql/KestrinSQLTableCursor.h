@@ -43,19 +43,21 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   int64_t RecordCount() { return table_.GetRecordCount(state_); }
 
   // Field `fieldNo` of `buffer` (the current record when null) into
-  // `value`, which refers to the buffer's bytes (no copy): it is valid
-  // until the buffer changes.  30398 for blob fields, which result
-  // tables of this engine do not carry yet.
-  void ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer = nullptr) const;
+  // `value`.  A plain field's value refers to the buffer's bytes (no
+  // copy): it is valid until the buffer changes.  A large object (memo,
+  // blob) is read whole into a value of its own.
+  void ReadField(int32_t fieldNo, TKestrinVariant& value, const uint8_t* buffer = nullptr);
   // Makes the record buffer all null, sets field `fieldNo` from `value`
-  // (converted to the field's type), and appends the buffer as a record.
+  // (converted to the field's type; a large object takes the value's bytes
+  // or text without the terminating zero a variant carries), and appends
+  // the buffer as a record.
   void ClearBuffer();
   void WriteField(int32_t fieldNo, const TKestrinVariant& value);
   void Append();
 
-  // Changing a base table.  WriteBlob stores `size` bytes at `data` as the
-  // value of blob field `fieldNo` of the record buffer (no bytes: null);
-  // 10110 "Error - operation is not supported" outside memory tables.
+  // WriteBlob stores `size` bytes at `data` as the value of blob field
+  // `fieldNo` of the record buffer (no bytes: null); 10110 "Error -
+  // operation is not supported" for a table kind without blob values.
   // ClearField makes a field null, freeing a blob value the buffer made.
   void WriteBlob(int32_t fieldNo, const void* data, int32_t size);
   void ClearField(int32_t fieldNo);
@@ -72,6 +74,8 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   // `columnCount` key columns equal those of `key` (a record buffer of the
   // table) and reads it; false when there is none.
   bool FindEqual(const uint8_t* key, int32_t columnCount);
+  // Puts the cursor on record `id` and reads it; false when there is none.
+  bool ReadRecord(const TKestrinRecordID& id);
   // Whether the current record's first `columnCount` key columns of the
   // current index equal those of `key`.
   bool KeyEquals(const uint8_t* key, int32_t columnCount);

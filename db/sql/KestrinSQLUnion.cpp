@@ -2,6 +2,7 @@
 // their operator tree; see the header.
 #include "db/sql/KestrinSQLUnion.h"
 
+#include "db/sql/KestrinAOTable.h"
 #include "db/sql/KestrinSQLHost.h"
 #include "db/values/KestrinException.h"
 
@@ -13,6 +14,9 @@ void TKestrinSQLUnion::Parse() {
   // The ORDER BY written after the last operand sorts the whole result.
   if (query_->Type != qetSelect)
     if (std::vector<TKestrinSortItem>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
+  // A statement that is one SELECT takes its INTO target; anywhere else
+  // (a set operation's operand, a subquery) building the tree refuses it.
+  if (query_->Type == qetSelect && !nested_ && !context_.SubQuery) into_ = query_->Select->TakeInto();
 }
 
 std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParseQueryExpression() {
@@ -115,7 +119,10 @@ void TKestrinSQLUnion::ExecSQL() {
   aoContext_ = std::make_unique<TKestrinAOContext>(
       TKestrinAOContext{*context_.Host, context_.Session, context_.Host->GetSessionID()});
   root_ = BuildAOTree(*aoContext_, context_.RequestLive);
+  bool table = dynamic_cast<TKestrinAOTable*>(root_.get()) != nullptr;
+  if (into_ && !table) root_->SetResultTable(*into_);
   root_->Execute(true);
+  if (into_ && table) root_->CopyResultInto(*into_);
 }
 
 }  // namespace kestrin

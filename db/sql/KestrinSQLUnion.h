@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ class TKestrinSQLUnion : public TKestrinSQLCommand {
   // 30064 "Unexpected token '%s' found at line %d, column %d" for tokens
   // after a whole statement.
   void Parse() override;
-  // Builds the operator tree and executes it into its result table.
+  // Builds the operator tree and executes it into its result table.  With
+  // an INTO target the result also becomes that new table: the root writes
+  // its result there, or a lone table's result is copied into it.
   void ExecSQL() override;
   TKestrinAO* ResultOperator() const override { return root_.get(); }
 
@@ -60,6 +63,8 @@ class TKestrinSQLUnion : public TKestrinSQLCommand {
   std::unique_ptr<TKestrinQueryExprNode> query_;
   // The ORDER BY of a set operation's result.
   std::vector<TKestrinSortItem> orderBy_;
+  // SELECT ... INTO: the new table that receives the result.
+  std::optional<TKestrinResultTarget> into_;
   std::unique_ptr<TKestrinAOContext> aoContext_;
   std::unique_ptr<TKestrinAO> root_;
 };

@@ -688,7 +688,8 @@ void TKestrinDataSetBase::WriteCalcValue(const TKestrinField& field, uint8_t* bu
     // Text longer than the field is cut; the zeroed slot keeps the
     // terminator.
     const int32_t terminator = typed.IsWideStringDataType() ? 2 : 1;
-    std::memcpy(slot + 1, typed.Data(), static_cast<size_t>(std::min(typed.DataSize(), field.calcDataSize_ - terminator)));
+    const int32_t size = std::min(typed.DataSize(), field.calcDataSize_ - terminator);
+    std::memcpy(slot + 1, typed.Data(), static_cast<size_t>(size));
   } else {
     typed.CopyDataToAddress(slot + 1, field.calcDataSize_);
   }
@@ -723,7 +724,8 @@ void TKestrinDataSetBase::CalcLookupValue(TKestrinField& field) {
     if (key.IsNull()) return;
     keys.push_back(key.AsVariant());
   }
-  std::vector<THostVariant> found = lookup.LookupDataSet->Lookup(lookup.LookupKeyFields, keys, lookup.LookupResultField);
+  std::vector<THostVariant> found =
+      lookup.LookupDataSet->Lookup(lookup.LookupKeyFields, keys, lookup.LookupResultField);
   if (found.empty()) return;
   TKestrinVariant value;
   SetDataAsVariant(value, found.front());

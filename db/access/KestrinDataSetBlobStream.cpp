@@ -30,7 +30,9 @@ TKestrinLocalBLOBStream& TKestrinBlobStream::Open() const {
 
 int64_t TKestrinBlobStream::Read(void* buffer, int64_t count) { return Open().Read(buffer, count); }
 int64_t TKestrinBlobStream::Write(const void* buffer, int64_t count) { return Open().Write(buffer, count); }
-int64_t TKestrinBlobStream::Seek(int64_t offset, TKestrinSeekOrigin origin) { return Open().Seek(offset, origin); }
+int64_t TKestrinBlobStream::Seek(int64_t offset, TKestrinSeekOrigin origin) {
+  return Open().Seek(offset, origin);
+}
 int64_t TKestrinBlobStream::GetSize() { return Open().GetSize(); }
 void TKestrinBlobStream::SetSize(int64_t newSize) { Open().SetSize(newSize); }
 

@@ -534,9 +534,9 @@ int64_t TKestrinTableData::LastAutoincValue(int32_t fieldNo, int32_t sessionID,
   std::lock_guard guard(lock_);
   if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EKestrinException(30335, "Field #%d not found", fieldNo);
   if (sequences) {
-    const auto* sequence =
-        static_cast<const TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(fieldDefs_.GetFieldDef(fieldNo)->SequenceID));
-    if (!sequence) throw EKestrinException(30011, "Sequence #%d not found", fieldDefs_.GetFieldDef(fieldNo)->SequenceID);
+    const int32_t sequenceID = fieldDefs_.GetFieldDef(fieldNo)->SequenceID;
+    const auto* sequence = static_cast<const TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(sequenceID));
+    if (!sequence) throw EKestrinException(30011, "Sequence #%d not found", sequenceID);
     int64_t value = 0;
     if (!sequences->GetSequenceValue(SessionSequenceName(*sequence), value))
       throw EKestrinException(30012, "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",

@@ -276,7 +276,8 @@ class TKestrinTableData : public TKestrinTableLocks {
   // Gives every autoincrement field that is still null in `buffer` the
   // next value of its sequence; a value the caller set is kept.  Cursors
   // call it before inserting a posted record.  Last values as above.
-  void ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer, TKestrinSessionSequences* sequences = nullptr);
+  void ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer,
+                                      TKestrinSessionSequences* sequences = nullptr);
 
   virtual bool InsertRecord(TKestrinCursorState& cursor) = 0;
   virtual bool DeleteRecord(TKestrinCursorState& cursor) = 0;

@@ -11,20 +11,17 @@
 #include "db/access/KestrinGridView.h"
 #include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "tests/support/EngineError.h"
 
 namespace kestrin {
 namespace {
 
 THostVariant Int(int32_t v) { return THostVariant::Integer(varInteger, v); }
 
-std::string ErrorText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EKestrinException& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no error";
-  return {};
+// The plain database error (native code 0) that `f` raises.
+template <typename F>
+std::string ErrorText(F f) {
+  return EngineError(0, f);
 }
 
 // "Orders" (K primary, A, B, C) with a calculated "Sum" = A + B, a
@@ -231,15 +228,25 @@ TEST_F(CalcFieldsTest, MisuseRaisesAndLeavesTheDatasetUsable) {
        "Duplicate field name 'x'"},
       {"BLOB type", [](TKestrinTable& t) { t.AddCalculatedField("M", ftMemo); },
        "Invalid field type for calculated field 'M'"},
-      {"no lookup dataset", [](TKestrinTable& t) { t.AddLookupField("L", ftString, 20, {nullptr, "C", "C", "Name"}); },
+      {"no lookup dataset",
+       [](TKestrinTable& t) {
+         t.AddLookupField("L", ftString, 20, {nullptr, "C", "C", "Name"});
+       },
        "Lookup information for field 'L' is incomplete"},
       {"key lists differ",
-       [this](TKestrinTable& t) { t.AddLookupField("L", ftString, 20, {&codes, "C;K", "C", "Name"}); },
+       [this](TKestrinTable& t) {
+         t.AddLookupField("L", ftString, 20, {&codes, "C;K", "C", "Name"});
+       },
        "Lookup information for field 'L' is incomplete"},
-      {"lookup into itself", [](TKestrinTable& t) { t.AddLookupField("L", ftString, 20, {&t, "C", "C", "A"}); },
+      {"lookup into itself",
+       [](TKestrinTable& t) {
+         t.AddLookupField("L", ftString, 20, {&t, "C", "C", "A"});
+       },
        std::string(SCircularDataLink)},
       {"unknown result field",
-       [this](TKestrinTable& t) { t.AddLookupField("L", ftString, 20, {&codes, "C", "C", "Nope"}); },
+       [this](TKestrinTable& t) {
+         t.AddLookupField("L", ftString, 20, {&codes, "C", "C", "Nope"});
+       },
        "Field 'Nope' not found"},
   };
   for (const TCase& c : cases) {

@@ -499,6 +499,43 @@ TEST_F(TableTest, ExportedDefinitionBuildsTheSameTableThroughSQL) {
   rebuilt.DeleteTable();
 }
 
+// Default values go into the script and come back through the engine.
+TEST(TableExport, DefaultValuesRoundTripThroughSQL) {
+  TKestrinQuery query;
+  query.SetSQL(
+      "CREATE TABLE Tbl_Defaults (I INTEGER DEFAULT -5, F FLOAT DEFAULT 2.5, S VARCHAR(10) DEFAULT 'it''s' NOT NULL, "
+      "D DATE DEFAULT '2020-02-29', B BOOLEAN DEFAULT TRUE, N INTEGER)");
+  query.ExecSQL();
+  TKestrinTable original;
+  original.SetTableName("Tbl_Defaults");
+  std::string sql = original.ExportTableToSQL();
+  EXPECT_NE(sql.find("[S] STRING(10) DEFAULT 'it''s' NOT NULL"), std::string::npos) << sql;
+  const std::string from = "[Tbl_Defaults]";
+  sql.replace(sql.find(from), from.size(), "[Tbl_Defaults_Copy]");
+  query.SetSQL(sql);
+  query.ExecSQL();
+
+  TKestrinTable copy;
+  copy.SetTableName("Tbl_Defaults_Copy");
+  std::vector<std::string> values[2];
+  int side = 0;
+  for (TKestrinTable* t : {&original, &copy}) {
+    t->Open();
+    t->Append();
+    t->Post();
+    for (int32_t i = 0; i < t->FieldCount(); ++i) values[side].push_back(t->Fields(i).AsString());
+    t->Close();
+    ++side;
+  }
+  EXPECT_EQ(values[0], values[1]);
+  EXPECT_EQ(values[0][0], "-5");
+  EXPECT_EQ(values[0][2], "it's");
+  EXPECT_EQ(values[0][5], "");
+  EXPECT_EQ(copy.ExportTableToSQL(), sql);
+  original.DeleteTable();
+  copy.DeleteTable();
+}
+
 TEST_F(TableTest, RangeEndsSetThroughKeyBuffers) {
   table.SetIndexName("PK");
   struct TCase {

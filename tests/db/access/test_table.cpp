@@ -314,8 +314,8 @@ TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
 }
 
 // The last auto-increment value belongs to the engine session that drew it:
-// components of one session share it, another session (of another
-// database component on the same in-memory table) has none of its own.
+// components and queries of one session share it, another session (of
+// another database component on the same in-memory table) has its own.
 TEST(TableAutoinc, LastValueBelongsToTheEngineSessionThatDrewIt) {
   TKestrinSession one, two;
   one.SetSessionName("SeqOne");
@@ -351,6 +351,18 @@ TEST(TableAutoinc, LastValueBelongsToTheEngineSessionThatDrewIt) {
   EXPECT_EQ(lastValue(a), 2);
   // The failed request left the table usable.
   EXPECT_EQ(b.RecordCount(), 4);
+  // SQL statements of a session draw and read the session's values too.
+  TKestrinQuery query;
+  query.SetSessionName("SeqTwo");
+  query.SetSQL("INSERT INTO Tbl_SessionSeq (T) VALUES ('y')");
+  query.ExecSQL();
+  EXPECT_EQ(lastValue(b), 4);
+  EXPECT_EQ(lastValue(a), 2);
+  query.SetSQL("SELECT LASTAUTOINC(Tbl_SessionSeq, N) AS L FROM Tbl_SessionSeq");
+  query.Open();
+  EXPECT_EQ(query.FieldByName("L").AsInteger(), 4);
+  query.Close();
+  query.UnPrepare();
   for (TKestrinTable* t : {&a, &sameSession, &b}) t->Close();
   a.DeleteTable();
 }

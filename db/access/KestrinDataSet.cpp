@@ -1,6 +1,7 @@
 // The engine's dataset: opening and closing through the database use flags
 // and the cursor, record reads and changes passed to the cursor with the
-// ring buffer they concern, filters, Locate and Lookup.
+// ring buffer they concern, filters, Locate and Lookup, BLOB streams and
+// wide memo text.
 #include "db/access/KestrinDataSet.h"
 
 #include <cstring>
@@ -16,7 +17,7 @@ namespace kestrin {
 
 TKestrinDataSet::TKestrinDataSet() : databaseUse_(*this) {}
 
-TKestrinDataSet::~TKestrinDataSet() = default;
+TKestrinDataSet::~TKestrinDataSet() { DetachBlobStreams(); }
 
 void TKestrinDataSet::SetDatabaseName(const std::string& name) {
   CheckInactive();
@@ -72,6 +73,7 @@ void TKestrinDataSet::InternalOpen() {
 }
 
 void TKestrinDataSet::InternalClose() {
+  DetachBlobStreams();
   posted_.clear();
   cursor_.reset();
   if (databaseUse_.HasDBFlag(dbfOpened)) databaseUse_.SetDBFlag(dbfOpened, false);
@@ -202,6 +204,7 @@ void TKestrinDataSet::InternalPost() {
   if (State() != dsInsert && State() != dsEdit)
     throw EKestrinException(10030, "Dataset is not in insert or edit mode");
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
+  DetachBlobStreams();
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalPost(State() == dsInsert); });
   CheckOutcome();
   if (!cursor_->IsViewRestricted() && !cursor_->TableData()->HasBlobFields()) {
@@ -212,6 +215,7 @@ void TKestrinDataSet::InternalPost() {
 }
 
 void TKestrinDataSet::InternalCancel() {
+  DetachBlobStreams();
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalCancel(); });
 }
 
@@ -257,6 +261,7 @@ void TKestrinDataSet::ApplyFilters() {
     cursor_->AcceptRecord = [this](const uint8_t* record) {
       // The handler reads the record's fields from the filter buffer.
       std::memcpy(TempBuffer(), record, static_cast<size_t>(cursor_->RecordDataSize()));
+      CalculateFields(TempBuffer());
       TKestrinDataSetState state = SetTempState(dsFilter);
       bool accept = true;
       try {
@@ -401,13 +406,110 @@ std::vector<THostVariant> TKestrinDataSet::Lookup(const std::string& keyFields, 
   std::vector<THostVariant> result;
   if (!LocateInTempBuffer(keyFields, values, false, false)) return result;
   cursor_->SetPosition(position);
+  std::vector<TKestrinField*> fields;
+  bool calculated = false;
   for (const std::string& name : GetNamesList(resultFields)) {
-    TKestrinField& field = FieldByName(name);
+    fields.push_back(&FieldByName(name));
+    calculated = calculated || fields.back()->IsCalculated();
+  }
+  if (calculated) CalculateFields(TempBuffer());
+  for (TKestrinField* field : fields) {
     TKestrinVariant value;
-    GetFieldData(field, TempBuffer(), value);
+    ReadFieldValue(*field, TempBuffer(), value);
     result.push_back(KestrinBoundary([&] { return GetDataAsVariant(value); }));
   }
   return result;
+}
+
+}  // namespace kestrin
+
+namespace kestrin {
+
+// ---------------------------------------------------------------------------
+// BLOB streams and wide memo text
+
+std::unique_ptr<TKestrinBlobStream> TKestrinDataSet::CreateBlobStream(TKestrinField& field,
+                                                                      TKestrinBLOBOpenMode mode) {
+  CheckActive();
+  if (mode != bomRead) CheckBlobWritable();
+  uint8_t* buffer = GetActiveRecordBuffer();
+  if (!buffer) throw EKestrinDatabaseError(SDataSetEmpty);
+  TKestrinLocalBLOBStream& stream =
+      KestrinBoundary([&]() -> TKestrinLocalBLOBStream& {
+        return CursorOn(buffer).InternalCreateBlobStream(field.FieldNo() - 1, mode);
+      });
+  auto result = std::make_unique<TKestrinBlobStream>(*this, field, stream);
+  blobStreams_.push_back(result.get());
+  return result;
+}
+
+void TKestrinDataSet::CheckBlobWritable() const {
+  if (readOnly_) throw EKestrinException(10107, "Dataset is in read only mode");
+  if (State() != dsEdit && State() != dsInsert) throw EKestrinException(10111, "Dataset not in edit or insert mode");
+}
+
+void TKestrinDataSet::CloseBlob(TKestrinField& field) {
+  CheckActive();
+  KestrinBoundary([&] { cursor_->InternalCloseBLOB(field.FieldNo() - 1); });
+}
+
+void TKestrinDataSet::BlobClosed(TKestrinBlobStream& stream, TKestrinField& field, bool written) {
+  std::erase(blobStreams_, &stream);
+  CloseBlob(field);
+  if (written) FieldChanged(field);
+}
+
+void TKestrinDataSet::DetachBlobStreams() {
+  for (TKestrinBlobStream* stream : blobStreams_) stream->Detach();
+  blobStreams_.clear();
+}
+
+void TKestrinDataSet::CheckWideMemo(const TKestrinField& field) const {
+  CheckActive();
+  const TKestrinFieldDef* def =
+      field.IsCalculated() || field.FieldNo() > cursor_->VisibleFieldCount()
+          ? nullptr
+          : cursor_->FieldDefs.GetFieldDef(cursor_->TableFieldNo(field.FieldNo() - 1));
+  if (!def || def->AdvancedFieldType != aftWideMemo)
+    throw EKestrinDatabaseError("Field %s is not a wide memo field", field.FieldName());
+}
+
+std::u16string TKestrinDataSet::GetWideMemo(TKestrinField& field) {
+  CheckWideMemo(field);
+  if (field.IsNull()) return {};
+  std::unique_ptr<TKestrinBlobStream> stream = CreateBlobStream(field, bomRead);
+  std::vector<uint8_t> bytes(static_cast<size_t>(stream->GetSize()));
+  stream->SetPosition(0);
+  if (stream->Read(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
+    throw EKestrinException(10117, "Cannot read BLOB field. FieldNo = %d", field.FieldNo() - 1);
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
+void TKestrinDataSet::SetWideMemo(TKestrinField& field, const std::u16string& text) {
+  CheckWideMemo(field);
+  if (text.empty()) {
+    CheckBlobWritable();
+    field.Clear();
+    return;
+  }
+  // The characters and a zero unit, little-endian.
+  std::vector<uint8_t> bytes;
+  bytes.reserve(2 * (text.size() + 1));
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  bytes.insert(bytes.end(), {0, 0});
+  std::unique_ptr<TKestrinBlobStream> stream = CreateBlobStream(field, bomWrite);
+  if (stream->Write(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
+    throw EKestrinException(10119, "Cannot write BLOB field. FieldNo = %d", field.FieldNo() - 1);
+  stream->Close();
 }
 
 }  // namespace kestrin

@@ -2,8 +2,10 @@
 // Its record buffer is the cursor's (null flags and values, then the
 // 6-byte record id and the bookmark flag); a bookmark is the record id.
 // It adds filters (a filter text and a record filter handler), searches
-// for the records a filter matches, Locate and Lookup.  The table component (one named table) and the query component
-// derive from it and make the cursor.
+// for the records a filter matches, Locate and Lookup, and streams on BLOB
+// fields with the wide memo text read and written through them.  The table
+// component (one named table) and the query component derive from it and
+// make the cursor.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "db/access/KestrinDataSetBase.h"
+#include "db/access/KestrinDataSetBlobStream.h"
 #include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinHostVariant.h"
 #include "db/access/KestrinLocalCursor.h"
@@ -79,7 +82,7 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // The values of `resultFields` in the first record Locate would find,
   // without moving; an empty list when there is none.
   std::vector<THostVariant> Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,
-                                   const std::string& resultFields);
+                                   const std::string& resultFields) override;
 
   // Deletes every record the dataset shows (under its filters and range)
   // and goes to the first record left.
@@ -87,6 +90,26 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // Sets the fields named in `fieldNames` to `values` in every record the
   // dataset shows and goes to the first record.
   void UpdateVisibleRecords(const std::vector<std::string>& fieldNames, const std::vector<THostVariant>& values);
+
+  // A stream on BLOB field `field` of the current record.  Reading needs a
+  // current record ("Cannot perform this operation on an empty dataset");
+  // writing (bomWrite starts empty, bomReadWrite with the value) needs
+  // edit or insert state (10111 "Dataset not in edit or insert mode") and
+  // a dataset that is not read-only (10107 "Dataset is in read only
+  // mode").  A writer's value goes into the record when the stream is
+  // closed; streams still open when the record is posted or cancelled are
+  // dropped without effect.
+  std::unique_ptr<TKestrinBlobStream> CreateBlobStream(TKestrinField& field, TKestrinBLOBOpenMode mode);
+  // Closes the cursor's streams on `field`, storing a writer's value in the
+  // record it was opened on.
+  void CloseBlob(TKestrinField& field);
+  // Wide memo fields (declared WIDEMEMO) hold 16-bit text: stored through
+  // a BLOB stream as the characters and a 16-bit zero, read back as the
+  // characters before the first zero.  Empty text makes the field null,
+  // and a null field reads as empty text.  Other fields raise "Field %s is
+  // not a wide memo field".
+  std::u16string GetWideMemo(TKestrinField& field);
+  void SetWideMemo(TKestrinField& field, const std::u16string& text);
 
   // The open cursor (null when closed).
   TKestrinLocalCursor* Cursor() const { return cursor_.get(); }
@@ -143,6 +166,15 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   TKestrinDatabaseUse databaseUse_;
 
  private:
+  friend class TKestrinBlobStream;
+  // A BLOB stream closed: a writer's field changed.
+  void BlobClosed(TKestrinBlobStream& stream, TKestrinField& field, bool written);
+  // Makes every open BLOB stream unusable (the cursor drops its streams).
+  void DetachBlobStreams();
+  void CheckWideMemo(const TKestrinField& field) const;
+  // 10107 on a read-only dataset, 10111 outside edit and insert state.
+  void CheckBlobWritable() const;
+
   // 1-based number of the record `id` in the cursor's order; the cursor's
   // position is kept.
   int64_t RecNoOf(const TKestrinRecordID& id);
@@ -155,6 +187,8 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // The record just posted, handed out by the next read of the current
   // record instead of reading it back (unrestricted views only).
   std::vector<uint8_t> posted_;
+  // The BLOB streams handed out and still open.
+  std::vector<TKestrinBlobStream*> blobStreams_;
   bool inMemory_ = true;
   bool readOnly_ = false;
   std::string filterText_;

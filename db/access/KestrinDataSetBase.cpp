@@ -7,6 +7,10 @@
 // ring rotates so that the records stay in order.  currentRecord_ says on
 // which buffered record the cursor stands (-1: unknown), so that reading
 // next or prior first puts the cursor back where the ring's edge is.
+//
+// Each buffer ends with the calculated-fields area: for every calculated
+// or lookup field a flag byte and room for its value, filled whenever a
+// record is read into the buffer.
 #include "db/access/KestrinDataSetBase.h"
 
 #include <algorithm>
@@ -36,11 +40,14 @@ void TKestrinDataSetBase::Open() {
   Fire(BeforeOpen);
   try {
     InternalOpen();
-    bufferSize_ = GetRecordBufferSize();
+    recordSize_ = GetRecordBufferSize();
     CreateFields();
+    bufferSize_ = recordSize_ + calcFieldsSize_;
+    BindLookupFields();
     AllocateBuffers();
   } catch (...) {
     InternalClose();
+    dataFields_.clear();
     fields_.clear();
     throw;
   }
@@ -69,18 +76,75 @@ void TKestrinDataSetBase::Close() {
 void TKestrinDataSetBase::CreateFields() {
   // Reopening with the same definitions keeps the field objects, so that
   // references taken before stay valid.
-  bool same = static_cast<int32_t>(fields_.size()) == fieldDefs_.Count();
+  bool same = static_cast<int32_t>(dataFields_.size()) == fieldDefs_.Count();
   for (int32_t i = 0; same && i < fieldDefs_.Count(); ++i) {
     const TFieldDef& def = fieldDefs_[i];
-    const TKestrinField& field = *fields_[i];
+    const TKestrinField& field = *dataFields_[i];
     same = field.FieldName() == def.Name && field.DataType() == def.DataType && field.Size() == def.Size &&
            field.Required() == def.Required;
   }
-  if (same) return;
+  if (!same) {
+    dataFields_.clear();
+    for (int32_t i = 0; i < fieldDefs_.Count(); ++i) {
+      const TFieldDef& def = fieldDefs_[i];
+      dataFields_.push_back(
+          std::make_unique<TKestrinField>(*this, def.Name, def.DataType, def.Size, i + 1, def.Required));
+    }
+  }
   fields_.clear();
-  for (int32_t i = 0; i < fieldDefs_.Count(); ++i) {
-    const TFieldDef& def = fieldDefs_[i];
-    fields_.push_back(std::make_unique<TKestrinField>(*this, def.Name, def.DataType, def.Size, i + 1, def.Required));
+  for (auto& field : dataFields_) fields_.push_back(field.get());
+  // The calculated fields follow, numbered on, each with its slot in the
+  // calculated-fields area.
+  calcFieldsSize_ = 0;
+  for (auto& field : calcFields_) {
+    if (FindField(field->FieldName())) throw EKestrinDatabaseError(SDuplicateFieldName, field->FieldName());
+    field->fieldNo_ = FieldCount() + 1;
+    field->calcOffset_ = calcFieldsSize_;
+    calcFieldsSize_ += 1 + field->calcDataSize_;
+    fields_.push_back(field.get());
+  }
+}
+
+TKestrinField& TKestrinDataSetBase::DeclareCalcField(const std::string& name, TFieldType type, int32_t size,
+                                                     TFieldKind kind) {
+  CheckInactive();
+  for (auto& field : calcFields_)
+    if (SameName(field->FieldName(), name)) throw EKestrinDatabaseError(SDuplicateFieldName, name);
+  const TKestrinBaseFieldType engineType = AdvancedFieldTypeToBaseFieldType(FieldTypeToKestrinAdvFieldType(type));
+  if (engineType == bftUnknown || engineType == bftBFile || IsBLOBFieldType(engineType))
+    throw EKestrinDatabaseError("Invalid field type for calculated field '%s'", name);
+  auto field = std::make_unique<TKestrinField>(*this, name, type, size, 0, false, kind);
+  field->calcType_ = engineType;
+  field->calcDataSize_ = GetDataSizeInMemory(engineType, size);
+  calcFields_.push_back(std::move(field));
+  return *calcFields_.back();
+}
+
+TKestrinField& TKestrinDataSetBase::AddCalculatedField(const std::string& name, TFieldType type, int32_t size) {
+  return DeclareCalcField(name, type, size, fkCalculated);
+}
+
+TKestrinField& TKestrinDataSetBase::AddLookupField(const std::string& name, TFieldType type, int32_t size,
+                                                   TKestrinLookupDef lookup) {
+  TKestrinField& field = DeclareCalcField(name, type, size, fkLookup);
+  field.SetLookupDef(std::move(lookup));
+  return field;
+}
+
+void TKestrinDataSetBase::BindLookupFields() {
+  for (auto& field : calcFields_) {
+    if (field->FieldKind() != fkLookup) continue;
+    const TKestrinLookupDef& lookup = field->LookupDef();
+    const std::vector<std::string> keys = GetNamesList(lookup.KeyFields);
+    const std::vector<std::string> lookupKeys = GetNamesList(lookup.LookupKeyFields);
+    if (!lookup.LookupDataSet || keys.empty() || keys.size() != lookupKeys.size() ||
+        lookup.LookupResultField.empty())
+      throw EKestrinDatabaseError("Lookup information for field '%s' is incomplete", field->FieldName());
+    if (lookup.LookupDataSet == this) throw EKestrinDatabaseError(SCircularDataLink);
+    for (const std::string& key : keys) FieldByName(key);
+    lookup.LookupDataSet->Open();
+    for (const std::string& key : lookupKeys) lookup.LookupDataSet->FieldByName(key);
+    lookup.LookupDataSet->FieldByName(lookup.LookupResultField);
   }
 }
 
@@ -144,9 +208,22 @@ void TKestrinDataSetBase::UpdateCursorPos() {
   if (recordCount_ > 0) SetCurrentRecord(activeRecord_);
 }
 
+TKestrinGetRecordResult TKestrinDataSetBase::ReadRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck) {
+  TKestrinGetRecordResult result = GetRecord(buffer, mode, doCheck);
+  if (result != grrOK) return result;
+  try {
+    CalculateFields(buffer);
+  } catch (...) {
+    // The cursor has moved although the ring has not taken the record.
+    CursorPosChanged();
+    throw;
+  }
+  return result;
+}
+
 bool TKestrinDataSetBase::GetNextRecord() {
   if (recordCount_ > 0) SetCurrentRecord(recordCount_ - 1);
-  bool ok = GetRecord(ring_[recordCount_].get(), grmNext, true) == grrOK;
+  bool ok = ReadRecord(ring_[recordCount_].get(), grmNext, true) == grrOK;
   if (!ok) {
     CursorPosChanged();
     return false;
@@ -165,7 +242,7 @@ bool TKestrinDataSetBase::GetNextRecord() {
 
 bool TKestrinDataSetBase::GetPriorRecord() {
   if (recordCount_ > 0) SetCurrentRecord(0);
-  bool ok = GetRecord(ring_[recordCount_].get(), grmPrior, true) == grrOK;
+  bool ok = ReadRecord(ring_[recordCount_].get(), grmPrior, true) == grrOK;
   if (!ok) {
     CursorPosChanged();
     return false;
@@ -324,9 +401,9 @@ void TKestrinDataSetBase::Resync(uint8_t mode) {
   uint8_t* target = ring_[recordCount_].get();
   if (mode & rmExact) {
     CursorPosChanged();
-    if (GetRecord(target, grmCurrent, true) != grrOK) throw EKestrinDatabaseError(SRecordNotFound);
-  } else if (GetRecord(target, grmCurrent, false) != grrOK && GetRecord(target, grmNext, false) != grrOK &&
-             GetRecord(target, grmPrior, false) != grrOK) {
+    if (ReadRecord(target, grmCurrent, true) != grrOK) throw EKestrinDatabaseError(SRecordNotFound);
+  } else if (ReadRecord(target, grmCurrent, false) != grrOK && ReadRecord(target, grmNext, false) != grrOK &&
+             ReadRecord(target, grmPrior, false) != grrOK) {
     ClearBuffers();
     DataEvent(deDataSetChange);
     return;
@@ -380,6 +457,7 @@ void TKestrinDataSetBase::UpdateRecord() {
 
 void TKestrinDataSetBase::InitRecord(uint8_t* buffer) {
   InternalInitRecord(buffer);
+  std::memset(buffer + recordSize_, 0, static_cast<size_t>(calcFieldsSize_));
   SetBookmarkFlag(buffer, abfInserted);
 }
 
@@ -467,6 +545,12 @@ void TKestrinDataSetBase::Post() {
 }
 
 void TKestrinDataSetBase::Cancel() {
+  if (state_ == dsSetKey) {
+    InternalCancelKey();
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    return;
+  }
   if (state_ != dsEdit && state_ != dsInsert) return;
   DataEvent(deCheckBrowseMode);
   Fire(BeforeCancel);
@@ -513,8 +597,8 @@ TKestrinField& TKestrinDataSetBase::Fields(int32_t index) const {
 }
 
 TKestrinField* TKestrinDataSetBase::FindField(const std::string& name) const {
-  for (auto& field : fields_)
-    if (SameName(field->FieldName(), name)) return field.get();
+  for (TKestrinField* field : fields_)
+    if (SameName(field->FieldName(), name)) return field;
   return nullptr;
 }
 
@@ -525,7 +609,7 @@ TKestrinField& TKestrinDataSetBase::FieldByName(const std::string& name) const {
 }
 
 TKestrinField* TKestrinDataSetBase::FieldByNumber(int32_t fieldNo) const {
-  return fieldNo >= 1 && fieldNo <= FieldCount() ? fields_[fieldNo - 1].get() : nullptr;
+  return fieldNo >= 1 && fieldNo <= FieldCount() ? fields_[fieldNo - 1] : nullptr;
 }
 
 uint8_t* TKestrinDataSetBase::GetActiveRecordBuffer() {
@@ -534,8 +618,9 @@ uint8_t* TKestrinDataSetBase::GetActiveRecordBuffer() {
       return IsEmpty() ? nullptr : ActiveBuffer();
     case dsEdit:
     case dsInsert:
-    case dsCalcFields:
       return ActiveBuffer();
+    case dsCalcFields:
+      return calcBuffer_;
     case dsFilter:
       return TempBuffer();
     default:
@@ -545,20 +630,111 @@ uint8_t* TKestrinDataSetBase::GetActiveRecordBuffer() {
 
 bool TKestrinDataSetBase::GetFieldValue(const TKestrinField& field, TKestrinVariant& value) {
   CheckActive();
+  // Key buffers have no calculated-fields area.
+  if (state_ == dsSetKey && field.IsCalculated()) return false;
   const uint8_t* buffer = GetActiveRecordBuffer();
-  return buffer && GetFieldData(field, buffer, value);
+  return buffer && ReadFieldValue(field, buffer, value);
+}
+
+bool TKestrinDataSetBase::ReadFieldValue(const TKestrinField& field, const uint8_t* buffer, TKestrinVariant& value) {
+  CheckActive();
+  if (!field.IsCalculated()) return GetFieldData(field, buffer, value);
+  const uint8_t* slot = buffer + CalcOffset(field);
+  if (slot[0] == 0) {
+    value.Clear(field.calcType_);
+    return false;
+  }
+  value.SetData(slot + 1, field.calcDataSize_, field.calcType_, true);
+  return true;
 }
 
 void TKestrinDataSetBase::SetFieldValue(TKestrinField& field, const TKestrinVariant& value) {
   CheckActive();
   if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey && state_ != dsCalcFields && state_ != dsFilter)
     throw EKestrinDatabaseError(SNotEditing);
+  if (field.IsCalculated() && state_ != dsCalcFields) throw EKestrinDatabaseError(SFieldReadOnly, field.FieldName());
+  if (!field.IsCalculated() && state_ == dsCalcFields) throw EKestrinDatabaseError(SNotEditing);
   uint8_t* buffer = GetActiveRecordBuffer();
   if (!buffer) throw EKestrinDatabaseError(SNotEditing);
-  SetFieldData(field, buffer, value);
+  if (field.IsCalculated())
+    WriteCalcValue(field, buffer, value);
+  else
+    SetFieldData(field, buffer, value);
   if (state_ == dsCalcFields || state_ == dsFilter) return;
+  FieldChanged(field);
+}
+
+void TKestrinDataSetBase::FieldChanged(TKestrinField& field) {
   modified_ = true;
+  if (state_ != dsSetKey && AutoCalcFields) CalculateFields(ActiveBuffer());
   DataEvent(deFieldChange, &field);
+}
+
+// ---------------------------------------------------------------------------
+// Calculated and lookup fields
+
+int32_t TKestrinDataSetBase::CalcOffset(const TKestrinField& field) const {
+  return recordSize_ + field.calcOffset_;
+}
+
+void TKestrinDataSetBase::WriteCalcValue(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) {
+  TKestrinVariant typed;
+  typed.Assign(value, true);
+  typed.Cast(field.calcType_);
+  uint8_t* slot = buffer + CalcOffset(field);
+  std::memset(slot, 0, static_cast<size_t>(1 + field.calcDataSize_));
+  if (typed.GetIsNull()) return;
+  if (typed.IsStringDataType() || typed.IsWideStringDataType()) {
+    // Text longer than the field is cut; the zeroed slot keeps the
+    // terminator.
+    const int32_t terminator = typed.IsWideStringDataType() ? 2 : 1;
+    const int32_t size = std::min(typed.DataSize(), field.calcDataSize_ - terminator);
+    std::memcpy(slot + 1, typed.Data(), static_cast<size_t>(size));
+  } else {
+    typed.CopyDataToAddress(slot + 1, field.calcDataSize_);
+  }
+  slot[0] = 1;
+}
+
+void TKestrinDataSetBase::CalculateFields(uint8_t* buffer) {
+  if (calcFields_.empty()) return;
+  std::memset(buffer + recordSize_, 0, static_cast<size_t>(calcFieldsSize_));
+  uint8_t* const outer = calcBuffer_;
+  calcBuffer_ = buffer;
+  const TKestrinDataSetState state = SetTempState(dsCalcFields);
+  try {
+    for (auto& field : calcFields_)
+      if (field->FieldKind() == fkLookup) CalcLookupValue(*field);
+    Fire(OnCalcFields);
+  } catch (...) {
+    RestoreState(state);
+    calcBuffer_ = outer;
+    throw;
+  }
+  RestoreState(state);
+  calcBuffer_ = outer;
+}
+
+void TKestrinDataSetBase::CalcLookupValue(TKestrinField& field) {
+  const TKestrinLookupDef& lookup = field.LookupDef();
+  std::vector<THostVariant> keys;
+  for (const std::string& name : GetNamesList(lookup.KeyFields)) {
+    const TKestrinField& key = FieldByName(name);
+    // A record without its key finds nothing.
+    if (key.IsNull()) return;
+    keys.push_back(key.AsVariant());
+  }
+  std::vector<THostVariant> found =
+      lookup.LookupDataSet->Lookup(lookup.LookupKeyFields, keys, lookup.LookupResultField);
+  if (found.empty()) return;
+  TKestrinVariant value;
+  SetDataAsVariant(value, found.front());
+  WriteCalcValue(field, calcBuffer_, value);
+}
+
+std::vector<THostVariant> TKestrinDataSetBase::Lookup(const std::string&, const std::vector<THostVariant>&,
+                                                      const std::string&) {
+  return {};
 }
 
 // ---------------------------------------------------------------------------

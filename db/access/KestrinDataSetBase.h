@@ -3,8 +3,8 @@
 // through the records (First, Last, Next, Prior, MoveBy), changes them
 // (Insert, Append, Edit, Post, Cancel, Delete) through a state machine
 // (browse, edit, insert, set-key, calculate-fields, filter, inactive),
-// offers its fields by name and number, hands out bookmarks and tells its
-// data sources what changed.  Everything that touches stored records is a
+// offers its fields by name and number, computes calculated and lookup
+// fields, hands out bookmarks and tells its data sources what changed.  Everything that touches stored records is a
 // virtual hook that a concrete dataset (the engine cursor's owner)
 // implements.  Misuse (a closed dataset, posting in browse state, an
 // unknown field, a foreign bookmark) raises the plain database error and
@@ -83,7 +83,9 @@ class TKestrinDataSetBase {
   // Stores the record being edited or inserted and returns to browse
   // state; "Dataset not in edit or insert mode" in any other state.
   void Post();
-  // Drops the changes of an edit or insert; nothing in other states.
+  // Drops the changes of an edit or insert, or leaves set-key state with
+  // the key as it was before (the current record shows again); nothing in
+  // other states.
   void Cancel();
   // Deletes the current record (cancels an insert instead);
   // "Cannot perform this operation on an empty dataset" without one.
@@ -118,8 +120,9 @@ class TKestrinDataSetBase {
   TFieldDefs& FieldDefs() { return fieldDefs_; }
   const TFieldDefs& FieldDefs() const { return fieldDefs_; }
   int32_t FieldCount() const { return static_cast<int32_t>(fields_.size()); }
-  // The fields, made from FieldDefs when the dataset opens; they stay the
-  // same objects across a close and a reopen with the same definitions.
+  // The fields: those made from FieldDefs when the dataset opens (they stay
+  // the same objects across a close and a reopen with the same
+  // definitions), then the declared calculated and lookup fields.
   // Field `index` (0-based); "Field index out of range" beyond them.
   TKestrinField& Fields(int32_t index) const;
   // Case-insensitive; null when none.
@@ -130,9 +133,43 @@ class TKestrinDataSetBase {
   TKestrinField* FieldByNumber(int32_t fieldNo) const;
   // Field values of the record the state designates (see
   // GetActiveRecordBuffer).  Reading needs an open dataset; writing also
-  // edit, insert, set-key, calculate-fields or filter state.
+  // edit, insert, set-key, calculate-fields or filter state.  Calculated
+  // and lookup fields are set only in calculate-fields state ("Field '%s'
+  // cannot be modified" otherwise), data fields never in it ("Dataset not
+  // in edit or insert mode").  With AutoCalcFields, a changed data field of
+  // the record being edited recomputes the calculated fields.
   bool GetFieldValue(const TKestrinField& field, TKestrinVariant& value);
   void SetFieldValue(TKestrinField& field, const TKestrinVariant& value);
+  // A field's value in `buffer`, a record buffer of this open dataset
+  // (RecordBufferSize bytes): false and a null variant when null.
+  bool ReadFieldValue(const TKestrinField& field, const uint8_t* buffer, TKestrinVariant& value);
+
+  // Declares a calculated field (OnCalcFields sets its value) or a lookup
+  // field (its value is the result field of the lookup dataset's record
+  // whose lookup key fields equal this record's key fields).  The dataset
+  // must be closed; the field joins Fields after the data fields when the
+  // dataset opens and the reference stays valid for the dataset's life.
+  // "Duplicate field name '%s'" for a name declared twice or also a data
+  // field (raised when opening), "Invalid field type for calculated field
+  // '%s'" for BLOB and unknown types.  Opening opens the lookup dataset and
+  // checks the lookup's field names; incomplete lookup settings raise
+  // "Lookup information for field '%s' is incomplete", a lookup into the
+  // dataset itself "Circular datalinks are not allowed".
+  TKestrinField& AddCalculatedField(const std::string& name, TFieldType type, int32_t size = 0);
+  TKestrinField& AddLookupField(const std::string& name, TFieldType type, int32_t size, TKestrinLookupDef lookup);
+  // Computes the calculated and lookup fields of the record in `buffer` (a
+  // record buffer of this dataset): the area is cleared, lookup values are
+  // found, then OnCalcFields runs in calculate-fields state with `buffer`
+  // as its record.  Every record read is computed this way.
+  void CalculateFields(uint8_t* buffer);
+  // Bytes of one record buffer of the open dataset: the concrete dataset's
+  // record, then the calculated-fields area.
+  int32_t RecordBufferSize() const { return bufferSize_; }
+  // The values of `resultFields` in the first record whose `keyFields`
+  // equal `values`, without moving; an empty list when there is none.  A
+  // dataset that cannot search finds nothing.
+  virtual std::vector<THostVariant> Lookup(const std::string& keyFields, const std::vector<THostVariant>& values,
+                                           const std::string& resultFields);
 
   // The current record's bookmark; empty when there is no stored current
   // record.
@@ -161,6 +198,11 @@ class TKestrinDataSetBase {
   TNotify BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
   TNotify BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
   TNotify OnNewRecord;
+  // Sets the calculated fields of the record being computed.
+  TNotify OnCalcFields;
+  // Recompute calculated fields when a data field of the edited record
+  // changes (they are always computed when a record is read).
+  bool AutoCalcFields = true;
 
  protected:
   // --- Hooks of the concrete dataset ---
@@ -172,6 +214,7 @@ class TKestrinDataSetBase {
   virtual int32_t GetRecordBufferSize() const = 0;
   // Reads the current, next or prior record (from the cursor's position)
   // into `buffer`, writing its bookmark; with `doCheck` a failure raises.
+  // The calculated fields are computed afterwards by the dataset layer.
   virtual TKestrinGetRecordResult GetRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck) = 0;
   // Place the cursor before the first / after the last record.
   virtual void InternalFirst() = 0;
@@ -187,6 +230,9 @@ class TKestrinDataSetBase {
   // of the record it came from) and leaves the cursor on it.
   virtual void InternalPost() = 0;
   virtual void InternalCancel() {}
+  // Leaving set-key state by Cancel: the key being edited goes back to
+  // what it held when set-key state began.
+  virtual void InternalCancelKey() {}
   // Deletes the record of the active buffer and leaves the cursor on the
   // record to show next.
   virtual void InternalDelete() = 0;
@@ -207,9 +253,10 @@ class TKestrinDataSetBase {
   virtual bool GetFieldData(const TKestrinField& field, const uint8_t* buffer, TKestrinVariant& value) = 0;
   virtual void SetFieldData(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value) = 0;
   // The buffer field values are read from and written to in the current
-  // state: the active buffer in browse (none when empty), edit, insert and
-  // calculate-fields state, the temporary buffer in filter state, none in
-  // set-key state (a dataset with key buffers overrides this).
+  // state: the active buffer in browse (none when empty), edit and insert
+  // state, the record being computed in calculate-fields state, the
+  // temporary buffer in filter state, none in set-key state (a dataset
+  // with key buffers overrides this).
   virtual uint8_t* GetActiveRecordBuffer();
   // False refuses Insert, Append, Edit and Delete with "Cannot modify a
   // read-only dataset".
@@ -219,6 +266,10 @@ class TKestrinDataSetBase {
   virtual void DoAfterScroll();
 
   void SetState(TKestrinDataSetState state);
+  // A data field of the record being edited changed (other than through
+  // SetFieldValue): the record is modified, its calculated fields are
+  // recomputed (AutoCalcFields) and the data sources hear of the change.
+  void FieldChanged(TKestrinField& field);
   // How many buffers the ring holds (the largest wish of the links).
   int32_t BufferCount() const { return bufferCount_; }
   // Buffered records and the active one's position among them.
@@ -242,7 +293,16 @@ class TKestrinDataSetBase {
   bool GetPriorRecord();
   int32_t GetNextRecords();
   int32_t GetPriorRecords();
+  // GetRecord, then the calculated fields of a record read.
+  TKestrinGetRecordResult ReadRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck);
   void CreateFields();
+  TKestrinField& DeclareCalcField(const std::string& name, TFieldType type, int32_t size, TFieldKind kind);
+  // Opens the lookup datasets and checks the lookup fields' settings.
+  void BindLookupFields();
+  void CalcLookupValue(TKestrinField& field);
+  // Where a calculated field's flag byte is in a record buffer.
+  int32_t CalcOffset(const TKestrinField& field) const;
+  void WriteCalcValue(const TKestrinField& field, uint8_t* buffer, const TKestrinVariant& value);
   void CheckCanModify() const;
   void BeginInsertAppend();
   void EndInsertAppend();
@@ -255,11 +315,20 @@ class TKestrinDataSetBase {
 
   TKestrinDataSetState state_ = dsInactive;
   TFieldDefs fieldDefs_;
-  std::vector<std::unique_ptr<TKestrinField>> fields_;
+  // Data fields, declared calculated and lookup fields, and both in order.
+  std::vector<std::unique_ptr<TKestrinField>> dataFields_;
+  std::vector<std::unique_ptr<TKestrinField>> calcFields_;
+  std::vector<TKestrinField*> fields_;
   std::vector<TKestrinDataSource*> sources_;
   // The ring: bufferCount_ record buffers plus one for reading ahead.
   std::vector<std::unique_ptr<uint8_t[]>> ring_;
   int32_t bufferSize_ = 0;
+  // The concrete dataset's part of a record buffer (where the
+  // calculated-fields area starts) and the area's size.
+  int32_t recordSize_ = 0;
+  int32_t calcFieldsSize_ = 0;
+  // The record being computed in calculate-fields state.
+  uint8_t* calcBuffer_ = nullptr;
   int32_t bufferCount_ = 1;
   int32_t recordCount_ = 0;
   int32_t activeRecord_ = 0;

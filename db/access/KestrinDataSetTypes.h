@@ -1,5 +1,6 @@
 // The small types shared by the dataset layer: dataset states, the events a
-// dataset sends to its data sources, bookmark flags and bookmarks.
+// dataset sends to its data sources, field kinds, bookmark flags and
+// bookmarks.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,12 @@ enum TKestrinDataEvent : uint8_t {
   deUpdateState,      // the dataset's state
   deCheckBrowseMode,  // the dataset is about to leave edit or insert
 };
+
+// Where a field's value comes from: the stored record (data), the
+// dataset's calculate-fields handler (calculated), or a record of another
+// dataset found by key (lookup).  Calculated and lookup values live in the
+// calculated-fields area after the record's own data.
+enum TFieldKind : uint8_t { fkData, fkCalculated, fkLookup };
 
 // Where a record buffer stands: on a stored record, before the first or
 // after the last record, or on a record being inserted.

@@ -39,6 +39,13 @@ void TKestrinBaseSession::SetSequenceValue(const std::string& sequenceName, int6
   namedObjects_.push_back(std::make_unique<TKestrinSessionNamedObjectSequenceValue>(sequenceName, value));
 }
 
+bool TKestrinBaseSession::GetSequenceValue(const std::string& sequenceName, int64_t& value) const {
+  const auto* found = dynamic_cast<const TKestrinSessionNamedObjectSequenceValue*>(GetNamedObject(sequenceName));
+  if (!found) return false;
+  value = found->Value;
+  return true;
+}
+
 TKestrinSessionNamedObject* TKestrinBaseSession::GetNamedObject(const std::string& name) const {
   for (auto& object : namedObjects_)
     if (object->Name == name) return object.get();

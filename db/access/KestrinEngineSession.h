@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "db/storage/KestrinSessionSequences.h"
+
 namespace kestrin {
 
 class TKestrinDatabaseData;
@@ -30,13 +32,13 @@ class TKestrinSessionNamedObjectSequenceValue : public TKestrinSessionNamedObjec
   int64_t Value;
 };
 
-class TKestrinBaseSession {
+class TKestrinBaseSession : public TKestrinSessionSequences {
  public:
   TKestrinBaseSession() = default;
   TKestrinBaseSession(const TKestrinBaseSession&) = delete;
   TKestrinBaseSession& operator=(const TKestrinBaseSession&) = delete;
   // Overwrites the encryption parameters before they are freed.
-  virtual ~TKestrinBaseSession();
+  ~TKestrinBaseSession() override;
 
   std::string DatabaseName;
   std::string DatabaseFileName;
@@ -45,7 +47,11 @@ class TKestrinBaseSession {
   bool Exclusive = false;
 
   // Sets the named sequence's value, adding it when the session has none.
-  void SetSequenceValue(const std::string& sequenceName, int64_t value);
+  // The table data keeps here the last value of every sequence it draws
+  // from for this session.
+  void SetSequenceValue(const std::string& sequenceName, int64_t value) override;
+  // The named sequence's value; false when the session has none.
+  bool GetSequenceValue(const std::string& sequenceName, int64_t& value) const override;
   // The first named object called exactly `name`, or null.
   TKestrinSessionNamedObject* GetNamedObject(const std::string& name) const;
 

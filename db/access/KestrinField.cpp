@@ -37,8 +37,14 @@ void WriteReferenced(TKestrinField& field, const T& value, TKestrinBaseFieldType
 }  // namespace
 
 TKestrinField::TKestrinField(TKestrinDataSetBase& dataSet, std::string name, TFieldType type, int32_t size,
-                             int32_t fieldNo, bool required)
-    : dataSet_(dataSet), name_(std::move(name)), type_(type), size_(size), fieldNo_(fieldNo), required_(required) {}
+                             int32_t fieldNo, bool required, TFieldKind kind)
+    : dataSet_(dataSet),
+      name_(std::move(name)),
+      type_(type),
+      size_(size),
+      fieldNo_(fieldNo),
+      required_(required),
+      kind_(kind) {}
 
 bool TKestrinField::GetValue(TKestrinVariant& value) const {
   value.Clear(bftUnknown);

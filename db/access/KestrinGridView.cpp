@@ -1,6 +1,7 @@
 // The grid view: the row list is built by one walk of the dataset's cursor
-// and a row is read by its record id; the cursor's position and record
-// buffer are put back after every use.
+// and a row is read by its record id, with its calculated fields computed
+// by the dataset; the cursor's position and record buffer are put back
+// after every use.
 #include "db/access/KestrinGridView.h"
 
 #include "db/access/KestrinDatabaseError.h"
@@ -25,7 +26,7 @@ void TKestrinGridView::BuildRows() {
     valid_ = true;
     return;
   }
-  buffer_.assign(static_cast<size_t>(cursor->RecordBufferSize()), 0);
+  buffer_.assign(static_cast<size_t>(dataSet_.RecordBufferSize()), 0);
   KestrinBoundary([&] {
     TKestrinCursorKeeper keep(*cursor, buffer_.data());
     cursor->InternalFirst();
@@ -48,15 +49,13 @@ void TKestrinGridView::ReadRow(int32_t row) {
     cursor.SetPosition({rows_[static_cast<size_t>(row)], false, false});
     if (cursor.GetRecordBuffer(grmCurrent) != grrOK) throw EKestrinDatabaseError(SRecordNotFound);
   });
+  dataSet_.CalculateFields(buffer_.data());
   bufferedRow_ = row;
 }
 
 bool TKestrinGridView::GetValue(int32_t row, int32_t column, TKestrinVariant& value) {
   ReadRow(row);
-  TKestrinLocalCursor& cursor = *dataSet_.Cursor();
-  if (column < 0 || column >= cursor.VisibleFieldCount()) throw EKestrinDatabaseError(SFieldIndexError);
-  KestrinBoundary([&] { cursor.GetFieldValue(value, column, false, buffer_.data()); });
-  return !value.GetIsNull();
+  return dataSet_.ReadFieldValue(dataSet_.Fields(column), buffer_.data(), value);
 }
 
 }  // namespace kestrin

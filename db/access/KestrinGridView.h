@@ -22,8 +22,9 @@ class TKestrinGridView {
 
   // Rows of the dataset (0 when it is closed).
   int32_t RowCount();
-  // The value of column `column` (a 0-based field number) of row `row`
-  // (0-based) into `value`: false for a null value.  "Field index out of
+  // The value of column `column` (a 0-based index into the dataset's
+  // fields, calculated and lookup ones included) of row `row` (0-based)
+  // into `value`: false for a null value.  "Field index out of
   // range" / "Record not found" outside the rows and fields.
   bool GetValue(int32_t row, int32_t column, TKestrinVariant& value);
 

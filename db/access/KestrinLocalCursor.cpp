@@ -287,7 +287,7 @@ void TKestrinLocalCursor::InternalInitRecord(uint8_t* buffer, bool withDefaults)
   for (int32_t i = 0; i < FieldDefs.GetCount(); ++i) SetNullFlag(buffer, i, true);
   std::memset(buffer + BookmarkOffset(), 0xFF, 6);
   SetBookmarkFlag(buffer, 3);
-  if (withDefaults && !Temporary && table_) table_->ApplyDefaultValuesToRecordBuffer(SessionID, buffer, false);
+  if (withDefaults && !Temporary && table_) table_->ApplyDefaultValuesToRecordBuffer(SessionID, buffer, false, Session);
 }
 
 void TKestrinLocalCursor::InternalFirst() {
@@ -366,7 +366,7 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
   }
   // A new record's autoincrement fields left empty take their counters'
   // next values, so constraints and indexes see the stored value.
-  if (inserting && !Temporary) table_->ApplyAutoincValuesToNullFields(SessionID, RecordBuffer);
+  if (inserting && !Temporary) table_->ApplyAutoincValuesToNullFields(SessionID, RecordBuffer, Session);
   try {
     table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
   } catch (const EKestrinException& error) {
@@ -497,7 +497,7 @@ bool TKestrinLocalCursor::FindKey(TKestrinSearchCondition condition) {
 
 int64_t TKestrinLocalCursor::LastAutoincValue(int32_t fieldNo) {
   CheckOpen();
-  return table_->LastAutoincValue(fieldNo, SessionID);
+  return table_->LastAutoincValue(fieldNo, SessionID, Session);
 }
 
 void TKestrinLocalCursor::SetLastAutoincValue(int32_t fieldNo, int64_t value) {

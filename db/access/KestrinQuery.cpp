@@ -168,6 +168,11 @@ int32_t TKestrinQuery::GetSessionID() const {
   return database && database->Handle() ? database->Handle()->SessionID : 0;
 }
 
+TKestrinSessionSequences* TKestrinQuery::SessionSequences() const {
+  TKestrinDatabase* database = databaseUse_.Database();
+  return database ? database->Handle() : nullptr;
+}
+
 TKestrinDatabaseData* TKestrinQuery::FindDatabaseData(const std::string& databaseName, bool inMemory) {
   std::string name = inMemory ? std::string("MEMORY") : databaseName.empty() ? DatabaseName() : databaseName;
   std::lock_guard guard(KestrinAccess().DBDataList.Lock());

@@ -115,6 +115,7 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
 
   // TKestrinSQLHost: tables of the session's databases.
   int32_t GetSessionID() const override;
+  TKestrinSessionSequences* SessionSequences() const override;
   TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
                                    bool inMemory) override;
   TKestrinDatabaseData* FindDatabaseData(const std::string& databaseName, bool inMemory) override;

@@ -419,6 +419,7 @@ void TKestrinTable::EnterSetKey(TKeyKind kind, bool clear) {
   CheckBrowseMode();
   IndexFieldNumbers();  // "No index currently active" without one
   TKeyBuffer& key = keys_[kind];
+  savedKey_ = key;
   if (clear || key.Data.size() != static_cast<size_t>(cursor_->RecordBufferSize())) {
     key.Data.assign(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
     cursor_->InternalInitKeyBuffer(key.Data.data());
@@ -442,6 +443,8 @@ void TKestrinTable::SetRangeEnd() { EnterSetKey(kkRangeEnd, true); }
 void TKestrinTable::EditRangeStart() { EnterSetKey(kkRangeStart, false); }
 
 void TKestrinTable::EditRangeEnd() { EnterSetKey(kkRangeEnd, false); }
+
+void TKestrinTable::InternalCancelKey() { keys_[keyKind_] = std::move(savedKey_); }
 
 void TKestrinTable::LeaveSetKey() {
   CheckActive();

@@ -131,6 +131,10 @@ class TKestrinTable : public TKestrinDataSet {
   void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                 const std::string& descFields = "", const std::string& caseInsFields = "");
   void DeleteIndex(const std::string& name);
+  // The last value this dataset's engine session drew for the
+  // autoincrement field: 30012 "No SequenceLastValue in session for
+  // sequence '%s'. Call GetNextVal first" when it drew none, even if
+  // other sessions did.
   int64_t LastAutoincValue(const std::string& fieldName);
   // Names of the table's indexes.
   std::vector<std::string> GetIndexNames() const;
@@ -257,6 +261,7 @@ class TKestrinTable : public TKestrinDataSet {
   void ClearRangeKeys();
   // Leaves set-key state for browse state.
   void LeaveSetKey();
+  void InternalCancelKey() override;
   // The engine's definitions of the declared table.
   struct TEngineDefs {
     TKestrinFieldDefs Fields;
@@ -288,6 +293,8 @@ class TKestrinTable : public TKestrinDataSet {
   std::string masterFields_;
   std::array<TKeyBuffer, 3> keys_;
   TKeyKind keyKind_ = kkLookup;
+  // The key being edited as it was when set-key state began.
+  TKeyBuffer savedKey_;
   TMasterLink masterLink_{*this};
 };
 

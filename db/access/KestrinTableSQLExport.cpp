@@ -21,6 +21,22 @@ std::string IndexColumnList(const TKestrinIndexDef& index) {
   return text + ")";
 }
 
+// " DEFAULT " and the field's default value as an SQL literal (text in
+// single quotes with quotes doubled, numbers as they are); empty when the
+// field has no default.
+std::string DefaultClause(const TKestrinFieldDef& field) {
+  const TKestrinVariant* value = field.DefaultValue.get();
+  if (!value || value->GetIsNull() || IsBLOBFieldType(field.BaseFieldType)) return {};
+  const std::string text = value->GetDataAsString();
+  if (value->IsNumericDataType()) return " DEFAULT " + text;
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c;
+    if (c == '\'') quoted += c;
+  }
+  return " DEFAULT " + quoted + "'";
+}
+
 bool IsRequired(const TKestrinConstraintDefs& constraints, const std::string& fieldName) {
   for (int32_t i = 0; i < constraints.GetCount(); ++i) {
     const TKestrinConstraintDef& c = *constraints.GetConstraintDef(i);
@@ -57,6 +73,7 @@ std::string TableDefinitionToSQL(const std::string& tableName, const TKestrinFie
     text += BracketedSQLName(field.Name) + " " + SQLTypeName(field.AdvancedFieldType);
     if (IsStringFieldType(field.AdvancedFieldType) || IsBytesFieldType(field.AdvancedFieldType))
       text += "(" + std::to_string(field.Size) + ")";
+    text += DefaultClause(field);
     if (IsRequired(constraints, field.Name)) text += " NOT NULL";
   }
   for (int32_t i = 0; i < indexes.GetCount(); ++i) {

@@ -1,6 +1,7 @@
 // A table's definition written as SQL statements that the engine's own
 // CREATE TABLE and CREATE INDEX read back: the columns with their declared
-// types and sizes, NOT NULL, the primary key, and the other indexes.
+// types and sizes, default values, NOT NULL, the primary key, and the
+// other indexes.
 #pragma once
 
 #include <string>

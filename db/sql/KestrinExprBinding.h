@@ -16,6 +16,7 @@
 namespace kestrin {
 
 class TKestrinFieldDefs;
+class TKestrinSessionSequences;
 class TKestrinSQLParams;
 class TKestrinExpression;
 class TKestrinTableData;
@@ -45,6 +46,8 @@ class TKestrinExprSession {
   virtual ~TKestrinExprSession() = default;
   // Session number for per-session values such as the last autoincrement.
   virtual int32_t GetSessionID() const = 0;
+  // The session's own store of last sequence values (see TKestrinSQLHost).
+  virtual TKestrinSessionSequences* SessionSequences() const { return nullptr; }
   // The table data named `tableName` in the database `databaseName` (the
   // in-memory database with `inMemory`), or null when there is none.
   virtual TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,

@@ -333,7 +333,7 @@ TKestrinExprNodeSystem::TKestrinExprNodeSystem(TKestrinExprSession* session, std
 
 const TKestrinVariant& TKestrinExprNodeSystem::GetDataValue() {
   Value.Clear(bftSignedInt64);
-  Value.SetDataAsSignedInt64(table_->LastAutoincValue(fieldNo_, session_->GetSessionID()));
+  Value.SetDataAsSignedInt64(table_->LastAutoincValue(fieldNo_, session_->GetSessionID(), session_->SessionSequences()));
   return Value;
 }
 

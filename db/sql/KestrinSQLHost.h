@@ -11,12 +11,16 @@
 namespace kestrin {
 
 class TKestrinDatabaseData;
+class TKestrinSessionSequences;
 class TKestrinTableData;
 
 class TKestrinSQLHost {
  public:
   virtual ~TKestrinSQLHost() = default;
   virtual int32_t GetSessionID() const = 0;
+  // Where the session keeps the last values it drew from sequences; null
+  // lets each table keep them by session number.
+  virtual TKestrinSessionSequences* SessionSequences() const { return nullptr; }
   // The table data named `tableName` (ignoring case) in the database
   // `databaseName` (the in-memory database with `inMemory`), or null.
   virtual TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,

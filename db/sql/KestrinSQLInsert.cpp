@@ -111,7 +111,8 @@ void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
   }
   cursor.ClearBuffer();
   try {
-    table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true);
+    table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true,
+                                           context_.Host->SessionSequences());
     for (size_t i = 0; i < values_.size(); ++i)
       SetKestrinVariantIntoField(&values_[i]->GetValue(true), cursor, fieldNos[i]);
     cursor.Post(nullptr);
@@ -143,7 +144,8 @@ void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
     ++recordNo;
     cursor.ClearBuffer();
     try {
-      table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true);
+      table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true,
+                                           context_.Host->SessionSequences());
       for (auto [column, fieldNo] : pairs) {
         source.ReadField(column, value);
         if (value.GetIsNull()) continue;

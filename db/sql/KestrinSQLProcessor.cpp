@@ -81,6 +81,8 @@ TKestrinLocalSQLProcessor::~TKestrinLocalSQLProcessor() {
 
 int32_t TKestrinLocalSQLProcessor::GetSessionID() const { return host_.GetSessionID(); }
 
+TKestrinSessionSequences* TKestrinLocalSQLProcessor::SessionSequences() const { return host_.SessionSequences(); }
+
 TKestrinTableData* TKestrinLocalSQLProcessor::FindTableData(const std::string& databaseName,
                                                             const std::string& tableName, bool inMemory) {
   return host_.FindTableData(databaseName, tableName, inMemory);

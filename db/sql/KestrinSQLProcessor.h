@@ -52,6 +52,7 @@ class TKestrinLocalSQLProcessor : public TKestrinExprSession {
 
   // TKestrinExprSession.
   int32_t GetSessionID() const override;
+  TKestrinSessionSequences* SessionSequences() const override;
   TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
                                    bool inMemory) override;
   std::unique_ptr<TKestrinExprSubQuery> CreateSubQuery(const std::string& sql,

@@ -464,7 +464,8 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
   }
 }
 
-void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc) {
+void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc,
+                                                         TKestrinSessionSequences* sequences) {
   std::lock_guard guard(lock_);
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
     const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
@@ -473,23 +474,33 @@ void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint
   }
   if (!withAutoinc) return;
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i)
-    if (IsAutoincFieldType(fieldDefs_.GetFieldDef(i)->AdvancedFieldType)) ApplyNextSequenceValue(sessionID, i, buffer);
+    if (IsAutoincFieldType(fieldDefs_.GetFieldDef(i)->AdvancedFieldType))
+      ApplyNextSequenceValue(sessionID, sequences, i, buffer);
 }
 
-void TKestrinTableData::ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer) {
+void TKestrinTableData::ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer,
+                                                       TKestrinSessionSequences* sequences) {
   std::lock_guard guard(lock_);
   if (!fieldDefs_.HasAutoincFields) return;
   for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i)
     if (IsAutoincFieldType(fieldDefs_.GetFieldDef(i)->AdvancedFieldType) && CheckNullFlag(buffer, i))
-      ApplyNextSequenceValue(sessionID, i, buffer);
+      ApplyNextSequenceValue(sessionID, sequences, i, buffer);
 }
 
-void TKestrinTableData::ApplyNextSequenceValue(int32_t sessionID, int32_t fieldNo, uint8_t* buffer) {
+std::string TKestrinTableData::SessionSequenceName(const TKestrinSequenceDef& sequence) const {
+  return tableName_ + "." + sequence.Name;
+}
+
+void TKestrinTableData::ApplyNextSequenceValue(int32_t sessionID, TKestrinSessionSequences* sequences,
+                                               int32_t fieldNo, uint8_t* buffer) {
   const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
   auto* sequence = static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(field->SequenceID));
   if (!sequence) return;
   int64_t value = sequence->GetNextVal();
-  lastSequenceValues_[{sessionID, sequence->ObjectID}] = value;
+  if (sequences)
+    sequences->SetSequenceValue(SessionSequenceName(*sequence), value);
+  else
+    lastSequenceValues_[{sessionID, sequence->ObjectID}] = value;
   std::memcpy(buffer + field->MemoryOffset, &value, std::min<int32_t>(field->MemoryDataSize, 8));
   SetNullFlag(buffer, fieldNo, false);
 }
@@ -518,9 +529,20 @@ void TKestrinTableData::SetFieldValue(int32_t fieldNo, const TKestrinVariant* va
   }
 }
 
-int64_t TKestrinTableData::LastAutoincValue(int32_t fieldNo, int32_t sessionID) {
+int64_t TKestrinTableData::LastAutoincValue(int32_t fieldNo, int32_t sessionID,
+                                            const TKestrinSessionSequences* sequences) {
   std::lock_guard guard(lock_);
   if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EKestrinException(30335, "Field #%d not found", fieldNo);
+  if (sequences) {
+    const int32_t sequenceID = fieldDefs_.GetFieldDef(fieldNo)->SequenceID;
+    const auto* sequence = static_cast<const TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(sequenceID));
+    if (!sequence) throw EKestrinException(30011, "Sequence #%d not found", sequenceID);
+    int64_t value = 0;
+    if (!sequences->GetSequenceValue(SessionSequenceName(*sequence), value))
+      throw EKestrinException(30012, "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",
+                              sequence->Name);
+    return value;
+  }
   auto it = lastSequenceValues_.find({sessionID, fieldDefs_.GetFieldDef(fieldNo)->SequenceID});
   return it == lastSequenceValues_.end() ? 0 : it->second;
 }

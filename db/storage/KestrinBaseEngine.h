@@ -19,6 +19,7 @@
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
 #include "db/storage/KestrinSearchExpression.h"
+#include "db/storage/KestrinSessionSequences.h"
 #include "db/storage/KestrinTableLocks.h"
 
 namespace kestrin {
@@ -267,12 +268,16 @@ class TKestrinTableData : public TKestrinTableLocks {
   void ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer,
                                 bool updating);
   // Copies default values into `buffer` and, with `withAutoinc`, the next
-  // value of every autoincrement field's sequence.
-  virtual void ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc);
+  // value of every autoincrement field's sequence.  Each value drawn is
+  // the session's last value of its sequence: kept in `sequences` when
+  // given (the session's own store), else by the table under `sessionID`.
+  virtual void ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc,
+                                                TKestrinSessionSequences* sequences = nullptr);
   // Gives every autoincrement field that is still null in `buffer` the
   // next value of its sequence; a value the caller set is kept.  Cursors
-  // call it before inserting a posted record.
-  void ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer);
+  // call it before inserting a posted record.  Last values as above.
+  void ApplyAutoincValuesToNullFields(int32_t sessionID, uint8_t* buffer,
+                                      TKestrinSessionSequences* sequences = nullptr);
 
   virtual bool InsertRecord(TKestrinCursorState& cursor) = 0;
   virtual bool DeleteRecord(TKestrinCursorState& cursor) = 0;
@@ -293,7 +298,11 @@ class TKestrinTableData : public TKestrinTableLocks {
 
   // The session's last value of an autoincrement field's sequence, and
   // setting the sequence's current value.  30335 for a bad field number.
-  virtual int64_t LastAutoincValue(int32_t fieldNo, int32_t sessionID);
+  // Read from `sequences` when given: 30012 "No SequenceLastValue in
+  // session for sequence '%s'. Call GetNextVal first" when that session
+  // drew none; else the table's value for `sessionID` (0 when none).
+  virtual int64_t LastAutoincValue(int32_t fieldNo, int32_t sessionID,
+                                   const TKestrinSessionSequences* sequences = nullptr);
   // Writes the whole table at the stream's position; reads a table written
   // so, replacing everything the table held.  Each kind has its own form.
   virtual void SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,
@@ -342,7 +351,11 @@ class TKestrinTableData : public TKestrinTableLocks {
   void InitSequence(TKestrinSequenceDef& sequence, const TKestrinFieldDef& field);
   // Stores the next value of autoincrement field `fieldNo`'s sequence in
   // `buffer` (the session's last value of it).
-  void ApplyNextSequenceValue(int32_t sessionID, int32_t fieldNo, uint8_t* buffer);
+  void ApplyNextSequenceValue(int32_t sessionID, TKestrinSessionSequences* sequences, int32_t fieldNo,
+                              uint8_t* buffer);
+  // The name a sequence's last value has in a session's store: the table's
+  // name and the sequence's, as sequences are named after their fields.
+  std::string SessionSequenceName(const TKestrinSequenceDef& sequence) const;
   // Restructuring (KestrinRestructure.cpp): the old table kept aside, the
   // new definitions put in force, the old records converted into the new
   // record store and indexes, and every record checked against the foreign

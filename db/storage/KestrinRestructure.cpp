@@ -164,7 +164,7 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
     for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
       const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
       if (sources[i] < 0) {
-        if (field->SequenceID >= 0) ApplyNextSequenceValue(sessionID, i, buffer.data());
+        if (field->SequenceID >= 0) ApplyNextSequenceValue(sessionID, nullptr, i, buffer.data());
         continue;
       }
       const TKestrinFieldDef* from = old.Fields.GetFieldDef(sources[i]);

@@ -15,6 +15,7 @@
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinQuery.h"
+#include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
 #include "db/storage/KestrinStream.h"
 #include "tests/support/EngineError.h"
@@ -312,6 +313,94 @@ TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
   t.DeleteTable();
 }
 
+// The last auto-increment value belongs to the engine session that drew it:
+// components and queries of one session share it, another session (of
+// another database component on the same in-memory table) has its own.
+TEST(TableAutoinc, LastValueBelongsToTheEngineSessionThatDrewIt) {
+  TKestrinSession one, two;
+  one.SetSessionName("SeqOne");
+  two.SetSessionName("SeqTwo");
+  TKestrinTable a, sameSession, b;
+  for (TKestrinTable* t : {&a, &sameSession, &b}) t->SetTableName("Tbl_SessionSeq");
+  a.SetSessionName("SeqOne");
+  sameSession.SetSessionName("SeqOne");
+  b.SetSessionName("SeqTwo");
+  a.FieldDefs().Add("N", ftAutoInc);
+  a.FieldDefs().Add("T", ftString, 10);
+  a.CreateTable();
+  for (TKestrinTable* t : {&a, &sameSession, &b}) t->Open();
+  auto append = [](TKestrinTable& t, int32_t n) {
+    t.Append();
+    t.FieldByName("T").SetAsString("x");
+    if (n) t.FieldByName("N").SetAsInteger(n);
+    t.Post();
+  };
+  auto lastValue = [](TKestrinTable& t) { return t.LastAutoincValue("N"); };
+
+  EXPECT_EQ(EngineError(30012, [&] { lastValue(a); }),
+            "No SequenceLastValue in session for sequence 'N'. Call GetNextVal first - Native error: 30012");
+  append(a, 0);
+  append(a, 0);
+  // A value set by hand draws nothing.
+  append(a, 100);
+  EXPECT_EQ(lastValue(a), 2);
+  EXPECT_EQ(lastValue(sameSession), 2);
+  EngineError(30012, [&] { lastValue(b); });
+  append(b, 0);
+  EXPECT_EQ(lastValue(b), 3);
+  EXPECT_EQ(lastValue(a), 2);
+  // The failed request left the table usable.
+  EXPECT_EQ(b.RecordCount(), 4);
+  // SQL statements of a session draw and read the session's values too.
+  TKestrinQuery query;
+  query.SetSessionName("SeqTwo");
+  query.SetSQL("INSERT INTO Tbl_SessionSeq (T) VALUES ('y')");
+  query.ExecSQL();
+  EXPECT_EQ(lastValue(b), 4);
+  EXPECT_EQ(lastValue(a), 2);
+  query.SetSQL("SELECT LASTAUTOINC(Tbl_SessionSeq, N) AS L FROM Tbl_SessionSeq");
+  query.Open();
+  EXPECT_EQ(query.FieldByName("L").AsInteger(), 4);
+  query.Close();
+  query.UnPrepare();
+  for (TKestrinTable* t : {&a, &sameSession, &b}) t->Close();
+  a.DeleteTable();
+}
+
+// Cancel in set-key state leaves it with the key as it was and shows the
+// current record again.
+TEST_F(TableTest, CancelInSetKeyStateRestoresTheKey) {
+  table.SetIndexName("PK");
+  table.SetKey();
+  table.FieldByName("K").SetAsInteger(5);
+  ASSERT_TRUE(table.GotoKey());
+  table.SetKey();
+  table.FieldByName("K").SetAsInteger(1);
+  table.Cancel();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 5);
+  table.First();
+  table.EditKey();
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 5);
+  ASSERT_TRUE(table.GotoKey());
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 5);
+
+  table.SetRange({Int(2)}, {Int(4)});
+  table.SetRangeStart();
+  table.FieldByName("K").SetAsInteger(1);
+  table.Cancel();
+  table.EditRangeStart();
+  EXPECT_EQ(table.FieldByName("K").AsInteger(), 2);
+  table.ApplyRange();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{2, 3, 4}));
+  // Delete in set-key state cancels the same way and deletes nothing.
+  table.EditRangeEnd();
+  table.FieldByName("K").SetAsInteger(6);
+  table.Delete();
+  table.ApplyRange();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{2, 3, 4}));
+}
+
 TEST_F(TableTest, RenamesFieldsDropsConstraintsAndUpdatesVisibleRecords) {
   table.Close();
   table.RenameField("T", "Title");
@@ -420,6 +509,43 @@ TEST_F(TableTest, ExportedDefinitionBuildsTheSameTableThroughSQL) {
   EXPECT_EQ(rebuilt.ExportTableToSQL(), sql);
   rebuilt.Close();
   rebuilt.DeleteTable();
+}
+
+// Default values go into the script and come back through the engine.
+TEST(TableExport, DefaultValuesRoundTripThroughSQL) {
+  TKestrinQuery query;
+  query.SetSQL(
+      "CREATE TABLE Tbl_Defaults (I INTEGER DEFAULT -5, F FLOAT DEFAULT 2.5, S VARCHAR(10) DEFAULT 'it''s' NOT NULL, "
+      "D DATE DEFAULT '2020-02-29', B BOOLEAN DEFAULT TRUE, N INTEGER)");
+  query.ExecSQL();
+  TKestrinTable original;
+  original.SetTableName("Tbl_Defaults");
+  std::string sql = original.ExportTableToSQL();
+  EXPECT_NE(sql.find("[S] STRING(10) DEFAULT 'it''s' NOT NULL"), std::string::npos) << sql;
+  const std::string from = "[Tbl_Defaults]";
+  sql.replace(sql.find(from), from.size(), "[Tbl_Defaults_Copy]");
+  query.SetSQL(sql);
+  query.ExecSQL();
+
+  TKestrinTable copy;
+  copy.SetTableName("Tbl_Defaults_Copy");
+  std::vector<std::string> values[2];
+  int side = 0;
+  for (TKestrinTable* t : {&original, &copy}) {
+    t->Open();
+    t->Append();
+    t->Post();
+    for (int32_t i = 0; i < t->FieldCount(); ++i) values[side].push_back(t->Fields(i).AsString());
+    t->Close();
+    ++side;
+  }
+  EXPECT_EQ(values[0], values[1]);
+  EXPECT_EQ(values[0][0], "-5");
+  EXPECT_EQ(values[0][2], "it's");
+  EXPECT_EQ(values[0][5], "");
+  EXPECT_EQ(copy.ExportTableToSQL(), sql);
+  original.DeleteTable();
+  copy.DeleteTable();
 }
 
 TEST_F(TableTest, RangeEndsSetThroughKeyBuffers) {

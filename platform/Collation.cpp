@@ -288,4 +288,23 @@ int CompareAnsiZ(const char* a, const char* b, bool ignoreCase) {
   return CompareAnsiSlow(a, b, ignoreCase);
 }
 
+bool AnsiPrimaryPrefix(const char* text, uint64_t& prefix) {
+  const Collators& c = Current();
+  if (!c.fastPath) return false;
+  prefix = 0;
+  int filled = 0;
+  for (const auto* at = reinterpret_cast<const unsigned char*>(text); *at; ++at) {
+    // Every character is checked: one the tables cannot weigh sends the
+    // whole comparison to the collator.
+    if (c.slowByte[*at]) return false;
+    const ByteElements& e = c.elements[*at];
+    for (int k = 0; k < e.count && filled < 8; ++k) {
+      if (e.primary[k] == 0) continue;
+      if (e.primary[k] > 0xFF) return false;
+      prefix |= static_cast<uint64_t>(e.primary[k]) << (56 - 8 * filled++);
+    }
+  }
+  return true;
+}
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -312,15 +313,18 @@ int CompareAnsiZ(const char* a, const char* b, bool ignoreCase) {
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     int r = QuickPrimary(c, ua, ub, [ua, ub](size_t i) { return ua[i] == 0 || ub[i] == 0; });
     if (r != 2) return r;
+    // Identical texts (repeated keys) need no levels.
+    if (std::strcmp(a, b) == 0) return 0;
     return CompareLevels(c, a, b, ignoreCase);
   }
   return CompareAnsiSlow(a, b, ignoreCase);
 }
 
-bool AnsiPrimaryPrefix(const char* text, uint64_t& prefix) {
+bool AnsiPrimaryPrefix(const char* text, uint64_t* words, int count) {
   const Collators& c = Current();
   if (!c.fastPath) return false;
-  prefix = 0;
+  std::fill(words, words + count, 0);
+  const int capacity = 8 * count;
   int filled = 0;
   unsigned char previous = 0;
   for (const auto* at = reinterpret_cast<const unsigned char*>(text); *at; previous = *at++) {
@@ -328,10 +332,11 @@ bool AnsiPrimaryPrefix(const char* text, uint64_t& prefix) {
     // whole comparison to the collator.
     if (IsSlowAt(c, previous, *at)) return false;
     const ByteElements& e = c.elements[*at];
-    for (int k = 0; k < e.count && filled < 8; ++k) {
+    for (int k = 0; k < e.count && filled < capacity; ++k) {
       if (e.primary[k] == 0) continue;
       if (e.primary[k] > 0xFF) return false;
-      prefix |= static_cast<uint64_t>(e.primary[k]) << (56 - 8 * filled++);
+      words[filled / 8] |= static_cast<uint64_t>(e.primary[k]) << (56 - 8 * (filled % 8));
+      ++filled;
     }
   }
   return true;

@@ -12,11 +12,11 @@ namespace kestrin {
 
 namespace {
 
-// A key with a number that orders its first part wherever two such
-// numbers differ (Valid), so that most comparisons of a sort need not look
-// at the key itself.
+// A key with numbers that order its first part wherever two keys' numbers
+// differ (Valid), so that most comparisons of a sort need not look at the
+// keys themselves.
 struct TRankedKey {
-  uint64_t Prefix = 0;
+  uint64_t Prefix[2] = {};
   int32_t Record = 0;
   bool Valid = false;
 };
@@ -30,15 +30,17 @@ uint64_t IntegerPrefix(const uint8_t* at) {
     return static_cast<uint64_t>(value);
 }
 
-// The number of the first key part of `key`, for the kinds whose order a
-// number can carry: integers up to 64 bits and 8-bit text.  False for a
-// null or any other kind.
-bool PartPrefix(const TKestrinBTreeKeyPart& part, const uint8_t* key, uint64_t& prefix) {
+// The numbers of the first key part of `key`, for the kinds whose order
+// numbers can carry: integers up to 64 bits (one number and a zero) and
+// 8-bit text (its first sixteen primary weights).  False for a null or any
+// other kind.
+bool PartPrefix(const TKestrinBTreeKeyPart& part, const uint8_t* key, uint64_t (&words)[2]) {
   const uint8_t* at = key + part.KeyOffset;
   if (at[0] != 0) return false;
+  uint64_t& prefix = words[0];
   switch (part.DataType) {
     case bftChar:
-    case bftVarchar: return platform::AnsiPrimaryPrefix(reinterpret_cast<const char*>(at + 1), prefix);
+    case bftVarchar: return platform::AnsiPrimaryPrefix(reinterpret_cast<const char*>(at + 1), words, 2);
     case bftSignedInt8: prefix = IntegerPrefix<int8_t>(at + 1); return true;
     case bftSignedInt16: prefix = IntegerPrefix<int16_t>(at + 1); return true;
     case bftSignedInt32: prefix = IntegerPrefix<int32_t>(at + 1); return true;
@@ -88,7 +90,9 @@ std::vector<int32_t> RankKeys(const TKestrinBTreeKeyRef& keyRef, const uint8_t* 
   }
   // <0, 0, >0 as CompareKeys; the numbers decide where they can.
   auto compare = [&](const TRankedKey& a, const TRankedKey& b) {
-    if (a.Valid && b.Valid && a.Prefix != b.Prefix) return (a.Prefix < b.Prefix) != descending ? -1 : 1;
+    if (a.Valid && b.Valid)
+      for (int w = 0; w < 2; ++w)
+        if (a.Prefix[w] != b.Prefix[w]) return (a.Prefix[w] < b.Prefix[w]) != descending ? -1 : 1;
     return keyRef.CompareKeys(key(a), key(b));
   };
   // A merge sort stays within the array whatever the comparisons say.

@@ -56,8 +56,10 @@ TEST_P(CollationTest, FastPathAgreesWithCollatorOnRandomStrings) {
       int expected = Sign(platform::CompareAnsiSlow(a, b, ignoreCase));
       ASSERT_EQ(Sign(platform::CompareAnsi(a, b, ignoreCase)), expected) << "'" << a << "' vs '" << b << "'";
       ASSERT_EQ(Sign(platform::CompareAnsiZ(a.c_str(), b.c_str(), ignoreCase)), expected);
+      // One word of weights, so that texts longer than it share numbers.
       uint64_t pa, pb;
-      if (platform::AnsiPrimaryPrefix(a.c_str(), pa) && platform::AnsiPrimaryPrefix(b.c_str(), pb) && pa != pb)
+      if (platform::AnsiPrimaryPrefix(a.c_str(), &pa, 1) && platform::AnsiPrimaryPrefix(b.c_str(), &pb, 1) &&
+          pa != pb)
         ASSERT_EQ(pa < pb ? -1 : 1, expected) << "'" << a << "' vs '" << b << "'";
     }
   }

@@ -573,8 +573,8 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
   std::lock_guard guard(lock_);
   if (!recordManager_ || recordManager_->GetRecordCount() == 0 || !indexManager_) return false;
   // One condition on the index of a cursor that sees every record, searched
-  // from the edge: the index's own scan finds the record with nothing to
-  // gather, simplify or choose (a key lookup per row of a join comes here).
+  // from the edge (FindKey): the index's own scan finds the record with
+  // nothing to gather, simplify or choose.
   if (condition && !expression && !bitmap && fromTheEnd && condition->IndexID >= 0 &&
       condition->IndexID == cursor.IndexID && !cursor.IsViewRestricted()) {
     if (!IndexDefs().GetDefByObjectId(condition->IndexID)) throw EKestrinException(20058, "Pointer is nil");

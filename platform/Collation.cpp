@@ -3,9 +3,11 @@
 // character are read from the collator once, and two strings are compared
 // level by level (primary weights of the whole string, then secondary, then
 // tertiary) exactly as the collator does for text without contractions.
-// Characters that take part in a contraction or prefix rule, or that need
-// long-primary continuation elements, send the comparison to the collator
-// itself; so do locales with French secondary order or case options.
+// Text where two adjacent characters begin a contraction or prefix rule
+// (a rule that Windows-1251 text can spell out at all), and characters that
+// need long-primary continuation elements, send the comparison to the
+// collator itself; so do locales with French secondary order or case
+// options.
 #include "platform/Collation.h"
 
 #include <unicode/ucol.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +51,8 @@ struct Collators {
   CollatorPtr caseInsensitive;
   bool fastPath = false;
   std::array<bool, 256> slowByte{};
+  // Pairs of adjacent bytes (first << 8 | second) that begin a rule.
+  std::vector<bool> slowPair = std::vector<bool>(0x10000, false);
   std::array<ByteElements, 256> elements{};
   // For the common case of one element with a non-zero primary weight and
   // no part in any rule: that weight, else 0.
@@ -112,11 +117,17 @@ void BuildFastPath(Collators& c) {
                Attribute(coll, UCOL_CASE_FIRST, UCOL_OFF) && Attribute(coll, UCOL_NUMERIC_COLLATION, UCOL_OFF);
   if (!c.fastPath) return;
 
-  // Characters that start or continue a contraction or prefix rule.
+  // The contraction and prefix rules.  Only a rule all of whose characters
+  // Windows-1251 has can apply to 8-bit text; its characters are not
+  // simple (the quick scan leaves them alone), and the pair of its first
+  // two characters marks text that needs the collator.  A rule of one
+  // character makes that character slow.
+  std::vector<int> byteOf(0x10000, -1);
+  for (int b = 0; b < 256; ++b) byteOf[Win1251CharToWide(static_cast<unsigned char>(b))] = b;
+  std::array<bool, 256> inRule{}, slowAlone{};
   UErrorCode status = U_ZERO_ERROR;
   USet* contractions = uset_openEmpty();
   ucol_getContractionsAndExpansions(coll, contractions, nullptr, true, &status);
-  std::vector<bool> inRule(0x10000, false);
   if (U_SUCCESS(status)) {
     int32_t items = uset_getItemCount(contractions);
     for (int32_t i = 0; i < items; ++i) {
@@ -125,10 +136,20 @@ void BuildFastPath(Collators& c) {
       UErrorCode st = U_ZERO_ERROR;
       int32_t len = uset_getItem(contractions, i, &start, &end, str, 64, &st);
       if (len == 0) {
-        for (UChar32 ch = start; ch <= end && ch < 0x10000; ++ch) inRule[ch] = true;
-      } else {
-        for (int32_t k = 0; k < len && k < 64; ++k) inRule[str[k]] = true;
+        for (UChar32 ch = start; ch <= end && ch < 0x10000; ++ch)
+          if (byteOf[ch] >= 0) slowAlone[byteOf[ch]] = true;
+        continue;
       }
+      // A rule too long for the buffer is judged by the part that fits.
+      len = std::min(len, 64);
+      bool spelled = true;
+      for (int32_t k = 0; k < len; ++k) spelled = spelled && byteOf[str[k]] >= 0;
+      if (!spelled) continue;
+      for (int32_t k = 0; k < len; ++k) inRule[byteOf[str[k]]] = true;
+      if (len == 1)
+        slowAlone[byteOf[str[0]]] = true;
+      else
+        c.slowPair[static_cast<size_t>(byteOf[str[0]] << 8 | byteOf[str[1]])] = true;
     }
   } else {
     c.fastPath = false;
@@ -138,7 +159,7 @@ void BuildFastPath(Collators& c) {
   for (int b = 0; b < 256; ++b) {
     UChar ch = Win1251CharToWide(static_cast<unsigned char>(b));
     ByteElements& e = c.elements[b];
-    bool slow = inRule[ch];
+    bool slow = slowAlone[b];
     UErrorCode st = U_ZERO_ERROR;
     UCollationElements* it = ucol_openElements(coll, &ch, 1, &st);
     if (U_FAILURE(st)) {
@@ -163,7 +184,7 @@ void BuildFastPath(Collators& c) {
   RankPrimaries(c);
   for (int b = 0; b < 256; ++b) {
     const ByteElements& e = c.elements[b];
-    c.simplePrimary[b] = (!c.slowByte[b] && e.count == 1) ? e.primary[0] : 0;
+    c.simplePrimary[b] = (!c.slowByte[b] && !inRule[b] && e.count == 1) ? e.primary[0] : 0;
   }
 }
 
@@ -218,9 +239,18 @@ int CompareLevel(const Collators& c, std::string_view a, std::string_view b, Wei
   }
 }
 
+// Whether byte `at` of a text (after `previous`, 0 at the start) needs the
+// collator: alone, or with the byte before it as the start of a rule.
+bool IsSlowAt(const Collators& c, unsigned char previous, unsigned char at) {
+  return c.slowByte[at] || c.slowPair[static_cast<size_t>(previous << 8 | at)];
+}
+
 bool HasSlowByte(const Collators& c, std::string_view s) {
-  for (char ch : s)
-    if (c.slowByte[static_cast<unsigned char>(ch)]) return true;
+  unsigned char previous = 0;
+  for (char ch : s) {
+    if (IsSlowAt(c, previous, static_cast<unsigned char>(ch))) return true;
+    previous = static_cast<unsigned char>(ch);
+  }
   return false;
 }
 
@@ -283,9 +313,33 @@ int CompareAnsiZ(const char* a, const char* b, bool ignoreCase) {
     const auto* ub = reinterpret_cast<const unsigned char*>(b);
     int r = QuickPrimary(c, ua, ub, [ua, ub](size_t i) { return ua[i] == 0 || ub[i] == 0; });
     if (r != 2) return r;
+    // Identical texts (repeated keys) need no levels.
+    if (std::strcmp(a, b) == 0) return 0;
     return CompareLevels(c, a, b, ignoreCase);
   }
   return CompareAnsiSlow(a, b, ignoreCase);
+}
+
+bool AnsiPrimaryPrefix(const char* text, uint64_t* words, int count) {
+  const Collators& c = Current();
+  if (!c.fastPath) return false;
+  std::fill(words, words + count, 0);
+  const int capacity = 8 * count;
+  int filled = 0;
+  unsigned char previous = 0;
+  for (const auto* at = reinterpret_cast<const unsigned char*>(text); *at; previous = *at++) {
+    // Every character is checked: one the tables cannot weigh sends the
+    // whole comparison to the collator.
+    if (IsSlowAt(c, previous, *at)) return false;
+    const ByteElements& e = c.elements[*at];
+    for (int k = 0; k < e.count && filled < capacity; ++k) {
+      if (e.primary[k] == 0) continue;
+      if (e.primary[k] > 0xFF) return false;
+      words[filled / 8] |= static_cast<uint64_t>(e.primary[k]) << (56 - 8 * (filled % 8));
+      ++filled;
+    }
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -2,14 +2,17 @@
 // its right input (equal names made unique), and the rows of a cross,
 // inner, left, right or full outer join.  One input is scanned; the other
 // is copied once into a result table and, for a keyed join, indexed over
-// its join columns, so each scanned row finds its partners by one index
-// lookup (two nulls count as equal, strings compare case-sensitively).
+// its join columns.  The index's keys are then read once, in its order, so
+// each scanned row finds its partners by a binary search over them, in
+// the index's order (two nulls count as equal, strings compare
+// case-sensitively).
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
+#include "db/storage/KestrinBTreePage.h"
 
 namespace kestrin {
 
@@ -56,6 +59,13 @@ class TKestrinAOJoin : public TKestrinAO {
   void MarkMatched();
   // With a full join, the looked-up rows that had no partner.
   void SkipMatchedLookups();
+  // Reads the lookup index's keys and record ids in its order.
+  void ReadLookupKeys(int32_t indexID);
+  // Key number `n` of the lookup rows in index order.
+  const uint8_t* LookupKey(size_t n) const { return lookupKeys_.data() + n * keySize_; }
+  // Reads partner number `partner_` into the lookup cursor; false when it
+  // cannot be read.
+  bool LoadPartner();
 
   std::unique_ptr<TKestrinAO> left_;
   std::unique_ptr<TKestrinAO> right_;
@@ -67,7 +77,15 @@ class TKestrinAOJoin : public TKestrinAO {
   bool scanLeft_ = true;
   TKestrinAO* scan_ = nullptr;
   std::unique_ptr<TKestrinSQLTableCursor> lookup_;
+  // Keyed joins: how keys of the lookup index are made and compared, the
+  // keys and record ids of the lookup rows in index order, the key of the
+  // scanned row and the place of its current partner.
+  TKestrinBTreeKeyRef keyRef_;
+  size_t keySize_ = 0;
+  std::vector<uint8_t> lookupKeys_;
+  std::vector<TKestrinRecordID> lookupIds_;
   std::vector<uint8_t> key_;
+  size_t partner_ = 0;
   std::vector<bool> matched_;
   bool scanNull_ = false;
   bool lookupNull_ = false;

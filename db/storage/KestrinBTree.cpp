@@ -3,10 +3,12 @@
 // check) and the index manager that keeps a table's indexes in step.
 #include "db/storage/KestrinBTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
+#include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinPage.h"
 #include "db/values/KestrinException.h"
 
@@ -162,12 +164,77 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   // A unique or primary index over records that repeat a key would let
   // the duplicates stand: it is refused.
   const bool unique = def_->Unique || def_->Primary;
+  const int32_t usable = PageManager()->PageSize() - TKestrinBTreePage::HeaderSize;
+  const int32_t leafCapacity = usable / (keyRef_.KeySize + TKestrinBTreePage::LeafReferenceSize);
+  const int32_t nodeCapacity = usable / (keyRef_.KeySize + TKestrinBTreePage::NodeReferenceSize);
+  if (leafCapacity < 2 || nodeCapacity < 2) {
+    // Keys this long fill a page alone: inserted one by one.
+    records->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID& id) {
+      if (unique && !CanInsertRecord(sessionID, buffer.data()))
+        throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist",
+                                def_->Name);
+      InsertRecord(sessionID, buffer.data(), id);
+    });
+    indexDef.RootPageNo = def_->RootPageNo;
+    return;
+  }
+  const size_t keySize = static_cast<size_t>(keyRef_.KeySize);
+  std::vector<uint8_t> keys;
+  std::vector<TKestrinRecordID> ids;
   records->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID& id) {
-    if (unique && !CanInsertRecord(sessionID, buffer.data()))
-      throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
-    InsertRecord(sessionID, buffer.data(), id);
+    keys.resize(keys.size() + keySize);
+    keyRef_.MakeKeyFromRecordBuffer(buffer.data(), keys.data() + keys.size() - keySize);
+    ids.push_back(id);
   });
-  indexDef.RootPageNo = def_->RootPageNo;
+  if (ids.empty()) return;
+  ++version_;
+  std::vector<int32_t> ranks = RankKeys(keyRef_, keys.data(), static_cast<int32_t>(ids.size()));
+  // Ranks are dense: all differ when the highest is the last one.
+  if (unique && *std::max_element(ranks.begin(), ranks.end()) + 1 != static_cast<int32_t>(ranks.size()))
+    throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
+  WriteModelPages(sessionID, ModelInserts(ranks, leafCapacity, nodeCapacity), keys.data(), ids);
+}
+
+void TKestrinBTreeIndex::WriteModelPages(int32_t sessionID, const std::vector<TKestrinBTreeModelPage>& model,
+                                         const uint8_t* keys, const std::vector<TKestrinRecordID>& ids) {
+  TKestrinPageManager* pm = PageManager();
+  // The pages are added in the model's order, so they get the numbers the
+  // inserts would have given them; page 0 is the root made already.
+  std::vector<std::unique_ptr<TPin>> pins;
+  pins.reserve(model.size());
+  std::vector<int32_t> numbers;
+  try {
+    pins.push_back(TPin::Get(pm, sessionID, def_->RootPageNo));
+    numbers.push_back(def_->RootPageNo);
+    for (size_t i = 1; i < model.size(); ++i) {
+      pins.push_back(TPin::Add(pm, sessionID));
+      numbers.push_back(pins.back()->No());
+    }
+  } catch (...) {
+    pins.clear();
+    for (size_t i = 1; i < numbers.size(); ++i) pm->RemovePage(sessionID, numbers[i]);
+    throw;
+  }
+  const size_t keySize = static_cast<size_t>(keyRef_.KeySize);
+  for (size_t i = 0; i < model.size(); ++i) {
+    const TKestrinBTreeModelPage& from = model[i];
+    TKestrinBTreePage& page = **pins[i];
+    page.InitAsRoot(keyRef_.KeySize);
+    page.SetIsRoot(i == 0);
+    page.SetIsLeaf(from.Leaf);
+    if (from.Left >= 0) page.SetLeftPageNo(numbers[static_cast<size_t>(from.Left)]);
+    if (from.Right >= 0) page.SetRightPageNo(numbers[static_cast<size_t>(from.Right)]);
+    for (size_t k = 0; k < from.Entries.size(); ++k) {
+      const TKestrinBTreeModelEntry& entry = from.Entries[k];
+      const uint8_t* key = entry.Key >= 0 ? keys + static_cast<size_t>(entry.Key) * keySize : nullptr;
+      const size_t reference = static_cast<size_t>(entry.Reference);
+      if (from.Leaf)
+        page.InsertEntry(key, reinterpret_cast<const uint8_t*>(&ids[reference]), static_cast<int32_t>(k));
+      else
+        page.InsertEntry(key, reinterpret_cast<const uint8_t*>(&numbers[reference]), static_cast<int32_t>(k));
+    }
+    pins[i]->Dirty();
+  }
 }
 
 void TKestrinBTreeIndex::FreeSubtree(int32_t sessionID, int32_t pageNo) {
@@ -632,11 +699,7 @@ void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationIn
     return;
   }
   GetRecordID(sessionID, path, nav.RecordID);
-  lastStep_.valid = true;
-  lastStep_.sessionID = sessionID;
-  lastStep_.version = version_;
-  lastStep_.id = nav.RecordID;
-  lastStep_.path = path;
+  RememberStep(sessionID, nav.RecordID, path);
   nav.BeforeFirst = nav.AfterLast = false;
   TKestrinNavigationInfo read = nav;
   read.GetRecordMode = grmCurrent;
@@ -860,6 +923,7 @@ bool TKestrinBTreeIndex::FindRecord(int32_t sessionID, bool restart, bool forwar
   GetRecordID(sessionID, current, id);
   info->Forward = forward;
   info->Started = true;
+  RememberStep(sessionID, id, current);
   return true;
 }
 

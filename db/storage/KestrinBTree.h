@@ -23,6 +23,7 @@
 namespace kestrin {
 
 class TKestrinTemporaryPageManager;
+struct TKestrinBTreeModelPage;
 
 struct TKestrinKeyPathItem {
   int32_t PageNo = -1;
@@ -110,6 +111,15 @@ class TKestrinBTreeIndex {
     return lastStep_.valid && lastStep_.version == version_ && lastStep_.sessionID == sessionID &&
            lastStep_.id == id;
   }
+  // Notes that `path` leads to the entry of `id` (a step or a scan ended
+  // there), for RemembersPosition.
+  void RememberStep(int32_t sessionID, const TKestrinRecordID& id, const TKestrinKeyPath& path) {
+    lastStep_.valid = true;
+    lastStep_.sessionID = sessionID;
+    lastStep_.version = version_;
+    lastStep_.id = id;
+    lastStep_.path = path;
+  }
 
   // The path to the entry of record `id` whose data is `record`.
   bool GetIndexPosition(int32_t sessionID, const TKestrinRecordID& id, const uint8_t* record,
@@ -187,6 +197,11 @@ class TKestrinBTreeIndex {
                         const std::vector<uint8_t>& movedKey);
   std::vector<uint8_t> SubtreeEdgeKey(int32_t sessionID, const TKestrinBTreePage& page, bool last);
   void CollapseRoot(int32_t sessionID, TPin& root);
+  // Index building: writes the pages of a model of the inserts (see
+  // KestrinBTreeBuild.h) whose records have the keys `keys` (KeySize bytes
+  // each) and the ids `ids`.
+  void WriteModelPages(int32_t sessionID, const std::vector<TKestrinBTreeModelPage>& model, const uint8_t* keys,
+                       const std::vector<TKestrinRecordID>& ids);
   // Insert machinery.
   void SplitUpward(int32_t sessionID, std::vector<TFrame>& stack, TPin& leaf);
   void FreeSubtree(int32_t sessionID, int32_t pageNo);

@@ -711,11 +711,6 @@ void TKestrinMetaObjectDefs::Move(int32_t currentIndex, int32_t newIndex) {
 
 void TKestrinMetaObjectDefs::Clear() { defs_.clear(); }
 
-TKestrinMetaObjectDef* TKestrinMetaObjectDefs::GetDef(int32_t index) const {
-  CheckIndex(index, false);
-  return defs_[index].get();
-}
-
 void TKestrinMetaObjectDefs::SetDef(int32_t index, std::unique_ptr<TKestrinMetaObjectDef> def) {
   CheckIndex(index, false);
   if (!def || !IsOwnKind(*def))

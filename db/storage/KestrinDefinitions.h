@@ -332,7 +332,11 @@ class TKestrinMetaObjectDefs {
   virtual void Move(int32_t currentIndex, int32_t newIndex);
   virtual void Clear();
 
-  TKestrinMetaObjectDef* GetDef(int32_t index) const;
+  // Inline: every field access of a cursor looks its definition up.
+  TKestrinMetaObjectDef* GetDef(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= defs_.size()) CheckIndex(index, false);
+    return defs_[static_cast<size_t>(index)].get();
+  }
   // Replaces (and frees) the definition at `index`.
   void SetDef(int32_t index, std::unique_ptr<TKestrinMetaObjectDef> def);
   // Lookups: position (or -1) / definition (or null).  Names ignore case.

@@ -572,6 +572,16 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
                                    TKestrinRecordID& id, bool forward, bool fromTheEnd) {
   std::lock_guard guard(lock_);
   if (!recordManager_ || recordManager_->GetRecordCount() == 0 || !indexManager_) return false;
+  // One condition on the index of a cursor that sees every record, searched
+  // from the edge (FindKey): the index's own scan finds the record with
+  // nothing to gather, simplify or choose.
+  if (condition && !expression && !bitmap && fromTheEnd && condition->IndexID >= 0 &&
+      condition->IndexID == cursor.IndexID && !cursor.IsViewRestricted()) {
+    if (!IndexDefs().GetDefByObjectId(condition->IndexID)) throw EKestrinException(20058, "Pointer is nil");
+    TKestrinBTreeSearchInfo info;
+    return indexManager_->OpenIndex(condition->IndexID)
+        ->FindRecord(cursor.SessionID, true, forward, condition, nullptr, nullptr, id, &info);
+  }
   TKestrinSearchConditions conditions;
   if (condition) conditions.AddCondition(*condition);
   conditions.AddExpression(expression);

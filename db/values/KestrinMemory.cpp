@@ -60,16 +60,17 @@ char* TKestrinMemoryManager::Allocate(int64_t size) {
   if (size == 0) throw EKestrinException(30286, "Cannot alocate 0 bytes");
   if (size < 0 || size > kMaxBlock)
     throw EKestrinException(30015, "GetMem error: %s", "invalid block size " + std::to_string(size));
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (limit_ > 0 && allocated_ + size > limit_) throw EKestrinException(30004, "Memory limit exceeded (Limit = %d bytes)", limit_);
-    allocated_ += size;
-    if (allocated_ > peak_) peak_ = allocated_;
+  const int64_t now = allocated_.fetch_add(size, std::memory_order_relaxed) + size;
+  if (limit_ > 0 && now > limit_) {
+    allocated_.fetch_sub(size, std::memory_order_relaxed);
+    throw EKestrinException(30004, "Memory limit exceeded (Limit = %d bytes)", limit_);
+  }
+  for (int64_t peak = peak_.load(std::memory_order_relaxed);
+       now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
   }
   char* raw = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kLead + kTailSize));
   if (!raw) {
-    std::lock_guard<std::mutex> guard(lock_);
-    allocated_ -= size;
+    allocated_.fetch_sub(size, std::memory_order_relaxed);
     throw EKestrinException(30015, "GetMem error: %s", "Out of memory");
   }
   char* p = raw + kLead;
@@ -99,10 +100,7 @@ void TKestrinMemoryManager::Release(void*& p) {
   Header header = ReadHeader(p);
   if (!IsOurs(header)) throw EKestrinException(30001, "Invalid pointer");
   bool tailIntact = ReadTail(p, header.size) == kTailGuard;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    allocated_ -= header.size;
-  }
+  allocated_.fetch_sub(header.size, std::memory_order_relaxed);
   char* raw = static_cast<char*>(p) - kLead;
   // Spoil the guard so that a second free of the same block is caught.
   std::memset(raw + kLead - kHeaderSize, 0, kHeaderSize);
@@ -174,15 +172,9 @@ uint64_t TKestrinMemoryManager::GetFreeMemorySize() {
   return free;
 }
 
-int64_t TKestrinMemoryManager::AllocatedSize() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return allocated_;
-}
+int64_t TKestrinMemoryManager::AllocatedSize() const { return allocated_.load(std::memory_order_relaxed); }
 
-int64_t TKestrinMemoryManager::PeakAllocatedSize() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return peak_;
-}
+int64_t TKestrinMemoryManager::PeakAllocatedSize() const { return peak_.load(std::memory_order_relaxed); }
 
 TKestrinMemoryCounters TKestrinMemoryManager::Counters() const {
   TKestrinMemoryCounters c;

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace kestrin {
 
@@ -117,9 +116,10 @@ class TKestrinMemoryManager {
 
  private:
   int64_t limit_ = 0;
-  mutable std::mutex lock_;
-  int64_t allocated_ = 0;
-  int64_t peak_ = 0;
+  // Byte totals without a lock: every value a query reads passes through
+  // here.
+  std::atomic<int64_t> allocated_{0};
+  std::atomic<int64_t> peak_{0};
   std::atomic<uint64_t> getMemCalls_{0};
   std::atomic<uint64_t> allocMemCalls_{0};
   std::atomic<uint64_t> freeCalls_{0};

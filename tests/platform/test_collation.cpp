@@ -35,9 +35,12 @@ TEST_P(CollationTest, FastPathAgreesWithCollatorOnEveryPairOfCharacters) {
 
 TEST_P(CollationTest, FastPathAgreesWithCollatorOnRandomStrings) {
   // Short strings over an alphabet heavy in letters of both cases, digits,
-  // punctuation and the characters that expand or are ignorable.
+  // punctuation, the characters that expand or are ignorable and those of
+  // contractions ("ch", "l" with a middle dot).  The primary prefixes of
+  // two texts, where both have one and they differ, order them too.
   const std::string alphabet =
-      "aAbBzZ09 -.,'!&\xE0\xC0\xE5\xC5\xB8\xA8\xFF\xDF\x85\x99\xAD\x96\x97\xB9\x9C\x8C";
+      "aAbBzZ09 -.,'!&\xE0\xC0\xE5\xC5\xB8\xA8\xFF\xDF\x85\x99\xAD\x96\x97\xB9\x9C\x8C"
+      "cChHlL\xB74\xC8\xE8\xA0\x88\x93";
   std::mt19937 rng(7);
   for (int i = 0; i < 20000; ++i) {
     std::string a, b;
@@ -53,8 +56,35 @@ TEST_P(CollationTest, FastPathAgreesWithCollatorOnRandomStrings) {
       int expected = Sign(platform::CompareAnsiSlow(a, b, ignoreCase));
       ASSERT_EQ(Sign(platform::CompareAnsi(a, b, ignoreCase)), expected) << "'" << a << "' vs '" << b << "'";
       ASSERT_EQ(Sign(platform::CompareAnsiZ(a.c_str(), b.c_str(), ignoreCase)), expected);
+      // One word of weights, so that texts longer than it share numbers.
+      uint64_t pa, pb;
+      if (platform::AnsiPrimaryPrefix(a.c_str(), &pa, 1) && platform::AnsiPrimaryPrefix(b.c_str(), &pb, 1) &&
+          pa != pb)
+        ASSERT_EQ(pa < pb ? -1 : 1, expected) << "'" << a << "' vs '" << b << "'";
     }
   }
+}
+
+TEST_P(CollationTest, FastPathAgreesWithCollatorAroundContractions) {
+  // Every text of up to three characters of "ch", "l" with a middle dot
+  // and their neighbours, against every other.
+  const std::string alphabet = "cChlL\xB7";
+  std::vector<std::string> texts;
+  for (size_t n = 1; n <= 3; ++n) {
+    size_t count = 1;
+    for (size_t k = 0; k < n; ++k) count *= alphabet.size();
+    for (size_t i = 0; i < count; ++i) {
+      std::string text;
+      for (size_t k = 0, v = i; k < n; ++k, v /= alphabet.size()) text += alphabet[v % alphabet.size()];
+      texts.push_back(text);
+    }
+  }
+  for (bool ignoreCase : {false, true})
+    for (const std::string& a : texts)
+      for (const std::string& b : texts)
+        ASSERT_EQ(Sign(platform::CompareAnsiZ(a.c_str(), b.c_str(), ignoreCase)),
+                  Sign(platform::CompareAnsiSlow(a, b, ignoreCase)))
+            << "'" << a << "' vs '" << b << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CollationTest, ::testing::Values("", "en_US", "ru_RU", "cs_CZ", "fr_CA"));

@@ -332,5 +332,64 @@ TEST(BTree, AddingAnIndexBuildsItFromTheRecords) {
   EXPECT_EQ(CodeOf([&] { t.table->DeleteIndex(t.cursor, "LATE"); }), 20021);
 }
 
+// Building an index over existing records must give, page for page and
+// under the same page numbers, the tree that inserting them one by one
+// gives: the order of equal keys is the one the inserts leave.  Keys: text
+// with case variants, Cyrillic letters, punctuation and nulls, many of
+// them equal, over three levels.
+TEST(BTree, BuildingOverRecordsGivesTheTreeOfOneByOneInserts) {
+  const std::vector<TFieldSpec> fields = {{"N", aftInteger}, {"S", aftString, 40}};
+  const char* pieces[] = {"a", "A", "b", "\xE0", "\xC0", "\xB8", "l\xB7", "&#4", "-", " "};
+  for (const std::vector<std::string>& columns :
+       std::vector<std::vector<std::string>>{{"S NOCASE", "N DESC"}, {"S"}, {"N", "S"}, {"S DESC"}}) {
+    SCOPED_TRACE(columns[0]);
+    TTestTable inserted(fields, {{"I", columns}}), built(fields, {});
+    uint32_t seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      std::string text;
+      for (uint32_t k = 0, n = (seed >> 8) % 4; k < n; ++k) text += pieces[(seed >> (12 + 3 * k)) % 10];
+      for (TTestTable* t : {&inserted, &built}) {
+        t->Clear();
+        if ((seed >> 28) != 0) t->SetText("S", text);
+        t->SetInt("N", static_cast<int32_t>((seed >> 16) % 50));
+        t->Insert();
+      }
+    }
+    TKestrinIndexDef def;
+    def.Name = "I";
+    def.SetColumnCount(static_cast<int32_t>(columns.size()));
+    for (size_t c = 0; c < columns.size(); ++c) {
+      TKestrinIndexColumn* column = def.GetIndexColumn(static_cast<int32_t>(c));
+      column->Name = columns[c].substr(0, columns[c].find(' '));
+      column->Descending = columns[c].find(" DESC") != std::string::npos;
+      column->CaseInsensitive = columns[c].find(" NOCASE") != std::string::npos;
+    }
+    built.table->AddIndex(built.cursor, def);
+    built.Index("I")->CheckIntegrity(0);
+    EXPECT_EQ(built.Walk("I", true), inserted.Walk("I", true));
+    std::vector<std::pair<int32_t, int>> pending = {{inserted.Index("I")->RootPageNo(), 1}};
+    ASSERT_EQ(built.Index("I")->RootPageNo(), pending[0].first);
+    int depth = 0;
+    while (!pending.empty()) {
+      auto [no, level] = pending.back();
+      pending.pop_back();
+      depth = std::max(depth, level);
+      TKestrinPage *a, *b;
+      TKestrinBTreePage left = PageView(inserted, no, a), right = PageView(built, no, b);
+      int32_t used = TKestrinBTreePage::HeaderSize + left.EntryCount() * left.EntrySize();
+      EXPECT_EQ(std::memcmp(left.GetPKey(0) - TKestrinBTreePage::HeaderSize,
+                            right.GetPKey(0) - TKestrinBTreePage::HeaderSize, static_cast<size_t>(used)),
+                0)
+          << "page " << no;
+      if (!left.IsLeaf())
+        for (int32_t e = 0; e < left.EntryCount(); ++e) pending.push_back({left.ChildPageNo(e), level + 1});
+      inserted.table->GetPageManager()->PutPage(a);
+      built.table->GetPageManager()->PutPage(b);
+    }
+    EXPECT_GE(depth, 3);
+  }
+}
+
 }  // namespace
 }  // namespace kestrin::storage_test

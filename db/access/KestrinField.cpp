@@ -113,6 +113,8 @@ void TKestrinField::SetAsBoolean(bool value) {
   WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsBoolean(value); });
 }
 void TKestrinField::SetAsVariant(const THostVariant& value) {
+  // 8-bit text into a binary blob is its bytes, as AsVariant gives them.
+  if (value.Type == varString && HoldsBinaryBlobs(type_)) return SetAsString(std::get<std::string>(value.Value));
   WriteAs(*this, [&](TKestrinVariant& v) { SetDataAsVariant(v, value); });
 }
 

@@ -82,6 +82,13 @@ TEST_F(QueryLargeObjects, FieldSetterKeepsEveryByteOfABinaryValue) {
   table.First();
   EXPECT_EQ(table.FieldByName("b").AsString(), bytes);
   EXPECT_EQ(table.FieldByName("t").AsString(), "x");
+  // The host variant carries the same bytes both ways.
+  THostVariant host = table.FieldByName("b").AsVariant();
+  EXPECT_EQ(std::get<std::string>(host.Value), bytes);
+  table.Edit();
+  table.FieldByName("b").SetAsVariant(THostVariant::Text(bytes + '\0'));
+  table.Post();
+  EXPECT_EQ(table.FieldByName("b").AsString(), bytes + '\0');
   table.Close();
 }
 

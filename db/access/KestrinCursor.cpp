@@ -3,6 +3,7 @@
 // values with variants.
 #include "db/access/KestrinCursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/storage/KestrinRecordBuffer.h"
@@ -97,10 +98,14 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
     data = cast.get();
   }
   if (IsBLOBFieldType(field->BaseFieldType)) {
-    // Text blobs are stored without their terminator.
+    // Text blobs are stored without their terminator.  A binary value
+    // carries a terminating zero in a variant, as text does; zeros before
+    // it are part of the value.
     int32_t length = size;
     if (IsWideStringFieldType(field->BaseFieldType))
       length = static_cast<int32_t>(ReadWideText(data).size() * 2);
+    else if (field->BaseFieldType == bftBlob)
+      length = std::max(size - 1, 0);
     else if (HoldsAnsiText(field->BaseFieldType))
       length = static_cast<int32_t>(strnlen(data, static_cast<size_t>(size)));
     SetBlobFieldValue(tableNo, buffer, data, length);

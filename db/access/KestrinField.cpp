@@ -34,6 +34,11 @@ void WriteReferenced(TKestrinField& field, const T& value, TKestrinBaseFieldType
   field.SetValue(variant);
 }
 
+// Whether fields of host type `type` hold binary large objects.
+bool HoldsBinaryBlobs(TFieldType type) {
+  return type == ftBlob || type == ftGraphic || type == ftParadoxOle || type == ftDBaseOle || type == ftTypedBinary;
+}
+
 }  // namespace
 
 TKestrinField::TKestrinField(TKestrinDataSetBase& dataSet, std::string name, TFieldType type, int32_t size,
@@ -61,7 +66,7 @@ bool TKestrinField::IsNull() const {
 void TKestrinField::Clear() { SetValue(TKestrinVariant()); }
 
 std::string TKestrinField::AsString() const {
-  return ReadAs<std::string>(*this, "", [](const TKestrinVariant& v) { return v.GetDataAsString(); });
+  return ReadAs<std::string>(*this, "", [](const TKestrinVariant& v) { return GetDataAsHostString(v); });
 }
 int32_t TKestrinField::AsInteger() const {
   return ReadAs<int32_t>(*this, 0, [](const TKestrinVariant& v) { return v.GetDataAsSignedInt32(); });
@@ -85,15 +90,17 @@ THostVariant TKestrinField::AsVariant() const {
 }
 
 void TKestrinField::SetAsString(const std::string& value) {
-  // Text ends at its first zero, as a variant's text does; the variant
-  // refers to the string's own characters.
-  const size_t length = strnlen(value.c_str(), value.size());
+  // Text ends at its first zero, as a variant's text does; a binary blob
+  // keeps every byte.  The variant refers to the string's own characters
+  // and the zero behind them.
+  const bool binary = HoldsBinaryBlobs(type_);
+  const size_t length = binary ? value.size() : strnlen(value.c_str(), value.size());
   if (length == 0 || length >= static_cast<size_t>(INT32_MAX)) {
     WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsString(value); });
     return;
   }
   TKestrinVariant variant;
-  variant.SetData(value.c_str(), static_cast<int32_t>(length + 1), bftVarchar, false);
+  variant.SetData(value.c_str(), static_cast<int32_t>(length + 1), binary ? bftBlob : bftVarchar, false);
   SetValue(variant);
 }
 void TKestrinField::SetAsInteger(int32_t value) { WriteReferenced(*this, value, bftSignedInt32); }
@@ -106,6 +113,8 @@ void TKestrinField::SetAsBoolean(bool value) {
   WriteAs(*this, [&](TKestrinVariant& v) { v.SetDataAsBoolean(value); });
 }
 void TKestrinField::SetAsVariant(const THostVariant& value) {
+  // 8-bit text into a binary blob is its bytes, as AsVariant gives them.
+  if (value.Type == varString && HoldsBinaryBlobs(type_)) return SetAsString(std::get<std::string>(value.Value));
   WriteAs(*this, [&](TKestrinVariant& v) { SetDataAsVariant(v, value); });
 }
 

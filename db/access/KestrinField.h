@@ -61,6 +61,8 @@ class TKestrinField {
   void Clear();
   // Getters give "", 0 or 0.0 for a null value; conversions are the
   // variant's.  AsDateTime is a host day count with the time as fraction.
+  // Text ends at its first zero, except the value of a binary blob, which
+  // is all its bytes (AsString and AsVariant alike).
   std::string AsString() const;
   int32_t AsInteger() const;
   int64_t AsLargeInt() const;
@@ -69,7 +71,8 @@ class TKestrinField {
   bool AsBoolean() const;
   // The value as a host variant (null when null; see GetDataAsVariant).
   THostVariant AsVariant() const;
-  // Setters; an empty text stores null.
+  // Setters; an empty text stores null; 8-bit text into a binary blob
+  // (BLOB, graphic and the other binary kinds) keeps every byte.
   void SetAsString(const std::string& value);
   void SetAsInteger(int32_t value);
   void SetAsLargeInt(int64_t value);

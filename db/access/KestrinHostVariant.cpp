@@ -1,6 +1,8 @@
 // Exchange between host variants and engine variants.
 #include "db/access/KestrinHostVariant.h"
 
+#include <algorithm>
+
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -49,7 +51,7 @@ THostVariant GetDataAsVariant(const TKestrinVariant& value) {
     case bftChar:
     case bftVarchar:
     case bftBlob:
-      return THostVariant::Text(value.GetDataAsString());
+      return THostVariant::Text(GetDataAsHostString(value));
     case bftWideChar:
     case bftWideVarchar:
       return THostVariant::WideText(value.GetDataAsWideString());
@@ -76,6 +78,11 @@ THostVariant GetDataAsVariant(const TKestrinVariant& value) {
     default:
       throw EKestrinException(30114, "Unsupported Variant Type %s", BftToStr(value.DataType()));
   }
+}
+
+std::string GetDataAsHostString(const TKestrinVariant& value) {
+  if (value.DataType() != bftBlob || value.GetIsNull()) return value.GetDataAsString();
+  return std::string(value.Data(), static_cast<size_t>(std::max(value.DataSize() - 1, 0)));
 }
 
 }  // namespace kestrin

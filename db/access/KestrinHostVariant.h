@@ -62,4 +62,9 @@ void SetDataAsVariant(TKestrinVariant& value, const THostVariant& host);
 // %s" with the type's name.
 THostVariant GetDataAsVariant(const TKestrinVariant& value);
 
+// The value as 8-bit host text: a binary blob's exact bytes (the zero that
+// ends it in the variant is not part of it, zeros before it are), the text
+// of any other value up to its first zero.  The value must not be null.
+std::string GetDataAsHostString(const TKestrinVariant& value);
+
 }  // namespace kestrin

@@ -495,7 +495,8 @@ TNode TKestrinExprParser::Literal() {
       int64_t value = 0;
       if (!platform::TextToInt64(token_.Text, value) || value < std::numeric_limits<int32_t>::min() ||
           value > std::numeric_limits<int32_t>::max())
-        throw platform::EConvertError("'" + token_.Text + "' is not a valid integer value");
+        throw EKestrinException(30065, "Invalid number '%s' at line %d, column %d", token_.Text, token_.LineNo,
+                                token_.ColumnNo);
       node->Value.Clear(bftSignedInt32);
       node->Value.SetDataAsSignedInt32(static_cast<int32_t>(value));
       break;
@@ -503,7 +504,8 @@ TNode TKestrinExprParser::Literal() {
     case tktFloat: {
       double value = 0;
       if (!platform::TextToFloat(token_.Text, value))
-        throw platform::EConvertError("'" + token_.Text + "' is not a valid floating point value");
+        throw EKestrinException(30065, "Invalid number '%s' at line %d, column %d", token_.Text, token_.LineNo,
+                                token_.ColumnNo);
       node->Value.Clear(bftDouble);
       node->Value.SetDataAsDouble(value);
       break;

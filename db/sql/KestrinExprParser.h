@@ -44,8 +44,8 @@ class TKestrinExprParser {
   // broken after it started, the functions' own codes (see the function
   // table), 30063 "Unexpected end of SQL command found at line %d, column
   // %d" inside a function, 30400 / 30401 for text nested too deeply or too
-  // costly to parse; integer and float literals that do not convert raise
-  // platform::EConvertError.
+  // costly to parse; 30065 "Invalid number '%s' at line %d, column %d" for
+  // an integer literal outside 32 bits or a number that does not read.
   std::unique_ptr<TKestrinExprNode> ParseSearchCondition();
   // A value expression, or null; errors as above.
   std::unique_ptr<TKestrinExprNode> ParseValueExpression();

@@ -15,6 +15,10 @@ namespace kestrin {
 
 namespace {
 
+// The first characters of operator tokens; an operator is a token of its
+// own.
+constexpr const char* kOperatorStarts = "-+*/=|<>";
+
 // Whether `c` is one of the characters of `set` (never the terminator).
 bool OneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
@@ -43,6 +47,10 @@ bool IsNumberCharacter(char c) {
 
 bool IsReservedWord(const TToken& token, TReservedWord word) {
   return token.TokenType == tktReservedWord && (word == rwNone || token.ReservedWord == word);
+}
+
+bool IsWord(const TToken& token) {
+  return token.TokenType == tktString && !token.Text.empty() && !OneOf(kOperatorStarts, token.Text[0]);
 }
 
 TKestrinLexer::TKestrinLexer(std::string sql, const TKestrinSQLParams* params)
@@ -239,7 +247,7 @@ void TKestrinLexer::Parse() {
       tokens_.back().Text += follow;
       step();
     }
-    if (OneOf("-+*/=|<>", c)) FinishToken();
+    if (OneOf(kOperatorStarts, c)) FinishToken();
   }
   FinishToken();
   position_ = i;

@@ -63,6 +63,11 @@ struct TToken {
 // word.
 bool IsReservedWord(const TToken& token, TReservedWord word = rwNone);
 
+// True when `token` is a bare word (an identifier or keyword), not one of
+// the operators the lexer also gives as tktString: + - * / = | < > and the
+// two-character ||, <=, <>, >=.
+bool IsWord(const TToken& token);
+
 class TKestrinLexer {
  public:
   // Reads `sql` with `params` (borrowed, may be null: then no parameter

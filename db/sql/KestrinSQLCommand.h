@@ -65,14 +65,14 @@ class TKestrinSQLCommand {
   bool AtEnd() const { return token_.TokenType == tktNone; }
   bool Is(TReservedWord word) const { return IsReservedWord(token_, word); }
   bool IsOperator(const char* text) const { return token_.TokenType == tktString && token_.Text == text; }
+  // A name: a word (not an operator), quoted or bracketed token.
   bool IsName() const {
-    return token_.TokenType == tktString || token_.TokenType == tktQuotedString ||
-           token_.TokenType == tktBracketedString;
+    return IsWord(token_) || token_.TokenType == tktQuotedString || token_.TokenType == tktBracketedString;
   }
   // A name of a table or column in a changing or defining statement: a
   // word, bracketed or reserved-word token, and with `quoted` a quoted one.
   bool IsObjectName(bool quoted) const {
-    return token_.TokenType == tktString || token_.TokenType == tktBracketedString ||
+    return IsWord(token_) || token_.TokenType == tktBracketedString ||
            token_.TokenType == tktReservedWord || (quoted && token_.TokenType == tktQuotedString);
   }
   // Raises `code` with `format` ("... '%s' found at line %d, column %d")

@@ -12,6 +12,7 @@
 #include "db/sql/KestrinSQLUpdate.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
+#include "platform/Errors.h"
 
 namespace kestrin {
 
@@ -94,6 +95,20 @@ std::unique_ptr<TKestrinExprSubQuery> TKestrinLocalSQLProcessor::CreateSubQuery(
 }
 
 TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
+  try {
+    return RunCommands();
+  } catch (const platform::EConvertError& e) {
+    throw EKestrinException(30139, "%s", std::string(e.what()));
+  } catch (const platform::ERangeError& e) {
+    throw EKestrinException(30143, "%s", std::string(e.what()));
+  } catch (const platform::EIntOverflow& e) {
+    throw EKestrinException(30143, "%s", std::string(e.what()));
+  } catch (const platform::EZeroDivide& e) {
+    throw EKestrinException(30128, "Division error: %s", std::string(e.what()));
+  }
+}
+
+TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
   statement_.reset();
   rowsAffected_ = 0;
   readOnly_ = true;

@@ -164,8 +164,7 @@ void TKestrinSQLSelect::ParseSelectList() {
       if (!IsName()) Unexpected(30162, "Field pseudonym expected, but '%s' found at line %d, column %d");
       item.Pseudonym = token_.Text;
       Advance();
-    } else if (token_.TokenType == tktString || token_.TokenType == tktQuotedString ||
-               token_.TokenType == tktBracketedString) {
+    } else if (IsName()) {
       item.Pseudonym = token_.Text;
       Advance();
     }
@@ -213,7 +212,7 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference()
     if (!IsName()) Unexpected(30177, kTableExpected);
     reference->Alias = token_.Text;
     Advance();
-  } else if (token_.TokenType == tktString || token_.TokenType == tktBracketedString) {
+  } else if (IsWord(token_) || token_.TokenType == tktBracketedString) {
     reference->Alias = token_.Text;
     Advance();
   }

@@ -72,11 +72,6 @@ std::string FreeIndexName(const std::string& base, const TKestrinIndexDefs& inde
 
 }  // namespace
 
-bool TKestrinDDLTableManipulation::IsNameToken(bool quoted) const {
-  return token_.TokenType == tktString || token_.TokenType == tktBracketedString ||
-         token_.TokenType == tktReservedWord || (quoted && token_.TokenType == tktQuotedString);
-}
-
 void TKestrinDDLTableManipulation::Missing(int32_t code, const std::string& expected) const {
   if (AtEnd()) Unexpected(code, "");
   throw EKestrinException(code, "Token '%s' expected, but '%s' found at line %d, column %d", expected, token_.Text,
@@ -92,8 +87,8 @@ void TKestrinDDLTableManipulation::ParseTableName(int32_t blankCode) {
   if (Is(rwMEMORY)) {
     InMemory = true;
     Advance();
-    if (!IsNameToken(true)) Unexpected(30231, kTableExpected);
-  } else if (!IsNameToken(false)) {
+    if (!IsObjectName(true)) Unexpected(30231, kTableExpected);
+  } else if (!IsObjectName(false)) {
     Unexpected(30230, kTableExpected);
   }
   TableName = token_.Text;
@@ -105,7 +100,7 @@ void TKestrinDDLTableManipulation::ParseElementList() {
   TNesting nesting(*this);
   do {
     Advance();
-    if (!IsNameToken(true)) Unexpected(30227, kFieldExpected);
+    if (!IsObjectName(true)) Unexpected(30227, kFieldExpected);
     if (Is(rwPRIMARY)) {
       ParsePrimaryKey();
     } else if (Is(rwFOREIGN)) {
@@ -128,7 +123,7 @@ void TKestrinDDLTableManipulation::ParseColumn(TSQLFieldDef& column) {
 }
 
 void TKestrinDDLTableManipulation::ParseColumnType(TSQLFieldDef& column) {
-  if (!IsNameToken(false)) Unexpected(30228, "Field type expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(false)) Unexpected(30228, "Field type expected, but '%s' found at line %d, column %d");
   column.Type = TypeNamed(token_.Text);
   if (column.Type == aftUnknown)
     throw EKestrinException(30232, "Unknown field type '%s' at line %d, column %d", token_.Text, token_.LineNo,
@@ -193,7 +188,7 @@ void TKestrinDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef& column) {
 }
 
 void TKestrinDDLTableManipulation::CheckOptionEnd() const {
-  if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma && !IsNameToken(true))
+  if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma && !IsObjectName(true))
     Unexpected(30229, kCloseExpected);
 }
 
@@ -283,7 +278,7 @@ void TKestrinDDLTableManipulation::ParsePrimaryKey() {
   if (token_.TokenType != tktLeftParenthesis) Unexpected(30327, kParenExpected);
   do {
     Advance();
-    if (!IsNameToken(false)) Unexpected(30244, kFieldExpected);
+    if (!IsObjectName(false)) Unexpected(30244, kFieldExpected);
     TKestrinIndexField key{token_.Text};
     for (Advance(); Is(rwASC) || Is(rwDESC) || Is(rwCASE) || Is(rwNOCASE); Advance()) {
       if (Is(rwASC) || Is(rwDESC)) key.Descending = Is(rwDESC);
@@ -307,7 +302,7 @@ void TKestrinDDLTableManipulation::ParseForeignKey() {
   if (token_.TokenType != tktLeftParenthesis) Unexpected(11468, kParenExpected);
   do {
     Advance();
-    if (token_.TokenType != tktString && token_.TokenType != tktBracketedString) Unexpected(11469, kFieldExpected);
+    if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(11469, kFieldExpected);
     key->Columns.push_back({token_.Text, -1});
     Advance();
     if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(11470, kCloseExpected);
@@ -315,7 +310,7 @@ void TKestrinDDLTableManipulation::ParseForeignKey() {
   Advance();
   if (!Is(rwREFERENCES)) Missing(11477, "REFERENCES");
   Advance();
-  if (token_.TokenType != tktString && token_.TokenType != tktBracketedString) Unexpected(11478, kTableExpected);
+  if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(11478, kTableExpected);
   key->FirstName = {token_.Text, -1};
   Advance();
   if (Is(rwMATCH)) {

@@ -123,8 +123,6 @@ class TKestrinDDLTableManipulation : public TKestrinSQLCommand {
   // Raises `code` "Token '%s' expected, but '%s' found at line %d, column
   // %d" naming `expected`.
   [[noreturn]] void Missing(int32_t code, const std::string& expected) const;
-  // Word, bracketed or reserved word (also quoted with `quoted`).
-  bool IsNameToken(bool quoted) const;
 };
 
 }  // namespace kestrin

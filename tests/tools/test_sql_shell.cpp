@@ -66,15 +66,18 @@ class SqlShellTest : public ::testing::Test {
 TEST_F(SqlShellTest, JsonResultHasTypedColumnsAndRowsWithNumbersAndNulls) {
   TSqlShell shell = Shell(true);
   shell.RunText("select K, T, F from " + name + " order by K desc; select count(*) from " + name +
-                "; select D, S from " + name + " where K = 2");
+                "; select D, S from " + name + " where K = 2; select toblob('AAEC/w==') from " + name +
+                " where K = 1");
   EXPECT_FALSE(shell.Failed());
   std::vector<nlohmann::json> lines = JsonLines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0]["columns"][0]["name"], "K");
   EXPECT_EQ(lines[0]["columns"][0]["type"], "INTEGER");
   EXPECT_EQ(lines[0]["rows"], nlohmann::json::parse(R"([[3,null,3.5],[2,"t2",2.5],[1,"t1",1.5]])"));
   EXPECT_EQ(lines[1]["rows"], nlohmann::json::parse("[[3]]"));
   EXPECT_EQ(lines[2]["rows"], nlohmann::json::parse(R"([["2001-02-02","2001-02-02T13:14:15"]])"));
+  // A blob is the base64 of all its bytes, also when the first is zero.
+  EXPECT_EQ(lines[3]["rows"], nlohmann::json::parse(R"([["AAEC/w=="]])"));
 }
 
 TEST_F(SqlShellTest, ErrorsAreCodedAndBailStopsAtTheFirst) {

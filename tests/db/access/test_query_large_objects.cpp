@@ -66,6 +66,32 @@ TEST_F(QueryLargeObjects, LiveResultReadsTheBaseTable) {
   ExpectRows(query);
 }
 
+TEST_F(QueryLargeObjects, FieldSetterKeepsEveryByteOfABinaryValue) {
+  const std::string bytes("\x00" "ab\x00" "c", 5);
+  TKestrinTable table;
+  table.SetTableName("QLO");
+  table.Open();
+  table.First();
+  table.Edit();
+  table.FieldByName("b").SetAsString(bytes);
+  // Memo text still ends at its first zero.
+  table.FieldByName("t").SetAsString(std::string("x\0y", 3));
+  table.Post();
+  table.Close();
+  table.Open();
+  table.First();
+  EXPECT_EQ(table.FieldByName("b").AsString(), bytes);
+  EXPECT_EQ(table.FieldByName("t").AsString(), "x");
+  // The host variant carries the same bytes both ways.
+  THostVariant host = table.FieldByName("b").AsVariant();
+  EXPECT_EQ(std::get<std::string>(host.Value), bytes);
+  table.Edit();
+  table.FieldByName("b").SetAsVariant(THostVariant::Text(bytes + '\0'));
+  table.Post();
+  EXPECT_EQ(table.FieldByName("b").AsString(), bytes + '\0');
+  table.Close();
+}
+
 TEST_F(QueryLargeObjects, SelectIntoMakesATableThatSavesAndLoads) {
   for (bool live : {false, true}) {
     query.RequestLive = live;

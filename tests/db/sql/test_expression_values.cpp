@@ -384,14 +384,12 @@ TEST(ExpressionErrors, CodedAtTheirPosition) {
        "Token 'TRUE, FALSE or UNKNOWN' expected, but 'maybe' found at line 1, column 12"},
       {"(1 + 2 3) = 3", true, 30071, "Token ')' expected, but '3' found at line 1, column 8"},
       {"x IN (1, 2", true, 30059, "Missing symbol ')'"},
-      {"1 = 99999999999", true, 0, ""},
+      {"1 = 99999999999", true, 30065, "Invalid number '99999999999' at line 1, column 5"},
+      {"5E + 1", false, 30065, "Invalid number '5E' at line 1, column 1"},
+      {"1.2.3", false, 30065, "Invalid number '1.2.3'"},
   };
   for (const auto& c : cases) {
     auto parse = [&] { Parsed(c.sql, c.condition); };
-    if (c.code == 0) {
-      EXPECT_THROW(parse(), platform::EConvertError) << c.sql;
-      continue;
-    }
     std::string message = EngineError(c.code, parse);
     EXPECT_NE(message.find(c.where), std::string::npos) << c.sql << ": " << message;
   }

@@ -69,7 +69,7 @@ const TFailingCase kFailingCases[] = {
     {"InsertDuplicateUnique", "INSERT INTO D VALUES (9, 1, 'a', 1, 'memo', 'bytes')", 30320},
     {"InsertMissingMaster", "INSERT INTO D VALUES (9, 7, 'z', 1, 'memo', 'bytes')", 11420},
     {"InsertAboveCheck", "INSERT INTO D (id, n, note, data) VALUES (9, 101, 'memo', 'bytes')", 30030},
-    {"InsertBadValue", "INSERT INTO D (id, note, n) VALUES (9, 'memo', 'many')", 0},
+    {"InsertBadValue", "INSERT INTO D (id, note, n) VALUES (9, 'memo', 'many')", 30139},
     {"InsertSelectPartly", "INSERT INTO D SELECT * FROM S", 11350,
      {"1 | 1 | a", "2 | 2 | b", "3 | 2 | c", "11 | 2 | NULL"}},
     // Rows are changed one after the other, and those before the failing

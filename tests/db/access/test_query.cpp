@@ -43,6 +43,15 @@ class QueryTest : public ::testing::Test {
     }
     return rows;
   }
+  // Opens `master` on the fixture's table and makes it the query's master
+  // through `source`, with `sql` as the query's text.
+  void LinkToMaster(TKestrinTable& master, TKestrinDataSource& source, const std::string& sql) {
+    master.SetTableName(name);
+    master.Open();
+    source.SetDataSet(&master);
+    query.SetSQL(sql);
+    query.SetDataSource(&source);
+  }
   std::string name;
   TKestrinTable table;
   TKestrinQuery query;
@@ -160,11 +169,8 @@ TEST_F(QueryTest, ChangingStatementsReportRowsAffectedAndChangeTheTable) {
 
 TEST_F(QueryTest, MasterFillsParametersAndRerunsTheQueryOnItsMoves) {
   TKestrinTable master;
-  master.SetTableName(name);
-  master.Open();
-  TKestrinDataSource masterSource(&master);
-  query.SetSQL("select T from " + name + " where K = :K");
-  query.SetDataSource(&masterSource);
+  TKestrinDataSource masterSource;
+  LinkToMaster(master, masterSource, "select T from " + name + " where K = :K");
   query.Open();
   EXPECT_EQ(Rows(query), (Rows_{"t1"}));
   master.Next();
@@ -272,11 +278,8 @@ TEST_F(QueryTest, ParamDataRoundTripsAndDamageLosesNothing) {
 TEST_F(QueryTest, DetailLinkFieldsPairMasterFieldsWithTheQuerysNamesakes) {
   EXPECT_TRUE(query.GetDetailLinkFields().empty());
   TKestrinTable master;
-  master.SetTableName(name);
-  master.Open();
-  TKestrinDataSource masterSource(&master);
-  query.SetSQL("select K, T as Other from " + name + " where T = :t or K = :unknown or K = :K");
-  query.SetDataSource(&masterSource);
+  TKestrinDataSource masterSource;
+  LinkToMaster(master, masterSource, "select K, T as Other from " + name + " where T = :t or K = :unknown or K = :K");
   auto links = query.GetDetailLinkFields();
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0].Master, &master.FieldByName("T"));

@@ -647,7 +647,7 @@ TKestrinDatabaseData::TKestrinDatabaseData(std::string name) : name_(std::move(n
 TKestrinDatabaseData::~TKestrinDatabaseData() = default;
 
 int32_t TKestrinDatabaseData::GetNewObjectId() {
-  std::lock_guard guard(lock_);
+  std::lock_guard guard(objectIdsLock_);
   return static_cast<int32_t>(objectIds_.GetNextVal());
 }
 

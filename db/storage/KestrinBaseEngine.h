@@ -503,6 +503,11 @@ class TKestrinDatabaseData : public TKestrinDatabaseTableLocks, public TKestrinD
   std::string name_;
   std::vector<int32_t> sessions_;
   std::vector<std::unique_ptr<TKestrinTableData>> tables_;
+  // The numbers given to new objects (indexes, constraints) and saved with
+  // each table file.  Guarded by its own leaf lock: callers may hold a
+  // table's lock when they draw one, and a table may be locked while the
+  // database lock is held, so the database lock must not be taken here.
+  std::mutex objectIdsLock_;
   TKestrinSequenceDef objectIds_;
 };
 

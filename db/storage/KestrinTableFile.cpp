@@ -291,7 +291,7 @@ void TKestrinTableFile::Save(TKestrinMemoryTableData& table, TKestrinStream& str
   header.NameLength = static_cast<uint8_t>(name.size());
   int64_t counter;
   {
-    std::lock_guard databaseGuard(table.database_->lock_);
+    std::lock_guard idsGuard(table.database_->objectIdsLock_);
     counter = table.database_->objectIds_.CurrentValue;
   }
   int64_t bodyStart = stream.GetPosition() + KestrinTableFileHeaderSize + static_cast<int64_t>(name.size()) + 8;
@@ -454,7 +454,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
     if (header.Algorithm == acaNone) SetStreamPosition(stream, kRecordRead, base + body.GetPosition());
 
     table.tableName_ = name;
-    std::lock_guard databaseGuard(table.database_->lock_);
+    std::lock_guard idsGuard(table.database_->objectIdsLock_);
     TKestrinSequenceDef& ids = table.database_->objectIds_;
     ids.CurrentValue = std::max(ids.CurrentValue, counter);
   } catch (const EKestrinException&) {

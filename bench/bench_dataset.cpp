@@ -286,10 +286,10 @@ void PeerWalk(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   Records();
-  benchmark::RegisterBenchmark("insert/ours", OursInsert)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("insert/sqlite", PeerInsert)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("locate/ours", OursLocate)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("locate/sqlite", PeerByKey, "AID", 1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("dataset-insert/ours", OursInsert)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("dataset-insert/sqlite", PeerInsert)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("dataset-locate/ours", OursLocate)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("dataset-locate/sqlite", PeerByKey, "AID", 1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("walk/ours", OursWalk)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("walk/sqlite", PeerWalk)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("grid/ours", OursGrid)->Unit(benchmark::kMillisecond);

@@ -287,8 +287,8 @@ void BM_TitleWalk_SQLite(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-BENCHMARK(BM_Insert_Ours)->Name("insert/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Insert_SQLite)->Name("insert/sqlite")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert_Ours)->Name("table-insert/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert_SQLite)->Name("table-insert/sqlite")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup_Ours)->Name("lookup/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lookup_SQLite)->Name("lookup/sqlite")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleWalk_Ours)->Name("ordered-walk/ours")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

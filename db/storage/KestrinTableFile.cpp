@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "db/storage/KestrinBTree.h"
@@ -643,17 +644,36 @@ void SyncPath(const std::string& path, int flags, const char* what) {
     throw EKestrinException(kFileReplace, "Cannot flush %s %s: %s", what, path, std::strerror(error));
 }
 
+[[noreturn]] void RaiseCannotCreate(const std::string& fileName, const std::string& reason) {
+  throw EKestrinException(10104, "Cannot create file. FileName = %s%s", fileName,
+                          reason.empty() ? std::string() : ". " + reason);
+}
+
 // The file a save replaces: `fileName`, or the file its chain of symbolic
-// links ends at, so that the link stays and the file behind it changes.
+// links ends at, so that the link stays and the file behind it changes.  A
+// chain that does not end (a loop, or more links than the system follows)
+// is refused rather than replaced by a regular file.
 std::filesystem::path SaveTarget(const std::string& fileName) {
   std::filesystem::path target = fileName;
   std::error_code error;
-  for (int hops = 0; hops < kMaxLinkHops && std::filesystem::is_symlink(target, error); ++hops) {
+  int hops = 0;
+  for (; std::filesystem::is_symlink(target, error); ++hops) {
+    if (hops == kMaxLinkHops) RaiseCannotCreate(fileName, std::strerror(ELOOP));
     std::filesystem::path next = std::filesystem::read_symlink(target, error);
-    if (error) break;
+    if (error) RaiseCannotCreate(fileName, error.message());
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
   return target;
+}
+
+// Refuses to replace anything but a regular file (or nothing): renaming
+// over a named pipe, a device or a folder would destroy it, not save over it.
+void CheckReplaceable(const std::filesystem::path& target, const std::string& fileName) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
+  if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular &&
+      !error)
+    RaiseCannotCreate(fileName, "not a regular file");
 }
 
 // True when `name` is "<baseName>.XXXXXX", the name of one of our
@@ -695,12 +715,13 @@ void ReplaceFileWith(const std::string& fileName, const std::function<void(TKest
   const std::filesystem::path target = SaveTarget(fileName);
   const std::string targetName = target.string();
   const std::string folder = target.has_parent_path() ? target.parent_path().string() + "/" : std::string("./");
+  CheckReplaceable(target, fileName);
   RemoveStaleTemporaryFiles(targetName, KestrinStaleTemporaryAge);
   std::string temporary;
   try {
     temporary = platform::CreateUniqueTempFile(folder, target.filename().string() + ".");
-  } catch (const std::exception&) {
-    throw EKestrinException(10104, "Cannot create file. FileName = %s", fileName);
+  } catch (const std::system_error& error) {
+    RaiseCannotCreate(fileName, error.code().message());
   }
   try {
     {

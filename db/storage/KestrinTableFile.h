@@ -103,7 +103,9 @@ inline constexpr std::chrono::seconds KestrinStaleTemporaryAge{600};
 // killed saves (RemoveStaleTemporaryFiles with KestrinStaleTemporaryAge) are
 // removed first.  Errors as TKestrinTableData::SaveTableToStream (a full
 // disk says so and how many bytes were written), 10104 when the file cannot
-// be created, and 10168 when it cannot be flushed or renamed, or when the
+// be created (with the system's reason), when `fileName` is a chain of
+// symbolic links that does not end, or when it names anything but a regular
+// file (a named pipe, a device, a folder: it is left as it was), and 10168 when it cannot be flushed or renamed, or when the
 // folder cannot be flushed after the rename (the new file is then in place
 // but may not survive a power loss).
 void SaveTableToFile(TKestrinTableData& table, const std::string& fileName, TKestrinCompressionAlgorithm algorithm,
@@ -118,7 +120,8 @@ void ReplaceFileWith(const std::string& fileName, const std::function<void(TKest
 // beside the file a save of `fileName` replaces, when they were last
 // written at least `minimumAge` ago: temporary files of saves that never
 // finished.  Younger ones may belong to a save running now and are kept.
-// Never throws for files it cannot inspect or remove.
+// Never throws for files it cannot inspect or remove; 10104 when `fileName`
+// is a chain of symbolic links that does not end.
 void RemoveStaleTemporaryFiles(const std::string& fileName, std::chrono::seconds minimumAge);
 
 // Loads `table` from the file `fileName` (opened for reading, others denied

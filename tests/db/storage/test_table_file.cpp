@@ -5,6 +5,7 @@
 // and truncated files, which must fail with a coded error and leave the
 // table empty and usable.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -395,6 +396,44 @@ TEST_F(TableFileOnDisk, SavingThroughASymbolicLinkReplacesTheFileBehindIt) {
   TFileTable target({{"X", aftInteger, 0, acaNone}}, {});
   LoadTableFromFile(*target.table, Path("new.dat"));
   EXPECT_EQ(target.Snapshot(), table.Snapshot());
+}
+
+// A save replaces only a regular file: a named pipe, a folder or a chain of
+// links that never ends is refused with the reason and left as it was, and
+// a folder that cannot take the file says why.
+TEST_F(TableFileOnDisk, SavingOverAnythingButARegularFileIsRefused) {
+  TFileTable table({{"N", aftInteger, 0, acaNone}}, {});
+  table.InsertInt("N", 5);
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_symlink("pipe", Path("link-to-pipe"));
+  std::filesystem::create_symlink("loop-b", Path("loop-a"));
+  std::filesystem::create_symlink("loop-a", Path("loop-b"));
+  const struct {
+    const char* name;
+    std::string reason;
+  } cases[] = {
+      {"pipe", "not a regular file"},
+      {"folder", "not a regular file"},
+      {"link-to-pipe", "not a regular file"},
+      {"loop-a", std::strerror(ELOOP)},
+      {"no/such/folder.dat", std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    try {
+      SaveTableToFile(*table.table, Path(c.name), acaZLIB, 9, 0);
+      ADD_FAILURE() << c.name << " was saved over";
+    } catch (const EKestrinException& e) {
+      EXPECT_EQ(e.NativeError(), 10104) << c.name;
+      EXPECT_NE(std::string(e.what()).find("Cannot create file. FileName = " + Path(c.name) + ". " + c.reason),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(std::filesystem::status(Path("pipe")).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("loop-a")));
+  EXPECT_EQ(FilesInFolder(), 5u);
 }
 
 TEST(TableFile, AFullDiskIsReportedInTheSystemsWords) {

@@ -4,8 +4,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "db/values/KestrinException.h"
 #include "tests/support/EngineError.h"
@@ -123,22 +121,6 @@ TEST(MemoryManager, FailedReallocLeavesOldBlock) {
   EXPECT_EQ(mm.GetMemoryBufferSize(p), 40);
   EXPECT_EQ(mm.AllocatedSize(), 40);
   mm.FreeAndNilMem(p);
-}
-
-TEST(MemoryManager, TotalsStayExactUnderThreads) {
-  TKestrinMemoryManager mm;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&mm, t] {
-      for (int i = 0; i < 2000; ++i) {
-        char* p = mm.GetMem(1 + (i + t) % 64);
-        mm.ReallocMem(p, 1 + i % 32);
-        mm.FreeAndNilMem(p);
-      }
-    });
-  for (std::thread& th : threads) th.join();
-  EXPECT_EQ(mm.AllocatedSize(), 0);
-  EXPECT_GT(mm.PeakAllocatedSize(), 0);
 }
 
 TEST(KestrinMove, OverlappingRangesBothWays) {

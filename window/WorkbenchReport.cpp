@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "db/values/KestrinException.h"
+#include "db/access/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"

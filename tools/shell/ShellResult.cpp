@@ -7,8 +7,7 @@
 
 #include "db/access/KestrinDataSetBase.h"
 #include "db/access/KestrinField.h"
-#include "db/values/KestrinBinaryText.h"
-#include "db/values/KestrinTypes.h"
+#include "db/access/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/TextCase.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "db/values/KestrinTypes.h"
+#include "db/access/KestrinPublicTypes.h"
 
 namespace kestrin {
 

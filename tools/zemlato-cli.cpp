@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zemlato-cli: --json and --csv exclude each other\n");
     return zemlato::cli::kExitWrongUsage;
   }
+  if (!args.empty() && (args[0] == "--help" || args[0] == "help")) {
+    PrintHelp(stdout);
+    return zemlato::cli::kExitDone;
+  }
   if (!args.empty() && args[0] == "parse") {
     if (args.size() < 2) {
       std::fprintf(stderr, "zemlato-cli: parse needs at least one FILE (try --help)\n");

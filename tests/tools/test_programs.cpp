@@ -70,7 +70,7 @@ class ProgramTest : public ::testing::Test {
     args.insert(args.begin(), KESTRIN_SQL_PROGRAM);
     return RunProgram(args, scratch.Path(), input, kTimeout);
   }
-  // The catalogue of the three fixture pages (AIDs 143, 2101 and 5).
+  // The catalogue of the three fixture pages (AIDs 77, 143 and 2101).
   void ImportPages() { ASSERT_EQ(Cli({"import", ZEMLATO_TEST_DATA "/pages"}).status, 0); }
   std::string Path(const std::string& name) const { return (scratch.Path() / name).string(); }
 
@@ -149,14 +149,14 @@ TEST_F(ProgramTest, CliFindPrintsOnlyRowsAndTheSqlBehindVerbose) {
   ImportPages();
   const ProgramRun find = Cli({"find", "senki"});
   EXPECT_EQ(find.status, 0);
-  EXPECT_EQ(find.out, "143\tSeikai no Senki\n");
+  EXPECT_EQ(find.out, "143\tSeikai no Senki I\n143\tSeikai no Senki\n");
   EXPECT_EQ(find.err, "");
   const ProgramRun verbose = Cli({"--verbose", "find", "senki"});
   EXPECT_EQ(verbose.out, find.out);
   EXPECT_NE(verbose.err.find("select * from AnimeTitlesTemp where"), std::string::npos) << verbose.err;
   const ProgramRun csv = Cli({"--csv", "find", "senki"});
   EXPECT_EQ(csv.status, 0);
-  EXPECT_EQ(csv.out, "AID,Title\r\n143,Seikai no Senki\r\n");
+  EXPECT_EQ(csv.out, "AID,Title\r\n143,Seikai no Senki I\r\n143,Seikai no Senki\r\n");
   const std::vector<json> lines = JsonLines(Cli({"--json", "find", "gaiden"}).out);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["rows"][0]["AID"], 2101);
@@ -166,7 +166,7 @@ TEST_F(ProgramTest, CliShowLeavesOutWhatATitleLacks) {
   ASSERT_EQ(Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"}).status, 0);
   const ProgramRun show = Cli({"show", "239"});
   EXPECT_EQ(show.status, 0) << show.err;
-  EXPECT_NE(show.out.find("\nAID: 239\n"), std::string::npos) << show.out;
+  EXPECT_TRUE(show.out.starts_with("AID: 239\nTitle: Naruto\n")) << show.out;
   EXPECT_NE(show.out.find("\nEpisodes:\nYear:\n"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find("\nRating:\n"), std::string::npos) << show.out;
   EXPECT_NE(show.out.find("\nANN:\nAnimeNfo:\nAnimePlanet:\n"), std::string::npos) << show.out;
@@ -181,17 +181,24 @@ TEST_F(ProgramTest, CliShowLeavesOutWhatATitleLacks) {
 }
 
 TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
+  // A page into a catalogue of its own (a page whose AID is there is refused).
+  const std::filesystem::path catalogue = data;
+  data = scratch.Path() / "pages";
+  ProgramRun run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with("\nstored\n")) << run.out;
+  run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Duplicate found"), std::string::npos) << run.err;
+  run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/not-a-page.htm"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.ends_with("not stored: the page gives no title\n")) << run.out;
+  data = catalogue;
+
   ImportPages();
   WriteFile(Path("aids.txt"), "143\tSeikai no Senki sheet\nheader\n");
   WriteFile(Path("titles.txt"), "Banner of the Stars 1-13 [fansub]\nGinga Eiyuu Densetsu / Легенда\n");
   WriteFile(Path("nfo.txt"), "7\n");
-
-  ProgramRun run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out.ends_with("\nstored\n")) << run.out;
-  run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/not-a-page.htm"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.out.ends_with("not stored: the page gives no title\n")) << run.out;
 
   run = Cli({"genres", "+A"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -203,7 +210,7 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"sql", "select AID from AnimeInfo where AID = 143"});
   EXPECT_EQ(run.out, "AID\n---\n143\n");
   run = Cli({"--csv", "sql", "select AID, count(*) from AnimeInfo group by AID order by AID"});
-  EXPECT_EQ(run.out, "AID,Expr2\r\n5,1\r\n143,1\r\n2101,1\r\n");
+  EXPECT_EQ(run.out, "AID,Expr2\r\n77,1\r\n143,1\r\n2101,1\r\n");
 
   run = Cli({"mylist", "import-anidb", Path("aids.txt")});
   EXPECT_EQ(run.status, 0);
@@ -357,12 +364,14 @@ TEST_F(ProgramTest, SqlCsvRoundTripsThroughOutputAndImport) {
                              "select * from Back order by K;\n";
   const ProgramRun run = Sql({}, script);
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with(
+      "Rows affected: 0\nRows affected: 1\nRows affected: 1\nRows affected: 1\nRows affected: 1\n{"))
+      << run.out;
   const std::vector<json> lines = JsonLines(run.out.substr(run.out.find('{')));
-  ASSERT_EQ(lines.size(), 3u) << run.out;
-  EXPECT_EQ(lines[0]["rows_affected"], 4);
-  EXPECT_EQ(lines[1]["rows"], json::parse(R"([[1,"a,b"],[2,"line\none"],[3,"Ёлка \"x\" 日本"],[4,null]])"));
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0]["rows"], json::parse(R"([[1,"a,b"],[2,"line\none"],[3,"Ёлка \"x\" 日本"],[4,null]])"));
   // The new table's columns are text: the numbers come back as strings.
-  EXPECT_EQ(lines[2]["rows"], json::parse(R"([["1","a,b"],["2","line\none"],["3","Ёлка \"x\" 日本"],["4",null]])"));
+  EXPECT_EQ(lines[1]["rows"], json::parse(R"([["1","a,b"],["2","line\none"],["3","Ёлка \"x\" 日本"],["4",null]])"));
 }
 
 // A damaged CSV file is refused with the line where reading stopped, and

@@ -69,7 +69,7 @@ TEST(Csv, RefusesDamagedTextNamingTheLine) {
   } cases[] = {
       {"a,b\n1\n", 2, "1 fields where the first record has 2"},
       {"a,b\n1,2,3\n", 2, "3 fields where the first record has 2"},
-      {"a\n\"open\nstill\n", 2, "a quoted field is not closed"},
+      {"a\n\"op\nen\n", 2, "a quoted field is not closed"},
       {"a\nx\"y\n", 2, "a quote inside a field that does not start with one"},
       {"a\n\"x\"y\n", 2, "text after the closing quote of a field"},
       {"a\n" + std::string(11, 'x') + "\n", 2, "a field is longer than 10 bytes"},

@@ -269,6 +269,10 @@ int ImportFolder(const Context& context) {
     TerminalProgress progress("import");
     outcome = context.catalogue.ImportFolder(context.args[0], report, {}, progress.Callback());
   }
+  // A failed import is not saved: its summary would tell of titles the
+  // catalogue does not keep.
+  if (!outcome.error.empty()) return Failed("import stopped: " + Shown(outcome.error));
+  if (outcome.noPages) return Failed(context.args[0] + " holds no saved page");
   json summary = json::array();
   for (const std::string& line : outcome.summary) summary.push_back(Shown(line));
   json untitled = json::array(), skipped = json::array();
@@ -279,11 +283,8 @@ int ImportFolder(const Context& context) {
   if (context.json) {
     json object{
         {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
-    if (outcome.noPages) object["message"] = kNoPagesMessage;
-    if (!outcome.error.empty()) object["error"] = Shown(outcome.error);
     PrintJson(object);
   } else {
-    if (outcome.noPages) std::cout << kNoPagesMessage << '\n';
     for (const json& line : summary) std::cout << line.get<std::string>() << '\n';
     for (const json& entry : skipped)
       std::cout << "skipped " << entry["name"].get<std::string>() << ": "
@@ -291,8 +292,6 @@ int ImportFolder(const Context& context) {
     std::cout << "stored " << outcome.stored << " titles, " << untitled.size() << " pages without a title, "
               << skipped.size() << " entries skipped\n";
   }
-  if (!outcome.error.empty()) return Failed("import stopped: " + Shown(outcome.error));
-  if (outcome.noPages) return Failed(context.args[0] + " holds no saved page");
   return kExitDone;
 }
 

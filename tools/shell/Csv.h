@@ -1,6 +1,7 @@
 // Comma-separated values as RFC 4180 writes them, for spreadsheets and
 // scripts: records end in CR LF; a field holding a comma, a quote, CR or LF
-// is put in quotes, with each quote inside doubled.  Text is UTF-8.
+// (or starting with the bytes of a byte-order mark) is put in quotes, with
+// each quote inside doubled.  Text is UTF-8.
 //
 // Reading is strict, so that a damaged file is refused rather than read
 // wrongly: a byte-order mark at the very start is skipped; records end in

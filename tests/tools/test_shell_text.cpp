@@ -36,6 +36,8 @@ TEST(ShellText, MalformedReferencesStayAsTheyAre) {
 TEST(Csv, WritesQuotesOnlyWhereTheyAreNeeded) {
   EXPECT_EQ(CsvRecord({"plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", "", "Ёлка"}),
             "plain,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\",,Ёлка\r\n");
+  // At the start of a text it would read as a byte-order mark.
+  EXPECT_EQ(CsvField("\xEF\xBB\xBFx"), "\"\xEF\xBB\xBFx\"");
 }
 
 TEST(Csv, ReadsWhatItWritesAndLineEndsOfEitherKind) {
@@ -52,6 +54,7 @@ TEST(Csv, ReadsWhatItWritesAndLineEndsOfEitherKind) {
       {"a\n\n", {{"a"}, {""}}},
       {"a\rb,c\n", {{"a\rb", "c"}}},
       {",\n,\n", {{"", ""}, {"", ""}}},
+      {"\xEF\xBB\xBF\"\xEF\xBB\xBF\"", {{"\xEF\xBB\xBF"}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadCsv(c.text, 100), c.records) << c.text;

@@ -202,6 +202,9 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
 
   run = Cli({"genres", "+A"});
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki\t1\t13\t2000\t")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\nSeikai no Senki   TV  [13]     <7.51> 2000 (c) Sunrise, Bandai: Action, SciFi, Space, \n"))
+      << run.out;
   run = Cli({"--csv", "genres"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("AID,")) << run.out;
@@ -250,6 +253,33 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "catalogue cleared\n");
   EXPECT_EQ(Cli({"find", "senki"}).out, "");
+}
+
+TEST_F(ProgramTest, CliParseAndImportsReportWhatTheyRead) {
+  ProgramRun run = Cli({"parse", ZEMLATO_TEST_DATA "/pages/ginga-gaiden.htm", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
+  EXPECT_EQ(run.status, 0);
+  std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["AID"], 2101);
+  EXPECT_TRUE(lines[0]["ann"].is_null());  // the page gives no such id
+  EXPECT_EQ(lines[1]["file"], "seikai-no-senki.htm");
+  run = Cli({"parse", ZEMLATO_TEST_DATA "/pages/ginga-gaiden.htm", Path("missing.htm")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(JsonLines(run.out).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(data));  // parse needs no catalogue
+
+  run = Cli({"import", ZEMLATO_TEST_DATA "/pages"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with("\nstored 3 titles, 1 pages without a title, 0 entries skipped\n")) << run.out;
+  run = Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("added 5, updated 0, unchanged 0, titles left out ")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(", malformed lines 0\n")) << run.out;
+  run = Cli({"--json", "import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"});
+  EXPECT_EQ(run.status, 0);
+  lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["added"], 0);
 }
 
 // Every --json output is JSON: one value a line.

@@ -103,6 +103,13 @@ int Parse(const std::vector<std::string>& files) {
   return status;
 }
 
+// Whether the command of `args` prints rows, which --csv can print.
+bool PrintsRows(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  if (args[0] == "mylist") return args.size() > 1 && (args[1] == "show" || args[1] == "export");
+  return args[0] == "find" || args[0] == "genres" || args[0] == "sql";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +139,10 @@ int main(int argc, char** argv) {
   });
   if (options.json && options.csv) {
     std::fprintf(stderr, "zemlato-cli: --json and --csv exclude each other\n");
+    return zemlato::cli::kExitWrongUsage;
+  }
+  if (options.csv && !PrintsRows(args)) {
+    std::fprintf(stderr, "zemlato-cli: --csv is for find, genres, sql, mylist show and mylist export\n");
     return zemlato::cli::kExitWrongUsage;
   }
   if (!args.empty() && (args[0] == "--help" || args[0] == "help")) {

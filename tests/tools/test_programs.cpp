@@ -126,6 +126,8 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
       {{"find"}, 2, "wrong arguments"},
       {{"genres", "+Nonsense"}, 2, "genres takes"},
       {{"--json", "--csv", "find", "x"}, 2, "exclude each other"},
+      {{"--csv", "show", "143"}, 2, "--csv is for find"},
+      {{"--csv", "mylist", "add", "143"}, 2, "--csv is for find"},
       {{"mylist", "bogus"}, 2, "unknown mylist command"},
       {{"mylist", "add", "0"}, 2, "AID of 1 or more"},
       {{"parse"}, 2, "needs at least one FILE"},

@@ -1,6 +1,7 @@
 // Reading a CSV file into a table, undoing every row on failure.
 #include "tools/shell/CsvImport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -65,13 +66,6 @@ class TImportUndo {
   bool kept_ = false;
   std::vector<TKestrinBookmark> added_;
 };
-
-// Characters of a UTF-8 text.
-std::size_t Characters(const std::string& utf8) {
-  std::size_t count = 0;
-  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
-  return count;
-}
 
 // Declares a new table's columns from the header and the values under it.
 void DeclareColumns(TKestrinTable& table, const std::vector<std::string>& names,

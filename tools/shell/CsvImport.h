@@ -5,7 +5,8 @@
 // Into an existing table, each header name must be one of its fields (in
 // any order; fields left out take no value).  Otherwise a new table of the
 // header's columns is made: VARCHAR as wide as the column's longest value
-// (at least 1), MEMO for a column with a value longer than 255 characters.
+// (at least 1; a character reference counts as its length), MEMO for a
+// column with a value longer than 255.
 // Values are UTF-8 and stored as engine text (tools/shell/ShellText.h); an
 // empty field, quoted or not, is NULL; other text converts to the field's
 // type as the table component converts it.  Should anything fail (the

@@ -137,7 +137,9 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
     const ProgramRun run = Cli(c.args);
     const std::string name = c.args.back();
     EXPECT_EQ(run.status, c.status) << name << "\n" << run.err;
-    if (c.args[0] != "sites") EXPECT_EQ(run.out, "") << name;
+    if (c.args[0] != "sites") {
+      EXPECT_EQ(run.out, "") << name;
+    }
     EXPECT_NE(run.err.find(c.message), std::string::npos) << name << "\n" << run.err;
     EXPECT_EQ(FolderContents(data), before) << name;
   }

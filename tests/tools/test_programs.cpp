@@ -119,7 +119,7 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
       {{"mylist", "import-anidb", Path("missing.txt")}, 1, "cannot read"},
       {{"mylist", "recognise", Path("missing.txt")}, 1, "cannot read"},
       {{"sql", "select nothing from AnimeInfo"}, 1, "Error "},
-      {{"sites", "--proxy", "127.0.0.1:1"}, 1, ""},
+      {{"sites", "--proxy", "127.0.0.1:1"}, 1, "zemlato-cli: %"},
       {{"frobnicate"}, 2, "unknown command"},
       {{"show", "abc"}, 2, "needs a number"},
       {{"show"}, 2, "wrong arguments"},
@@ -137,9 +137,7 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
     const ProgramRun run = Cli(c.args);
     const std::string name = c.args.back();
     EXPECT_EQ(run.status, c.status) << name << "\n" << run.err;
-    if (c.args[0] != "sites") {
-      EXPECT_EQ(run.out, "") << name;
-    }
+    EXPECT_EQ(run.out, "") << name;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << name << "\n" << run.err;
     EXPECT_EQ(FolderContents(data), before) << name;
   }

@@ -302,14 +302,18 @@ int Sites(const std::vector<std::string>& args, const CommandOptions& options) {
   AidList downloadable;
   QuietProgress progress;
   const std::string memo = RerequestSiteList(settings, downloadable, progress);
+  // The exchange's own errors begin with "%".
+  if (!memo.empty() && memo[0] == '%') {
+    std::fprintf(stderr, "zemlato-cli: %s\n", Utf8(memo).c_str());
+    return kExitFailed;
+  }
   if (options.json) {
     std::cout << json{{"memo", Utf8(memo)}, {"aids", downloadable}}.dump() << '\n';
   } else {
     std::cout << Utf8(memo) << '\n';
     for (int32_t aid : downloadable) std::cout << aid << '\n';
   }
-  // The exchange's own errors begin with "%".
-  return !memo.empty() && memo[0] == '%' ? kExitFailed : kExitDone;
+  return kExitDone;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/LoopbackServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/shell/Csv.h"
@@ -282,6 +283,18 @@ TEST_F(ProgramTest, CliParseAndImportsReportWhatTheyRead) {
   lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["added"], 0);
+}
+
+// The partner site's list through a loopback proxy: the memo line, then
+// the AIDs it offers.
+TEST_F(ProgramTest, CliSitesPrintsTheOfferedAids) {
+  LoopbackServer proxy([](int connection, LoopbackServer& self) {
+    self.ReadUntil(connection, "Submit=Submit\r\n\r\n");
+    LoopbackServer::Send(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nSORABANE : OK\n101,2054, 3030");
+  });
+  const ProgramRun run = Cli({"sites", "--proxy", "127.0.0.1:" + proxy.PortText()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "3 заголовков доступно для скачивания, на http://www.sorabane.net\n101\n2054\n3030\n");
 }
 
 // Every --json output is JSON: one value a line.

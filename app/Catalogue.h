@@ -96,6 +96,7 @@ struct TitleDumpImport {
 struct TitleViewState {
   int32_t aniDbId = 0;   // the AniDB id field: the AID as given
   bool shown = false;    // false: the AID was below 1 and the view keeps its old texts
+  bool found = false;    // the catalogue has a title of this AID
   TitleMarks marks;      // partner-site and personal-list marks
   TitleViewTexts texts;  // every text of the view
 };

@@ -19,6 +19,7 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
   std::optional<AnimeInfoRow> row;
   std::optional<std::string> desc;
   if (LocateAid(AnimeInfo(), aid)) {
+    view.found = true;
     row = ReadInfoRow(AnimeInfo());
     try {
       if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();

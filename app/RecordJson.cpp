@@ -15,6 +15,10 @@ class JsonObject {
   JsonObject() { out_.push_back('{'); }
 
   void Number(std::string_view key, int32_t value) { Key(key).append(std::to_string(value)); }
+  // A number the record may lack (0): null then.
+  void Known(std::string_view key, int32_t value) {
+    Key(key).append(value ? std::to_string(value) : std::string("null"));
+  }
   void Text(std::string_view key, std::string_view utf8) { Key(key).append(JsonString(utf8)); }
   void Win1251(std::string_view key, std::string_view text) { Text(key, platform::Win1251ToUtf8(text)); }
   void Array(std::string_view key, const std::vector<std::u16string>& lines) {
@@ -87,13 +91,13 @@ std::string RecordToJson(std::string_view fileName, const AnimeRecord& record,
                          const std::vector<std::u16string>& reportLines) {
   JsonObject json;
   json.Text("file", fileName);
-  json.Number("AID", record.AID);
-  json.Number("parts", record.parts);
-  json.Number("ryear", record.ryear);
-  json.Number("ann", record.ann);
-  json.Number("animenfo", record.animenfo);
-  json.Number("animeplanet", record.animeplanet);
-  json.Number("rating", record.rating);
+  json.Known("AID", record.AID);
+  json.Known("parts", record.parts);
+  json.Known("ryear", record.ryear);
+  json.Known("ann", record.ann);
+  json.Known("animenfo", record.animenfo);
+  json.Known("animeplanet", record.animeplanet);
+  json.Known("rating", record.rating);
   json.Number("type", record.type);
   json.Win1251("Title", record.Title);
   json.Win1251("Synonyms", record.Synonyms);

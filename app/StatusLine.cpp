@@ -10,8 +10,7 @@ std::string StatusLine(const AnimeInfoRow& row) {
   std::string line = row.Title;
   line += "   ";
   line += TypeName(row.type);
-  line += "  [" + std::to_string(row.parts) + "]     <" + RatingText(row.rating) + "> " +
-          std::to_string(row.ryear);
+  line += "  [" + ShownNumber(row.parts) + "]     <" + ShownRating(row.rating) + "> " + ShownNumber(row.ryear);
   line += " (c) " + row.Producer.substr(0, kStatusProducerLength) + ": ";
   line += GenreNameList(row.genres, ", ");
   return line;

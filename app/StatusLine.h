@@ -15,7 +15,9 @@ inline constexpr std::size_t kStatusProducerLength = 15;
 // (RatingText) "> " year " (c) " the producer's first 15 characters ": "
 // and the genre names each followed by ", ":
 //   Naruto   TV  [220]     <7.9> 2002 (c) Studio Pierrot: Action, Comedy,
-// (with the final ", ").  Windows-1251 like the row.
+// (with the final ", ").  Episodes, rating and year a title does not have
+// (0) are left empty: "X   unknown  []     <>  (c) ...".  Windows-1251 like
+// the row.
 std::string StatusLine(const AnimeInfoRow& row);
 
 }  // namespace zemlato

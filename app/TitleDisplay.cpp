@@ -18,4 +18,8 @@ std::string GenreNameList(std::string_view genres, std::string_view separator) {
 
 std::string RatingText(int32_t rating) { return platform::FloatToText(rating * 0.01); }
 
+std::string ShownNumber(int32_t value) { return value ? std::to_string(value) : std::string(); }
+
+std::string ShownRating(int32_t rating) { return rating ? RatingText(rating) : std::string(); }
+
 }  // namespace zemlato

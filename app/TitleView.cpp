@@ -41,16 +41,15 @@ TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::opti
   view.synonyms = row->Synonyms;
   view.shortNames = row->Short;
   view.typeName = TypeName(row->type);
-  view.parts = std::to_string(row->parts);
+  view.parts = ShownNumber(row->parts);
   view.ann = row->ann;
   view.animenfo = row->animenfo;
   view.animeplanet = row->animeplanet;
-  view.year = std::to_string(row->ryear);
+  view.year = ShownNumber(row->ryear);
   view.genres = GenreNameList(row->genres, "  ");
-  view.pictureAddress = PictureAddress(row->Picfile);
+  view.pictureAddress = row->Picfile.empty() ? std::string() : PictureAddress(row->Picfile);
   view.producer = row->Producer;
-  view.ratingCaption += ' ';
-  view.ratingCaption += RatingText(row->rating);
+  if (row->rating) view.ratingCaption += ' ' + RatingText(row->rating);
   if (desc) view.description = DescriptionText(*desc);
   return view;
 }
@@ -64,6 +63,7 @@ std::string DescriptionText(std::string_view desc) {
 }
 
 std::string TitlePageAddress(TitlePage page, int32_t id) {
+  if (id < 1) return {};
   const std::string n = std::to_string(id);
   switch (page) {
     case TitlePage::kAniDb:

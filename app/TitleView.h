@@ -12,7 +12,10 @@
 
 namespace zemlato {
 
-// The texts of the view (Windows-1251 except `japanese`).
+// The texts of the view (Windows-1251 except `japanese`).  What the title
+// does not have is empty: the episodes, year and rating of a title whose
+// row holds 0 for them, and the ids `ann`, `animenfo` and `animeplanet`,
+// which are 0 then.
 struct TitleViewTexts {
   std::string title;
   std::u16string japanese;
@@ -38,9 +41,9 @@ struct TitleViewTexts {
 // text is "---" except the year, genres and producer (empty), the rating
 // caption "AniDB оценка:", the ids 0 and the picture field "Picture".  With
 // one: its title, DecodeJapanese(Jap), synonyms, short names, the type's
-// name, episodes, year, the genre names each followed by two blanks,
-// PictureAddress(Picfile), the producer, "AniDB оценка: " + RatingText and
-// the three ids.  The description, when there is one, is
+// name, episodes and year (ShownNumber), the genre names each followed by
+// two blanks, PictureAddress(Picfile) ("" without a Picfile), the producer, "AniDB оценка: " +
+// RatingText ("AniDB оценка:" without a rating) and the three ids.  The description, when there is one, is
 // DescriptionText(desc); otherwise it stays "---".
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc);
 
@@ -53,7 +56,8 @@ std::string DescriptionText(std::string_view desc);
 enum class TitlePage { kAniDb, kAnimeNfo, kAnimePlanet, kAnimeNewsNetwork, kPartnerSite };
 
 // The address of `page` for the id `id` (the AID for AniDB and the partner
-// site, the service's own id otherwise):
+// site, the service's own id otherwise); "" for an id below 1, which no
+// title has:
 //   AniDB             http://<host>/perl-bin/animedb.pl?show=anime&aid=<id>
 //   AnimeNfo          http://<host>/anime.php?id=<id>
 //   AnimePlanet       http://<host>/animerec/<id>.html

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DeclareDatabase();
   statements.push_back(rest);
   std::ostringstream out, err;
-  kestrin::shell::TSqlShell shell(kestrin::shell::TShellOptions{true, false}, out, err);
+  kestrin::shell::TSqlShell shell(kestrin::shell::TShellOptions{kestrin::shell::TOutputMode::Json, false}, out, err);
   for (const std::string& statement : statements) shell.RunStatement(statement);
   return 0;
 }

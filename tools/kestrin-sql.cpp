@@ -1,9 +1,10 @@
 // kestrin-sql: the engine's SQL shell.
-//   kestrin-sql [--json] [--bail] [FILE.ctb ...] [-c SQL ...]
+//   kestrin-sql [--json|--csv] [--bail] [FILE.ctb ...] [-c SQL ...]
 // Loads the table files into the in-memory database, then runs each -c
 // text in order, or else the statements and dot commands of standard
-// input; on a terminal it prompts and keeps line history.  Exit status 1
-// when anything failed.
+// input; on a terminal it prompts and keeps line history.  Exit status 0
+// when everything ran, 1 when a statement, command or file failed, 2 for
+// wrong usage.
 #include <unistd.h>
 
 #include <histedit.h>
@@ -50,8 +51,30 @@ void RunInteractive(kestrin::shell::TSqlShell& shell, const char* program) {
   if (!shell.Stopped()) shell.Finish();
 }
 
-int Usage() {
-  std::cerr << "usage: kestrin-sql [--json] [--bail] [FILE.ctb ...] [-c SQL ...]\n";
+constexpr const char* kUsage = "usage: kestrin-sql [--json|--csv] [--bail] [FILE.ctb ...] [-c SQL ...]\n";
+
+void PrintHelp() {
+  std::cout << kUsage
+            << "\n"
+               "Loads the table files into the in-memory database, then runs each -c\n"
+               "text (statements, or one dot command) in order, or else the statements\n"
+               "and dot commands of standard input.  Text in and out is UTF-8.\n"
+               "\n"
+               "options:\n"
+               "  --json      one JSON object per statement and line (errors too)\n"
+               "  --csv       results as CSV (RFC 4180) with a header line\n"
+               "  --bail      stop at the first failure\n"
+               "  -c SQL      run SQL; may be given more than once\n"
+               "  --help, -h  show this text\n"
+               "\n"
+               "dot commands:\n"
+            << kestrin::shell::DotCommandHelp()
+            << "\n"
+               "exit status: 0 done, 1 a statement, command or file failed, 2 wrong usage\n";
+}
+
+int Usage(const std::string& problem) {
+  std::cerr << "kestrin-sql: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -63,17 +86,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--json") {
-      options.Json = true;
+      options.Mode = kestrin::shell::TOutputMode::Json;
+    } else if (arg == "--csv") {
+      options.Mode = kestrin::shell::TOutputMode::Csv;
     } else if (arg == "--bail") {
       options.Bail = true;
     } else if (arg == "-c") {
-      if (++i >= argc) return Usage();
+      if (++i >= argc) return Usage("-c needs SQL text");
       texts.push_back(argv[i]);
     } else if (arg == "--help" || arg == "-h") {
-      Usage();
+      PrintHelp();
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
-      return Usage();
+      return Usage("unknown option " + arg);
     } else {
       files.push_back(arg);
     }

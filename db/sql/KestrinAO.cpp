@@ -214,12 +214,23 @@ void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& item
       if (!columns_[static_cast<size_t>(i)].Expression)
         choose(i, columns_[static_cast<size_t>(i)].DisplayName);
   }
-  for (const TKestrinSelectListItem& item : items) {
+  // A computed column without an alias is named "Expr" and its place in the
+  // select list, the same on every run, so that readers of the result can
+  // name it; should a column of that name be there already, "_2", "_3"...
+  // follows.
+  auto positionalName = [&](size_t position) {
+    const std::string base = "Expr" + std::to_string(position);
+    std::string name = base;
+    for (int n = 2; !FindColumns(name, "").empty(); ++n) name = base + "_" + std::to_string(n);
+    return name;
+  };
+  for (size_t position = 1; position <= items.size(); ++position) {
+    const TKestrinSelectListItem& item = items[position - 1];
     if (item.IsExpression) {
       TKestrinFieldLink link;
       link.Expression = item.Expression;
       link.Expression->AssignAO(this);
-      link.Name = item.Pseudonym.empty() ? GetTemporaryName("Expr") : item.Pseudonym;
+      link.Name = item.Pseudonym.empty() ? positionalName(position) : item.Pseudonym;
       link.DisplayName = link.SourceName = link.Name;
       link.Type = link.Expression->GetDataType();
       link.Size = link.Expression->GetDataSize();

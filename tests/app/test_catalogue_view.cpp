@@ -130,6 +130,7 @@ TEST_F(CatalogueViewTest, TitleViewShowsTheTitleAndItsMarks) {
   catalogue.DownloadableAids() = {1};
   TitleViewState view = catalogue.ShowTitle(1);
   EXPECT_TRUE(view.shown);
+  EXPECT_TRUE(view.found);
   EXPECT_EQ(view.aniDbId, 1);
   EXPECT_EQ(view.texts.title, "Action Comedy");
   EXPECT_EQ(view.texts.genres, "Action  Comedy  ");
@@ -145,6 +146,7 @@ TEST_F(CatalogueViewTest, TitleViewShowsTheTitleAndItsMarks) {
   EXPECT_EQ(catalogue.ShowTitle(2).texts.description, "---");
   view = catalogue.ShowTitle(99);
   EXPECT_TRUE(view.shown);
+  EXPECT_FALSE(view.found);
   EXPECT_EQ(view.texts.title, "---");
   EXPECT_EQ(view.texts.pictureAddress, "Picture");
   EXPECT_FALSE(catalogue.ShowTitle(0).shown);

@@ -54,10 +54,11 @@ TEST(RecordToJson, WritesEveryFieldInOrder) {
             "\"report\":[\"Anime #143\",\"\xE6\x97\xA5\xE6\x9C\xAC\"]}");
 }
 
-TEST(RecordToJson, ANewRecordIsAllZeroAndEmpty) {
+// What a page did not give is null, not 0.
+TEST(RecordToJson, ANewRecordHasNoNumbersAndEmptyTexts) {
   EXPECT_EQ(RecordToJson("x", AnimeRecord{}, {}),
-            "{\"file\":\"x\",\"AID\":0,\"parts\":0,\"ryear\":0,\"ann\":0,\"animenfo\":0,\"animeplanet\":0,"
-            "\"rating\":0,\"type\":0,\"Title\":\"\",\"Synonyms\":\"\",\"Short\":\"\",\"Producer\":\"\","
+            "{\"file\":\"x\",\"AID\":null,\"parts\":null,\"ryear\":null,\"ann\":null,\"animenfo\":null,"
+            "\"animeplanet\":null,\"rating\":null,\"type\":0,\"Title\":\"\",\"Synonyms\":\"\",\"Short\":\"\",\"Producer\":\"\","
             "\"URL\":\"\",\"Picfile\":\"\",\"Desc\":\"\",\"Jap\":\"\",\"JapStoredHex\":\"\",\"genres\":\"\","
             "\"report\":[]}");
 }

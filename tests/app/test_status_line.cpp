@@ -30,15 +30,19 @@ TEST(StatusLine, DescribesTheCurrentTitle) {
             "220]     <" +
                 Decimal("7", "9") + "> 2002 (c) Studio Pierrot: Action, Comedy, ");
 
-  AnimeInfoRow bare;  // nothing known: no genre row, rating 0
+  AnimeInfoRow bare;  // nothing known: no genre row, no episodes, rating or year
   bare.Title = "X";
   bare.Producer = "Production I.G, Inc.";
-  EXPECT_EQ(StatusLine(bare), "X   unknown  [0]     <0> 0 (c) Production I.G,: ");
+  EXPECT_EQ(StatusLine(bare), "X   unknown  []     <>  (c) Production I.G,: ");
 
   AnimeInfoRow odd = bare;  // a type code without a name
   odd.type = 9;
   odd.rating = 800;
-  EXPECT_EQ(StatusLine(odd), "X     [0]     <8> 0 (c) Production I.G,: ");
+  EXPECT_EQ(StatusLine(odd), "X     []     <8>  (c) Production I.G,: ");
+  EXPECT_EQ(ShownNumber(0), "");
+  EXPECT_EQ(ShownNumber(-1), "-1");
+  EXPECT_EQ(ShownRating(0), "");
+  EXPECT_EQ(ShownRating(5), RatingText(5));
 }
 
 TEST(TitleDisplay, RatingsAndGenreLists) {

@@ -75,7 +75,11 @@ TEST(TitleView, ShowsTheResetViewForAnUnknownTitle) {
   bare.AID = 5;
   const TitleViewTexts view = ShowTitle(bare, std::nullopt);
   EXPECT_EQ(view.description, "---");  // no description row
-  EXPECT_EQ(view.ratingCaption, platform::Utf8ToWin1251("AniDB оценка: 0"));
+  // What a title from the title dump alone lacks is shown as nothing.
+  EXPECT_EQ(view.ratingCaption, platform::Utf8ToWin1251("AniDB оценка:"));
+  EXPECT_EQ(view.parts, "");
+  EXPECT_EQ(view.year, "");
+  EXPECT_EQ(view.ann, 0);
   EXPECT_EQ(view.genres, "");
   EXPECT_EQ(view.typeName, "unknown");
 }
@@ -101,7 +105,9 @@ TEST(TitleView, BuildsTheAddressOfEveryButton) {
   EXPECT_EQ(TitlePageAddress(TitlePage::kAnimeNewsNetwork, 71),
             "http://www.animenewsnetwork.com/encyclopedia/anime.php?id=71");
   EXPECT_EQ(TitlePageAddress(TitlePage::kPartnerSite, 143), "http://www.sorabane.net/anidb-143.html");
-  EXPECT_EQ(TitlePageAddress(TitlePage::kAniDb, 0), "http://anidb.info/perl-bin/animedb.pl?show=anime&aid=0");
+  // No title has an id below 1: there is no page.
+  EXPECT_EQ(TitlePageAddress(TitlePage::kAniDb, 0), "");
+  EXPECT_EQ(TitlePageAddress(TitlePage::kAnimeNfo, -3), "");
   EXPECT_EQ(PictureAddress(""), "http://img7.anidb.net/pics/anime/");
 }
 

@@ -113,7 +113,7 @@ class TSqlScriptRunner {
   // script does.
   static TShellReport RunShell(const std::string& sql) {
     std::ostringstream out, err;
-    shell::TSqlShell shell(shell::TShellOptions{true, true}, out, err);
+    shell::TSqlShell shell(shell::TShellOptions{shell::TOutputMode::Json, true}, out, err);
     shell.RunText(sql);
     TShellReport report;
     std::istringstream in(out.str());

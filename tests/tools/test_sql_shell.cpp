@@ -50,7 +50,7 @@ class SqlShellTest : public ::testing::Test {
   void TearDown() override {
     if (table.Exists()) table.DeleteTable();
   }
-  TSqlShell Shell(bool json, bool bail = false) { return TSqlShell(TShellOptions{json, bail}, out, err); }
+  TSqlShell Shell(bool json, bool bail = false) { return TSqlShell(TShellOptions{json ? TOutputMode::Json : TOutputMode::Table, bail}, out, err); }
   // The output lines as JSON objects.
   std::vector<nlohmann::json> JsonLines() const {
     std::vector<nlohmann::json> lines;
@@ -110,7 +110,7 @@ TEST_F(SqlShellTest, FedInputCutsStatementsAsTheLexerDoesAndRunsDotCommands) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0]["rows"], nlohmann::json::parse(R"([["t1"]])"));
   EXPECT_NE(std::find(lines[1]["tables"].begin(), lines[1]["tables"].end(), name), lines[1]["tables"].end());
-  EXPECT_EQ(lines[2]["error"]["code"], 0);
+  EXPECT_TRUE(lines[2]["error"]["code"].is_null());  // the shell's own error has no engine code
   EXPECT_EQ(lines[3]["rows"], nlohmann::json::parse("[[2]]"));
   shell.Feed(".quit\nselect 1 from " + name + ";\n");
   EXPECT_TRUE(shell.Stopped());

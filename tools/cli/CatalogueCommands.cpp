@@ -18,6 +18,7 @@
 #include "db/access/KestrinField.h"
 #include "platform/Codepage.h"
 #include "tools/cli/TerminalProgress.h"
+#include "tools/shell/Csv.h"
 #include "tools/shell/SqlShell.h"
 
 namespace zemlato::cli {
@@ -36,7 +37,15 @@ struct Context {
   TCatalogue& catalogue;
   const std::vector<std::string>& args;
   bool json;
+  bool csv;
+  bool verbose;
 };
+
+// Reports a failed command on standard error.
+int Failed(const std::string& message) {
+  std::fprintf(stderr, "zemlato-cli: %s\n", message.c_str());
+  return kExitFailed;
+}
 
 // Prints one JSON object on its own line.
 void PrintJson(const json& object) { std::cout << object.dump() << '\n'; }
@@ -58,32 +67,57 @@ json GridRows(kestrin::TKestrinDataSetBase& grid) {
   return rows;
 }
 
+// The column names of `grid`, as GridRows names them.
+std::vector<std::string> GridColumns(kestrin::TKestrinDataSetBase& grid) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < grid.FieldCount(); ++i) names.push_back(Shown(grid.Fields(i).FieldName()));
+  return names;
+}
+
+// A value of GridRows as text.
+std::string ValueText(const json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+// The rows as CSV: a header record of `columns`, then a record a row.
+void PrintCsv(const std::vector<std::string>& columns, const json& rows) {
+  std::cout << kestrin::shell::CsvRecord(columns);
+  for (const json& row : rows) {
+    kestrin::shell::TCsvRecord record;
+    for (const auto& [name, value] : row.items()) record.push_back(ValueText(value));
+    std::cout << kestrin::shell::CsvRecord(record);
+  }
+}
+
 // The rows as text lines: the columns of each row separated by tabs.
 void PrintRows(const json& rows) {
   for (const json& row : rows) {
     bool first = true;
     for (const auto& [name, value] : row.items()) {
-      std::cout << (first ? "" : "\t") << (value.is_string() ? value.get<std::string>() : value.dump());
+      std::cout << (first ? "" : "\t") << ValueText(value);
       first = false;
     }
     std::cout << '\n';
   }
 }
 
-// The SQL a grid ran and its rows.
+// The rows of a grid: one JSON object with the SQL that ran, the rows and
+// the status line; CSV of the rows; or the rows as text lines and the
+// status line.  With --verbose the SQL also goes to standard error.
 int PrintGrid(const Context& context, const std::string& sql, kestrin::TKestrinDataSetBase& grid,
               const std::optional<std::string>& status = std::nullopt) {
+  if (context.verbose) std::cerr << Shown(sql) << '\n';
+  const std::vector<std::string> columns = GridColumns(grid);
   json rows = GridRows(grid);
   if (context.json) {
     json object{{"sql", Shown(sql)}, {"rows", rows}};
     if (status) object["status"] = Shown(*status);
     PrintJson(object);
+  } else if (context.csv) {
+    PrintCsv(columns, rows);
   } else {
-    std::cout << Shown(sql) << '\n';
     PrintRows(rows);
     if (status) std::cout << Shown(*status) << '\n';
   }
-  return 0;
+  return kExitDone;
 }
 
 int Find(const Context& context) {
@@ -116,7 +150,7 @@ int Genres(const Context& context) {
     if (!number || (arg[0] != '+' && arg[0] != '-')) {
       std::fprintf(stderr, "zemlato-cli: genres takes +GENRE or -GENRE (a letter or a name), not '%s'\n",
                    arg.c_str());
-      return 2;
+      return kExitWrongUsage;
     }
     const GenreState wanted = arg[0] == '+' ? GenreState::kInclude : GenreState::kExclude;
     // A label moves one state per click.
@@ -133,9 +167,10 @@ int Show(const Context& context) {
     aid = std::stoi(context.args[0]);
   } catch (const std::exception&) {
     std::fprintf(stderr, "zemlato-cli: show needs a number, not '%s'\n", context.args[0].c_str());
-    return 2;
+    return kExitWrongUsage;
   }
   const TitleViewState view = context.catalogue.ShowTitle(aid);
+  if (!view.found) return Failed("the catalogue has no title with AID " + std::to_string(aid));
   const TitleViewTexts& t = view.texts;
   const std::pair<const char*, TitlePage> pages[] = {{"AniDB", TitlePage::kAniDb},
                                                      {"AnimeNfo", TitlePage::kAnimeNfo},
@@ -147,6 +182,12 @@ int Show(const Context& context) {
                                             {TitlePage::kAnimePlanet, t.animeplanet},
                                             {TitlePage::kAnimeNewsNetwork, t.ann},
                                             {TitlePage::kPartnerSite, aid}};
+  // What the title does not have is null in JSON and empty in text.
+  auto known = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
+  auto knownId = [](int32_t id) { return id > 0 ? json(id) : json(nullptr); };
+  // The caption's rating, after "AniDB оценка:".
+  const std::string caption = Shown(t.ratingCaption);
+  const std::string rating = caption.substr(std::min(caption.size(), caption.find(':') + 1));
   json fields = json::array({
       json::array({"AID", aid}),
       json::array({"Title", Shown(t.title)}),
@@ -154,18 +195,18 @@ int Show(const Context& context) {
       json::array({"Synonyms", Shown(t.synonyms)}),
       json::array({"Short", Shown(t.shortNames)}),
       json::array({"Type", Shown(t.typeName)}),
-      json::array({"Episodes", Shown(t.parts)}),
-      json::array({"Year", Shown(t.year)}),
+      json::array({"Episodes", known(Shown(t.parts))}),
+      json::array({"Year", known(Shown(t.year))}),
       json::array({"Genres", Shown(t.genres)}),
-      json::array({"Rating", Shown(t.ratingCaption)}),
-      json::array({"Picture", Shown(t.pictureAddress)}),
+      json::array({"Rating", known(rating.empty() ? rating : rating.substr(1))}),
+      json::array({"Picture", known(Shown(t.pictureAddress))}),
       json::array({"Producer", Shown(t.producer)}),
-      json::array({"ANN", t.ann}),
-      json::array({"AnimeNfo", t.animenfo}),
-      json::array({"AnimePlanet", t.animeplanet}),
+      json::array({"ANN", knownId(t.ann)}),
+      json::array({"AnimeNfo", knownId(t.animenfo)}),
+      json::array({"AnimePlanet", knownId(t.animeplanet)}),
   });
   for (const auto& [name, page] : pages)
-    fields.push_back(json::array({std::string(name) + " page", TitlePageAddress(page, ids.at(page))}));
+    fields.push_back(json::array({std::string(name) + " page", known(TitlePageAddress(page, ids.at(page)))}));
   if (!view.marks.offerNote.empty()) fields.push_back(json::array({"Offer", Shown(view.marks.offerNote)}));
   fields.push_back(json::array({"Description", Shown(t.description)}));
   if (context.json) {
@@ -174,11 +215,12 @@ int Show(const Context& context) {
     object["inMyList"] = !view.marks.canAdd;
     PrintJson(object);
   } else {
-    for (const json& field : fields)
-      std::cout << field[0].get<std::string>() << ": "
-                << (field[1].is_string() ? field[1].get<std::string>() : field[1].dump()) << '\n';
+    for (const json& field : fields) {
+      const std::string value = field[1].is_null() ? std::string() : ValueText(field[1]);
+      std::cout << field[0].get<std::string>() << ":" << (value.empty() ? "" : " ") << value << '\n';
+    }
   }
-  return 0;
+  return kExitDone;
 }
 
 // Prints the parser's report lines and messages of one page.
@@ -196,6 +238,7 @@ void PrintMessages(const CollectedReport& report) {
 int ImportPage(const Context& context) {
   CollectedReport report;
   const std::filesystem::path file = context.args[0];
+  if (!std::filesystem::is_regular_file(file)) return Failed("no such file: " + file.string());
   const bool stored = context.catalogue.ImportPage(file, report);
   PrintMessages(report);
   if (context.json) {
@@ -204,7 +247,7 @@ int ImportPage(const Context& context) {
     for (const json& line : ReportLines(report)) std::cout << line.get<std::string>() << '\n';
     std::cout << (stored ? "stored" : "not stored: the page gives no title") << '\n';
   }
-  return stored ? 0 : 1;
+  return stored ? kExitDone : kExitFailed;
 }
 
 // Keeps only the parser's messages (the command prints a summary, not
@@ -219,12 +262,17 @@ class MessagesOnly : public ParseReport {
 };
 
 int ImportFolder(const Context& context) {
+  if (!std::filesystem::is_directory(context.args[0])) return Failed("no such folder: " + context.args[0]);
   MessagesOnly report;
   FolderImport outcome;
   {
     TerminalProgress progress("import");
     outcome = context.catalogue.ImportFolder(context.args[0], report, {}, progress.Callback());
   }
+  // A failed import is not saved: its summary would tell of titles the
+  // catalogue does not keep.
+  if (!outcome.error.empty()) return Failed("import stopped: " + Shown(outcome.error));
+  if (outcome.noPages) return Failed(context.args[0] + " holds no saved page");
   json summary = json::array();
   for (const std::string& line : outcome.summary) summary.push_back(Shown(line));
   json untitled = json::array(), skipped = json::array();
@@ -235,11 +283,8 @@ int ImportFolder(const Context& context) {
   if (context.json) {
     json object{
         {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
-    if (outcome.noPages) object["message"] = kNoPagesMessage;
-    if (!outcome.error.empty()) object["error"] = Shown(outcome.error);
     PrintJson(object);
   } else {
-    if (outcome.noPages) std::cout << kNoPagesMessage << '\n';
     for (const json& line : summary) std::cout << line.get<std::string>() << '\n';
     for (const json& entry : skipped)
       std::cout << "skipped " << entry["name"].get<std::string>() << ": "
@@ -247,17 +292,18 @@ int ImportFolder(const Context& context) {
     std::cout << "stored " << outcome.stored << " titles, " << untitled.size() << " pages without a title, "
               << skipped.size() << " entries skipped\n";
   }
-  if (!outcome.error.empty()) {
-    std::fprintf(stderr, "zemlato-cli: import stopped: %s\n", Shown(outcome.error).c_str());
-    return 1;
-  }
-  return 0;
+  return kExitDone;
 }
 
 int ImportTitles(const Context& context) {
+  const std::filesystem::path file = context.args[0];
+  if (!std::filesystem::is_regular_file(file)) return Failed("no such file: " + file.string());
   TitleDumpImport outcome;
   {
-    const TitleDump dump = ReadTitleDump(context.args[0]);
+    const TitleDump dump = ReadTitleDump(file);
+    if (dump.records.empty())
+      return Failed(file.string() + " holds no line of the title dump (" + std::to_string(dump.counts.malformed) +
+                    " other lines)");
     TerminalProgress progress("import-titles");
     outcome = context.catalogue.ImportTitleDump(dump, progress.Callback());
   }
@@ -272,16 +318,18 @@ int ImportTitles(const Context& context) {
               << outcome.unchanged << ", titles left out " << outcome.dump.leftOut << ", malformed lines "
               << outcome.dump.malformed << '\n';
   }
-  return 0;
+  return kExitDone;
 }
 
 int Sql(const Context& context) {
   context.catalogue.BuildTitleIndex();
   kestrin::shell::TShellOptions options;
-  options.Json = context.json;
+  options.Mode = context.json  ? kestrin::shell::TOutputMode::Json
+                 : context.csv ? kestrin::shell::TOutputMode::Csv
+                               : kestrin::shell::TOutputMode::Table;
   kestrin::shell::TSqlShell shell(options, std::cout, std::cerr);
-  shell.RunText(platform::Utf8ToWin1251(context.args[0]));
-  return shell.Failed() ? 1 : 0;
+  shell.RunText(context.args[0]);
+  return shell.Failed() ? kExitFailed : kExitDone;
 }
 
 int Clear(const Context& context) {
@@ -290,7 +338,7 @@ int Clear(const Context& context) {
     PrintJson({{"cleared", true}});
   else
     std::cout << "catalogue cleared\n";
-  return 0;
+  return kExitDone;
 }
 
 struct Command {
@@ -319,11 +367,9 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
   const Command& chosen = Commands().at(command);
   if (chosen.more ? args.size() < chosen.arguments : args.size() != chosen.arguments) {
     std::fprintf(stderr, "zemlato-cli: wrong arguments for %s (try --help)\n", command.c_str());
-    return 2;
+    return kExitWrongUsage;
   }
   try {
-    // A command that saves makes the data folder it saves into.
-    if (chosen.changes) std::filesystem::create_directories(options.dataFolder);
     TCatalogue catalogue(options.dataFolder);
     if (!catalogue.StartupError().empty()) {
       std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n",
@@ -333,15 +379,18 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
       if (chosen.changes) {
         std::fprintf(stderr, "zemlato-cli: %s changes nothing while the table files do not load\n",
                      command.c_str());
-        return 1;
+        return kExitFailed;
       }
     }
-    int status = chosen.run(Context{catalogue, args, options.json});
-    if (chosen.changes) catalogue.SaveTables();
+    const int status = chosen.run(Context{catalogue, args, options.json, options.csv, options.verbose});
+    if (chosen.changes && status == kExitDone) {
+      // A command that saves makes the data folder it saves into.
+      std::filesystem::create_directories(options.dataFolder);
+      catalogue.SaveTables();
+    }
     return status;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "zemlato-cli: %s\n", Shown(error.what()).c_str());
-    return 1;
+    return Failed(Shown(error.what()));
   }
 }
 

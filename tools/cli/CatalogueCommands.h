@@ -13,15 +13,26 @@ namespace zemlato::cli {
 
 struct CommandOptions {
   std::filesystem::path dataFolder;
-  bool json = false;
+  bool json = false;     // one JSON value instead of text
+  bool csv = false;      // CSV (RFC 4180) where a command prints rows
+  bool verbose = false;  // the SQL a command ran, on standard error
 };
+
+// The exit statuses of zemlato-cli.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;      // the command failed; nothing was saved
+inline constexpr int kExitWrongUsage = 2;  // unknown command, wrong arguments
+inline constexpr int kExitStopped = 3;     // stopped by the user (Ctrl-C); a later run goes on
 
 // True when `command` is one of: import, import-page, find, genres, show,
 // sql, clear, import-titles.
 bool IsCatalogueCommand(const std::string& command);
 
 // Runs `command` with its arguments `args` (options already taken out).
-// Returns the exit status: 0 done, 1 failed, 2 wrong arguments.
+// Returns the exit status: kExitDone, kExitFailed or kExitWrongUsage.  A
+// command that changes the catalogue saves it only when it is done; one
+// that fails (a missing file, a file with nothing to import, an unknown
+// AID) says why on standard error and leaves the data folder as it was.
 int RunCatalogueCommand(const std::string& command, const std::vector<std::string>& args,
                         const CommandOptions& options);
 

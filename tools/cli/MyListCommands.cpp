@@ -23,6 +23,8 @@
 #include "app/SiteListRequest.h"
 #include "platform/Codepage.h"
 #include "tools/cli/RecognitionResume.h"
+#include "tools/shell/Csv.h"
+#include "tools/shell/ShellResult.h"
 
 namespace zemlato::cli {
 namespace {
@@ -90,7 +92,7 @@ int ImportIds(IdKind kind, const std::vector<std::string>& args, const CommandOp
   if (files.size() != 1) {
     std::fprintf(stderr, "zemlato-cli: mylist import-%s needs one FILE (try --help)\n",
                  kind == IdKind::AniDB ? "anidb" : "animenfo");
-    return 2;
+    return kExitWrongUsage;
   }
   MemoLines memo(ReadMemoFile(files[0]));
   ListContext context(options);
@@ -104,7 +106,7 @@ int ImportIds(IdKind kind, const std::vector<std::string>& args, const CommandOp
   } else {
     PrintLines(memo.Lines());
   }
-  return 0;
+  return kExitDone;
 }
 
 int AddTitle(const std::vector<std::string>& args, const CommandOptions& options) {
@@ -118,10 +120,14 @@ int AddTitle(const std::vector<std::string>& args, const CommandOptions& options
   }
   if (aid < 1) {
     std::fprintf(stderr, "zemlato-cli: mylist add needs one AID of 1 or more (try --help)\n");
-    return 2;
+    return kExitWrongUsage;
   }
   ListContext context(options);
   context.LoadList();
+  if (!context.catalogue.ShowTitle(aid).found) {
+    std::fprintf(stderr, "zemlato-cli: the catalogue has no title with AID %d\n", aid);
+    return kExitFailed;
+  }
   // As the quick filter's "Добавить!": a listed title is only shown.
   const std::optional<std::string> line = AddShownTitle(context.catalogue, aid).line;
   if (line) context.list.Save(context.file);
@@ -130,7 +136,7 @@ int AddTitle(const std::vector<std::string>& args, const CommandOptions& options
   } else {
     std::cout << (line ? Utf8(*line) : "already listed: " + std::to_string(aid)) << '\n';
   }
-  return 0;
+  return kExitDone;
 }
 
 // The run that Ctrl-C stops.
@@ -147,7 +153,7 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
     if (args[i] == "--separator") {
       if (i + 1 == args.size()) {
         std::fprintf(stderr, "zemlato-cli: --separator needs a TEXT\n");
-        return 2;
+        return kExitWrongUsage;
       }
       separators.push_back(platform::Utf8ToWin1251(args[++i]));
     } else {
@@ -156,7 +162,7 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
   }
   if (files.size() != 1) {
     std::fprintf(stderr, "zemlato-cli: mylist recognise needs one FILE (try --help)\n");
-    return 2;
+    return kExitWrongUsage;
   }
   const std::string source = std::filesystem::absolute(files[0]).lexically_normal().string();
   ListContext context(options);
@@ -209,20 +215,43 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
       std::fprintf(stderr, "zemlato-cli: stopped after %zu of %zu lines; run the same command again to go on\n",
                    state.ResumeLine, memo.Count());
   }
-  return complete ? 0 : 3;
+  return complete ? kExitDone : kExitStopped;
 }
 
+// The fields of a tab-separated line.
+kestrin::shell::TCsvRecord TabFields(const std::string& line) {
+  kestrin::shell::TCsvRecord fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// The export lines; with --csv each line's tab-separated columns as a CSV
+// record (no header: a pasted line keeps the columns it came with).
 int Export(const CommandOptions& options) {
   ListContext context(options);
   context.LoadList();
   const std::vector<std::string> lines = ExportLines(context.list.Rows(), context.queries);
-  if (options.json)
+  if (options.json) {
     std::cout << json{{"lines", Utf8Lines(lines)}}.dump() << '\n';
-  else
+  } else if (options.csv) {
+    for (const std::string& line : lines) std::cout << kestrin::shell::CsvRecord(TabFields(Utf8(line)));
+  } else {
     PrintLines(lines);
-  return 0;
+  }
+  return kExitDone;
 }
 
+// The end an export line built from the catalogue carries ("\t\n\"): the
+// text table leaves it off, as it says nothing to a reader.
+constexpr std::string_view kExportLineEnd = "\t\\n\\";
+
+// The rows as a table "AID | Comment" with a header, a CSV with the same
+// header, or a JSON array of {"AID", "Comment"} objects.
 int Show(const CommandOptions& options) {
   ListContext context(options);
   context.LoadList();
@@ -230,11 +259,21 @@ int Show(const CommandOptions& options) {
   if (options.json) {
     json array = json::array();
     for (const MyListRow& row : rows) array.push_back({{"AID", row.AID}, {"Comment", Utf8(row.Comment)}});
-    std::cout << json{{"rows", array}}.dump() << '\n';
+    std::cout << array.dump() << '\n';
+  } else if (options.csv) {
+    std::cout << kestrin::shell::CsvRecord({"AID", "Comment"});
+    for (const MyListRow& row : rows)
+      std::cout << kestrin::shell::CsvRecord({std::to_string(row.AID), Utf8(row.Comment)});
   } else {
-    for (const MyListRow& row : rows) std::cout << row.AID << '\t' << Utf8(row.Comment) << '\n';
+    std::vector<std::vector<std::string>> table = {{"AID", "Comment"}};
+    for (const MyListRow& row : rows) {
+      std::string_view comment = row.Comment;
+      if (comment.ends_with(kExportLineEnd)) comment.remove_suffix(kExportLineEnd.size());
+      table.push_back({std::to_string(row.AID), Utf8(comment)});
+    }
+    kestrin::shell::PrintTable(table, std::cout);
   }
-  return 0;
+  return kExitDone;
 }
 
 int MyList(const std::vector<std::string>& args, const CommandOptions& options) {
@@ -247,7 +286,7 @@ int MyList(const std::vector<std::string>& args, const CommandOptions& options) 
   if (sub == "export" && rest.empty()) return Export(options);
   if (sub == "show" && rest.empty()) return Show(options);
   std::fprintf(stderr, "zemlato-cli: unknown mylist command '%s' (try --help)\n", sub.c_str());
-  return 2;
+  return kExitWrongUsage;
 }
 
 int Sites(const std::vector<std::string>& args, const CommandOptions& options) {
@@ -258,19 +297,23 @@ int Sites(const std::vector<std::string>& args, const CommandOptions& options) {
     settings.proxyPortText = colon == std::string::npos ? "" : args[1].substr(colon + 1);
   } else if (!args.empty()) {
     std::fprintf(stderr, "zemlato-cli: sites takes only --proxy HOST:PORT (try --help)\n");
-    return 2;
+    return kExitWrongUsage;
   }
   AidList downloadable;
   QuietProgress progress;
   const std::string memo = RerequestSiteList(settings, downloadable, progress);
+  // The exchange's own errors begin with "%".
+  if (!memo.empty() && memo[0] == '%') {
+    std::fprintf(stderr, "zemlato-cli: %s\n", Utf8(memo).c_str());
+    return kExitFailed;
+  }
   if (options.json) {
     std::cout << json{{"memo", Utf8(memo)}, {"aids", downloadable}}.dump() << '\n';
   } else {
     std::cout << Utf8(memo) << '\n';
     for (int32_t aid : downloadable) std::cout << aid << '\n';
   }
-  // The exchange's own errors begin with "%".
-  return !memo.empty() && memo[0] == '%' ? 1 : 0;
+  return kExitDone;
 }
 
 }  // namespace
@@ -283,7 +326,7 @@ int RunMyListCommand(const std::string& command, const std::vector<std::string>&
     return command == "sites" ? Sites(args, options) : MyList(args, options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", Utf8(error.what()).c_str());
-    return 1;
+    return kExitFailed;
   }
 }
 

@@ -19,7 +19,8 @@ bool IsMyListCommand(const std::string& command);
 
 // Runs `command` with its arguments `args` (--data and --json already
 // taken out).  Returns the exit status: 0 done, 1 failed, 2 wrong
-// arguments, 3 recognition stopped by Ctrl-C (a later run resumes).
+// arguments, 3 recognition stopped by Ctrl-C (a later run resumes); the
+// kExit... statuses of tools/cli/CatalogueCommands.h.
 int RunMyListCommand(const std::string& command, const std::vector<std::string>& args,
                      const CommandOptions& options);
 

@@ -2,15 +2,17 @@
 // text table.
 #include "tools/shell/ShellResult.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "db/access/KestrinDataSetBase.h"
 #include "db/access/KestrinField.h"
 #include "db/access/KestrinPublicTypes.h"
-#include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/TextCase.h"
+#include "tools/shell/Csv.h"
+#include "tools/shell/ShellText.h"
 
 namespace kestrin::shell {
 
@@ -42,11 +44,13 @@ size_t DisplayWidth(const std::string& utf8) {
   return width;
 }
 
-std::string CellText(const TKestrinField& field) {
-  if (field.IsNull()) return "NULL";
+// A value as text: strings as they are, other values as JSON writes them.
+std::string ValueText(const TKestrinField& field) {
   nlohmann::json value = FieldJson(field);
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
+
+std::string CellText(const TKestrinField& field) { return field.IsNull() ? "NULL" : ValueText(field); }
 
 }  // namespace
 
@@ -91,7 +95,7 @@ nlohmann::json FieldJson(const TKestrinField& field) {
       return KestrinBinaryToMIME64(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
     default:
-      return platform::Win1251ToUtf8(field.AsString());
+      return DisplayText(field.AsString());
   }
 }
 
@@ -99,7 +103,7 @@ nlohmann::json ResultJson(TKestrinDataSetBase& dataSet) {
   nlohmann::json columns = nlohmann::json::array();
   for (int32_t i = 0; i < dataSet.FieldCount(); ++i) {
     const TKestrinField& field = dataSet.Fields(i);
-    columns.push_back({{"name", platform::Win1251ToUtf8(field.FieldName())}, {"type", FieldTypeName(field.DataType())}});
+    columns.push_back({{"name", DisplayText(field.FieldName())}, {"type", FieldTypeName(field.DataType())}});
   }
   nlohmann::json rows = nlohmann::json::array();
   for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
@@ -110,20 +114,14 @@ nlohmann::json ResultJson(TKestrinDataSetBase& dataSet) {
   return {{"columns", std::move(columns)}, {"rows", std::move(rows)}};
 }
 
-void PrintResultTable(TKestrinDataSetBase& dataSet, std::ostream& out) {
-  const size_t count = static_cast<size_t>(dataSet.FieldCount());
-  std::vector<std::vector<std::string>> lines(1);
-  for (size_t i = 0; i < count; ++i)
-    lines[0].push_back(platform::Win1251ToUtf8(dataSet.Fields(static_cast<int32_t>(i)).FieldName()));
-  for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-    lines.emplace_back();
-    for (size_t i = 0; i < count; ++i) lines.back().push_back(CellText(dataSet.Fields(static_cast<int32_t>(i))));
-  }
+void PrintTable(const std::vector<std::vector<std::string>>& lines, std::ostream& out) {
+  if (lines.empty()) return;
+  const size_t count = lines[0].size();
   std::vector<size_t> widths(count, 0);
   for (const auto& line : lines)
-    for (size_t i = 0; i < count; ++i) widths[i] = std::max(widths[i], DisplayWidth(line[i]));
+    for (size_t i = 0; i < count && i < line.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(line[i]));
   auto print = [&](const std::vector<std::string>& line) {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && i < line.size(); ++i) {
       out << (i ? " | " : "") << line[i];
       if (i + 1 < count) out << std::string(widths[i] - DisplayWidth(line[i]), ' ');
     }
@@ -133,6 +131,32 @@ void PrintResultTable(TKestrinDataSetBase& dataSet, std::ostream& out) {
   for (size_t i = 0; i < count; ++i) out << (i ? "-+-" : "") << std::string(widths[i], '-');
   out << '\n';
   for (size_t n = 1; n < lines.size(); ++n) print(lines[n]);
+}
+
+void PrintResultTable(TKestrinDataSetBase& dataSet, std::ostream& out) {
+  const int32_t count = dataSet.FieldCount();
+  std::vector<std::vector<std::string>> lines(1);
+  for (int32_t i = 0; i < count; ++i) lines[0].push_back(DisplayText(dataSet.Fields(i).FieldName()));
+  for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+    lines.emplace_back();
+    for (int32_t i = 0; i < count; ++i) lines.back().push_back(CellText(dataSet.Fields(i)));
+  }
+  PrintTable(lines, out);
+}
+
+void PrintResultCsv(TKestrinDataSetBase& dataSet, std::ostream& out) {
+  const int32_t count = dataSet.FieldCount();
+  TCsvRecord record;
+  for (int32_t i = 0; i < count; ++i) record.push_back(DisplayText(dataSet.Fields(i).FieldName()));
+  out << CsvRecord(record);
+  for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+    record.clear();
+    for (int32_t i = 0; i < count; ++i) {
+      const TKestrinField& field = dataSet.Fields(i);
+      record.push_back(field.IsNull() ? std::string() : ValueText(field));
+    }
+    out << CsvRecord(record);
+  }
 }
 
 }  // namespace kestrin::shell

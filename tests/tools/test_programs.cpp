@@ -1,0 +1,504 @@
+// Both command-line programs run as processes, as scripts run them: what
+// each documented command prints on standard output (exactly, or as JSON
+// and CSV that parse), its exit status for every class of error, and that a
+// failed command leaves the data folder as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/LoopbackServer.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/shell/Csv.h"
+
+namespace zemlato::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::chrono::milliseconds kTimeout{120000};
+
+// Every file of `folder` with its bytes.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  if (!std::filesystem::exists(folder)) return contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".std")) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    contents[std::filesystem::relative(entry.path(), folder).string()] = text.str();
+  }
+  return contents;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Each line of `text` as JSON; a line that does not parse fails the test.
+std::vector<json> JsonLines(const std::string& text) {
+  std::vector<json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    try {
+      lines.push_back(json::parse(line));
+    } catch (const json::exception& error) {
+      ADD_FAILURE() << "not JSON: " << line << " (" << error.what() << ")";
+    }
+  }
+  return lines;
+}
+
+// A scratch folder with a catalogue data folder in it.
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() : scratch("programs"), data(scratch.Path() / "data") {}
+
+  ProgramRun Cli(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {ZEMLATO_CLI_PROGRAM, "--data", data.string()});
+    return RunProgram(args, scratch.Path(), input, kTimeout);
+  }
+  ProgramRun Sql(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), KESTRIN_SQL_PROGRAM);
+    return RunProgram(args, scratch.Path(), input, kTimeout);
+  }
+  // The catalogue of the three fixture pages (AIDs 77, 143 and 2101).
+  void ImportPages() { ASSERT_EQ(Cli({"import", ZEMLATO_TEST_DATA "/pages"}).status, 0); }
+  std::string Path(const std::string& name) const { return (scratch.Path() / name).string(); }
+
+  ScratchFolder scratch;
+  std::filesystem::path data;
+};
+
+// ---- zemlato-cli
+
+TEST_F(ProgramTest, CliHelpDocumentsEveryCommandAndTheExitStatuses) {
+  const ProgramRun help = Cli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* text : {"parse FILE", "import FOLDER", "import-page FILE", "import-titles FILE", "find TEXT",
+                           "genres [", "show AID", "sql \"TEXT\"", "clear", "mylist import-anidb",
+                           "mylist import-animenfo", "mylist add AID", "mylist recognise", "mylist export",
+                           "mylist show", "sites", "--csv", "--verbose", "--json", "0  done", "1  failed",
+                           "2  wrong usage", "3  stopped by the user"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  // Without a command the help is a usage error.
+  const ProgramRun bare = RunProgram({ZEMLATO_CLI_PROGRAM}, scratch.Path(), "", kTimeout);
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_NE(bare.err.find("exit status"), std::string::npos);
+}
+
+// Each failing command says why on standard error, prints nothing on
+// standard output, exits with its class's status and changes nothing.
+TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
+  ImportPages();
+  WriteFile(Path("notes.txt"), "# Notes\nThis is no title dump.\n| a | table |\n");
+  WriteFile(Path("aids.txt"), "143\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"show", "999999"}, 1, "no title with AID 999999"},
+      {{"--json", "show", "999999"}, 1, "no title with AID 999999"},
+      {{"import-titles", Path("notes.txt")}, 1, "holds no line of the title dump"},
+      {{"import-titles", Path("missing.dat")}, 1, "no such file"},
+      {{"import-page", Path("missing.htm")}, 1, "no such file"},
+      {{"import", Path("missing")}, 1, "no such folder"},
+      {{"import", Path("")}, 1, "holds no saved page"},
+      {{"mylist", "add", "999999"}, 1, "no title with AID 999999"},
+      {{"mylist", "import-anidb", Path("missing.txt")}, 1, "cannot read"},
+      {{"mylist", "recognise", Path("missing.txt")}, 1, "cannot read"},
+      {{"sql", "select nothing from AnimeInfo"}, 1, "Error "},
+      {{"sites", "--proxy", "127.0.0.1:1"}, 1, "zemlato-cli: %"},
+      {{"frobnicate"}, 2, "unknown command"},
+      {{"show", "abc"}, 2, "needs a number"},
+      {{"show"}, 2, "wrong arguments"},
+      {{"find"}, 2, "wrong arguments"},
+      {{"genres", "+Nonsense"}, 2, "genres takes"},
+      {{"--json", "--csv", "find", "x"}, 2, "exclude each other"},
+      {{"--csv", "show", "143"}, 2, "--csv is for find"},
+      {{"--csv", "mylist", "add", "143"}, 2, "--csv is for find"},
+      {{"mylist", "bogus"}, 2, "unknown mylist command"},
+      {{"mylist", "add", "0"}, 2, "AID of 1 or more"},
+      {{"parse"}, 2, "needs at least one FILE"},
+  };
+  const auto before = FolderContents(data);
+  for (const auto& c : cases) {
+    const ProgramRun run = Cli(c.args);
+    const std::string name = c.args.back();
+    EXPECT_EQ(run.status, c.status) << name << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << name << "\n" << run.err;
+    EXPECT_EQ(FolderContents(data), before) << name;
+  }
+  // A missing file into an empty folder leaves no catalogue behind.
+  std::filesystem::remove_all(data);
+  EXPECT_EQ(Cli({"import-titles", Path("missing.dat")}).status, 1);
+  EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST_F(ProgramTest, CliFindPrintsOnlyRowsAndTheSqlBehindVerbose) {
+  ImportPages();
+  const ProgramRun find = Cli({"find", "senki"});
+  EXPECT_EQ(find.status, 0);
+  EXPECT_EQ(find.out, "143\tSeikai no Senki I\n143\tSeikai no Senki\n");
+  EXPECT_EQ(find.err, "");
+  const ProgramRun verbose = Cli({"--verbose", "find", "senki"});
+  EXPECT_EQ(verbose.out, find.out);
+  EXPECT_NE(verbose.err.find("select * from AnimeTitlesTemp where"), std::string::npos) << verbose.err;
+  const ProgramRun csv = Cli({"--csv", "find", "senki"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out, "AID,Title\r\n143,Seikai no Senki I\r\n143,Seikai no Senki\r\n");
+  const std::vector<json> lines = JsonLines(Cli({"--json", "find", "gaiden"}).out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["rows"][0]["AID"], 2101);
+}
+
+TEST_F(ProgramTest, CliShowLeavesOutWhatATitleLacks) {
+  ASSERT_EQ(Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"}).status, 0);
+  const ProgramRun show = Cli({"show", "239"});
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_TRUE(show.out.starts_with("AID: 239\nTitle: Naruto\n")) << show.out;
+  EXPECT_NE(show.out.find("\nEpisodes:\nYear:\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\nRating:\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\nANN:\nAnimeNfo:\nAnimePlanet:\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("\nAnimeNfo page:\n"), std::string::npos) << show.out;
+  EXPECT_EQ(show.out.find("id=0"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("aid=239\n"), std::string::npos) << show.out;
+  const std::vector<json> lines = JsonLines(Cli({"--json", "show", "239"}).out);
+  ASSERT_EQ(lines.size(), 1u);
+  for (const char* key : {"Episodes", "Year", "Rating", "Picture", "ANN", "AnimeNfo", "AnimePlanet", "AnimeNfo page"})
+    EXPECT_TRUE(lines[0][key].is_null()) << key << ": " << lines[0].dump();
+  EXPECT_EQ(lines[0]["AID"], 239);
+}
+
+TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
+  // A page into a catalogue of its own (a page whose AID is there is refused).
+  const std::filesystem::path catalogue = data;
+  data = scratch.Path() / "pages";
+  ProgramRun run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with("\nstored\n")) << run.out;
+  run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Duplicate found"), std::string::npos) << run.err;
+  run = Cli({"import-page", ZEMLATO_TEST_DATA "/pages/not-a-page.htm"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.ends_with("not stored: the page gives no title\n")) << run.out;
+  data = catalogue;
+
+  ImportPages();
+  WriteFile(Path("aids.txt"), "143\tSeikai no Senki sheet\nheader\n");
+  WriteFile(Path("titles.txt"), "Banner of the Stars 1-13 [fansub]\nGinga Eiyuu Densetsu / Легенда\n");
+  WriteFile(Path("nfo.txt"), "7\n");
+
+  run = Cli({"genres", "+A"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki\t1\t13\t2000\t")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("\nSeikai no Senki   TV  [13]     <7.51> 2000 (c) Sunrise, Bandai: Action, SciFi, Space, \n"))
+      << run.out;
+  run = Cli({"--csv", "genres"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("AID,")) << run.out;
+  EXPECT_EQ(kestrin::shell::ReadCsv(run.out, 1000).size(), 4u) << run.out;  // the header and three titles
+
+  run = Cli({"sql", "select AID from AnimeInfo where AID = 143"});
+  EXPECT_EQ(run.out, "AID\n---\n143\n");
+  run = Cli({"--csv", "sql", "select AID, count(*) from AnimeInfo group by AID order by AID"});
+  EXPECT_EQ(run.out, "AID,Expr2\r\n77,1\r\n143,1\r\n2101,1\r\n");
+
+  run = Cli({"mylist", "import-anidb", Path("aids.txt")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "header\n");
+  run = Cli({"mylist", "import-animenfo", Path("nfo.txt")});
+  EXPECT_EQ(run.status, 0);
+  run = Cli({"mylist", "add", "2101"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("2101\t")) << run.out;
+  run = Cli({"mylist", "add", "2101"});
+  EXPECT_EQ(run.out, "already listed: 2101\n");
+  run = Cli({"mylist", "recognise", Path("titles.txt")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("Banner of the Stars 1-13 [fansub]\t143*\tSeikai no Senki")) << run.out;
+
+  run = Cli({"mylist", "show"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("AID  | Comment\n-----+-")) << run.out;
+  EXPECT_NE(run.out.find("\n143  | 143\tSeikai no Senki sheet\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("\\n\\"), std::string::npos) << run.out;
+  const std::vector<json> shown = JsonLines(Cli({"--json", "mylist", "show"}).out);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_TRUE(shown[0].is_array());
+  EXPECT_EQ(shown[0][0], json({{"AID", 143}, {"Comment", "143\tSeikai no Senki sheet"}}));
+  const auto csvShown = kestrin::shell::ReadCsv(Cli({"--csv", "mylist", "show"}).out, 1000);
+  ASSERT_EQ(csvShown.size(), shown[0].size() + 1);
+  EXPECT_EQ(csvShown[0], (kestrin::shell::TCsvRecord{"AID", "Comment"}));
+  EXPECT_EQ(csvShown[1], (kestrin::shell::TCsvRecord{"143", "143\tSeikai no Senki sheet"}));
+
+  run = Cli({"mylist", "export"});
+  EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki sheet\n2101\t")) << run.out;
+  const std::string exportCsv = Cli({"--csv", "mylist", "export"}).out;
+  const auto exported = kestrin::shell::ReadCsv(exportCsv.substr(0, exportCsv.find("\r\n") + 2), 1000);
+  EXPECT_EQ(exported[0], (kestrin::shell::TCsvRecord{"143", "Seikai no Senki sheet"}));
+
+  run = Cli({"clear"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "catalogue cleared\n");
+  EXPECT_EQ(Cli({"find", "senki"}).out, "");
+}
+
+TEST_F(ProgramTest, CliParseAndImportsReportWhatTheyRead) {
+  ProgramRun run = Cli({"parse", ZEMLATO_TEST_DATA "/pages/ginga-gaiden.htm", ZEMLATO_TEST_DATA "/pages/seikai-no-senki.htm"});
+  EXPECT_EQ(run.status, 0);
+  std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["AID"], 2101);
+  EXPECT_TRUE(lines[0]["ann"].is_null());  // the page gives no such id
+  EXPECT_EQ(lines[1]["file"], "seikai-no-senki.htm");
+  run = Cli({"parse", ZEMLATO_TEST_DATA "/pages/ginga-gaiden.htm", Path("missing.htm")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(JsonLines(run.out).size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(data));  // parse needs no catalogue
+
+  run = Cli({"import", ZEMLATO_TEST_DATA "/pages"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with("\nstored 3 titles, 1 pages without a title, 0 entries skipped\n")) << run.out;
+  run = Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("added 5, updated 0, unchanged 0, titles left out ")) << run.out;
+  EXPECT_TRUE(run.out.ends_with(", malformed lines 0\n")) << run.out;
+  run = Cli({"--json", "import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"});
+  EXPECT_EQ(run.status, 0);
+  lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["added"], 0);
+}
+
+// The partner site's list through a loopback proxy: the memo line, then
+// the AIDs it offers.
+TEST_F(ProgramTest, CliSitesPrintsTheOfferedAids) {
+  LoopbackServer proxy([](int connection, LoopbackServer& self) {
+    self.ReadUntil(connection, "Submit=Submit\r\n\r\n");
+    LoopbackServer::Send(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\nSORABANE : OK\n101,2054, 3030");
+  });
+  const ProgramRun run = Cli({"sites", "--proxy", "127.0.0.1:" + proxy.PortText()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "3 заголовков доступно для скачивания, на http://www.sorabane.net\n101\n2054\n3030\n");
+}
+
+// Every --json output is JSON: one value a line.
+TEST_F(ProgramTest, CliJsonOutputParses) {
+  ImportPages();
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"find", "a"},
+                                             {"genres", "-A"},
+                                             {"show", "143"},
+                                             {"sql", "select * from AnimeInfo"},
+                                             {"mylist", "add", "143"},
+                                             {"mylist", "show"},
+                                             {"mylist", "export"},
+                                             {"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat"},
+                                             {"clear"}}) {
+    std::vector<std::string> withJson = args;
+    withJson.insert(withJson.begin(), "--json");
+    const ProgramRun run = Cli(withJson);
+    EXPECT_EQ(run.status, 0) << args[0] << run.err;
+    EXPECT_EQ(JsonLines(run.out).size(), 1u) << args[0];
+  }
+}
+
+// ---- kestrin-sql
+
+TEST_F(ProgramTest, SqlHelpUsageAndExitStatuses) {
+  ProgramRun run = Sql({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* text : {"--json", "--csv", "--bail", "-c SQL", ".tables", ".schema [NAME]", ".load FILE",
+                           ".save NAME FILE", ".import FILE TABLE", ".read FILE", ".output [FILE]", ".mode",
+                           ".timer on|off", ".help", ".quit", "exit status"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{{"--frob"}, {"-c"}}) {
+    run = Sql(wrong);
+    EXPECT_EQ(run.status, 2) << wrong[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: kestrin-sql"), std::string::npos);
+  }
+  EXPECT_EQ(Sql({"-c", "create table T (A integer)"}).status, 0);
+  EXPECT_EQ(Sql({"-c", "select * from Missing"}).status, 1);
+  EXPECT_EQ(Sql({Path("missing.ctb"), "-c", "create table T (A integer)"}).status, 1);
+  EXPECT_EQ(Sql({"-c", ".nonsense"}).status, 1);
+}
+
+TEST_F(ProgramTest, SqlComputedColumnsKeepTheirNamesOverRuns) {
+  const std::vector<std::string> args = {"--json", "-c", "create table T (A integer)", "-c",
+                                         "insert into T values (1)", "-c",
+                                         "select count(*), A + 1, A as Kept, upper('x') from T group by A"};
+  const std::vector<json> first = JsonLines(Sql(args).out), second = JsonLines(Sql(args).out);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[2]["columns"], second[2]["columns"]);
+  std::vector<std::string> names;
+  for (const json& column : first[2]["columns"]) names.push_back(column["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Expr1", "Expr2", "Kept", "Expr4"}));
+}
+
+TEST_F(ProgramTest, SqlErrorsCarryTheEnginesCodeOrNone) {
+  const std::vector<json> lines =
+      JsonLines(Sql({"--json", "-c", "select * from Missing", "-c", ".schema Missing", "-c", ".mode xml"}).out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_GT(lines[0]["error"]["code"].get<int>(), 0);
+  EXPECT_EQ(lines[1]["error"]["code"], 10028);
+  EXPECT_TRUE(lines[2]["error"]["code"].is_null());
+  EXPECT_NE(lines[2]["error"]["message"].get<std::string>().find("table, json or csv"), std::string::npos);
+  const ProgramRun text = Sql({"-c", ".mode xml"});
+  EXPECT_EQ(text.err, "Error: Unknown mode 'xml': table, json or csv\n");
+}
+
+// Text goes in and comes out as UTF-8: Cyrillic through the engine's code
+// page, other characters through character references.
+TEST_F(ProgramTest, SqlKeepsTextInEveryScript) {
+  const ProgramRun run = Sql({"--json"}, "create table T (S varchar(40));\n"
+                                         "insert into T values ('Привет');\n"
+                                         "insert into T values ('日本 ☃ 𝄞');\n"
+                                         "select S, upper(S), length(S) from T;\n");
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[3]["rows"], json::parse(R"([["Привет","ПРИВЕТ",6],["日本 ☃ 𝄞","日本 ☃ 𝄞",34]])"));
+  const ProgramRun table = Sql({"-c", "create table T (S varchar(9))", "-c", "insert into T values ('ёж')", "-c",
+                                "select S from T where S = 'ёж'"});
+  EXPECT_EQ(table.out, "Rows affected: 0\nRows affected: 1\nS\n--\nёж\n");
+}
+
+TEST_F(ProgramTest, SqlCsvQuotesCommasQuotesLineEndsAndCyrillic) {
+  const ProgramRun run = Sql({"--csv"}, "create table T (K integer, S varchar(30));\n"
+                                        "insert into T values (1, 'a,b');\n"
+                                        "insert into T values (2, 'say \"hi\"');\n"
+                                        "insert into T (K) values (3);\n"
+                                        "insert into T values (4, 'Ёлка, зима');\n"
+                                        "insert into T values (5, 'x\ny');\n"
+                                        "insert into T values (6, 'Ёлка');\n"
+                                        "select K, S from T order by K;\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "K,S\r\n1,\"a,b\"\r\n2,\"say \"\"hi\"\"\"\r\n3,\r\n4,\"Ёлка, зима\"\r\n5,\"x\ny\"\r\n6,Ёлка\r\n");
+}
+
+// What .output writes in CSV, .import reads back into a new table.
+TEST_F(ProgramTest, SqlCsvRoundTripsThroughOutputAndImport) {
+  const std::string csv = Path("t.csv");
+  const std::string script = "create table T (K integer, S varchar(30), primary key (K));\n"
+                             "insert into T values (1, 'a,b');\n"
+                             "insert into T values (2, 'line\none');\n"
+                             "insert into T values (3, 'Ёлка \"x\" 日本');\n"
+                             "insert into T (K) values (4);\n"
+                             ".mode csv\n"
+                             ".output " + csv + "\n"
+                             "select * from T order by K;\n"
+                             ".output\n"
+                             ".import " + csv + " Back\n"
+                             ".mode json\n"
+                             "select * from T order by K;\n"
+                             "select * from Back order by K;\n";
+  const ProgramRun run = Sql({}, script);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with(
+      "Rows affected: 0\nRows affected: 1\nRows affected: 1\nRows affected: 1\nRows affected: 1\n{"))
+      << run.out;
+  const std::vector<json> lines = JsonLines(run.out.substr(run.out.find('{')));
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0]["rows"], json::parse(R"([[1,"a,b"],[2,"line\none"],[3,"Ёлка \"x\" 日本"],[4,null]])"));
+  // The new table's columns are text: the numbers come back as strings.
+  EXPECT_EQ(lines[1]["rows"], json::parse(R"([["1","a,b"],["2","line\none"],["3","Ёлка \"x\" 日本"],["4",null]])"));
+}
+
+// A damaged CSV file is refused with the line where reading stopped, and
+// the table keeps what it had; a file that is not CSV leaves no new table.
+TEST_F(ProgramTest, SqlImportIsAllOrNothing) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+    bool csv;  // the file itself is at fault
+  } cases[] = {
+      {"ragged", "K,S\n5,a\n6\n", "line 3: 1 fields where the first record has 2", true},
+      {"unterminated", "K,S\n5,\"open\n6,b\n", "line 2: a quoted field is not closed", true},
+      {"stray-quote", "K,S\n5,a\"b\n", "line 2: a quote inside a field", true},
+      {"after-quote", "K,S\n5,\"a\"b\n", "line 2: text after the closing quote", true},
+      {"empty", "", "no header line", true},
+      {"twice", "K,k\n5,a\n", "names column 'k' twice", true},
+      {"duplicate-key", "K,S\n5,a\n1,b\n", "record 3", false},
+      {"not-a-number", "K,S\n5,a\nsix,b\n", "record 3", false},
+      {"unknown-column", "K,X\n5,a\n", "has no column 'X'", false},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Path(std::string(c.name) + ".csv");
+    WriteFile(file, c.text);
+    const ProgramRun run = Sql({"--json", "-c", "create table T (K integer, S varchar(5), primary key (K))", "-c",
+                                "insert into T values (1, 'one')", "-c", ".import " + file + " T", "-c",
+                                "select K from T", "-c", c.csv ? ".import " + file + " Fresh" : ".tables", "-c",
+                                ".tables"});
+    EXPECT_EQ(run.status, 1) << c.name;
+    const std::vector<json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << c.name << run.out;
+    EXPECT_NE(lines[2]["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+        << c.name << ": " << lines[2].dump();
+    EXPECT_EQ(lines[3]["rows"], json::parse("[[1]]")) << c.name;
+    EXPECT_EQ(lines[5]["tables"], json::parse(R"(["T"])")) << c.name;
+  }
+}
+
+// A byte-order mark is skipped; a field of 1 MB is read into a MEMO column.
+TEST_F(ProgramTest, SqlImportReadsAByteOrderMarkAndLongFields) {
+  const std::string big(1 << 20, 'x');
+  WriteFile(Path("bom.csv"), "\xEF\xBB\xBFName,Note\r\nЁж,\"" + big + "\"\r\n");
+  const ProgramRun run = Sql({"--json", "-c", ".import " + Path("bom.csv") + " B", "-c",
+                              "select Name, length(Note) from B", "-c", ".schema B"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1]["rows"], json::parse(R"([["Ёж",1048576]])"));
+  EXPECT_NE(lines[2]["schema"].get<std::string>().find("Name VARCHAR(2)"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2]["schema"].get<std::string>().find("Note MEMO"), std::string::npos) << lines[2];
+}
+
+TEST_F(ProgramTest, SqlDotCommandsDoWhatHelpSays) {
+  WriteFile(Path("script.sql"), "create table R (A integer);\ninsert into R values (7);\n.tables\n");
+  const std::string saved = Path("r.ctb"), out = Path("out.txt");
+  const ProgramRun run = Sql({}, ".read " + Path("script.sql") +
+                                     "\n.schema\n.save R " + saved + " NONE\n.timer on\nselect A from R;\n"
+                                     ".timer off\n.output " + out + "\nselect A + 1 from R;\n.output\n.mode json\n"
+                                     "select A from R;\n.mode table\n.help\n.quit\nselect 1 from R;\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find(".tables ")),
+            "Rows affected: 0\nRows affected: 1\nR\n"
+            "CREATE TABLE R (\n  A INTEGER\n);\n"
+            "A\n-\n7\n"
+            "{\"columns\":[{\"name\":\"A\",\"type\":\"INTEGER\"}],\"rows\":[[7]]}\n");
+  EXPECT_TRUE(run.out.ends_with(".quit                        leave the shell\n")) << run.out;
+  EXPECT_NE(run.err.find("Run Time: "), std::string::npos) << run.err;
+  std::ifstream written(out);
+  std::ostringstream text;
+  text << written.rdbuf();
+  EXPECT_EQ(text.str(), "Expr1\n-----\n8\n");
+  // The saved file loads in a new run, as an argument and by .load.
+  EXPECT_EQ(Sql({"--csv", saved, "-c", "select A from R"}).out, "A\r\n7\r\n");
+  EXPECT_EQ(Sql({"--csv", "-c", ".load " + saved, "-c", "select A from R"}).out, "A\r\n7\r\n");
+  // .read of itself stops at a depth, with an error.
+  WriteFile(Path("self.sql"), ".read " + Path("self.sql") + "\n");
+  const ProgramRun self = Sql({"-c", ".read " + Path("self.sql")});
+  EXPECT_EQ(self.status, 1);
+  EXPECT_NE(self.err.find("more than 16 deep"), std::string::npos) << self.err;
+}
+
+// ---- scripts/run
+
+}  // namespace
+}  // namespace zemlato::testing

@@ -1,0 +1,100 @@
+// Writing and strictly reading RFC 4180 comma-separated values.
+#include "tools/shell/Csv.h"
+
+namespace kestrin::shell {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+  // A field that starts like a byte-order mark is quoted too, or at the
+  // start of a text a reader would take it for one.
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos && !text.starts_with(kByteOrderMark))
+    return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string CsvRecord(const TCsvRecord& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line.push_back(',');
+    line += CsvField(fields[i]);
+  }
+  return line + "\r\n";
+}
+
+ECsvError::ECsvError(std::size_t line, const std::string& what)
+    : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
+
+std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<TCsvRecord> records;
+  std::size_t line = 1, i = 0;
+  const std::size_t n = text.size();
+  auto lineEndAt = [&](std::size_t at) {
+    return at < n && (text[at] == '\n' || (text[at] == '\r' && at + 1 < n && text[at + 1] == '\n'));
+  };
+  while (i < n) {
+    const std::size_t recordLine = line;
+    TCsvRecord record;
+    for (;;) {
+      std::string field;
+      if (i < n && text[i] == '"') {
+        const std::size_t opened = line;
+        for (++i;; ++i) {
+          if (i >= n) throw ECsvError(opened, "a quoted field is not closed");
+          if (text[i] == '"') {
+            if (i + 1 < n && text[i + 1] == '"') {
+              ++i;
+            } else {
+              ++i;
+              break;
+            }
+          } else if (text[i] == '\n') {
+            ++line;
+          }
+          field.push_back(text[i]);
+          if (field.size() > maxField)
+            throw ECsvError(opened, "a field is longer than " + std::to_string(maxField) + " bytes");
+        }
+        if (i < n && text[i] != ',' && !lineEndAt(i))
+          throw ECsvError(line, "text after the closing quote of a field");
+      } else {
+        const std::size_t start = i;
+        while (i < n && text[i] != ',' && !lineEndAt(i)) {
+          if (text[i] == '"') throw ECsvError(line, "a quote inside a field that does not start with one");
+          ++i;
+        }
+        if (i - start > maxField)
+          throw ECsvError(line, "a field is longer than " + std::to_string(maxField) + " bytes");
+        field.assign(text.substr(start, i - start));
+      }
+      record.push_back(std::move(field));
+      if (i < n && text[i] == ',') {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (i < n) {  // a line end
+      i += text[i] == '\r' ? 2 : 1;
+      ++line;
+    }
+    if (!records.empty() && record.size() != records.front().size())
+      throw ECsvError(recordLine, std::to_string(record.size()) + " fields where the first record has " +
+                                      std::to_string(records.front().size()));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+}  // namespace kestrin::shell

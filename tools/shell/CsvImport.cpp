@@ -1,0 +1,135 @@
+// Reading a CSV file into a table, undoing every row on failure.
+#include "tools/shell/CsvImport.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "db/access/KestrinDataSetTypes.h"
+#include "db/access/KestrinField.h"
+#include "db/access/KestrinTable.h"
+#include "db/values/KestrinException.h"
+#include "platform/TextCase.h"
+#include "tools/shell/Csv.h"
+#include "tools/shell/ShellText.h"
+
+namespace kestrin::shell {
+
+namespace {
+
+// The widest VARCHAR a new table's column gets before it becomes MEMO.
+constexpr std::size_t kWidestVarchar = 255;
+
+std::string ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read " + file);
+  return text.str();
+}
+
+// Takes back what an import did unless it is kept: the rows it appended
+// and, when it made the table, the table.
+class TImportUndo {
+ public:
+  TImportUndo(TKestrinTable& table, bool created) : table_(table), created_(created) {}
+  ~TImportUndo() {
+    if (kept_) return;
+    try {
+      if (table_.State() == dsInsert || table_.State() == dsEdit) table_.Cancel();
+      if (created_) {
+        table_.Close();
+        table_.DeleteTable();
+        return;
+      }
+      for (auto row = added_.rbegin(); row != added_.rend(); ++row) {
+        table_.GotoBookmark(*row);
+        table_.Delete();
+      }
+    } catch (const std::exception&) {
+      // Nothing more can be taken back; the import's own error is reported.
+    }
+  }
+  TImportUndo(const TImportUndo&) = delete;
+  TImportUndo& operator=(const TImportUndo&) = delete;
+
+  void Added() { added_.push_back(table_.GetBookmark()); }
+  void Keep() { kept_ = true; }
+
+ private:
+  TKestrinTable& table_;
+  bool created_;
+  bool kept_ = false;
+  std::vector<TKestrinBookmark> added_;
+};
+
+// Declares a new table's columns from the header and the values under it.
+void DeclareColumns(TKestrinTable& table, const std::vector<std::string>& names,
+                    const std::vector<TCsvRecord>& records) {
+  for (std::size_t column = 0; column < names.size(); ++column) {
+    std::size_t widest = 1;
+    for (std::size_t row = 1; row < records.size(); ++row)
+      widest = std::max(widest, EngineText(records[row][column]).size());
+    if (widest > kWidestVarchar)
+      table.FieldDefs().Add(names[column], ftMemo);
+    else
+      table.FieldDefs().Add(names[column], ftString, static_cast<int32_t>(widest));
+  }
+}
+
+}  // namespace
+
+int64_t ImportCsvFile(const std::string& file, const std::string& tableName) {
+  std::vector<TCsvRecord> records;
+  try {
+    records = ReadCsv(ReadFile(file), kMaxCsvField);
+  } catch (const ECsvError& error) {
+    throw std::runtime_error(file + ": " + error.what());
+  }
+  if (records.empty()) throw std::runtime_error(file + ": no header line");
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const std::string& name : records[0]) {
+    names.push_back(EngineText(name));
+    if (name.empty()) throw std::runtime_error(file + ": the header has an empty column name");
+    if (!seen.insert(platform::AnsiUpperCase(names.back())).second)
+      throw std::runtime_error(file + ": the header names column '" + name + "' twice");
+  }
+
+  TKestrinTable table;
+  table.SetTableName(tableName);
+  const bool created = !table.Exists();
+  if (created) {
+    DeclareColumns(table, names, records);
+    table.CreateTable();
+  }
+  table.Open();
+  std::vector<TKestrinField*> fields;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    fields.push_back(table.FindField(names[i]));
+    if (!fields.back())
+      throw std::runtime_error(file + ": table " + DisplayText(tableName) + " has no column '" + records[0][i] + "'");
+  }
+  TImportUndo undo(table, created);
+  for (std::size_t row = 1; row < records.size(); ++row) {
+    try {
+      table.Append();
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!records[row][i].empty()) fields[i]->SetAsString(EngineText(records[row][i]));
+      table.Post();
+    } catch (const EKestrinException& error) {
+      throw EKestrinException::WithMessage(
+          error.NativeError(), EngineText(file) + ": record " + std::to_string(row + 1) + ": " + error.what());
+    }
+    undo.Added();
+  }
+  undo.Keep();
+  table.Close();
+  return static_cast<int64_t>(records.size() - 1);
+}
+
+}  // namespace kestrin::shell

@@ -11,7 +11,7 @@
 #include "db/access/KestrinDataSetTypes.h"
 #include "db/access/KestrinField.h"
 #include "db/access/KestrinTable.h"
-#include "db/values/KestrinException.h"
+#include "db/access/KestrinPublicTypes.h"
 #include "platform/TextCase.h"
 #include "tools/shell/Csv.h"
 #include "tools/shell/ShellText.h"

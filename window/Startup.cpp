@@ -10,14 +10,18 @@
 #include "app/DataFolder.h"
 #include "window/Dialogs.h"
 #include "window/MainWindow.h"
+#include "window/Translation.h"
 #include "window/WorkbenchReport.h"
 
 namespace zemlato {
 
 int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments) {
   try {
+    QStringList rest = arguments;
+    const Language language = TakeLanguageOption(rest).value_or(LanguageOf(QLocale::system()));
+    const Translation translation(language);
     std::vector<std::string> args;
-    for (const QString& arg : arguments) args.push_back(arg.toStdString());
+    for (const QString& arg : rest) args.push_back(arg.toStdString());
     const std::filesystem::path folder =
         ChooseDataFolder(TakeDataOption(args), std::getenv(kDataFolderVariable), ExecutableFolder());
     MainWindow window(dialogs, folder);

@@ -89,7 +89,8 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   layout->addWidget(grid, 1, 0, 1, 2);
   layout->addWidget(navigator, 2, 0, 1, 2);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(1, 1);
+  layout->setRowStretch(0, 1);
+  layout->setRowStretch(1, 2);
 }
 
 PersonalListTab::~PersonalListTab() = default;

@@ -39,8 +39,8 @@ TitleBrowserTab::TitleBrowserTab(QWidget* parent) : QWidget(parent) {
                              {tr("Year"), "9999"},
                              {tr("genres"), QString(39, 'M')}});
   statusLine = Edit("TntEdit9", {}, true);
-  addFromTitleGrid = Button("Button26", tr("Добавить!"));
-  addFromCatalogueList = Button("Button28", tr("Добавить!"));
+  addFromTitleGrid = Button("Button26", tr("Добавить!", "adds the title of the title grid's row"));
+  addFromCatalogueList = Button("Button28", tr("Добавить!", "adds the title of the catalogue list's row"));
 
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;

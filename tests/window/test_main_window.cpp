@@ -117,8 +117,8 @@ const ControlCase kControls[] = {
     {"Button19", "TabSheet1", "!", "!", true, true, "Regenerate list", "List the titles of the chosen genres again"},
     {"RxDBGrid4", "TabSheet1", nullptr, nullptr},
     {"TntEdit9", "TabSheet1", "", ""},
-    {"Button26", "TabSheet1", "Добавить!", "Add to my list"},
-    {"Button28", "TabSheet1", "Добавить!", "Add to my list"},
+    {"Button26", "TabSheet1", "Добавить!", "Add found title to my list"},
+    {"Button28", "TabSheet1", "Добавить!", "Add catalogue title to my list"},
     // "Online Features"
     {"Button7", "TabSheet3", "Search in AnimeNfo", "Search AnimeNfo"},
     {"txtQuery", "TabSheet3", "Eva", "Eva"},

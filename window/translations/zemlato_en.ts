@@ -397,16 +397,22 @@
         <translation>Genres</translation>
     </message>
     <message>
-        <source>Добавить!</source>
-        <translation>Add to my list</translation>
-    </message>
-    <message>
         <source>Manual SQL:</source>
         <translation>Manual SQL:</translation>
     </message>
     <message>
         <source>используйте QuickFilter для быстрого поиска, двойной щелчок по строке для отображения информации</source>
         <translation>Use the quick filter to find titles as you type; double-click a row to show the title</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the title grid&apos;s row</comment>
+        <translation>Add found title to my list</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the catalogue list&apos;s row</comment>
+        <translation>Add catalogue title to my list</translation>
     </message>
 </context>
 <context>

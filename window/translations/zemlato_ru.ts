@@ -397,15 +397,21 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Добавить!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Manual SQL:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>используйте QuickFilter для быстрого поиска, двойной щелчок по строке для отображения информации</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the title grid&apos;s row</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the catalogue list&apos;s row</comment>
         <translation type="unfinished"></translation>
     </message>
 </context>

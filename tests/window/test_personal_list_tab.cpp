@@ -23,20 +23,23 @@ class PersonalListTabTest : public CatalogueWindowTest {
   QPlainTextEdit* Memo() { return Control<QPlainTextEdit>("Memo2"); }
   void Press(const char* button) { Control<QPushButton>(button)->click(); }
   int ListRows() { return Control<QTableView>("RxDBGrid5")->model()->rowCount(); }
+  // Lists the AniDB ids of `lines` through the memo.
+  void ImportAniDbIds(const QString& lines) {
+    Memo()->setPlainText(lines);
+    Press("Button25");
+  }
 };
 
 TEST_F(PersonalListTabTest, IdImportExportSaveAndLoad) {
   Fill();
-  Memo()->setPlainText("143\tSeikai no Senki\tTV\njunk line\n999999 not in the catalogue\n");
-  Press("Button25");
+  ImportAniDbIds("143\tSeikai no Senki\tTV\njunk line\n999999 not in the catalogue\n");
   // The added title's line goes (the check box is on); the others tell why.
   EXPECT_EQ(Memo()->toPlainText(), "junk line\n[unknown] 999999 not in the catalogue\n");
   EXPECT_EQ(ListRows(), 1);
 
   // The same id again is already listed and, with the box off, says so.
   Control<QCheckBox>("CheckBox3")->setChecked(false);
-  Memo()->setPlainText("143 again");
-  Press("Button25");
+  ImportAniDbIds("143 again");
   EXPECT_EQ(Memo()->toPlainText(), "[already 143] 143 again");
 
   Press("Button24");
@@ -56,8 +59,7 @@ TEST_F(PersonalListTabTest, IdImportExportSaveAndLoad) {
 
 TEST_F(PersonalListTabTest, GridShowsEachTitleAndAListedTitleIsMarkedNotAddedTwice) {
   Fill();
-  Memo()->setPlainText("143\n2101\n");
-  Press("Button25");
+  ImportAniDbIds("143\n2101\n");
   QAbstractItemModel* grid = Control<QTableView>("RxDBGrid5")->model();
   ASSERT_EQ(grid->columnCount(), 4);
   EXPECT_EQ(grid->headerData(2, Qt::Horizontal).toString(), "Title");
@@ -79,16 +81,14 @@ TEST_F(PersonalListTabTest, GridShowsEachTitleAndAListedTitleIsMarkedNotAddedTwi
   EXPECT_EQ(Control<QSpinBox>("vAID")->value(), 2101);
 
   // The id imports do not list them twice either.
-  Memo()->setPlainText("143\n");
-  Press("Button25");
+  ImportAniDbIds("143\n");
   EXPECT_EQ(ListRows(), 2);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(PersonalListTabTest, TheNamesFollowTheListAndADoubleClickShowsTheTitle) {
   Fill();
-  Memo()->setPlainText("143\n2101\n");
-  Press("Button25");
+  ImportAniDbIds("143\n2101\n");
   auto* grid = Control<QTableView>("RxDBGrid5");
   grid->selectRow(1);
   EXPECT_EQ(window->Catalogue().AnimeInfo().FieldByName("AID").AsInteger(), 2101) << "the names follow";

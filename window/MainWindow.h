@@ -133,6 +133,8 @@ class MainWindow final : public QWidget {
   void StartTitleIndex();
   // The title index built again after an import, keeping the personal list.
   void RebuildTitleIndex();
+  // The build's last SQL in the manual-SQL field, the catalogue list's row.
+  void ShowTitleIndexBuilt();
   void RunQuickFilter();
   void ClickGenre(int genre);
   // The genre labels and the status line for the catalogue list's row.

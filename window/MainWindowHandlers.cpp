@@ -277,16 +277,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::StartTitleIndex() {
   catalogue_->BuildTitleIndex();
+  ShowTitleIndexBuilt();
   // The list saved last comes back with the catalogue: a later save then
   // writes it whole, not only what was added in this run.
   if (catalogue_->LoadMyList()) RepaintTitleLists();
-  manualSql_->sql->setText(FromCatalogueText(catalogue_->TempSqlText()));
-  manualSql_->sql->setCursorPosition(0);
-  ShowCatalogueRow();
 }
 
 void MainWindow::RebuildTitleIndex() {
   catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
+  ShowTitleIndexBuilt();
+}
+
+void MainWindow::ShowTitleIndexBuilt() {
   manualSql_->sql->setText(FromCatalogueText(catalogue_->TempSqlText()));
   manualSql_->sql->setCursorPosition(0);
   ShowCatalogueRow();

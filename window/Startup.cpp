@@ -2,6 +2,9 @@
 #include "window/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -14,6 +17,20 @@
 #include "window/WorkbenchReport.h"
 
 namespace zemlato {
+namespace {
+
+// The program's own folder when the catalogue can be saved there (a program
+// unpacked or built in the user's folders), else the user's data folder for
+// the program (an installed program, whose folder belongs to the system).
+std::filesystem::path DefaultDataFolder() {
+  const std::filesystem::path program = ExecutableFolder();
+  if (QFileInfo(QString::fromStdU16String(program.u16string())).isWritable()) return program;
+  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(user);
+  return user.toStdU16String();
+}
+
+}  // namespace
 
 int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments) {
   try {
@@ -23,7 +40,7 @@ int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments) {
     std::vector<std::string> args;
     for (const QString& arg : rest) args.push_back(arg.toStdString());
     const std::filesystem::path folder =
-        ChooseDataFolder(TakeDataOption(args), std::getenv(kDataFolderVariable), ExecutableFolder());
+        ChooseDataFolder(TakeDataOption(args), std::getenv(kDataFolderVariable), DefaultDataFolder());
     MainWindow window(dialogs, folder);
     window.show();
     return QApplication::exec();

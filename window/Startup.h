@@ -13,7 +13,8 @@ class IDialogs;
 
 // Runs the catalogue window with the program's `arguments` (without the
 // program name; "--data DIR" names the data folder, else $ZEMLATO_DATA,
-// else the program's folder; "--lang en|ru" the language, else the system
+// else the program's folder when it is writable, else the user's data
+// folder for the program; "--lang en|ru" the language, else the system
 // locale's) on `dialogs`.  Returns the message loop's exit
 // code, or 1 after showing the error that stopped the start.  A
 // QApplication must exist.

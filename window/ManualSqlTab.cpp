@@ -2,6 +2,7 @@
 #include "window/ManualSqlTab.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,8 @@ ManualSqlTab::ManualSqlTab(QWidget* parent) : QWidget(parent) {
   sql->setCursorPosition(0);
   run = Button("Button29", tr("SQL"));
   grid = Grid("RxDBGrid6");
+  // Whatever the statement selects, its last column takes the room left.
+  grid->horizontalHeader()->setStretchLastSection(true);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(Caption(tr("Manual SQL:"), sql));

@@ -13,7 +13,9 @@
 // CatalogueTitles.cpp (title index, quick filter, manual SQL, names),
 // CatalogueGenres.cpp (genre filter, catalogue list, status line),
 // CatalogueTitleView.cpp (title view, addition to the personal list),
-// CatalogueTitleDump.cpp (filling the catalogue from the title dump).
+// CatalogueTitleDump.cpp (filling the catalogue from the title dump),
+// CatalogueChanges.cpp (unsaved changes, the personal list's file, titles
+// by AID).
 #pragma once
 
 #include <array>
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/AidMarks.h"
@@ -92,6 +95,16 @@ struct TitleDumpImport {
   TitleDumpCounts dump;       // what the dump itself held (leftOut: titles left out)
 };
 
+// One table file a save wrote, and how many rows it holds.
+struct SavedTable {
+  std::filesystem::path file;
+  std::size_t rows = 0;
+};
+
+// Whether the title-index build recreates MyList empty (the start-up
+// build) or keeps the personal list as it is (a rebuild after an import).
+enum class MyListAtIndexBuild { kRecreate, kKeep };
+
 // What the title view shows for its AID (vAIDChange).
 struct TitleViewState {
   int32_t aniDbId = 0;   // the AniDB id field: the AID as given
@@ -148,7 +161,9 @@ class TCatalogue {
   // changed tables.
   // "SaveTable": AnimeInfo and AnimeDesc to their files (ZLIB level 9),
   // then the catalogue list is read again; behind the progress display.
-  void SaveTables();
+  // Each file is replaced only once it is complete.  Returns what was
+  // written, AnimeInfo first.
+  std::array<SavedTable, 2> SaveTables();
   // "LoadTable": AnimeInfo from its file when it exists, then AnimeDesc
   // from its file and the catalogue list read again when that exists too.
   // Engine errors escape; the table involved is then left closed.
@@ -157,10 +172,11 @@ class TCatalogue {
   void ClearTables();
 
   // ---- Title index and quick filter.
-  // The title-index build (Timer1): MyList and AnimeTitles recreated empty,
-  // AnimeTitles filled with every main and alternative title, the working
-  // copy AnimeTitlesTemp made from it, and the title grid run again.
-  void BuildTitleIndex();
+  // The title-index build (Timer1): MyList (unless `myList` keeps it) and
+  // AnimeTitles recreated empty, AnimeTitles filled with every main and
+  // alternative title, the working copy AnimeTitlesTemp made from it, and
+  // the title grid run again.
+  void BuildTitleIndex(MyListAtIndexBuild myList = MyListAtIndexBuild::kRecreate);
   // The quick-filter text changed (Edit3): keeps it and restarts the
   // quick-filter timer.
   void SetQuickFilterText(std::u16string text);
@@ -221,6 +237,27 @@ class TCatalogue {
   // nothing when `aid` is below 1.
   std::optional<std::string> AddTitleToMyList(int32_t aid);
 
+  // ---- Unsaved changes and the personal list's file.
+  // AnimeInfo or AnimeDesc changed since they were last loaded or saved:
+  // a row posted or deleted through their components, "ClearTable", or a
+  // manual statement that is not a SELECT.
+  bool CatalogueChanged() const { return catalogueChanged_; }
+  // MyList changed since it was last loaded or saved (the same causes).
+  bool MyListChanged() const { return myListChanged_; }
+  // The personal list's "Save" to the data folder's "myanime.ctb", replaced
+  // only once complete; behind the progress display.
+  SavedTable SaveMyList();
+  // The personal list's "Load": false when the file is missing (nothing
+  // changes).  Errors of a foreign file escape (PersonalList::Load).
+  bool LoadMyList();
+  // The personal list's current row changed (DataSource6DataChange): its
+  // title becomes the current AnimeInfo record, so the names follow;
+  // errors are ignored.
+  void FollowMyList();
+  // The main title of `aid` in AnimeInfo, empty when the catalogue lacks it.
+  // The titles are read once and again only after the catalogue changed.
+  std::string TitleOf(int32_t aid);
+
   // ---- Page import.
   // The single-page trial run ("ProcessFile"): parses `file` into `report`
   // and stores nothing.  False when the file could not be read.
@@ -254,6 +291,11 @@ class TCatalogue {
   static void Run(kestrin::TKestrinQuery& query, const std::string& sql);
   // Moves `table` to the record of `aid`; false when there is none.
   static bool LocateAid(kestrin::TKestrinDataSet& table, int32_t aid);
+  // Marks the catalogue (and the personal list, which a manual statement
+  // may touch as well) changed when `sql` is not a SELECT.
+  void NoteManualStatement(const std::string& sql);
+  // AnimeInfo or AnimeDesc changed; forgets the titles TitleOf read.
+  void NoteCatalogueChange();
   // Every query of the catalogue (ReleasedQueries takes them all).
   std::array<kestrin::TKestrinQuery*, 4> AllQueries();
   // Closes and opens the catalogue list with its current SQL.
@@ -283,6 +325,12 @@ class TCatalogue {
   std::string titleGridSqlText_;
   std::string tempSqlText_;
   GenreFilter genres_;
+
+  bool catalogueChanged_ = false;
+  bool myListChanged_ = false;
+  // The titles by AID that TitleOf answers from; valid while `titlesRead_`.
+  std::unordered_map<int32_t, std::string> titlesByAid_;
+  bool titlesRead_ = false;
 };
 
 }  // namespace zemlato

@@ -75,6 +75,12 @@ TCatalogue::TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow 
     }
   }
   Recreate(AnimeTitlesTemp());
+  // From here on every row posted or deleted through the components is a
+  // change the files do not hold yet.
+  for (kestrin::TKestrinTable* table : {&AnimeInfo(), &AnimeDesc()}) {
+    table->AfterPost = table->AfterDelete = [this](kestrin::TKestrinDataSetBase&) { NoteCatalogueChange(); };
+  }
+  MyList().AfterPost = MyList().AfterDelete = [this](kestrin::TKestrinDataSetBase&) { myListChanged_ = true; };
   titleIndexTimer_.Enable();
 }
 
@@ -90,16 +96,21 @@ TCatalogue::~TCatalogue() {
   }
 }
 
-void TCatalogue::SaveTables() {
+std::array<SavedTable, 2> TCatalogue::SaveTables() {
   ProgressScope scope(progress_, std::u16string(kSavingTablesText));
   ReleasedQueries released(AllQueries());
-  for (kestrin::TKestrinTable* table : {&AnimeInfo(), &AnimeDesc()}) {
-    const std::filesystem::path& file = table == &AnimeInfo() ? infoFileName_ : descFileName_;
-    table->Close();
-    table->SaveTableToFile(file.string(), kestrin::caZLIB, 9, 0);
-    table->Open();
+  std::array<SavedTable, 2> saved = {SavedTable{infoFileName_}, SavedTable{descFileName_}};
+  kestrin::TKestrinTable* tables[] = {&AnimeInfo(), &AnimeDesc()};
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    // The engine writes a file beside the old one and renames it over it.
+    tables[i]->Close();
+    tables[i]->SaveTableToFile(saved[i].file.string(), kestrin::caZLIB, 9, 0);
+    tables[i]->Open();
+    saved[i].rows = static_cast<std::size_t>(tables[i]->RecordCount());
   }
   released.OpenAfterwards(&catalogueList_);
+  catalogueChanged_ = false;
+  return saved;
 }
 
 void TCatalogue::LoadTables() {
@@ -109,6 +120,10 @@ void TCatalogue::LoadTables() {
   AnimeInfo().Close();
   AnimeInfo().LoadTableFromFile(infoFileName_.string());
   AnimeInfo().Open();
+  // The tables are the files' now (a missing description file leaves the
+  // descriptions as they were, which the next save writes).
+  titlesRead_ = false;
+  catalogueChanged_ = false;
   if (!std::filesystem::exists(descFileName_, ignored)) return;
   AnimeDesc().Close();
   AnimeDesc().LoadTableFromFile(descFileName_.string());
@@ -120,6 +135,7 @@ void TCatalogue::ClearTables() {
   ReleasedQueries released(AllQueries());
   Recreate(AnimeInfo());
   Recreate(AnimeDesc());
+  NoteCatalogueChange();
 }
 
 void TCatalogue::Recreate(kestrin::TKestrinTable& table) {

@@ -12,11 +12,14 @@
 
 namespace zemlato {
 
-void TCatalogue::BuildTitleIndex() {
+void TCatalogue::BuildTitleIndex(MyListAtIndexBuild myList) {
   titleIndexTimer_.Disable();
   // The catalogue list reads AnimeInfo only, which the build leaves alone.
   ReleasedQueries released(std::array{&titleGrid_, &namesGrid_, &tempGrid_});
-  Recreate(MyList());
+  if (myList == MyListAtIndexBuild::kRecreate) {
+    Recreate(MyList());
+    myListChanged_ = false;
+  }
   Recreate(AnimeTitles());
   ProgressScope scope(progress_, std::u16string(kBuildingTitleIndexText));
 
@@ -67,9 +70,15 @@ void TCatalogue::RunQuickFilter() {
   RunTitleGridSql();
 }
 
-void TCatalogue::RunTitleGridSql() { Run(titleGrid_, titleGridSqlText_); }
+void TCatalogue::RunTitleGridSql() {
+  NoteManualStatement(titleGridSqlText_);
+  Run(titleGrid_, titleGridSqlText_);
+}
 
-void TCatalogue::RunTempSql() { Run(tempGrid_, tempSqlText_); }
+void TCatalogue::RunTempSql() {
+  NoteManualStatement(tempSqlText_);
+  Run(tempGrid_, tempSqlText_);
+}
 
 void TCatalogue::SortTitleGrid(int column) {
   titleGridSqlText_ = TitleGridSortSql(column);

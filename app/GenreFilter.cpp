@@ -8,10 +8,13 @@ namespace {
 bool InRange(int number) { return number >= 1 && number <= kGenreCount; }
 
 // The condition that genre `number` holds (or, with `negate`, does not).
+// A title without a genre row has null genres, and NOT LIKE on null is
+// null, so the exclusion names that case: such a title lacks every genre.
 std::string GenreCondition(int number, bool negate) {
   const char letter = GenreLetter(number);
   if (letter == '_') return negate ? "(POS(\"_\",genres)=0)" : "(POS(\"_\",genres)>0)";
-  return std::string(negate ? "(genres NOT LIKE \"%" : "(genres LIKE \"%") + letter + "%\")";
+  if (negate) return std::string("(genres IS NULL OR genres NOT LIKE \"%") + letter + "%\")";
+  return std::string("(genres LIKE \"%") + letter + "%\")";
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ class GenreFilter {
 
   // The catalogue list's query: the columns of kCatalogueListSql, then for
   // every genre not ignored, in genre order and joined by " AND ",
-  // "(genres LIKE \"%L%\")" or "(genres NOT LIKE \"%L%\")" with L its letter,
+  // "(genres LIKE \"%L%\")" or "(genres IS NULL OR genres NOT LIKE \"%L%\")"
+  // with L its letter (a title without genres lacks every genre),
   // after " WHERE ", then " ORDER BY Title;".  With nothing selected:
   //   SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  ORDER BY Title;
   // (two blanks).  The letter "_" of genre 31 is LIKE's one-character

@@ -23,7 +23,7 @@ std::u16string ProgressText(const RecognitionState& state) {
 // Recognises one line; returns the line to write back.
 std::string RecogniseLine(const std::string& input, const std::vector<std::string>& separators,
                           ITitleQueries& queries, PersonalList& list, RecognitionState& state,
-                          ProgressScope& progress) {
+                          ProgressScope& progress, const std::function<void(int32_t)>& found) {
   const TitleSearch search = PrepareTitleLine(input, separators);
   const std::u16string progressText = ProgressText(state);
   ++state.DoneLines;
@@ -37,9 +37,11 @@ std::string RecogniseLine(const std::string& input, const std::vector<std::strin
     progress.SetText(progressText + u"\nFOUND!");
     const int32_t aid = outcome.aids.front();
     const AnimeInfoRow row = CatalogueRecord(queries, aid);
-    std::string line = input + "\t" + std::to_string(aid) + (list.Has(aid) ? "*" : "") + TitleColumns(row);
-    list.AddTitle(aid, row);
-    return line;
+    // A title already listed is marked and not listed twice.
+    const bool listed = list.Has(aid);
+    if (!listed) list.AddTitle(aid, row);
+    if (found) found(aid);
+    return input + "\t" + std::to_string(aid) + (listed ? "*" : "") + TitleColumns(row);
   }
   const std::string count = std::to_string(outcome.aids.size());
   progress.SetText(progressText + u"\nVariants: " + platform::Utf8ToWide(count));
@@ -52,7 +54,8 @@ std::string RecogniseLine(const std::string& input, const std::vector<std::strin
 }  // namespace
 
 bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separators, ITitleQueries& queries,
-                      PersonalList& list, RecognitionState& state, IProgressDisplay& progress) {
+                      PersonalList& list, RecognitionState& state, IProgressDisplay& progress,
+                      const std::function<void(int32_t aid)>& found) {
   state.TotalLines = memo.Count();
   state.StopRequested = false;
   ProgressScope scope(progress, u"Обработка...");
@@ -61,7 +64,7 @@ bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separato
       state.ResumeLine = i;
       return false;
     }
-    memo.SetLine(i, RecogniseLine(memo.Line(i), separators, queries, list, state, scope));
+    memo.SetLine(i, RecogniseLine(memo.Line(i), separators, queries, list, state, scope, found));
   }
   state.ResumeLine = 0;
   state.DoneLines = 0;

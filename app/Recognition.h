@@ -1,13 +1,15 @@
 // Title recognition in place: every line of the working memo is reduced to
 // a searchable title, looked up by the search cascade, and gets
 // tab-separated result columns appended - the found title's AID, name,
-// episodes and type (the title also joins the personal list), or the number
+// episodes and type (the title also joins the personal list unless it is
+// listed already, which is marked), or the number
 // of candidates and, for one to three of them, their AIDs and names.  A run
 // can be stopped between lines and continued later from where it stopped.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,14 +40,18 @@ struct RecognitionState {
 // ignored).  Each line is reduced with PrepareTitleLine; a line without
 // words stays as it is.  Otherwise the cascade's outcome is appended:
 //   found:     TAB aid ["*" when already listed] TAB Title TAB parts " " type
-//              and the title is added to `list` with its export line;
+//              and a title not listed yet is added to `list` with its
+//              export line (a listed one is only marked);
 //   not found: TAB "[count]" TAB "?" TAB "?", then for one to three
 //              candidates TAB "[aid]" TAB Title TAB parts " " type each.
-// The progress display shows "Обработка... N%" and each step's label.
+// `found` (when set) is told each AID a line was recognised as, after the
+// list was updated.  The progress display shows "Обработка... N%" and each
+// step's label.
 // Returns true when every line was processed (the state is reset), false
 // when the run was stopped.  Engine errors propagate; the lines done so far
 // stay done and ResumeLine keeps its value.
 bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separators, ITitleQueries& queries,
-                      PersonalList& list, RecognitionState& state, IProgressDisplay& progress);
+                      PersonalList& list, RecognitionState& state, IProgressDisplay& progress,
+                      const std::function<void(int32_t aid)>& found = {});
 
 }  // namespace zemlato

@@ -44,4 +44,19 @@ void QtDialogs::OpenAddress(const QString& address) {
   QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }
 
+UnsavedAnswer QtDialogs::AskUnsavedChanges(QWidget* parent, const QString& what) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), what,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedAnswer::kSave;
+    case QMessageBox::Discard:
+      return UnsavedAnswer::kDiscard;
+    default:
+      return UnsavedAnswer::kCancel;
+  }
+}
+
 }  // namespace zemlato

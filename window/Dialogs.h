@@ -21,6 +21,9 @@ struct OpenFileRequest {
   QString folder;
 };
 
+// The answers to the question asked before closing with unsaved changes.
+enum class UnsavedAnswer { kSave, kDiscard, kCancel };
+
 // The pickers return the chosen path, or nothing when the user cancels.
 class IDialogs {
  public:
@@ -39,6 +42,10 @@ class IDialogs {
   // Hands a web address or a file to the desktop's default program; the
   // outcome is not reported.
   virtual void OpenAddress(const QString& address) = 0;
+  // Asks whether to save the unsaved changes `what` describes before the
+  // window closes: Save, Discard or Cancel (the default, also when the
+  // question is dismissed).
+  virtual UnsavedAnswer AskUnsavedChanges(QWidget* parent, const QString& what) = 0;
 };
 
 // The desktop's own modal dialogs.
@@ -50,6 +57,7 @@ class QtDialogs final : public IDialogs {
   std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& proposal) override;
   void OpenAddress(const QString& address) override;
+  UnsavedAnswer AskUnsavedChanges(QWidget* parent, const QString& what) override;
 };
 
 }  // namespace zemlato

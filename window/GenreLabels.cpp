@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/CatalogueCodes.h"
 #include "window/Fonts.h"
 
 namespace zemlato {
@@ -29,10 +30,6 @@ constexpr std::array<const char*, kGenreLabelCount> kCaptions = {
     "Y a o i _ &]",       "S h o u n e n _ &^",     "S h o u j o _ _",    " _ & ",
     "G a m e _ &a",       "G h i b l y _ &b",       "D e t e c t i v e _ &c", "Y u r i _ &d",
     "S h o u j o _ A i _ &e", "S h o u n e n A i _ &f"};
-
-constexpr const char* kGenreHint =
-    "Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - "
-    "отменить.";
 
 // One line of a vertical caption.
 struct Glyph {
@@ -63,12 +60,12 @@ constexpr int kCaptionPixelSize = 9;
 // reports a left click.
 class GenreLabel final : public QWidget {
  public:
-  GenreLabel(const QString& caption, std::function<void()> onClick, QWidget* parent)
+  GenreLabel(const QString& caption, const QString& hint, std::function<void()> onClick, QWidget* parent)
       : QWidget(parent), glyphs_(GlyphsOf(caption)), onClick_(std::move(onClick)) {
     QFont font = ConsoleFont();
     font.setPixelSize(kCaptionPixelSize);
     setFont(font);
-    setToolTip(kGenreHint);
+    setToolTip(hint);
     setFixedWidth(kLabelWidth);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
@@ -126,8 +123,13 @@ GenreLabels::GenreLabels(QWidget* parent) : QWidget(parent) {
   // share their keys with the upper-case ones, so where a key is taken the
   // later label gets Alt+Shift.
   QSet<int> takenKeys;
+  const QString hint =
+      tr("Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.");
   for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
+    // The hint opens with the genre's name, which the narrow caption hides.
+    const std::string_view name = GenreName(genre);
     auto* label = new GenreLabel(QString::fromUtf8(kCaptions[genre - 1]),
+                                 QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) + "\n" + hint,
                                  [this, genre] { emit Clicked(genre); }, this);
     label->setObjectName(QStringLiteral("lll%1").arg(genre));
     labels_[genre - 1] = label;

@@ -27,47 +27,58 @@ class RowColourDelegate final : public QStyledItemDelegate {
   }
 };
 
-std::vector<int> ColumnWidths(const QTableView& grid) {
-  std::vector<int> widths;
-  for (int column = 0; column < grid.horizontalHeader()->count(); ++column)
-    widths.push_back(grid.columnWidth(column));
-  return widths;
+// A column's width and whether it takes the room the others leave.
+struct ColumnLayout {
+  int width = 0;
+  QHeaderView::ResizeMode mode = QHeaderView::Interactive;
+};
+
+std::vector<ColumnLayout> ColumnLayouts(const QTableView& grid) {
+  std::vector<ColumnLayout> columns;
+  const QHeaderView& header = *grid.horizontalHeader();
+  for (int column = 0; column < header.count(); ++column)
+    columns.push_back({grid.columnWidth(column), header.sectionResizeMode(column)});
+  return columns;
 }
 
-void SetColumnWidths(QTableView& grid, const std::vector<int>& widths) {
-  const int columns = grid.horizontalHeader()->count();
-  for (int column = 0; column < columns && column < static_cast<int>(widths.size()); ++column)
-    grid.setColumnWidth(column, widths[column]);
+void SetColumnLayouts(QTableView& grid, const std::vector<ColumnLayout>& layouts) {
+  QHeaderView& header = *grid.horizontalHeader();
+  const int columns = header.count();
+  for (int column = 0; column < columns && column < static_cast<int>(layouts.size()); ++column) {
+    header.setSectionResizeMode(column, layouts[column].mode);
+    grid.setColumnWidth(column, layouts[column].width);
+  }
 }
 
-void SelectRow(QTableView& grid, DataSetModel& model, int row) {
+void SelectRow(QTableView& grid, QAbstractItemModel& shown, int row) {
   if (row < 0 || grid.currentIndex().row() == row) return;
   const int column = std::max(grid.currentIndex().column(), 0);
-  grid.selectionModel()->setCurrentIndex(model.index(row, column),
+  grid.selectionModel()->setCurrentIndex(shown.index(row, column),
                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace
 
-void BindGrid(QTableView& grid, DataSetModel& model, HandlerGuard guard) {
+void BindGrid(QTableView& grid, DataSetModel& model, HandlerGuard guard, QAbstractItemModel* shownModel) {
+  QAbstractItemModel& shown = shownModel ? *shownModel : model;
   // The widths the grid was designed with (or restored to) outlive every
   // reset of the model, which would give each column the default width.
-  auto widths = std::make_shared<std::vector<int>>(ColumnWidths(grid));
+  auto layouts = std::make_shared<std::vector<ColumnLayout>>(ColumnLayouts(grid));
   grid.setItemDelegate(new RowColourDelegate(&grid));
-  grid.setModel(&model);
-  SetColumnWidths(grid, *widths);
-  QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, &grid, [&grid, widths] {
-    if (grid.horizontalHeader()->count() > 0) *widths = ColumnWidths(grid);
+  grid.setModel(&shown);
+  SetColumnLayouts(grid, *layouts);
+  QObject::connect(&shown, &QAbstractItemModel::modelAboutToBeReset, &grid, [&grid, layouts] {
+    if (grid.horizontalHeader()->count() > 0) *layouts = ColumnLayouts(grid);
   });
-  QObject::connect(&model, &QAbstractItemModel::modelReset, &grid,
-                   [&grid, widths] { SetColumnWidths(grid, *widths); });
+  QObject::connect(&shown, &QAbstractItemModel::modelReset, &grid,
+                   [&grid, layouts] { SetColumnLayouts(grid, *layouts); });
   QObject::connect(&model, &DataSetModel::CurrentRowChanged, &grid,
-                   [&grid, &model](int row) { SelectRow(grid, model, row); });
+                   [&grid, &shown](int row) { SelectRow(grid, shown, row); });
   QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
                    [&model, guard](const QModelIndex& current) {
                      if (current.isValid()) guard([&] { model.MoveTo(current.row()); });
                    });
-  SelectRow(grid, model, model.CurrentRow());
+  SelectRow(grid, shown, model.CurrentRow());
 }
 
 }  // namespace zemlato

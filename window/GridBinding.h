@@ -1,11 +1,13 @@
 // Binds a grid to its dataset's model both ways: the grid selects the row of
 // the dataset's current record whenever it moves, a row the user picks moves
-// the dataset, the column widths survive the model's resets, and rows the
-// model colours keep their colour when selected.
+// the dataset, the column widths and the stretching columns survive the
+// model's resets, and rows the model colours keep their colour when
+// selected.
 #pragma once
 
 #include <functional>
 
+class QAbstractItemModel;
 class QTableView;
 
 namespace zemlato {
@@ -17,7 +19,9 @@ using HandlerGuard = std::function<void(const std::function<void()>&)>;
 
 // Gives `grid` the model `model` (owned by the caller, outliving the grid's
 // use of it), keeping the widths the grid's columns had; moves of the
-// dataset that the user starts run under `guard`.
-void BindGrid(QTableView& grid, DataSetModel& model, HandlerGuard guard);
+// dataset that the user starts run under `guard`.  With `shown`, a model
+// over `model` with the same rows (owned by the caller too), the grid shows
+// that one instead.
+void BindGrid(QTableView& grid, DataSetModel& model, HandlerGuard guard, QAbstractItemModel* shown = nullptr);
 
 }  // namespace zemlato

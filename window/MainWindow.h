@@ -1,12 +1,15 @@
 // The catalogue's main window: six tabs (title record, title browsing,
-// online search, page import, personal list, manual SQL) over a bottom panel
-// with the alternative titles of the current record, the three timers of
-// the catalogue, and the progress window.  Every control carries its
-// window name as objectName ("Button20", "Edit3"...), so the wiring and the
-// tests find it with findChild.  The window owns the catalogue and hands
-// each control's event to the catalogue operation made for it
-// (MainWindowHandlers.cpp); whatever a handler throws is shown in a message
-// box and the window goes on.
+// online search, page import, personal list, manual SQL), each a class of
+// its own that holds its controls as typed members, over the names panel
+// and a status bar; the three timers of the catalogue and the progress
+// window.  Every control keeps its window name as objectName ("Button20",
+// "Edit3"...) for the settings store and the tests; the wiring reaches the
+// controls only through the tabs' members.  The window owns the catalogue
+// and hands each control's event to the catalogue operation made for it
+// (MainWindowHandlers.cpp, MainWindowPersonalList.cpp); whatever a handler
+// throws is shown in a message box and the window goes on.  Unsaved
+// changes of the catalogue or the personal list mark the title bar, and
+// closing the window asks whether to save them.
 #pragma once
 
 #include <QWidget>
@@ -20,6 +23,7 @@
 #include "app/Catalogue.h"
 #include "app/TitleSearch.h"
 
+class QStatusBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -27,22 +31,30 @@ class QTimer;
 namespace zemlato {
 
 class DataSetModel;
-class GenreLabels;
 class IDialogs;
+class LookupColumnModel;
+class ManualSqlTab;
+class NamesPanel;
+class OnlineSearchTab;
+class PageImportTab;
+class PersonalListTab;
 class ProgressWindow;
-struct PersonalListTab;
 class QtCatalogueTimer;
+class TitleBrowserTab;
+class TitleViewTab;
 class WorkbenchReport;
 
-// The window's caption.
-inline constexpr const char* kMainWindowCaption = "Zemlato - tarnix07 project (in developement)";
+// The window's caption (its source text; the title bar adds the mark of
+// unsaved changes).
+inline constexpr const char* kMainWindowCaption =
+    QT_TRANSLATE_NOOP("zemlato::MainWindow", "Zemlato - tarnix07 project (in developement)");
 
 class MainWindow final : public QWidget {
   Q_OBJECT
 
  public:
   // Builds every control with its initial text and state, restores the
-  // stored position, starts the catalogue over `dataFolder` (which starts
+  // stored placement, starts the catalogue over `dataFolder` (which starts
   // Timer1) and binds the grids to its datasets.  A table file that did not
   // load is reported once the window runs.  Engine errors of the start
   // escape.  `dialogs` must outlive the window.
@@ -52,29 +64,46 @@ class MainWindow final : public QWidget {
   TCatalogue& Catalogue() const { return *catalogue_; }
 
   // One-shot timers: Timer1 (10 ms, started with the window) builds the
-  // title index; TimerAllQ (300 ms) runs the quick filter; TimerSyn
-  // (100 ms) shows the alternative titles.
+  // title index and loads the saved personal list; TimerAllQ (300 ms) runs
+  // the quick filter; TimerSyn (100 ms) shows the alternative titles.
   QTimer& Timer1() const { return *timer1_; }
   QTimer& TimerAllQ() const { return *timerAllQ_; }
   QTimer& TimerSyn() const { return *timerSyn_; }
 
   // The progress window, hidden until an operation shows it.
   ProgressWindow& Progress() const { return *progress_; }
-  GenreLabels& Genres() const { return *genres_; }
+
+  // The tabs and the panel under them.
+  TitleViewTab& TitleView() const { return *titleView_; }
+  TitleBrowserTab& TitleBrowser() const { return *titleBrowser_; }
+  OnlineSearchTab& OnlineSearch() const { return *onlineSearch_; }
+  PageImportTab& PageImport() const { return *pageImport_; }
+  PersonalListTab& ListTab() const { return *personalList_; }
+  ManualSqlTab& ManualSql() const { return *manualSql_; }
+  NamesPanel& Names() const { return *names_; }
+  QStatusBar& StatusBar() const { return *statusBar_; }
 
   // Shows "Stop" on the personal-list tab while a recognition run goes.
   void SetRecognitionRunning(bool running);
 
-  // The page-open dialog: a saved page, starting in `PageFolder`.
+  // The page-open dialog: a saved page, starting in `PageFolder` (the data
+  // folder at start).
   std::optional<QString> ChoosePageFile();
   void SetPageFolder(const QString& folder) { pageFolder_ = folder; }
 
   // Runs `handler`; an exception it throws is shown in a message box with
-  // its message, and the window goes on.
+  // its message, and the window goes on.  The title bar's mark follows the
+  // unsaved changes afterwards.
   void Guarded(const std::function<void()>& handler);
+
+  // Saves what changed of the catalogue and the personal list and reports
+  // what was written in the status bar.  Errors escape.
+  void SaveChanges();
 
  protected:
   void changeEvent(QEvent* event) override;
+  // With unsaved changes asks Save / Discard / Cancel first: Save closes
+  // only when the save succeeded, Cancel keeps the window open.
   void closeEvent(QCloseEvent* event) override;
   // The link label opens its address when clicked.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,14 +111,10 @@ class MainWindow final : public QWidget {
  private:
   // On the "Anime Titles" tab the keyboard goes to the quick filter.
   void FocusQuickFilter();
-
-  QWidget* BuildTitleView();
-  QWidget* BuildTitleBrowser();
-  QWidget* BuildOnlineSearch();
-  QWidget* BuildPageImport();
-  QWidget* BuildPersonalList();
-  QWidget* BuildManualSql();
-  QWidget* BuildBottomPanel();
+  // The title bar marks unsaved changes.
+  void ShowUnsavedMark();
+  // What is unsaved, as the close question says it; empty when nothing.
+  QString UnsavedChanges() const;
 
   // MainWindowHandlers.cpp: the grids' models and every control's handler.
   void BindGrids();
@@ -103,13 +128,13 @@ class MainWindow final : public QWidget {
   // Connects `signal` of `sender` to `handler`, run under Guarded.
   template <class Sender, class Signal, class Handler>
   void On(Sender* sender, Signal signal, Handler handler);
-  // The control named `name`, which the window built.
-  template <class Widget = QWidget>
-  Widget* Child(const char* name) const {
-    return findChild<Widget*>(name);
-  }
 
-  void BuildTitleIndex();
+  // The start-up build: the title index, then the saved personal list.
+  void StartTitleIndex();
+  // The title index built again after an import, keeping the personal list.
+  void RebuildTitleIndex();
+  // The build's last SQL in the manual-SQL field, the catalogue list's row.
+  void ShowTitleIndexBuilt();
   void RunQuickFilter();
   void ClickGenre(int genre);
   // The genre labels and the status line for the catalogue list's row.
@@ -117,13 +142,14 @@ class MainWindow final : public QWidget {
   // Sets vAID to `aid` (which shows it) and brings the "Anime Info" tab up.
   void ShowTitleOf(int32_t aid);
   void ShowTitle(int32_t aid);
-  void OpenTitlePage(TitlePage page, const char* idField);
   void TryPage();
   void SearchNextTag();
   void ImportFolder(const QString& folder);
   void ImportTitleDump();
   void SearchTitles();
   void RequestSiteList();
+  void SaveTables();
+  void SaveMyList();
   // Runs `work` (a loop that changes the catalogue record by record) with
   // every grid paused; they show the catalogue again afterwards, also when
   // the work throws.
@@ -136,8 +162,14 @@ class MainWindow final : public QWidget {
   IDialogs& dialogs_;
   QString pageFolder_;
   QTabWidget* tabs_ = nullptr;
-  QTableView* titleGrid_ = nullptr;
-  GenreLabels* genres_ = nullptr;
+  TitleViewTab* titleView_ = nullptr;
+  TitleBrowserTab* titleBrowser_ = nullptr;
+  OnlineSearchTab* onlineSearch_ = nullptr;
+  PageImportTab* pageImport_ = nullptr;
+  PersonalListTab* personalList_ = nullptr;
+  ManualSqlTab* manualSql_ = nullptr;
+  NamesPanel* names_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer* timerAllQ_ = nullptr;
   QTimer* timerSyn_ = nullptr;
@@ -146,10 +178,10 @@ class MainWindow final : public QWidget {
   std::unique_ptr<QtCatalogueTimer> titleIndexTimer_, quickFilterTimer_, recordNamesTimer_;
   std::unique_ptr<TCatalogue> catalogue_;
   std::unique_ptr<WorkbenchReport> report_;
-  // The personal-list tab's memo, list and recognition state.
-  std::unique_ptr<PersonalListTab> personalList_;
-  // The grids' models, in the order of BindGrids.
+  // The grids' models, in the order of BindGrids, and the personal list's
+  // title column over its model.
   std::vector<std::unique_ptr<DataSetModel>> models_;
+  std::unique_ptr<LookupColumnModel> listTitles_;
   // What the online result view shows.
   SearchView searchView_;
 };

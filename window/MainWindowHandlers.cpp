@@ -3,23 +3,23 @@
 // operation made for it, with the results put back into the controls.
 // Every handler runs under Guarded, so an error is shown and the window
 // goes on.
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolButton>
 #include <bitset>
 #include <exception>
 #include <utility>
@@ -27,13 +27,22 @@
 #include "app/ImportSummary.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
+#include "window/CatalogueTexts.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
 #include "window/FolderChooser.h"
 #include "window/GenreLabels.h"
 #include "window/GridBinding.h"
+#include "window/LookupColumnModel.h"
 #include "window/MainWindow.h"
+#include "window/ManualSqlTab.h"
+#include "window/NamesPanel.h"
+#include "window/OnlineSearchTab.h"
+#include "window/PageImportTab.h"
+#include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
+#include "window/TitleBrowserTab.h"
+#include "window/TitleViewTab.h"
 #include "window/WorkbenchReport.h"
 
 namespace zemlato {
@@ -69,25 +78,44 @@ void SetTextColour(QWidget& widget, const QColor& colour) {
 // The field of a spin edit truncated to the catalogue's AIDs.
 int32_t ValueOf(const QSpinBox& spin) { return static_cast<int32_t>(spin.value()); }
 
+// The column titles a grid was built with, which its model keeps.
+QStringList HeaderTitles(const QTableView& grid) {
+  QStringList titles;
+  if (!grid.model()) return titles;
+  for (int column = 0; column < grid.model()->columnCount(); ++column)
+    titles << grid.model()->headerData(column, Qt::Horizontal).toString();
+  return titles;
+}
+
+// Adds `text` to the query list of `box` in its sorted place, once.
+void RememberQuery(QComboBox& box, const QString& text) {
+  if (text.isEmpty() || box.findText(text) >= 0) return;
+  int position = 0;
+  while (position < box.count() && QString::localeAwareCompare(box.itemText(position), text) < 0) ++position;
+  box.insertItem(position, text);
+  box.setCurrentIndex(position);
+}
+
 }  // namespace
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    dialogs_.ShowMessage(this, ErrorText(error));
+    dialogs_.ShowMessage(this, TranslatedPhrases(ErrorText(error)));
   } catch (...) {
     // Nothing may escape into the event loop.
-    dialogs_.ShowMessage(this, "Unknown error");
+    dialogs_.ShowMessage(this, tr("Unknown error"));
   }
+  ShowUnsavedMark();
 }
 
 void MainWindow::BindGrids() {
   TCatalogue& catalogue = *catalogue_;
   const HandlerGuard guard = [this](const std::function<void()>& handler) { Guarded(handler); };
-  const auto bind = [&](const char* grid, kestrin::TKestrinDataSet& dataSet, QStringList titles = {}) {
-    models_.push_back(std::make_unique<DataSetModel>(dataSet, std::move(titles)));
-    BindGrid(*Child<QTableView>(grid), *models_.back(), guard);
+  const auto bind = [&](QTableView* grid, kestrin::TKestrinDataSet& dataSet) {
+    models_.push_back(std::make_unique<DataSetModel>(dataSet, HeaderTitles(*grid)));
+    BindGrid(*grid, *models_.back(), guard);
     return models_.back().get();
   };
   const auto rowColour = [this](int32_t aid, bool current) -> std::optional<QColor> {
@@ -96,34 +124,51 @@ void MainWindow::BindGrids() {
     return ToQColor(*colour, palette());
   };
 
-  DataSetModel* titles = bind("RxDBGrid1", catalogue.TitleGrid(), {"AID", "Title"});
+  DataSetModel* titles = bind(titleBrowser_->titleGrid, catalogue.TitleGrid());
   titles->SetRowColour(rowColour);
+  titles->AlignRight(0);
   titles->SetSorter([this](int column) {
     Guarded([&] {
       catalogue_->SortTitleGrid(column);
-      Child<QLineEdit>("Edit4")->setText(FromCatalogueText(catalogue_->TitleGridSqlText()));
+      titleBrowser_->sql->setText(FromCatalogueText(catalogue_->TitleGridSqlText()));
     });
   });
   On(titles, &DataSetModel::CurrentRowChanged, [this](int) { catalogue_->FollowTitleGrid(); });
 
-  DataSetModel* list =
-      bind("RxDBGrid4", catalogue.CatalogueList(), {"#", "Title", "type", "parts", "Year", "genres"});
+  DataSetModel* list = bind(titleBrowser_->catalogueList, catalogue.CatalogueList());
   list->SetRowColour(rowColour);
   list->AlignRight(0);
   On(list, &DataSetModel::CurrentRowChanged, [this](int) { ShowCatalogueRow(); });
 
-  DataSetModel* names = bind("RxDBGrid2", catalogue.NamesGrid());
+  DataSetModel* names = bind(names_->names, catalogue.NamesGrid());
   On(names, &DataSetModel::CurrentRowChanged, [this](int) {
     const NameForms forms = catalogue_->CurrentNameForms();
-    Child<QLineEdit>("TntEdit3")->setText(QString::fromStdU16String(forms.japanese));
-    Child<QLineEdit>("TntEdit2")->setText(FromCatalogueText(forms.references));
+    names_->japanese->setText(QString::fromStdU16String(forms.japanese));
+    names_->references->setText(FromCatalogueText(forms.references));
   });
 
-  DataSetModel* info = bind("TntDBGrid1", catalogue.AnimeInfo());
+  DataSetModel* info = bind(pageImport_->catalogueGrid, catalogue.AnimeInfo());
+  info->AlignRight(0);
   On(info, &DataSetModel::CurrentRowChanged, [this](int) { catalogue_->CurrentRecordChanged(); });
 
-  bind("RxDBGrid5", catalogue.MyList());
-  bind("RxDBGrid6", catalogue.TempGrid());
+  // The personal list shows each entry's title beside its AID.
+  QTableView* listGrid = personalList_->grid;
+  QStringList listTitles = HeaderTitles(*listGrid);
+  const QString titleColumn = listTitles.size() > 2 ? listTitles.takeAt(2) : QString();
+  models_.push_back(std::make_unique<DataSetModel>(catalogue.MyList(), listTitles));
+  DataSetModel* myList = models_.back().get();
+  myList->AlignRight(0);
+  myList->AlignRight(1);
+  myList->SetRowColour(rowColour);
+  listTitles_ = std::make_unique<LookupColumnModel>(*myList, 1, titleColumn, [this](const QString& aid) {
+    bool ok = false;
+    const int32_t value = aid.toInt(&ok);
+    return ok ? FromCatalogueText(catalogue_->TitleOf(value)) : QString();
+  });
+  BindGrid(*listGrid, *myList, guard, listTitles_.get());
+  On(myList, &DataSetModel::CurrentRowChanged, [this](int) { catalogue_->FollowMyList(); });
+
+  bind(manualSql_->grid, catalogue.TempGrid());
 }
 
 void MainWindow::ConnectHandlers() {
@@ -135,47 +180,47 @@ void MainWindow::ConnectHandlers() {
 }
 
 void MainWindow::ConnectTitleBrowser() {
-  On(timer1_, &QTimer::timeout, [this] { BuildTitleIndex(); });
-  On(Child<QLineEdit>("Edit3"), &QLineEdit::textChanged,
+  TitleBrowserTab& tab = *titleBrowser_;
+  On(timer1_, &QTimer::timeout, [this] { StartTitleIndex(); });
+  On(tab.quickFilter, &QLineEdit::textChanged,
      [this](const QString& text) { catalogue_->SetQuickFilterText(text.toStdU16String()); });
   On(timerAllQ_, &QTimer::timeout, [this] { RunQuickFilter(); });
   On(timerSyn_, &QTimer::timeout, [this] { catalogue_->LoadRecordNames(); });
-  On(Child<QPushButton>("Button4"), &QPushButton::clicked, [this] {
-    catalogue_->SetTitleGridSqlText(ToCatalogueText(Child<QLineEdit>("Edit4")->text()));
+  On(tab.runSql, &QPushButton::clicked, [this, &tab] {
+    catalogue_->SetTitleGridSqlText(ToCatalogueText(tab.sql->text()));
     catalogue_->RunTitleGridSql();
   });
-  On(Child<QPushButton>("Button29"), &QPushButton::clicked, [this] {
-    catalogue_->SetTempSqlText(ToCatalogueText(Child<QLineEdit>("Edit8")->text()));
+  On(manualSql_->run, &QPushButton::clicked, [this] {
+    catalogue_->SetTempSqlText(ToCatalogueText(manualSql_->sql->text()));
     catalogue_->RunTempSql();
   });
   const auto showGridTitle = [this] { ShowTitleOf(catalogue_->TitleGridAid()); };
-  On(Child<QTableView>("RxDBGrid1"), &QTableView::doubleClicked, showGridTitle);
-  On(Child<QTableView>("RxDBGrid2"), &QTableView::doubleClicked, showGridTitle);
-  On(Child<QTableView>("RxDBGrid4"), &QTableView::doubleClicked,
-     [this] { ShowTitleOf(catalogue_->CatalogueListAid()); });
-  On(genres_, &GenreLabels::Clicked, [this](int genre) { ClickGenre(genre); });
-  On(Child<QPushButton>("Button19"), &QPushButton::clicked, [this] {
+  On(tab.titleGrid, &QTableView::doubleClicked, showGridTitle);
+  On(names_->names, &QTableView::doubleClicked, showGridTitle);
+  On(tab.catalogueList, &QTableView::doubleClicked, [this] { ShowTitleOf(catalogue_->CatalogueListAid()); });
+  On(tab.genres, &GenreLabels::Clicked, [this](int genre) { ClickGenre(genre); });
+  On(tab.regenerate, &QPushButton::clicked, [this] {
     catalogue_->RebuildCatalogueList();
     ShowCatalogueRow();
   });
 }
 
 void MainWindow::ConnectTitleView() {
-  On(Child<QSpinBox>("vAID"), &QSpinBox::valueChanged, [this](int aid) { ShowTitle(aid); });
-  On(Child<QPushButton>("Button14"), &QPushButton::clicked,
-     [this] { OpenTitlePage(TitlePage::kAniDb, "RxSpinEdit2"); });
-  On(Child<QPushButton>("Button12"), &QPushButton::clicked,
-     [this] { OpenTitlePage(TitlePage::kAnimeNfo, "RxSpinEdit4"); });
-  On(Child<QPushButton>("Button13"), &QPushButton::clicked,
-     [this] { OpenTitlePage(TitlePage::kAnimePlanet, "RxSpinEdit5"); });
-  On(Child<QPushButton>("Button11"), &QPushButton::clicked,
-     [this] { OpenTitlePage(TitlePage::kAnimeNewsNetwork, "RxSpinEdit3"); });
-  On(Child<QPushButton>("Button15"), &QPushButton::clicked,
-     [this] { OpenTitlePage(TitlePage::kPartnerSite, "RxSpinEdit2"); });
-  On(Child<QPushButton>("Button17"), &QPushButton::clicked,
-     [this] { dialogs_.OpenAddress(Child<QLineEdit>("TntEdit7")->text()); });
-  On(Child<QPushButton>("Button21"), &QPushButton::clicked, [this] {
-    const int32_t aid = ValueOf(*Child<QSpinBox>("vAID"));
+  TitleViewTab& tab = *titleView_;
+  On(tab.aid, &QSpinBox::valueChanged, [this](int aid) { ShowTitle(aid); });
+  const auto openPage = [this](QPushButton* button, TitlePage page, QSpinBox* id) {
+    On(button, &QPushButton::clicked, [this, page, id] {
+      dialogs_.OpenAddress(FromCatalogueText(TitlePageAddress(page, ValueOf(*id))));
+    });
+  };
+  openPage(tab.openAniDb, TitlePage::kAniDb, tab.aniDbId);
+  openPage(tab.openAnimeNfo, TitlePage::kAnimeNfo, tab.animeNfoId);
+  openPage(tab.openAnimePlanet, TitlePage::kAnimePlanet, tab.animePlanetId);
+  openPage(tab.openAnn, TitlePage::kAnimeNewsNetwork, tab.annId);
+  openPage(tab.openPartnerPage, TitlePage::kPartnerSite, tab.aniDbId);
+  On(tab.openPicture, &QPushButton::clicked, [this, &tab] { dialogs_.OpenAddress(tab.pictureAddress->text()); });
+  On(tab.addToList, &QPushButton::clicked, [this, &tab] {
+    const int32_t aid = ValueOf(*tab.aid);
     if (!catalogue_->AddTitleToMyList(aid)) return;
     ShowTitle(aid);
     RepaintTitleLists();
@@ -183,51 +228,75 @@ void MainWindow::ConnectTitleView() {
 }
 
 void MainWindow::ConnectPageImport() {
-  On(Child<QPushButton>("Button1"), &QPushButton::clicked, [this] { TryPage(); });
-  On(Child<QPushButton>("Button8"), &QPushButton::clicked, [this] { SearchNextTag(); });
-  On(Child<FolderChooser>("DirectoryEdit2"), &FolderChooser::FolderChosen,
-     [this](const QString& folder) { ImportFolder(folder); });
-  On(Child<QPushButton>("Button9"), &QPushButton::clicked, [this] { catalogue_->SaveTables(); });
-  On(Child<QPushButton>("Button10"), &QPushButton::clicked, [this] { catalogue_->LoadTables(); });
-  On(Child<QPushButton>("Button16"), &QPushButton::clicked, [this] { catalogue_->ClearTables(); });
-  On(Child<QPushButton>("ButtonImportTitles"), &QPushButton::clicked, [this] { ImportTitleDump(); });
-  On(Child<QTableView>("TntDBGrid1"), &QTableView::doubleClicked,
+  PageImportTab& tab = *pageImport_;
+  On(tab.tryPage, &QPushButton::clicked, [this] { TryPage(); });
+  On(tab.searchNextTag, &QPushButton::clicked, [this] { SearchNextTag(); });
+  On(tab.folder, &FolderChooser::FolderChosen, [this](const QString& folder) { ImportFolder(folder); });
+  On(tab.saveTables, &QPushButton::clicked, [this] { SaveTables(); });
+  On(tab.loadTables, &QPushButton::clicked, [this] { catalogue_->LoadTables(); });
+  On(tab.clearTables, &QPushButton::clicked, [this] { catalogue_->ClearTables(); });
+  On(tab.importTitleDump, &QPushButton::clicked, [this] { ImportTitleDump(); });
+  On(tab.catalogueGrid, &QTableView::doubleClicked,
      [this] { ShowTitleOf(catalogue_->AnimeInfo().FieldByName("AID").AsInteger()); });
 }
 
 void MainWindow::ConnectOnlineSearch() {
-  On(Child<QPushButton>("Button7"), &QPushButton::clicked, [this] { SearchTitles(); });
-  On(Child<QTextEdit>("rchResult"), &QTextEdit::cursorPositionChanged, [this] {
-    const QString line = Child<QTextEdit>("rchResult")->textCursor().block().text();
+  OnlineSearchTab& tab = *onlineSearch_;
+  On(tab.search, &QPushButton::clicked, [this] { SearchTitles(); });
+  On(tab.result, &QTextEdit::cursorPositionChanged, [this, &tab] {
+    const QString line = tab.result->textCursor().block().text();
     if (const std::optional<std::string> title = ClickedTitle(searchView_, ToCatalogueText(line)))
-      Child<QComboBox>("txtQuery")->setCurrentText(FromCatalogueText(*title));
+      tab.query->setCurrentText(FromCatalogueText(*title));
   });
-  Child<QLabel>("Label11")->installEventFilter(this);
-  On(Child<QPushButton>("Button18"), &QPushButton::clicked, [this] { RequestSiteList(); });
+  tab.link->installEventFilter(this);
+  On(tab.requestSiteList, &QPushButton::clicked, [this] { RequestSiteList(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched->objectName() == "Label11" && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    const QString link = Child<QLabel>("Label11")->text();
-    if (!link.isEmpty()) dialogs_.OpenAddress(link);
+  const bool release = event->type() == QEvent::MouseButtonRelease;
+  const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+  if (!release && !doubleClick) return QWidget::eventFilter(watched, event);
+  const auto& mouse = static_cast<const QMouseEvent&>(*event);
+  QLabel* link = onlineSearch_->link;
+  if (watched == link && release && mouse.button() == Qt::LeftButton) {
+    if (!link->text().isEmpty()) dialogs_.OpenAddress(link->text());
+    return true;
+  }
+  QTableView* list = personalList_->grid;
+  if (watched == list->viewport() && doubleClick && mouse.button() == Qt::LeftButton &&
+      list->indexAt(mouse.position().toPoint()).isValid()) {
+    // RxDBGrid5DblClick: the title of the list's current row.
+    Guarded([this] {
+      kestrin::TKestrinTable& myList = catalogue_->MyList();
+      if (myList.Active() && !myList.IsEmpty()) ShowTitleOf(myList.FieldByName("AID").AsInteger());
+    });
     return true;
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::BuildTitleIndex() {
+void MainWindow::StartTitleIndex() {
   catalogue_->BuildTitleIndex();
-  Child<QLineEdit>("Edit8")->setText(FromCatalogueText(catalogue_->TempSqlText()));
-  Child<QLineEdit>("Edit8")->setCursorPosition(0);
+  ShowTitleIndexBuilt();
+  // The list saved last comes back with the catalogue: a later save then
+  // writes it whole, not only what was added in this run.
+  if (catalogue_->LoadMyList()) RepaintTitleLists();
+}
+
+void MainWindow::RebuildTitleIndex() {
+  catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
+  ShowTitleIndexBuilt();
+}
+
+void MainWindow::ShowTitleIndexBuilt() {
+  manualSql_->sql->setText(FromCatalogueText(catalogue_->TempSqlText()));
+  manualSql_->sql->setCursorPosition(0);
   ShowCatalogueRow();
 }
 
 void MainWindow::RunQuickFilter() {
   // The SQL the filter ran is shown also when it failed.
-  const auto showSql = [this] {
-    Child<QLineEdit>("Edit4")->setText(FromCatalogueText(catalogue_->TitleGridSqlText()));
-  };
+  const auto showSql = [this] { titleBrowser_->sql->setText(FromCatalogueText(catalogue_->TitleGridSqlText())); };
   try {
     catalogue_->RunQuickFilter();
   } catch (...) {
@@ -238,10 +307,11 @@ void MainWindow::RunQuickFilter() {
 }
 
 void MainWindow::ClickGenre(int genre) {
-  genres_->MarkClicked(genre);
-  genres_->repaint();
+  GenreLabels& genres = *titleBrowser_->genres;
+  genres.MarkClicked(genre);
+  genres.repaint();
   const GenreState state = catalogue_->ClickGenre(genre);
-  genres_->SetState(genre, static_cast<GenreLabelState>(state));
+  genres.SetState(genre, static_cast<GenreLabelState>(state));
   ShowCatalogueRow();
 }
 
@@ -249,54 +319,48 @@ void MainWindow::ShowCatalogueRow() {
   const std::array<Colour, kGenreCount> colours = catalogue_->GenreLabelColours();
   std::bitset<kGenreLabelCount> rowGenres;
   for (int i = 0; i < kGenreLabelCount && i < kGenreCount; ++i) rowGenres[i] = colours[i] == kGenrePresentColour;
-  genres_->SetRowGenres(rowGenres);
+  titleBrowser_->genres->SetRowGenres(rowGenres);
   if (const std::optional<std::string> status = catalogue_->StatusLineText())
-    Child<QLineEdit>("TntEdit9")->setText(FromCatalogueText(*status));
+    titleBrowser_->statusLine->setText(FromCatalogueText(*status));
 }
 
 void MainWindow::ShowTitleOf(int32_t aid) {
-  Child<QSpinBox>("vAID")->setValue(aid);
-  tabs_->setCurrentWidget(Child<QWidget>("TabSheet5"));
+  titleView_->aid->setValue(aid);
+  tabs_->setCurrentWidget(titleView_);
 }
 
 void MainWindow::ShowTitle(int32_t aid) {
+  TitleViewTab& tab = *titleView_;
   const TitleViewState view = catalogue_->ShowTitle(aid);
-  Child<QSpinBox>("RxSpinEdit2")->setValue(view.aniDbId);
+  tab.aniDbId->setValue(view.aniDbId);
   if (!view.shown) return;
-  auto* partner = Child<QPushButton>("Button15");
-  SetTextColour(*partner, ToQColor(view.marks.partnerCaption, palette()));
-  Child<QLabel>("Label30")->setText(FromCatalogueText(view.marks.offerNote));
-  auto* title = Child<QLabel>("TntLabel1");
-  SetBackground(*title, ToQColor(view.marks.titleField, palette()));
-  Child<QPushButton>("Button21")->setEnabled(view.marks.canAdd);
+  SetTextColour(*tab.openPartnerPage, ToQColor(view.marks.partnerCaption, palette()));
+  tab.offerNote->setText(ShownText(view.marks.offerNote));
+  SetBackground(*tab.title, ToQColor(view.marks.titleField, palette()));
+  tab.addToList->setEnabled(view.marks.canAdd);
 
   const TitleViewTexts& texts = view.texts;
-  title->setText(FromCatalogueText(texts.title));
-  Child<QLabel>("TntLabel2")->setText(QString::fromStdU16String(texts.japanese));
-  Child<QPlainTextEdit>("TntMemo1")->setPlainText(FromCatalogueText(texts.synonyms));
-  Child<QLabel>("TntLabel4")->setText(FromCatalogueText(texts.shortNames));
-  Child<QLabel>("TntLabel5")->setText(FromCatalogueText(texts.typeName));
-  Child<QLabel>("TntLabel6")->setText(FromCatalogueText(texts.parts));
-  Child<QLabel>("TntLabel7")->setText(FromCatalogueText(texts.year));
-  Child<QLabel>("TntLabel8")->setText(FromCatalogueText(texts.genres));
-  Child<QLabel>("Label15")->setText(FromCatalogueText(texts.ratingCaption));
-  auto* picture = Child<QLineEdit>("TntEdit7");
-  picture->setText(FromCatalogueText(texts.pictureAddress));
-  picture->selectAll();
-  Child<QLineEdit>("TntEdit8")->setText(FromCatalogueText(texts.producer));
-  Child<QPlainTextEdit>("TntMemo2")->setPlainText(FromCatalogueText(texts.description));
-  Child<QSpinBox>("RxSpinEdit3")->setValue(texts.ann);
-  Child<QSpinBox>("RxSpinEdit4")->setValue(texts.animenfo);
-  Child<QSpinBox>("RxSpinEdit5")->setValue(texts.animeplanet);
-}
-
-void MainWindow::OpenTitlePage(TitlePage page, const char* idField) {
-  dialogs_.OpenAddress(FromCatalogueText(TitlePageAddress(page, ValueOf(*Child<QSpinBox>(idField)))));
+  tab.title->setText(FromCatalogueText(texts.title));
+  tab.japaneseTitle->setText(QString::fromStdU16String(texts.japanese));
+  tab.synonyms->setPlainText(FromCatalogueText(texts.synonyms));
+  tab.shortNames->setText(FromCatalogueText(texts.shortNames));
+  tab.typeName->setText(FromCatalogueText(texts.typeName));
+  tab.episodes->setText(FromCatalogueText(texts.parts));
+  tab.year->setText(FromCatalogueText(texts.year));
+  tab.genres->setText(FromCatalogueText(texts.genres));
+  tab.rating->setText(ShownText(texts.ratingCaption));
+  tab.pictureAddress->setText(FromCatalogueText(texts.pictureAddress));
+  tab.pictureAddress->selectAll();
+  tab.producers->setText(FromCatalogueText(texts.producer));
+  tab.description->setPlainText(FromCatalogueText(texts.description));
+  tab.annId->setValue(texts.ann);
+  tab.animeNfoId->setValue(texts.animenfo);
+  tab.animePlanetId->setValue(texts.animeplanet);
 }
 
 std::string MainWindow::AskSplit(std::string_view caption, std::string_view prompt, std::string_view proposal) {
-  const std::optional<QString> answer = dialogs_.AskText(this, FromCatalogueText(caption), FromCatalogueText(prompt),
-                                                         FromCatalogueText(proposal));
+  const std::optional<QString> answer =
+      dialogs_.AskText(this, ShownText(caption), ShownText(prompt), FromCatalogueText(proposal));
   return answer ? ToCatalogueText(*answer) : std::string(proposal);
 }
 
@@ -310,19 +374,19 @@ void MainWindow::TryPage() {
 }
 
 void MainWindow::SearchNextTag() {
-  auto* pageView = Child<QTextEdit>("RichEdit1");
+  QTextEdit& pageView = *pageImport_->pageText;
   // Page texts come from Windows-1251, one character per byte, so offsets
   // in the view and in the 8-bit text agree.
-  const std::string text = ToCatalogueText(pageView->toPlainText());
-  QTextCursor cursor = pageView->textCursor();
+  const std::string text = ToCatalogueText(pageView.toPlainText());
+  QTextCursor cursor = pageView.textCursor();
   const auto caret = static_cast<std::size_t>(std::min<qsizetype>(cursor.position(), text.size()));
   const std::size_t length = TCatalogue::SearchNextTag(
-      text, caret, ToCatalogueText(Child<QLineEdit>("Edit5")->text()),
-      [this](const std::string& message) { dialogs_.ShowMessage(this, FromCatalogueText(message)); });
+      text, caret, ToCatalogueText(pageImport_->tag->text()),
+      [this](const std::string& message) { dialogs_.ShowMessage(this, ShownText(message)); });
   cursor.setPosition(static_cast<int>(caret));
   cursor.setPosition(static_cast<int>(caret + length), QTextCursor::KeepAnchor);
-  pageView->setTextCursor(cursor);
-  pageView->setFocus();
+  pageView.setTextCursor(cursor);
+  pageView.setFocus();
 }
 
 void MainWindow::ImportFolder(const QString& folder) {
@@ -335,20 +399,20 @@ void MainWindow::ImportFolder(const QString& folder) {
         },
         [](std::size_t, std::size_t) { QCoreApplication::processEvents(); });
   });
-  if (outcome.noPages) dialogs_.ShowMessage(this, FromCatalogueText(kNoPagesMessage));
-  auto* report = Child<QTextEdit>("RichEdit2");
-  report->clear();
+  if (outcome.noPages) dialogs_.ShowMessage(this, ShownText(kNoPagesMessage));
   QStringList lines;
   for (const std::string& line : outcome.summary) lines << FromCatalogueText(line);
   for (const SkippedEntry& entry : outcome.skipped)
-    lines << QString("skipped %1: %2").arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.reason));
-  report->setPlainText(lines.join('\n'));
-  if (!outcome.error.empty()) dialogs_.ShowMessage(this, FromCatalogueText(outcome.error));
+    lines << tr("skipped %1: %2").arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.reason));
+  pageImport_->report->setPlainText(lines.join('\n'));
+  // The new titles reach the quick filter at once.
+  if (outcome.stored > 0) RebuildTitleIndex();
+  if (!outcome.error.empty()) dialogs_.ShowMessage(this, ShownText(outcome.error));
 }
 
 void MainWindow::ImportTitleDump() {
   const std::optional<QString> file = dialogs_.OpenFile(
-      this, {"AniDB title dump", {"Title dump (*.dat *.dat.gz *.gz)", "All files (*)"}, {}, pageFolder_});
+      this, {tr("AniDB title dump"), {tr("Title dump (*.dat *.dat.gz *.gz)"), tr("All files (*)")}, {}, pageFolder_});
   if (!file) return;
   const TitleDump dump = ReadTitleDump(file->toStdU16String());
   TitleDumpImport outcome;
@@ -358,48 +422,47 @@ void MainWindow::ImportTitleDump() {
       if (done % 256 == 0) progress.ProcessPendingEvents();
     });
   });
-  Child<QTextEdit>("RichEdit2")->setPlainText(
-      QString("AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5")
+  pageImport_->report->setPlainText(
+      tr("AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5")
           .arg(outcome.added)
           .arg(outcome.updated)
           .arg(outcome.unchanged)
           .arg(outcome.dump.leftOut)
           .arg(outcome.dump.malformed));
-  // The new titles join the title index as at start-up.
-  BuildTitleIndex();
+  // The new titles join the title index; the personal list stays.
+  RebuildTitleIndex();
 }
 
 void MainWindow::SearchTitles() {
-  auto* result = Child<QTextEdit>("rchResult");
-  auto* link = Child<QLabel>("Label11");
-  link->clear();
+  OnlineSearchTab& tab = *onlineSearch_;
+  tab.link->clear();
   searchView_ = {};
-  result->setPlainText(kConnectingText);
+  tab.result->setPlainText(kConnectingText);
+  RememberQuery(*tab.query, tab.query->currentText());
   QCoreApplication::processEvents();
   {
     ProgressScope progress(*progress_, kConnectingSearchText);
-    RunTitleSearch(ToCatalogueText(Child<QComboBox>("txtQuery")->currentText()), searchView_,
-                   ToCatalogueText(Child<QLineEdit>("txtServer")->text()),
-                   ToCatalogueText(Child<QLineEdit>("txtPort")->text()));
+    RunTitleSearch(ToCatalogueText(tab.query->currentText()), searchView_, ToCatalogueText(tab.server->text()),
+                   ToCatalogueText(tab.serverPort->text()));
   }
   // Rendering moves the caret, which must not copy a line back yet.
   const bool titleList = std::exchange(searchView_.title_list, false);
-  ShowRichText(*result, searchView_.text);
-  result->moveCursor(QTextCursor::Start);
+  ShowRichText(*tab.result, searchView_.text);
+  tab.result->moveCursor(QTextCursor::Start);
   searchView_.title_list = titleList;
-  if (!searchView_.link.empty()) link->setText(FromCatalogueText(searchView_.link));
+  if (!searchView_.link.empty()) tab.link->setText(FromCatalogueText(searchView_.link));
 }
 
 void MainWindow::RequestSiteList() {
-  auto* memo = Child<QPlainTextEdit>("Memo1");
-  memo->setPlainText(kSiteListPendingText);
+  OnlineSearchTab& tab = *onlineSearch_;
+  tab.siteListReply->setPlainText(kSiteListPendingText);
   std::string reply;
   {
     ProgressScope progress(*progress_, kRequestingSiteListText);
-    reply = zemlato::RequestSiteList(ToCatalogueText(Child<QLineEdit>("Edit6")->text()),
-                                     ToCatalogueText(Child<QLineEdit>("Edit7")->text()), catalogue_->DownloadableAids());
+    reply = zemlato::RequestSiteList(ToCatalogueText(tab.proxyHost->text()), ToCatalogueText(tab.proxyPort->text()),
+                                     catalogue_->DownloadableAids());
   }
-  memo->setPlainText(FromCatalogueText(reply));
+  tab.siteListReply->setPlainText(ShownText(reply));
   RepaintTitleLists();
 }
 
@@ -417,7 +480,8 @@ void MainWindow::WithGridsPaused(const std::function<void()>& work) {
 }
 
 void MainWindow::RepaintTitleLists() {
-  for (const char* name : {"RxDBGrid1", "RxDBGrid4"}) Child<QTableView>(name)->viewport()->update();
+  for (QTableView* grid : {titleBrowser_->titleGrid, titleBrowser_->catalogueList, personalList_->grid})
+    grid->viewport()->update();
 }
 
 }  // namespace zemlato

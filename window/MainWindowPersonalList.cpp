@@ -1,17 +1,15 @@
 // The personal-list tab's wiring: the id-list imports, saving and loading
 // the list, its export into the memo, the single additions from the two
-// title lists, title recognition with Stop, the "in.txt" loader and the
-// cut at ";", and the record navigator over MyList.  Also the memo adapter
-// the list operations read and rewrite.
+// title lists, title recognition with Stop (each recognised title shown in
+// the title view), the "in.txt" loader and the cut at ";", the list grid's
+// double click and the record navigator over MyList.
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QToolButton>
 #include <filesystem>
 #include <utility>
@@ -22,82 +20,39 @@
 #include "window/MainWindow.h"
 #include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
+#include "window/TitleBrowserTab.h"
+#include "window/TitleViewTab.h"
 #include "window/WorkbenchReport.h"
 
 namespace zemlato {
 
-std::size_t PlainTextMemoLines::Count() const {
-  const QTextDocument& document = *edit_.document();
-  const int blocks = document.blockCount();
-  // The empty block after a final line break is not a line.
-  return static_cast<std::size_t>(document.lastBlock().text().isEmpty() ? blocks - 1 : blocks);
-}
-
-std::string PlainTextMemoLines::Line(std::size_t index) const {
-  return ToCatalogueText(edit_.document()->findBlockByNumber(static_cast<int>(index)).text());
-}
-
-void PlainTextMemoLines::SetLine(std::size_t index, const std::string& text) {
-  QTextCursor cursor(edit_.document()->findBlockByNumber(static_cast<int>(index)));
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  cursor.insertText(FromCatalogueText(text));
-}
-
-void PlainTextMemoLines::Remove(std::size_t index) {
-  const QTextBlock block = edit_.document()->findBlockByNumber(static_cast<int>(index));
-  QTextCursor cursor(block);
-  if (block.next().isValid()) {
-    // The line and its line break.
-    cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-  } else {
-    // The last line and the line break before it.
-    cursor.setPosition(block.position() + block.length() - 1);
-    cursor.setPosition(block.previous().isValid() ? block.position() - 1 : block.position(),
-                       QTextCursor::KeepAnchor);
-  }
-  cursor.removeSelectedText();
-}
-
-void PlainTextMemoLines::Assign(std::vector<std::string> lines) {
-  QStringList text;
-  for (const std::string& line : lines) text << FromCatalogueText(line);
-  edit_.setPlainText(text.join('\n'));
-}
-
 void MainWindow::ConnectPersonalList() {
-  personalList_ = std::make_unique<PersonalListTab>(*catalogue_, *Child<QPlainTextEdit>("Memo2"));
   PersonalListTab& tab = *personalList_;
 
   const auto importIds = [this, &tab](IdKind kind) {
-    ImportIdList(kind, tab.Memo, tab.Queries, tab.List,
-                 {Child<QCheckBox>("CheckBox2")->isChecked(), Child<QCheckBox>("CheckBox3")->isChecked()});
+    ImportIdList(kind, tab.Lines, tab.Queries, tab.List,
+                 {tab.removeAdded->isChecked(), tab.removeListed->isChecked()});
     RepaintTitleLists();
   };
-  On(Child<QPushButton>("Button20"), &QPushButton::clicked, [importIds] { importIds(IdKind::AnimeNfo); });
-  On(Child<QPushButton>("Button25"), &QPushButton::clicked, [importIds] { importIds(IdKind::AniDB); });
+  On(tab.importAnimeNfoIds, &QPushButton::clicked, [importIds] { importIds(IdKind::AnimeNfo); });
+  On(tab.importAniDbIds, &QPushButton::clicked, [importIds] { importIds(IdKind::AniDB); });
 
-  const auto listFile = [this] { return std::filesystem::path(catalogue_->DataFolder()) / kMyListFileName; };
-  On(Child<QPushButton>("Button22"), &QPushButton::clicked, [this, &tab, listFile] {
-    ProgressScope progress(*progress_, std::u16string(kSavingTablesText));
-    tab.List.Save(listFile());
+  On(tab.save, &QPushButton::clicked, [this] { SaveMyList(); });
+  On(tab.load, &QPushButton::clicked, [this] {
+    if (catalogue_->LoadMyList()) RepaintTitleLists();
   });
-  On(Child<QPushButton>("Button23"), &QPushButton::clicked, [this, &tab, listFile] {
-    if (tab.List.Load(listFile())) RepaintTitleLists();
-  });
-  On(Child<QPushButton>("Button24"), &QPushButton::clicked,
-     [&tab] { tab.Memo.Assign(ExportLines(tab.List.Rows(), tab.Queries)); });
+  On(tab.exportList, &QPushButton::clicked, [&tab] { tab.Lines.Assign(ExportLines(tab.List.Rows(), tab.Queries)); });
 
   // A single addition shows the title and performs "Добавить!" when the
   // view offers it.
   const auto addTitle = [this](int32_t aid) {
-    Child<QSpinBox>("vAID")->setValue(aid);
-    if (Child<QPushButton>("Button21")->isEnabled()) Child<QPushButton>("Button21")->click();
+    titleView_->aid->setValue(aid);
+    if (titleView_->addToList->isEnabled()) titleView_->addToList->click();
     RepaintTitleLists();
-    Child<QLineEdit>("Edit3")->setFocus();
+    titleBrowser_->quickFilter->setFocus();
   };
-  On(Child<QPushButton>("Button26"), &QPushButton::clicked,
-     [this, addTitle] { addTitle(catalogue_->TitleGridAid()); });
-  On(Child<QPushButton>("Button28"), &QPushButton::clicked,
+  On(titleBrowser_->addFromTitleGrid, &QPushButton::clicked, [this, addTitle] { addTitle(catalogue_->TitleGridAid()); });
+  On(titleBrowser_->addFromCatalogueList, &QPushButton::clicked,
      [this, addTitle] { addTitle(catalogue_->CatalogueListAid()); });
 
   // Stop is shown while a run goes; the run ends before its next line.
@@ -110,37 +65,42 @@ void MainWindow::ConnectPersonalList() {
     } hide{*this};
     work();
   };
-  On(Child<QPushButton>("Button31"), &QPushButton::clicked, [this, &tab] {
+  On(tab.stop, &QPushButton::clicked, [this, &tab] {
     tab.Recognition.StopRequested = true;
     SetRecognitionRunning(false);
   });
-  On(Child<QPushButton>("Button32"), &QPushButton::clicked, [this, &tab, whileStoppable] {
+  On(tab.recogniseInPlace, &QPushButton::clicked, [this, &tab, whileStoppable] {
     std::vector<std::string> separators;
-    const QStringList lines = Child<QPlainTextEdit>("TntMemo3")->toPlainText().split('\n');
+    const QStringList lines = tab.separators->toPlainText().split('\n');
     for (const QString& line : lines)
       if (!line.isEmpty()) separators.push_back(ToCatalogueText(line));
-    whileStoppable([&] { RecogniseInPlace(tab.Memo, separators, tab.Queries, tab.List, tab.Recognition, *progress_); });
+    whileStoppable([&] {
+      RecogniseInPlace(tab.Lines, separators, tab.Queries, tab.List, tab.Recognition, *progress_,
+                       [this](int32_t aid) { titleView_->aid->setValue(aid); });
+    });
     RepaintTitleLists();
   });
-  On(Child<QPushButton>("Button33"), &QPushButton::clicked,
-     [&tab] { LoadInText(std::filesystem::current_path(), tab.Memo); });
-  On(Child<QPushButton>("Button34"), &QPushButton::clicked, [&tab, whileStoppable] {
-    whileStoppable([&] { CutAtSemicolons(tab.Memo, tab.Recognition.StopRequested, [] {
-                     QCoreApplication::processEvents();
-                   }); });
+  On(tab.loadInText, &QPushButton::clicked, [&tab] { LoadInText(std::filesystem::current_path(), tab.Lines); });
+  On(tab.cutAtSemicolons, &QPushButton::clicked, [&tab, whileStoppable] {
+    whileStoppable([&] {
+      CutAtSemicolons(tab.Lines, tab.Recognition.StopRequested, [] { QCoreApplication::processEvents(); });
+    });
   });
+
+  // The double click is watched on the grid itself: moving MyList to the
+  // clicked row makes its model read every row again, which makes the
+  // grid forget the press a double click is matched with.
+  tab.grid->viewport()->installEventFilter(this);
 
   // The record navigator over the personal list.
   kestrin::TKestrinTable& myList = catalogue_->MyList();
-  const std::pair<const char*, std::function<void()>> moves[] = {
-      {"nbFirst", [&myList] { myList.First(); }},
-      {"nbPrior", [&myList] { myList.Prior(); }},
-      {"nbNext", [&myList] { myList.Next(); }},
-      {"nbLast", [&myList] { myList.Last(); }},
-      {"nbDelete", [&myList] {
-         if (myList.Active() && !myList.IsEmpty()) myList.Delete();
-       }}};
-  for (const auto& [name, move] : moves) On(Child<QToolButton>(name), &QToolButton::clicked, move);
+  On(tab.first, &QToolButton::clicked, [&myList] { myList.First(); });
+  On(tab.prior, &QToolButton::clicked, [&myList] { myList.Prior(); });
+  On(tab.next, &QToolButton::clicked, [&myList] { myList.Next(); });
+  On(tab.last, &QToolButton::clicked, [&myList] { myList.Last(); });
+  On(tab.remove, &QToolButton::clicked, [&myList] {
+    if (myList.Active() && !myList.IsEmpty()) myList.Delete();
+  });
 }
 
 }  // namespace zemlato

@@ -1,45 +1,62 @@
-// What the personal-list tab keeps while the window lives: its memo seen
-// as the 8-bit lines the list operations read and rewrite, the title
-// queries they run, the list over the catalogue's MyList table, and the
-// recognition state that lets a stopped run continue later.
+// The "My Anime List!" tab: the id-list imports and title recognition over
+// the working memo, the two utilities beside them, the personal list's
+// save, load and export, and its grid with the record navigator.  Besides
+// its controls the tab keeps what the list operations work on while the
+// window lives: the memo seen as 8-bit lines, the title queries, the list
+// over the catalogue's MyList table and the recognition state that lets a
+// stopped run continue later.
 #pragma once
 
-#include <QPlainTextEdit>
-#include <cstddef>
-#include <string>
-#include <vector>
+#include <QWidget>
+#include <memory>
 
-#include "app/Catalogue.h"
 #include "app/EngineTitleQueries.h"
-#include "app/MemoLines.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
+#include "window/PlainTextMemoLines.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
 
 namespace zemlato {
 
-// The lines of a plain-text control as catalogue text (Windows-1251).  A
-// final line break ends the last line; an empty control has no lines.
-class PlainTextMemoLines final : public IMemoLines {
+class TCatalogue;
+
+class PersonalListTab final : public QWidget {
+  Q_OBJECT
+
  public:
-  // `edit` must outlive this object.
-  explicit PlainTextMemoLines(QPlainTextEdit& edit) : edit_(edit) {}
+  // `catalogue` must outlive the tab.
+  explicit PersonalListTab(TCatalogue& catalogue, QWidget* parent = nullptr);
+  ~PersonalListTab() override;
 
-  std::size_t Count() const override;
-  std::string Line(std::size_t index) const override;
-  void SetLine(std::size_t index, const std::string& text) override;
-  void Remove(std::size_t index) override;
-  void Assign(std::vector<std::string> lines) override;
+  QPushButton* importAnimeNfoIds;
+  QPushButton* importAniDbIds;
+  QPushButton* recogniseByTitles;  // disabled for good
+  QPushButton* recogniseInPlace;
+  QPushButton* stop;  // shown while a run goes
+  QPushButton* loadInText;
+  QPushButton* cutAtSemicolons;
+  QCheckBox* removeAdded;
+  QCheckBox* removeListed;
+  QCheckBox* identificationMode;  // hidden, does nothing
+  QPlainTextEdit* separators;
+  QPlainTextEdit* memo;  // "Memo2": the working lines
+  QPushButton* save;
+  QPushButton* load;
+  QPushButton* exportList;
+  QTableView* grid;  // "RxDBGrid5": MyList
+  // The record navigator "DBNavigator1".
+  QToolButton* first;
+  QToolButton* prior;
+  QToolButton* next;
+  QToolButton* last;
+  QToolButton* remove;
 
- private:
-  QPlainTextEdit& edit_;
-};
-
-struct PersonalListTab {
-  // `catalogue` and `memo` must outlive the tab.
-  PersonalListTab(TCatalogue& catalogue, QPlainTextEdit& memo)
-      : Memo(memo), List(catalogue.MyList(), catalogue.MyListAids()) {}
-
-  PlainTextMemoLines Memo;
+  PlainTextMemoLines Lines;
   EngineTitleQueries Queries;
   PersonalList List;
   RecognitionState Recognition;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "window/CatalogueTexts.h"
 #include "window/Fonts.h"
 
 namespace zemlato {
@@ -16,7 +17,7 @@ ProgressWindow::ProgressWindow(QWidget* mainWindow)
                               Qt::WindowStaysOnTopHint),
       label_(new QLabel(" ", this)) {
   setObjectName("Form2");
-  setWindowTitle("In progress...");
+  setWindowTitle(tr("In progress..."));
   setFixedSize(219, 85);
   setCursor(Qt::WaitCursor);
   setFocusPolicy(Qt::NoFocus);
@@ -35,7 +36,7 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::SetText(const std::u16string& text) {
-  label_->setText(QString::fromStdU16String(text));
+  label_->setText(ShownText(text));
 }
 
 void ProgressWindow::Show() {

@@ -1,5 +1,5 @@
-// The window position store: keys "Left" and "Top" and the list of column
-// widths "RxDBGrid1" in section "www".
+// The window placement store: keys "Left", "Top", "Geometry" and the list of
+// column widths "RxDBGrid1" in section "www".
 #include "window/WindowPlacement.h"
 
 #include <QHeaderView>
@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kSection = "www";
 constexpr const char* kLeft = "Left";
 constexpr const char* kTop = "Top";
+constexpr const char* kGeometry = "Geometry";
 constexpr const char* kTitleGridColumns = "RxDBGrid1";
 
 // Opens the store at its current path (tests move it between runs).
@@ -29,6 +30,7 @@ void SaveWindowPlacement(const QWidget& window, const QTableView& titleGrid) {
   const std::unique_ptr<QSettings> store = OpenStore();
   store->setValue(kLeft, window.x());
   store->setValue(kTop, window.y());
+  store->setValue(kGeometry, window.saveGeometry());
   QVariantList widths;
   for (int column = 0; column < titleGrid.horizontalHeader()->count(); ++column)
     widths.append(titleGrid.columnWidth(column));
@@ -37,17 +39,21 @@ void SaveWindowPlacement(const QWidget& window, const QTableView& titleGrid) {
 
 void RestoreWindowPlacement(QWidget& window, QTableView& titleGrid) {
   const std::unique_ptr<QSettings> store = OpenStore();
-  bool leftOk = false;
-  bool topOk = false;
-  const int left = store->value(kLeft).toInt(&leftOk);
-  const int top = store->value(kTop).toInt(&topOk);
-  if (leftOk && topOk) window.move(left, top);
+  if (!window.restoreGeometry(store->value(kGeometry).toByteArray())) {
+    bool leftOk = false;
+    bool topOk = false;
+    const int left = store->value(kLeft).toInt(&leftOk);
+    const int top = store->value(kTop).toInt(&topOk);
+    if (leftOk && topOk) window.move(left, top);
+  }
+  QHeaderView& header = *titleGrid.horizontalHeader();
   const QVariantList widths = store->value(kTitleGridColumns).toList();
-  if (widths.size() != titleGrid.horizontalHeader()->count()) return;
+  if (widths.size() != header.count()) return;
   for (int column = 0; column < widths.size(); ++column) {
     bool ok = false;
     const int width = widths[column].toInt(&ok);
-    if (ok && width > 0) titleGrid.setColumnWidth(column, width);
+    if (ok && width > 0 && header.sectionResizeMode(column) != QHeaderView::Stretch)
+      titleGrid.setColumnWidth(column, width);
   }
 }
 

@@ -1,6 +1,6 @@
-// Keeps the main window's screen position and the title grid's column widths
-// between runs, in the settings store "qqq" (section "www") of the user's
-// configuration folder.
+// Keeps the main window's placement - position, size and maximised state -
+// and the title grid's column widths between runs, in the settings store
+// "qqq" (section "www") of the user's configuration folder.
 #pragma once
 
 class QSettings;
@@ -9,13 +9,15 @@ class QWidget;
 
 namespace zemlato {
 
-// Writes the position of `window` (not its size) and the column widths of
+// Writes the position of `window` ("Left", "Top"), its whole placement
+// ("Geometry": size and maximised state too) and the column widths of
 // `titleGrid`.
 void SaveWindowPlacement(const QWidget& window, const QTableView& titleGrid);
 
-// Moves `window` to the stored position and gives `titleGrid` the stored
-// column widths, when the store has them (widths only when their count
-// matches the grid's columns); otherwise both stay as they are.
+// Gives `window` the stored placement (or, without one, the stored
+// position) and `titleGrid` the stored widths of its columns that do not
+// stretch, when the store has them (widths only when their count matches
+// the grid's columns); otherwise both stay as they are.
 void RestoreWindowPlacement(QWidget& window, QTableView& titleGrid);
 
 }  // namespace zemlato

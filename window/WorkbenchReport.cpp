@@ -8,6 +8,7 @@
 
 #include "db/access/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
+#include "window/CatalogueTexts.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"
 
@@ -43,7 +44,7 @@ void WorkbenchReport::AddLine(std::u16string_view line, const ReportFont& font) 
 }
 
 void WorkbenchReport::ShowMessage(std::u16string_view message) {
-  dialogs_.ShowMessage(reportView_.window(), QString::fromStdU16String(std::u16string(message)));
+  dialogs_.ShowMessage(reportView_.window(), ShownText(std::u16string(message)));
 }
 
 void ShowRichText(QTextEdit& view, const RichText& text) {

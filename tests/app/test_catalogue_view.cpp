@@ -70,10 +70,9 @@ TEST_F(CatalogueViewTest, GenreClicksFilterTheList) {
       {1, GenreState::kInclude, {1, 2}},
       {3, GenreState::kInclude, {1}},
       {3, GenreState::kExclude, {2}},
-      // The engine's NOT LIKE is null on a null (empty) genres text, so an
-      // exclusion drops the titles without genres.
-      {1, GenreState::kExclude, {4}},
-      {1, GenreState::kIgnore, {2, 4}},
+      // A title without genres lacks every genre, so exclusions keep it.
+      {1, GenreState::kExclude, {4, 3}},
+      {1, GenreState::kIgnore, {2, 4, 3}},
       {3, GenreState::kIgnore, {1, 2, 4, 3}},
       {33, GenreState::kInclude, {4}},  // "a" (Game) is not "A" (Action)
   };
@@ -92,7 +91,7 @@ TEST_F(CatalogueViewTest, LabelColoursAndStatusLineFollowTheCurrentRow) {
   catalogue.ClickGenre(4);
   catalogue.ClickGenre(2);  // Adventure included, then excluded
   catalogue.ClickGenre(2);
-  ASSERT_EQ(ListAids(), (std::vector<int32_t>{1, 2, 4}));
+  ASSERT_EQ(ListAids(), (std::vector<int32_t>{1, 2, 4, 3}));
   catalogue.CatalogueList().First();
   const std::array<Colour, kGenreCount> colours = catalogue.GenreLabelColours();
   EXPECT_EQ(colours[0], kGenrePresentColour);

@@ -37,11 +37,11 @@ TEST(GenreFilter, BuildsTheListSqlInGenreOrder) {
   filter.Click(kAction);
   EXPECT_EQ(filter.Sql(),
             "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  WHERE (genres LIKE \"%A%\") AND "
-            "(genres NOT LIKE \"%C%\") ORDER BY Title;");
+            "(genres IS NULL OR genres NOT LIKE \"%C%\") ORDER BY Title;");
   filter.Click(kGame);
   EXPECT_EQ(filter.Sql(),
             "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  WHERE (genres LIKE \"%A%\") AND "
-            "(genres NOT LIKE \"%C%\") AND (genres LIKE \"%a%\") ORDER BY Title;");
+            "(genres IS NULL OR genres NOT LIKE \"%C%\") AND (genres LIKE \"%a%\") ORDER BY Title;");
   // Three clicks on each bring back the plain list.
   for (int genre : {kAction, kAction, kGame, kGame, kComedy}) filter.Click(genre);
   EXPECT_EQ(filter.Sql(), "SELECT AID,Title,type,parts,ryear,genres FROM AnimeInfo  ORDER BY Title;");

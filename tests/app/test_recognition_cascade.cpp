@@ -65,7 +65,7 @@ TEST(Recognition, LinesEndFoundAsVariantsOrWithNothing) {
   const Case cases[] = {
       // exact
       {"Slayers", "\t3\tSlayers\t26 TV"},
-      // found again: already listed, marked and added once more
+      // found again: already listed, so marked and not added twice
       {"Slayers [v2]", "\t3*\tSlayers\t26 TV"},
       // the part before the separator looks Latin
       {"Cowboy Bebop / " + Cyrillic("Ковбой Бибоп"), "\t1\tCowboy Bebop\t26 TV"},
@@ -103,8 +103,8 @@ TEST(Recognition, LinesEndFoundAsVariantsOrWithNothing) {
   ASSERT_EQ(memo.Count(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(memo.Line(i), cases[i].line + cases[i].appended);
 
-  // Every found line added its title with the title's export line.
-  const std::vector<int32_t> added = {3, 3, 1, 8, 9, 4, 11};
+  // Every found line added its title with the title's export line, once.
+  const std::vector<int32_t> added = {3, 1, 8, 9, 4, 11};
   EXPECT_EQ(tables.aids, added);
   std::vector<MyListRow> rows = tables.list.Rows();
   ASSERT_EQ(rows.size(), added.size());

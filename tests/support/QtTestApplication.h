@@ -67,6 +67,10 @@ class ScriptedDialogs final : public IDialogs {
   std::vector<QString> messages;
   std::vector<QString> questions;  // the prompts of input boxes
   std::vector<QString> addresses;
+  // The answers to the unsaved-changes question, in order (Cancel once
+  // empty), and the questions asked.
+  std::deque<UnsavedAnswer> unsavedAnswers;
+  std::vector<QString> unsavedQuestions;
 
   std::optional<QString> ChooseFolder(QWidget*, const QString& start) override {
     folderStarts.push_back(start);
@@ -82,6 +86,13 @@ class ScriptedDialogs final : public IDialogs {
     return Next();
   }
   void OpenAddress(const QString& address) override { addresses.push_back(address); }
+  UnsavedAnswer AskUnsavedChanges(QWidget*, const QString& what) override {
+    unsavedQuestions.push_back(what);
+    if (unsavedAnswers.empty()) return UnsavedAnswer::kCancel;
+    const UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return answer;
+  }
 
  private:
   std::optional<QString> Next() {

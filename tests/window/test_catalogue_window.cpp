@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -24,7 +25,10 @@
 #include <algorithm>
 
 #include "tests/support/CatalogueWindow.h"
+#include "window/Controls.h"
 #include "window/GenreLabels.h"
+#include "window/TitleBrowserTab.h"
+#include "window/Translation.h"
 
 namespace zemlato {
 namespace {
@@ -70,7 +74,10 @@ TEST_F(WindowWiringTest, StartUpBuildsTheTitleIndexAndEveryGridFollowsItsDataset
   EXPECT_EQ(Column(*CatalogueList(), 1).size(), 3);
   EXPECT_GE(TitleGrid()->model()->rowCount(), 3) << "main and alternative titles";
   EXPECT_EQ(CatalogueList()->model()->headerData(0, Qt::Horizontal).toString(), "#");
-  EXPECT_EQ(CatalogueList()->columnWidth(1), 300) << "designed widths survive the reopened query";
+  const int aidWidth = ColumnWidthFor(*CatalogueList(), kAidSample);
+  EXPECT_EQ(CatalogueList()->columnWidth(0), aidWidth) << "designed widths survive the reopened query";
+  EXPECT_EQ(CatalogueList()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch)
+      << "so does the stretching title";
   EXPECT_TRUE(Control<QLineEdit>("Edit8")->text().startsWith("select * from AnimeTitles"));
 
   // Every model under the tester while the catalogue changes under it.
@@ -147,7 +154,7 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
 
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
   Fill();
-  auto* labels = &window->Genres();
+  GenreLabels* labels = window->TitleBrowser().genres;
   const QStringList all = Column(*CatalogueList(), 0);
   QWidget* label = labels->findChild<QWidget*>("lll1");
   const GenreLabelState expected[] = {GenreLabelState::Include, GenreLabelState::Exclude,
@@ -298,6 +305,20 @@ TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
   EXPECT_EQ(window->Catalogue().DownloadableAids(), AidList{143}) << "the list stays";
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
 
+  // A search by the button keeps its text in the query's list, once.
+  Control<QLineEdit>("txtServer")->setText("127.0.0.1");
+  Control<QLineEdit>("txtPort")->setText("1");
+  auto* query = Control<QComboBox>("txtQuery");
+  for (const char* text : {"Naruto", "Akira", "Naruto"}) {
+    query->setCurrentText(text);
+    Click(Control("Button7"));
+  }
+  ASSERT_EQ(query->count(), 2);
+  EXPECT_EQ(query->itemText(0), "Akira");
+  EXPECT_EQ(query->itemText(1), "Naruto");
+  EXPECT_EQ(query->currentText(), "Naruto");
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+
   Click(Control("Label11"));  // no link yet: nothing opens
   Control<QLabel>("Label11")->setText("http://www.animenfo.com/anime.php?id=517");
   Click(Control("Label11"));
@@ -313,6 +334,13 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   EXPECT_GT(CatalogueList()->model()->rowCount(), 3);
   QuickFilter("naruto");
   EXPECT_TRUE(Column(*TitleGrid(), 0).contains("239"));
+  // Titles without genres lack every genre: an exclusion keeps them.
+  const int titles = CatalogueList()->model()->rowCount();
+  QWidget* action = window->TitleBrowser().genres->findChild<QWidget*>("lll1");
+  Click(action);
+  Click(action);
+  EXPECT_EQ(window->TitleBrowser().genres->State(1), GenreLabelState::Exclude);
+  EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
   Click(Control("ButtonImportTitles"));
   EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
 }
@@ -337,24 +365,33 @@ TEST_F(WindowWiringTest, DamagedTableFileIsToldOnceTheWindowRuns) {
   EXPECT_EQ(CatalogueList()->model()->rowCount(), 0);
 }
 
-// Not a check: a picture of each tab with a filled catalogue, for the eye.
-TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogue) {
-  Fill();
-  dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
-  Click(Control("ButtonImportTitles"));
-  window->show();
-  QuickFilter("a");
-  CatalogueList()->selectRow(1);
-  window->Catalogue().AddTitleToMyList(143);
-  Control<QSpinBox>("vAID")->setValue(143);
-  WaitFired(window->TimerSyn());  // the names of the record shown
+// Not a check: a picture of each tab with a filled catalogue in each
+// language, for the eye.
+TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogueInBothLanguages) {
   const QDir folder(ZEMLATO_SCREENSHOTS);
   ASSERT_TRUE(folder.mkpath("."));
-  auto* tabs = Control<QTabWidget>("PageControl1");
-  for (int i = 0; i < tabs->count(); ++i) {
-    tabs->setCurrentIndex(i);
-    const QString file = folder.filePath(QString("main-window-%1.png").arg(i + 1));
-    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+  for (const auto& [language, code] : {std::pair{Language::kRussian, "ru"}, std::pair{Language::kEnglish, "en"}}) {
+    const Translation translation(language);
+    Start();
+    Fill();
+    dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
+    Click(Control("ButtonImportTitles"));
+    window->resize(1000, 700);
+    window->show();
+    QuickFilter("a");
+    CatalogueList()->selectRow(1);
+    window->Catalogue().AddTitleToMyList(143);
+    window->Catalogue().AddTitleToMyList(239);
+    Control<QSpinBox>("vAID")->setValue(143);
+    WaitFired(window->TimerSyn());  // the names of the record shown
+    Control<QPlainTextEdit>("Memo2")->setPlainText("143\tSeikai no Senki\nNaruto (TV)\n");
+    auto* tabs = Control<QTabWidget>("PageControl1");
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      const QString file = folder.filePath(QString("main-window-%1-%2.png").arg(code).arg(i + 1));
+      EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+    }
+    window->hide();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "tests/support/QtTestApplication.h"
+#include "app/CatalogueCodes.h"
 #include "window/GenreLabels.h"
 
 namespace zemlato {
@@ -24,7 +25,11 @@ TEST_F(GenreLabelsTest, ThirtyEightNarrowLabelsWithTheHintStartIgnored) {
   for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
     auto* label = labels.findChild<QWidget*>(QString("lll%1").arg(genre));
     ASSERT_NE(label, nullptr) << genre;
-    EXPECT_TRUE(label->toolTip().startsWith("Кликнуть для отбора ТОЛЬКО этого жанра"));
+    // The hint names the genre the narrow caption spells, then says how to filter.
+    const QStringList hint = label->toolTip().split('\n');
+    ASSERT_EQ(hint.size(), 2) << genre;
+    EXPECT_EQ(hint[0].toStdString(), GenreName(genre));
+    EXPECT_TRUE(hint[1].startsWith("Кликнуть для отбора ТОЛЬКО этого жанра"));
     EXPECT_GT(label->height(), 4 * label->width()) << "caption runs top to bottom";
     EXPECT_EQ(labels.State(genre), GenreLabelState::Ignore);
     EXPECT_EQ(labels.Colour(genre), ButtonFace());

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QStyle>
 #include <QTimer>
 
 #include "app/ServiceHosts.h"
@@ -24,6 +25,7 @@
 #include "window/FolderChooser.h"
 #include "window/MainWindow.h"
 #include "window/ProgressWindow.h"
+#include "window/Translation.h"
 
 namespace zemlato {
 namespace {
@@ -63,153 +65,205 @@ QString PlaceOf(const QWidget* widget) {
   return {};
 }
 
+// A control's place and state, with its caption and hint in Russian (the
+// original texts) and in English; nullptr: not checked.
 struct ControlCase {
   const char* name;
   const char* place;
-  const char* caption;  // nullptr: not checked
+  const char* ru;
+  const char* en;
   bool visible = true;
   bool enabled = true;
-  const char* hint = nullptr;
+  const char* ruHint = nullptr;
+  const char* enHint = nullptr;
 };
 
 const ControlCase kControls[] = {
     // "Anime Info"
-    {"vAID", "TabSheet5", nullptr},
-    {"TntLabel1", "TabSheet5", ""},
-    {"TntLabel2", "TabSheet5", ""},
-    {"TntMemo1", "TabSheet5", ""},
-    {"TntEdit7", "TabSheet5", ""},
-    {"Label15", "TabSheet5", "AniDB оценка:"},
-    {"TntEdit8", "TabSheet5", ""},
-    {"TntMemo2", "TabSheet5", ""},
-    {"TntLabel4", "TabSheet5", "Short"},
-    {"TntLabel5", "TabSheet5", ""},
-    {"TntLabel6", "TabSheet5", ""},
-    {"TntLabel7", "TabSheet5", ""},
-    {"TntLabel8", "TabSheet5", ""},
-    {"Label30", "TabSheet5", ""},
-    {"RxSpinEdit2", "TabSheet5", nullptr, true, false},
-    {"RxSpinEdit3", "TabSheet5", nullptr, true, false},
-    {"RxSpinEdit4", "TabSheet5", nullptr, true, false},
-    {"RxSpinEdit5", "TabSheet5", nullptr, true, false},
-    {"Button11", "TabSheet5", "Open page"},
-    {"Button12", "TabSheet5", "Open page"},
-    {"Button13", "TabSheet5", "Open page"},
-    {"Button14", "TabSheet5", "Open page"},
-    {"Button15", "TabSheet5", "Open Sorabane' page"},
-    {"Button17", "TabSheet5", "Open Pic"},
-    {"Button21", "TabSheet5", "Добавить!", true, false},
+    {"vAID", "TabSheet5", nullptr, nullptr},
+    {"TntLabel1", "TabSheet5", "", ""},
+    {"TntLabel2", "TabSheet5", "", ""},
+    {"TntMemo1", "TabSheet5", "", ""},
+    {"TntEdit7", "TabSheet5", "", ""},
+    {"Label15", "TabSheet5", "AniDB оценка:", "AniDB rating:"},
+    {"TntEdit8", "TabSheet5", "", ""},
+    {"TntMemo2", "TabSheet5", "", ""},
+    {"TntLabel4", "TabSheet5", "Short", "Short"},
+    {"TntLabel5", "TabSheet5", "", ""},
+    {"TntLabel6", "TabSheet5", "", ""},
+    {"TntLabel7", "TabSheet5", "", ""},
+    {"TntLabel8", "TabSheet5", "", ""},
+    {"Label30", "TabSheet5", "", ""},
+    {"RxSpinEdit2", "TabSheet5", nullptr, nullptr, true, false},
+    {"RxSpinEdit3", "TabSheet5", nullptr, nullptr, true, false},
+    {"RxSpinEdit4", "TabSheet5", nullptr, nullptr, true, false},
+    {"RxSpinEdit5", "TabSheet5", nullptr, nullptr, true, false},
+    {"Button11", "TabSheet5", "Open page", "Open page"},
+    {"Button12", "TabSheet5", "Open page", "Open page"},
+    {"Button13", "TabSheet5", "Open page", "Open page"},
+    {"Button14", "TabSheet5", "Open page", "Open page"},
+    {"Button15", "TabSheet5", "Open Sorabane' page", "Open Sorabane page"},
+    {"Button17", "TabSheet5", "Open Pic", "Open picture"},
+    {"Button21", "TabSheet5", "Добавить!", "Add to my list", true, false},
     // "Anime Titles"
-    {"Edit3", "TabSheet1", "", true, true,
-     "Enter substring like \"naruto\" or ID like \"3030\" here"},
-    {"Edit4", "TabSheet1",
+    {"Edit3", "TabSheet1", "", "", true, true, "Enter substring like \"naruto\" or ID like \"3030\" here",
+     "Type part of a title, like \"naruto\", or an AID, like \"3030\""},
+    {"Edit4", "TabSheet1", "select * from AnimeTitlesTemp where upper(Title) like \"%NARU%\" order by AID;",
      "select * from AnimeTitlesTemp where upper(Title) like \"%NARU%\" order by AID;"},
-    {"Button4", "TabSheet1", "SQL"},
-    {"RxDBGrid1", "TabSheet1", nullptr, true, true, "Все официальные варианты названий аниме"},
-    {"GenreLabels", "TabSheet1", nullptr},
-    {"Button19", "TabSheet1", "!", true, true, "Regenerate list"},
-    {"RxDBGrid4", "TabSheet1", nullptr},
-    {"TntEdit9", "TabSheet1", ""},
-    {"Button26", "TabSheet1", "Добавить!"},
-    {"Button28", "TabSheet1", "Добавить!"},
+    {"Button4", "TabSheet1", "SQL", "Run SQL"},
+    {"RxDBGrid1", "TabSheet1", nullptr, nullptr, true, true, "Все официальные варианты названий аниме",
+     "Every official title of every anime; double-click to show the title"},
+    {"GenreLabels", "TabSheet1", nullptr, nullptr},
+    {"Button19", "TabSheet1", "!", "!", true, true, "Regenerate list", "List the titles of the chosen genres again"},
+    {"RxDBGrid4", "TabSheet1", nullptr, nullptr},
+    {"TntEdit9", "TabSheet1", "", ""},
+    {"Button26", "TabSheet1", "Добавить!", "Add found title to my list"},
+    {"Button28", "TabSheet1", "Добавить!", "Add catalogue title to my list"},
     // "Online Features"
-    {"Button7", "TabSheet3", "Search in AnimeNfo"},
-    {"txtQuery", "TabSheet3", "Eva"},
-    {"Button18", "TabSheet3", "Rerequest Sorabane"},
-    {"Memo1", "TabSheet3", ""},
-    {"Edit6", "TabSheet3", ""},
-    {"Edit7", "TabSheet3", "8080"},
-    {"txtServer", "TabSheet3", kSearchServerHost, true, false},
-    {"txtPort", "TabSheet3", "3000", true, false},
-    {"Label11", "TabSheet3", ""},
+    {"Button7", "TabSheet3", "Search in AnimeNfo", "Search AnimeNfo"},
+    {"txtQuery", "TabSheet3", "Eva", "Eva"},
+    {"Button18", "TabSheet3", "Rerequest Sorabane", "Ask Sorabane for its list"},
+    {"Memo1", "TabSheet3", "", ""},
+    {"Edit6", "TabSheet3", "", ""},
+    {"Edit7", "TabSheet3", "8080", "8080"},
+    {"txtServer", "TabSheet3", kSearchServerHost, kSearchServerHost, true, false},
+    {"txtPort", "TabSheet3", "3000", "3000", true, false},
+    {"Label11", "TabSheet3", "", ""},
     {"rchResult", "TabSheet3",
-     "to start search in AnimeNfo database, enter search substring above and click \"Search "
-     "titles\""},
+     "to start search in AnimeNfo database, enter search substring above and click \"Search titles\"",
+     "To search the AnimeNfo database, type part of a title above and click \"Search AnimeNfo\""},
     // "HTML->Anime Info"
-    {"Button1", "TabSheet2", "ProcessFile"},
-    {"Button8", "TabSheet2", "SearchNextTag"},
-    {"Edit5", "TabSheet2", "td"},
-    {"DirectoryEdit2", "TabSheet2", nullptr},
-    {"Button9", "TabSheet2", "SaveTable"},
-    {"Button10", "TabSheet2", "LoadTable"},
-    {"Button16", "TabSheet2", "ClearTable"},
-    {"Button30", "TabSheet2", "Clean"},
-    {"RichEdit1", "TabSheet2", ""},
-    {"RichEdit2", "TabSheet2", ""},
-    {"TntDBGrid1", "TabSheet2", nullptr},
+    {"Button1", "TabSheet2", "ProcessFile", "Try one page..."},
+    {"Button8", "TabSheet2", "SearchNextTag", "Select to closing tag"},
+    {"Edit5", "TabSheet2", "td", "td"},
+    {"DirectoryEdit2", "TabSheet2", nullptr, nullptr, true, true, "Импорт всех сохранённых страниц папки",
+     "Import every saved page of a folder"},
+    {"Button9", "TabSheet2", "SaveTable", "Save catalogue"},
+    {"Button10", "TabSheet2", "LoadTable", "Reload catalogue"},
+    {"Button16", "TabSheet2", "ClearTable", "Clear catalogue"},
+    {"Button30", "TabSheet2", "Clean", "Clean (does nothing)"},
+    {"ButtonImportTitles", "TabSheet2", "Импорт наименований AniDB...", "Import AniDB titles..."},
+    {"RichEdit1", "TabSheet2", "", ""},
+    {"RichEdit2", "TabSheet2", "", ""},
+    {"TntDBGrid1", "TabSheet2", nullptr, nullptr},
     // "My Anime List!"
-    {"Button20", "TabSheet6", "Импорт в список из перечня номеров AnimeNfo"},
-    {"Button25", "TabSheet6", "Импорт в список из перечня номеров AniDB"},
-    {"Button27", "TabSheet6", "по распознаванию названий", true, false},
-    {"Button32", "TabSheet6", "на месте(подExcel)"},
-    {"Button31", "TabSheet6", "Stop", false, true},
-    {"Button33", "TabSheet6", "Button33"},
-    {"Button34", "TabSheet6", "Button33"},
-    {"CheckBox2", "TabSheet6", "Стирать внесённые строки загловков"},
-    {"CheckBox3", "TabSheet6", "Стирать существующие строки заголовков"},
-    {"CheckBox4", "TabSheet6", "Режим идентификации", false, true},
-    {"TntMemo3", "TabSheet6", ""},
-    {"Memo2", "TabSheet6", ""},
-    {"Button22", "TabSheet6", "Save"},
-    {"Button23", "TabSheet6", "Load"},
-    {"Button24", "TabSheet6", "Export"},
-    {"RxDBGrid5", "TabSheet6", nullptr},
-    {"DBNavigator1", "TabSheet6", nullptr},
+    {"Button20", "TabSheet6", "Импорт в список из перечня номеров AnimeNfo", "Add AnimeNfo ids of the memo to the list"},
+    {"Button25", "TabSheet6", "Импорт в список из перечня номеров AniDB", "Add AniDB ids (AIDs) of the memo to the list"},
+    {"Button27", "TabSheet6", "по распознаванию названий", "By title recognition (unavailable)", true, false},
+    {"Button32", "TabSheet6", "на месте(подExcel)", "Recognise titles in place (spreadsheet)"},
+    {"Button31", "TabSheet6", "Stop", "Stop", false, true},
+    {"Button33", "TabSheet6", "Button33", "Load in.txt"},
+    {"Button34", "TabSheet6", "Button33", "Cut lines at ;"},
+    {"CheckBox2", "TabSheet6", "Стирать внесённые строки загловков", "Remove the lines of added titles"},
+    {"CheckBox3", "TabSheet6", "Стирать существующие строки заголовков", "Remove the lines of titles already listed"},
+    {"CheckBox4", "TabSheet6", "Режим идентификации", "Identification mode", false, true},
+    {"TntMemo3", "TabSheet6", "", ""},
+    {"Memo2", "TabSheet6", "", ""},
+    {"Button22", "TabSheet6", "Save", "Save list"},
+    {"Button23", "TabSheet6", "Load", "Load list"},
+    {"Button24", "TabSheet6", "Export", "Export list to memo"},
+    {"RxDBGrid5", "TabSheet6", nullptr, nullptr},
+    {"DBNavigator1", "TabSheet6", nullptr, nullptr},
+    {"nbFirst", "TabSheet6", "|<", "|<", true, true, "Первая строка", "First entry"},
+    {"nbDelete", "TabSheet6", "-", "-", true, true, "Удалить строку", "Delete the entry"},
     // "TabSheet7"
-    {"Edit8", "TabSheet7", nullptr},
-    {"Button29", "TabSheet7", "SQL"},
-    {"RxDBGrid6", "TabSheet7", nullptr},
+    {"Edit8", "TabSheet7", nullptr, nullptr},
+    {"Button29", "TabSheet7", "SQL", "Run SQL"},
+    {"RxDBGrid6", "TabSheet7", nullptr, nullptr},
     // Bottom panel
-    {"RxDBGrid2", "Panel1", nullptr, true, true, "Synonims for selected anime ID and source"},
-    {"TntEdit2", "Panel1", ""},
-    {"TntEdit3", "Panel1", "", true, true,
-     "If you can not see Japanese charcters, install font \"MS Mincho\""},
+    {"RxDBGrid2", "Panel1", nullptr, nullptr, true, true, "Synonims for selected anime ID and source",
+     "Every name of the selected title; double-click to show the title"},
+    {"TntEdit2", "Panel1", "", ""},
+    {"TntEdit3", "Panel1", "", "", true, true, "If you can not see Japanese charcters, install font \"MS Mincho\"",
+     "If you cannot see Japanese characters, install a Japanese font"},
 };
 
-TEST_F(MainWindowTest, EveryControlSitsOnItsTabWithItsCaptionAndState) {
-  for (const ControlCase& expected : kControls) {
-    SCOPED_TRACE(expected.name);
-    QWidget* control = Control(expected.name);
-    if (!control) continue;
-    EXPECT_EQ(PlaceOf(control), expected.place);
-    if (expected.caption) {
-      EXPECT_EQ(CaptionOf(control), QString(expected.caption));
+// The tabs' titles in both languages.
+const std::pair<const char*, const char*> kTabTitles[] = {
+    {"Anime Info", "Title"},         {"Anime Titles", "Find titles"}, {"Online Features", "Online"},
+    {"HTML->Anime Info", "Import"}, {"My Anime List!", "My list"},   {"TabSheet7", "SQL"}};
+
+// Windows made one at a time, each in its own language.
+class WindowTextsTest : public testing::ApplicationTest {
+ protected:
+  QTemporaryDir data;
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(WindowTextsTest, EveryControlSitsOnItsTabWithItsTextsInBothLanguages) {
+  for (const Language language : {Language::kRussian, Language::kEnglish}) {
+    const bool english = language == Language::kEnglish;
+    SCOPED_TRACE(english ? "English" : "Russian");
+    const Translation translation(language);
+    MainWindow translated(dialogs, data.path().toStdString());
+    for (const ControlCase& expected : kControls) {
+      SCOPED_TRACE(expected.name);
+      auto* control = translated.findChild<QWidget*>(expected.name);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(PlaceOf(control), expected.place);
+      if (const char* caption = english ? expected.en : expected.ru) {
+        EXPECT_EQ(CaptionOf(control), QString(caption));
+      }
+      EXPECT_EQ(control->isVisibleTo(translated.findChild<QWidget*>(expected.place)), expected.visible);
+      EXPECT_EQ(control->isEnabled(), expected.enabled);
+      if (const char* hint = english ? expected.enHint : expected.ruHint) {
+        EXPECT_EQ(control->toolTip(), QString(hint));
+      }
     }
-    EXPECT_EQ(control->isVisibleTo(window.findChild<QWidget*>(expected.place)), expected.visible);
-    EXPECT_EQ(control->isEnabled(), expected.enabled);
-    if (expected.hint) {
-      EXPECT_EQ(control->toolTip(), QString(expected.hint));
-    }
+    auto* tabs = translated.findChild<QTabWidget*>("PageControl1");
+    ASSERT_EQ(tabs->count(), static_cast<int>(std::size(kTabTitles)));
+    for (int i = 0; i < tabs->count(); ++i)
+      EXPECT_EQ(tabs->tabText(i), QString(english ? kTabTitles[i].second : kTabTitles[i].first));
+    EXPECT_EQ(translated.windowTitle(), QString(english ? "Zemlato - tarnix07 project (in development)[*]"
+                                                        : "Zemlato - tarnix07 project (in developement)[*]"));
   }
 }
 
+TEST(WindowLanguage, ComesFromTheCommandLineElseFromTheLocale) {
+  struct Case {
+    QStringList arguments;
+    std::optional<Language> language;
+    QStringList rest;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, {}},
+      {{"--data", "d", "--lang", "en"}, Language::kEnglish, {"--data", "d"}},
+      {{"--lang=ru", "--data=d"}, Language::kRussian, {"--data=d"}},
+      {{"--lang", "ru", "--lang", "en"}, Language::kEnglish, {}},  // the last one counts
+  };
+  for (const Case& c : cases) {
+    QStringList arguments = c.arguments;
+    EXPECT_EQ(TakeLanguageOption(arguments), c.language) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(arguments, c.rest);
+  }
+  for (const QStringList& bad : {QStringList{"--lang", "de"}, QStringList{"--lang"}, QStringList{"--lang="}}) {
+    QStringList arguments = bad;
+    EXPECT_THROW(TakeLanguageOption(arguments), UnknownLanguage) << bad.join(' ').toStdString();
+  }
+  EXPECT_EQ(LanguageOf(QLocale(QLocale::Russian, QLocale::Russia)), Language::kRussian);
+  EXPECT_EQ(LanguageOf(QLocale(QLocale::Russian, QLocale::Ukraine)), Language::kRussian);
+  EXPECT_EQ(LanguageOf(QLocale(QLocale::English, QLocale::UnitedStates)), Language::kEnglish);
+  EXPECT_EQ(LanguageOf(QLocale(QLocale::German, QLocale::Germany)), Language::kEnglish);
+  EXPECT_EQ(LanguageOf(QLocale::c()), Language::kEnglish);
+}
+
 TEST_F(MainWindowTest, WindowTabsAndGridsStartAsDesigned) {
-  EXPECT_EQ(window.windowTitle(), QString(kMainWindowCaption));
+  EXPECT_EQ(window.windowTitle(), QString(kMainWindowCaption) + "[*]");
+  EXPECT_FALSE(window.isWindowModified());
   EXPECT_EQ(window.size(), QSize(760, 516));
   EXPECT_LE(window.minimumSizeHint().width(), 760) << "the designed size holds every tab";
   EXPECT_LE(window.minimumSizeHint().height(), 516) << "the designed size holds every tab";
   EXPECT_EQ(Control("Panel1")->height(), 125);
 
   auto* tabs = Control<QTabWidget>("PageControl1");
-  const QStringList titles = {"Anime Info",       "Anime Titles",   "Online Features",
-                              "HTML->Anime Info", "My Anime List!", "TabSheet7"};
-  const QStringList pages = {"TabSheet5", "TabSheet1", "TabSheet3",
-                             "TabSheet2", "TabSheet6", "TabSheet7"};
-  ASSERT_EQ(tabs->count(), titles.size());
-  for (int i = 0; i < tabs->count(); ++i) {
-    EXPECT_EQ(tabs->tabText(i), titles[i]);
-    EXPECT_EQ(tabs->widget(i)->objectName(), pages[i]);
-  }
+  const QStringList pages = {"TabSheet5", "TabSheet1", "TabSheet3", "TabSheet2", "TabSheet6", "TabSheet7"};
+  ASSERT_EQ(tabs->count(), pages.size());
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->widget(i)->objectName(), pages[i]);
   EXPECT_EQ(tabs->currentWidget()->objectName(), "TabSheet1");
 
   auto* titleGrid = Control<QTableView>("RxDBGrid1");
   EXPECT_TRUE(titleGrid->isSortingEnabled());
-  EXPECT_EQ(titleGrid->columnWidth(0), 37);
-  EXPECT_EQ(titleGrid->columnWidth(1), 399);
   auto* catalogueGrid = Control<QTableView>("RxDBGrid4");
-  const int widths[] = {35, 300, 32, 32, 35, 319};
-  for (int column = 0; column < 6; ++column)
-    EXPECT_EQ(catalogueGrid->columnWidth(column), widths[column]) << column;
   EXPECT_EQ(catalogueGrid->model()->headerData(0, Qt::Horizontal).toString(), "#");
   EXPECT_EQ(catalogueGrid->model()->headerData(4, Qt::Horizontal).toString(), "Year");
   EXPECT_TRUE(Control<QTableView>("RxDBGrid2")->horizontalHeader()->isHidden());
@@ -274,7 +328,35 @@ TEST_F(MainWindowTest, TheQuickFilterTakesTheFocusOnlyOnTheBrowsingTab) {
   EXPECT_EQ(QApplication::focusWidget(), Control("Edit3"));
 }
 
+TEST_F(MainWindowTest, AidColumnsShowSixDigitsAndTitleColumnsStretchWithTheWindow) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const std::pair<const char*, int> aidColumns[] = {{"RxDBGrid1", 0}, {"RxDBGrid4", 0}, {"RxDBGrid5", 1}};
+  for (const auto& [name, column] : aidColumns) {
+    auto* grid = Control<QTableView>(name);
+    // A cell draws its text inside the focus frame's margins.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    EXPECT_GE(grid->columnWidth(column) - margins, grid->fontMetrics().horizontalAdvance("123456")) << name;
+  }
+  const std::pair<const char*, int> titleColumns[] = {{"RxDBGrid1", 1}, {"RxDBGrid4", 1}, {"RxDBGrid5", 2}};
+  std::vector<int> before;
+  for (const auto& [name, column] : titleColumns) before.push_back(Control<QTableView>(name)->columnWidth(column));
+  window.resize(1200, 700);
+  for (const auto& [name, column] : titleColumns) Control<QTabWidget>("PageControl1")->setCurrentWidget(
+      Control(name == std::string("RxDBGrid5") ? "TabSheet6" : "TabSheet1"));
+  QApplication::processEvents();
+  for (std::size_t i = 0; i < std::size(titleColumns); ++i) {
+    const auto& [name, column] = titleColumns[i];
+    EXPECT_GT(Control<QTableView>(name)->columnWidth(column), before[i]) << name;
+  }
+}
+
 TEST_F(MainWindowTest, PageFileDialogAsksForSavedPagesInThePageFolder) {
+  dialogs.answers = {std::nullopt};
+  window.ChoosePageFile();
+  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs.fileRequests[0].folder, data.path()) << "the data folder at first";
+  dialogs.fileRequests.clear();
   window.SetPageFolder("/tmp/pages");
   dialogs.answers = {QString("/tmp/pages/a.htm"), std::nullopt};
   EXPECT_EQ(window.ChoosePageFile(), QString("/tmp/pages/a.htm"));

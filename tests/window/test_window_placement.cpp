@@ -1,12 +1,13 @@
-// The window position and the title grid's column widths survive a restart
-// through the "qqq" store; a store without them, or with the wrong number of
-// widths, leaves the window as designed.
+// The window's position, size and maximised state and the title grid's
+// column widths survive a restart through the "qqq" store; a store without
+// them, or with the wrong number of widths, leaves the window as designed.
 #include <gtest/gtest.h>
 
 #include <QSettings>
 #include <QTableView>
 
 #include "tests/support/QtTestApplication.h"
+#include "window/Controls.h"
 #include "window/MainWindow.h"
 
 namespace zemlato {
@@ -29,24 +30,32 @@ class WindowPlacementTest : public testing::ApplicationTest {
 
 QTableView& TitleGrid(MainWindow& window) { return *window.findChild<QTableView*>("RxDBGrid1"); }
 
-TEST_F(WindowPlacementTest, PositionAndColumnWidthsComeBackAfterAClose) {
+TEST_F(WindowPlacementTest, PlacementAndColumnWidthsComeBackAfterAClose) {
   {
     MainWindow first(dialogs, data.path().toStdString());
     EXPECT_EQ(first.pos(), QPoint(206, 122));
     first.move(311, 177);
     first.resize(900, 600);
-    TitleGrid(first).setColumnWidth(1, 250);
+    TitleGrid(first).setColumnWidth(0, 90);
     first.close();
   }
   Store().sync();
   EXPECT_EQ(Store().value("www/Left").toInt(), 311);
   EXPECT_EQ(Store().value("www/Top").toInt(), 177);
 
-  MainWindow second(dialogs, data.path().toStdString());
-  EXPECT_EQ(second.pos(), QPoint(311, 177));
-  EXPECT_EQ(second.size(), QSize(760, 516)) << "only the position is kept";
-  EXPECT_EQ(TitleGrid(second).columnWidth(0), 37);
-  EXPECT_EQ(TitleGrid(second).columnWidth(1), 250);
+  {
+    MainWindow second(dialogs, data.path().toStdString());
+    EXPECT_EQ(second.pos(), QPoint(311, 177));
+    EXPECT_EQ(second.size(), QSize(900, 600));
+    EXPECT_EQ(TitleGrid(second).columnWidth(0), 90);
+    second.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    second.close();
+  }
+  MainWindow third(dialogs, data.path().toStdString());
+  third.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&third));
+  EXPECT_TRUE(third.isMaximized());
 }
 
 TEST_F(WindowPlacementTest, DamagedOrMismatchedEntriesAreIgnored) {
@@ -56,7 +65,8 @@ TEST_F(WindowPlacementTest, DamagedOrMismatchedEntriesAreIgnored) {
   Store().sync();
   MainWindow window(dialogs, data.path().toStdString());
   EXPECT_EQ(window.pos(), QPoint(206, 122));
-  EXPECT_EQ(TitleGrid(window).columnWidth(0), 37);
+  EXPECT_NE(TitleGrid(window).columnWidth(0), 90);
+  EXPECT_GE(TitleGrid(window).columnWidth(0), ColumnWidthFor(TitleGrid(window), kAidSample)) << "as designed";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -33,7 +34,9 @@ double MillisecondsSince(Clock::time_point start) {
 class WindowSpeedTest : public testing::ApplicationTest {};
 
 TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
-  const std::filesystem::path dumpFile = ZEMLATO_SHARED_DATA "/anime-titles.dat";
+  // The dump of ZEMLATO_TITLES, as the benchmarks take it, else the shared one.
+  const char* named = std::getenv("ZEMLATO_TITLES");
+  const std::filesystem::path dumpFile = named ? named : ZEMLATO_SHARED_DATA "/anime-titles.dat";
   if (!std::filesystem::exists(dumpFile)) GTEST_SKIP() << "no title dump at " << dumpFile;
   QTemporaryDir data;
   const std::filesystem::path folder = data.path().toStdString();

@@ -1,0 +1,74 @@
+// What the catalogue holds that its files do not: the two change marks the
+// window asks before it closes, the personal list's own file kept in step
+// with them, and the main titles by AID for the personal list's grid.
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "app/Catalogue.h"
+#include "app/PersonalList.h"
+#include "db/access/KestrinField.h"
+
+namespace zemlato {
+
+void TCatalogue::NoteManualStatement(const std::string& sql) {
+  const auto start = std::find_if(sql.begin(), sql.end(), [](unsigned char c) { return !std::isspace(c); });
+  std::string verb(start, std::find_if(start, sql.end(), [](unsigned char c) { return !std::isalpha(c); }));
+  std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (verb == "select") return;
+  // Which table the statement changed is its own business: both are asked.
+  NoteCatalogueChange();
+  myListChanged_ = true;
+}
+
+void TCatalogue::NoteCatalogueChange() {
+  catalogueChanged_ = true;
+  titlesRead_ = false;
+}
+
+SavedTable TCatalogue::SaveMyList() {
+  ProgressScope scope(progress_, std::u16string(kSavingTablesText));
+  SavedTable saved{std::filesystem::path(dataFolder_) / kMyListFileName};
+  PersonalList(MyList(), myListAids_).Save(saved.file);
+  saved.rows = static_cast<std::size_t>(MyList().RecordCount());
+  myListChanged_ = false;
+  return saved;
+}
+
+bool TCatalogue::LoadMyList() {
+  if (!PersonalList(MyList(), myListAids_).Load(std::filesystem::path(dataFolder_) / kMyListFileName)) return false;
+  myListChanged_ = false;
+  return true;
+}
+
+void TCatalogue::FollowMyList() {
+  try {
+    if (!AnimeInfo().Active() || AnimeInfo().IsEmpty() || !MyList().Active() || MyList().IsEmpty()) return;
+    kestrin::TKestrinField& aid = MyList().FieldByName("AID");
+    if (!aid.IsNull()) LocateAid(AnimeInfo(), aid.AsInteger());
+  } catch (const std::exception&) {
+    // The names stay as they were.
+  }
+}
+
+std::string TCatalogue::TitleOf(int32_t aid) {
+  if (!titlesRead_) {
+    titlesByAid_.clear();
+    // A query of its own, released at once: the grids' queries and the
+    // whole-table operations are not disturbed.
+    kestrin::TKestrinQuery titles;
+    titles.SetSQL("select AID,Title from AnimeInfo;");
+    titles.Open();
+    kestrin::TKestrinField& aidField = titles.FieldByName("AID");
+    kestrin::TKestrinField& titleField = titles.FieldByName("Title");
+    for (titles.First(); !titles.Eof(); titles.Next())
+      if (!aidField.IsNull() && !titleField.IsNull()) titlesByAid_.emplace(aidField.AsInteger(), titleField.AsString());
+    titles.Close();
+    titles.UnPrepare();
+    titlesRead_ = true;
+  }
+  const auto found = titlesByAid_.find(aid);
+  return found == titlesByAid_.end() ? std::string() : found->second;
+}
+
+}  // namespace zemlato

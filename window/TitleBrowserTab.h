@@ -1,0 +1,35 @@
+// The "Anime Titles" tab: the quick filter and the manual SQL over the title
+// grid (every main and alternative title), the 38 genre labels with their
+// "!" over the catalogue list (one row per title), the status line of the
+// list's current title, and the two additions to the personal list.
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace zemlato {
+
+class GenreLabels;
+
+class TitleBrowserTab final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TitleBrowserTab(QWidget* parent = nullptr);
+
+  QLineEdit* quickFilter;   // "Edit3"
+  QLineEdit* sql;           // "Edit4": what the title grid runs
+  QPushButton* runSql;
+  QTableView* titleGrid;    // "RxDBGrid1"
+  GenreLabels* genres;
+  QPushButton* regenerate;  // "!"
+  QTableView* catalogueList;  // "RxDBGrid4"
+  QLineEdit* statusLine;
+  QPushButton* addFromTitleGrid;
+  QPushButton* addFromCatalogueList;
+};
+
+}  // namespace zemlato

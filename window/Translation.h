@@ -1,0 +1,47 @@
+// The window's language: English or the original Russian texts, chosen by
+// "--lang en|ru" or else by the system locale (Russian for a Russian
+// locale, English for any other), and the translation that makes it.
+#pragma once
+
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace zemlato {
+
+enum class Language { kEnglish, kRussian };
+
+// A "--lang" value that names no language.
+class UnknownLanguage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Takes every "--lang X" and "--lang=X" out of `arguments` and returns the
+// last one's language; nothing when there is none.  Throws UnknownLanguage
+// for a value other than "en" or "ru", or a "--lang" without a value.
+std::optional<Language> TakeLanguageOption(QStringList& arguments);
+
+// The language of `locale`: Russian for Russian, else English.
+Language LanguageOf(const QLocale& locale);
+
+// The window's texts in `language` while it lives: installs the program's
+// translation (and Qt's own, for the standard dialog buttons) into the
+// application, and removes them when destroyed.  Russian needs no
+// translation of the program's texts, which are written in it.
+class Translation {
+ public:
+  explicit Translation(Language language);
+  ~Translation();
+  Translation(const Translation&) = delete;
+  Translation& operator=(const Translation&) = delete;
+
+ private:
+  std::unique_ptr<QTranslator> program_;
+  std::unique_ptr<QTranslator> toolkit_;
+};
+
+}  // namespace zemlato

@@ -1,0 +1,489 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru">
+<context>
+    <name>CatalogueTexts</name>
+    <message>
+        <source>Сохранение таблиц...</source>
+        <translation>Saving the tables...</translation>
+    </message>
+    <message>
+        <source>Создание списка наименований...</source>
+        <translation>Building the title index...</translation>
+    </message>
+    <message>
+        <source>Обработка...</source>
+        <translation>Working...</translation>
+    </message>
+    <message>
+        <source>Запрос списка Sorabane...</source>
+        <translation>Asking Sorabane for its list...</translation>
+    </message>
+    <message>
+        <source>Импорт списка наименований AniDB...</source>
+        <translation>Importing the AniDB title dump...</translation>
+    </message>
+    <message>
+        <source>Connecting to AnimeNfo ....</source>
+        <translation>Connecting to AnimeNfo...</translation>
+    </message>
+    <message>
+        <source>&lt;-- можно скачать из UA-IX!</source>
+        <translation>&lt;-- can be downloaded from UA-IX!</translation>
+    </message>
+    <message>
+        <source> заголовков доступно для скачивания, на </source>
+        <translation> titles can be downloaded, as of </translation>
+    </message>
+    <message>
+        <source>AniDB оценка:</source>
+        <translation>AniDB rating:</translation>
+    </message>
+    <message>
+        <source>This folder not contain *.htm* files</source>
+        <translation>This folder has no *.htm* files</translation>
+    </message>
+    <message>
+        <source>Can not process </source>
+        <translation>Cannot read the page </translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::GenreLabels</name>
+    <message>
+        <source>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</source>
+        <translation>Click to list ONLY titles of this genre, twice to list only titles WITHOUT it, three times to clear.</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::MainWindow</name>
+    <message>
+        <source>Zemlato - tarnix07 project (in developement)</source>
+        <translation>Zemlato - tarnix07 project (in development)</translation>
+    </message>
+    <message>
+        <source>Anime Info</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Anime Titles</source>
+        <translation>Find titles</translation>
+    </message>
+    <message>
+        <source>Online Features</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>HTML-&gt;Anime Info</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>My Anime List!</source>
+        <translation>My list</translation>
+    </message>
+    <message>
+        <source>TabSheet7</source>
+        <translation>SQL</translation>
+    </message>
+    <message>
+        <source>Select storage HTML</source>
+        <translation>Select a saved AniDB page</translation>
+    </message>
+    <message>
+        <source>HTML (*.htm*)</source>
+        <translation>HTML pages (*.htm*)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>The catalogue and the personal list have unsaved changes.</source>
+        <translation>The catalogue and the personal list have unsaved changes.</translation>
+    </message>
+    <message>
+        <source>The catalogue has unsaved changes.</source>
+        <translation>The catalogue has unsaved changes.</translation>
+    </message>
+    <message>
+        <source>The personal list has unsaved changes.</source>
+        <translation>The personal list has unsaved changes.</translation>
+    </message>
+    <message>
+        <source>Saved %1 titles to %2 and %3 descriptions to %4</source>
+        <translation>Saved %1 titles to %2 and %3 descriptions to %4</translation>
+    </message>
+    <message>
+        <source>Saved %1 entries of the personal list to %2</source>
+        <translation>Saved %1 entries of the personal list to %2</translation>
+    </message>
+    <message>
+        <source>Save them before closing?</source>
+        <translation>Save them before closing?</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>skipped %1: %2</source>
+        <translation>skipped %1: %2</translation>
+    </message>
+    <message>
+        <source>AniDB title dump</source>
+        <translation>AniDB title dump</translation>
+    </message>
+    <message>
+        <source>Title dump (*.dat *.dat.gz *.gz)</source>
+        <translation>Title dump (*.dat *.dat.gz *.gz)</translation>
+    </message>
+    <message>
+        <source>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</source>
+        <translation>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::ManualSqlTab</name>
+    <message>
+        <source>SQL</source>
+        <translation>Run SQL</translation>
+    </message>
+    <message>
+        <source>Manual SQL:</source>
+        <translation>Manual SQL:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::NamesPanel</name>
+    <message>
+        <source>Synonims for selected anime ID and source</source>
+        <translation>Every name of the selected title; double-click to show the title</translation>
+    </message>
+    <message>
+        <source>If you can not see Japanese charcters, install font &quot;MS Mincho&quot;</source>
+        <translation>If you cannot see Japanese characters, install a Japanese font</translation>
+    </message>
+    <message>
+        <source>IE</source>
+        <translation>As HTML:</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Japanese:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::OnlineSearchTab</name>
+    <message>
+        <source>Search in AnimeNfo</source>
+        <translation>Search AnimeNfo</translation>
+    </message>
+    <message>
+        <source>Rerequest Sorabane</source>
+        <translation>Ask Sorabane for its list</translation>
+    </message>
+    <message>
+        <source>to start search in AnimeNfo database, enter search substring above and click &quot;Search titles&quot;</source>
+        <translation>To search the AnimeNfo database, type part of a title above and click &quot;Search AnimeNfo&quot;</translation>
+    </message>
+    <message>
+        <source>proxy:</source>
+        <translation>Proxy:</translation>
+    </message>
+    <message>
+        <source>Link:</source>
+        <translation>Link:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::PageImportTab</name>
+    <message>
+        <source>ProcessFile</source>
+        <translation>Try one page...</translation>
+    </message>
+    <message>
+        <source>SearchNextTag</source>
+        <translation>Select to closing tag</translation>
+    </message>
+    <message>
+        <source>Import every saved page of a folder</source>
+        <translation>Import every saved page of a folder</translation>
+    </message>
+    <message>
+        <source>SaveTable</source>
+        <translation>Save catalogue</translation>
+    </message>
+    <message>
+        <source>LoadTable</source>
+        <translation>Reload catalogue</translation>
+    </message>
+    <message>
+        <source>ClearTable</source>
+        <translation>Clear catalogue</translation>
+    </message>
+    <message>
+        <source>Clean</source>
+        <translation>Clean (does nothing)</translation>
+    </message>
+    <message>
+        <source>Import AniDB titles...</source>
+        <translation>Import AniDB titles...</translation>
+    </message>
+    <message>
+        <source>Fill the catalogue from AniDB&apos;s title dump (anime-titles.dat or .dat.gz)</source>
+        <translation>Fill the catalogue from AniDB&apos;s title dump (anime-titles.dat or .dat.gz)</translation>
+    </message>
+    <message>
+        <source>Эта панель служит для добавления в базу данных информации из HTML файлов. Если не знаете что делаете, не трогайте.</source>
+        <translation>This tab adds titles to the catalogue from saved AniDB pages (HTML files). Leave it alone if you are not sure what you are doing.</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::PersonalListTab</name>
+    <message>
+        <source>Импорт в список из перечня номеров AnimeNfo</source>
+        <translation>Add AnimeNfo ids of the memo to the list</translation>
+    </message>
+    <message>
+        <source>Импорт в список из перечня номеров AniDB</source>
+        <translation>Add AniDB ids (AIDs) of the memo to the list</translation>
+    </message>
+    <message>
+        <source>по распознаванию названий</source>
+        <translation>By title recognition (unavailable)</translation>
+    </message>
+    <message>
+        <source>на месте(подExcel)</source>
+        <translation>Recognise titles in place (spreadsheet)</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Button33</source>
+        <comment>loads in.txt into the memo</comment>
+        <translation>Load in.txt</translation>
+    </message>
+    <message>
+        <source>Button33</source>
+        <comment>cuts every memo line at its first semicolon</comment>
+        <translation>Cut lines at ;</translation>
+    </message>
+    <message>
+        <source>Стирать внесённые строки загловков</source>
+        <translation>Remove the lines of added titles</translation>
+    </message>
+    <message>
+        <source>Стирать существующие строки заголовков</source>
+        <translation>Remove the lines of titles already listed</translation>
+    </message>
+    <message>
+        <source>Режим идентификации</source>
+        <translation>Identification mode</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save list</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load list</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export list to memo</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>First entry</source>
+        <translation>First entry</translation>
+    </message>
+    <message>
+        <source>Previous entry</source>
+        <translation>Previous entry</translation>
+    </message>
+    <message>
+        <source>Next entry</source>
+        <translation>Next entry</translation>
+    </message>
+    <message>
+        <source>Last entry</source>
+        <translation>Last entry</translation>
+    </message>
+    <message>
+        <source>Delete the entry</source>
+        <translation>Delete the entry</translation>
+    </message>
+    <message>
+        <source>Разделители вариантов:</source>
+        <translation>Separators between alternative names:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::ProgressWindow</name>
+    <message>
+        <source>In progress...</source>
+        <translation>In progress...</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::TitleBrowserTab</name>
+    <message>
+        <source>QuickFilter:</source>
+        <translation>Quick filter:</translation>
+    </message>
+    <message>
+        <source>Enter substring like &quot;naruto&quot; or ID like &quot;3030&quot; here</source>
+        <translation>Type part of a title, like &quot;naruto&quot;, or an AID, like &quot;3030&quot;</translation>
+    </message>
+    <message>
+        <source>SQL</source>
+        <translation>Run SQL</translation>
+    </message>
+    <message>
+        <source>Все официальные варианты названий аниме</source>
+        <translation>Every official title of every anime; double-click to show the title</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Regenerate list</source>
+        <translation>List the titles of the chosen genres again</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>parts</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>genres</source>
+        <translation>Genres</translation>
+    </message>
+    <message>
+        <source>Manual SQL:</source>
+        <translation>Manual SQL:</translation>
+    </message>
+    <message>
+        <source>используйте QuickFilter для быстрого поиска, двойной щелчок по строке для отображения информации</source>
+        <translation>Use the quick filter to find titles as you type; double-click a row to show the title</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the title grid&apos;s row</comment>
+        <translation>Add found title to my list</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the catalogue list&apos;s row</comment>
+        <translation>Add catalogue title to my list</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::TitleViewTab</name>
+    <message>
+        <source>Open Pic</source>
+        <translation>Open picture</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <translation>Add to my list</translation>
+    </message>
+    <message>
+        <source>Short</source>
+        <translation>Short</translation>
+    </message>
+    <message>
+        <source>AniDB оценка:</source>
+        <translation>AniDB rating:</translation>
+    </message>
+    <message>
+        <source>Тип:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Эпизодов: </source>
+        <translation>Episodes: </translation>
+    </message>
+    <message>
+        <source>Год создания:</source>
+        <translation>Year:</translation>
+    </message>
+    <message>
+        <source>Жанры:</source>
+        <translation>Genres:</translation>
+    </message>
+    <message>
+        <source>Open page</source>
+        <translation>Open page</translation>
+    </message>
+    <message>
+        <source>Open Sorabane&apos; page</source>
+        <translation>Open Sorabane page</translation>
+    </message>
+    <message>
+        <source>AniDB:</source>
+        <translation>AniDB:</translation>
+    </message>
+    <message>
+        <source>AnimeNfo:</source>
+        <translation>AnimeNfo:</translation>
+    </message>
+    <message>
+        <source>AnimePlanet:</source>
+        <translation>AnimePlanet:</translation>
+    </message>
+    <message>
+        <source>AnimeNewsNetwork:</source>
+        <translation>AnimeNewsNetwork:</translation>
+    </message>
+    <message>
+        <source>Издатели:</source>
+        <translation>Producers:</translation>
+    </message>
+    <message>
+        <source>AniDB AID:</source>
+        <translation>AniDB AID:</translation>
+    </message>
+    <message>
+        <source>Для поиска используйте закладку Anime Titles (двойной щелчок в таблице)</source>
+        <translation>To find a title, use the &quot;Find titles&quot; tab (double-click a row there)</translation>
+    </message>
+</context>
+</TS>

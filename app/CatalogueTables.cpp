@@ -2,6 +2,7 @@
 // "ClearTable", and the small dataset helpers the other operations share.
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "app/Catalogue.h"
 #include "app/CatalogueSchema.h"
@@ -60,6 +61,7 @@ TCatalogue::TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow 
   dataFolder_ = FolderText(dataFolder);
   infoFileName_ = files.info;
   descFileName_ = files.desc;
+  namesFileName_ = files.names;
 
   try {
     LoadTables();
@@ -68,7 +70,7 @@ TCatalogue::TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow 
     // the file stays on disk as it is.
     startupError_ = error.what();
     ReleasedQueries released(AllQueries());
-    for (int i : {kAnimeInfoTable, kAnimeDescTable}) {
+    for (int i : {kAnimeInfoTable, kAnimeDescTable, kAnimeNamesTable}) {
       tables_[i]->Close();
       DeclareTable(*tables_[i], CatalogueTableDecls()[i]);
       Recreate(*tables_[i]);
@@ -93,10 +95,11 @@ TCatalogue::~TCatalogue() {
 void TCatalogue::SaveTables() {
   ProgressScope scope(progress_, std::u16string(kSavingTablesText));
   ReleasedQueries released(AllQueries());
-  for (kestrin::TKestrinTable* table : {&AnimeInfo(), &AnimeDesc()}) {
-    const std::filesystem::path& file = table == &AnimeInfo() ? infoFileName_ : descFileName_;
+  const std::pair<kestrin::TKestrinTable*, const std::filesystem::path*> files[] = {
+      {&AnimeInfo(), &infoFileName_}, {&AnimeNames(), &namesFileName_}, {&AnimeDesc(), &descFileName_}};
+  for (const auto& [table, file] : files) {
     table->Close();
-    table->SaveTableToFile(file.string(), kestrin::caZLIB, 9, 0);
+    table->SaveTableToFile(file->string(), kestrin::caZLIB, 9, 0);
     table->Open();
   }
   released.OpenAfterwards(&catalogueList_);
@@ -109,6 +112,13 @@ void TCatalogue::LoadTables() {
   AnimeInfo().Close();
   AnimeInfo().LoadTableFromFile(infoFileName_.string());
   AnimeInfo().Open();
+  if (std::filesystem::exists(namesFileName_, ignored)) {
+    AnimeNames().Close();
+    AnimeNames().LoadTableFromFile(namesFileName_.string());
+    AnimeNames().Open();
+  } else {
+    Recreate(AnimeNames());
+  }
   if (!std::filesystem::exists(descFileName_, ignored)) return;
   AnimeDesc().Close();
   AnimeDesc().LoadTableFromFile(descFileName_.string());
@@ -119,6 +129,7 @@ void TCatalogue::LoadTables() {
 void TCatalogue::ClearTables() {
   ReleasedQueries released(AllQueries());
   Recreate(AnimeInfo());
+  Recreate(AnimeNames());
   Recreate(AnimeDesc());
 }
 

@@ -12,7 +12,9 @@
 
 namespace zemlato {
 
-// The texts of the view (Windows-1251 except `japanese`).
+// The texts of the view (Windows-1251 except `japanese`).  The title,
+// synonyms and short names are in the stored references form, which the
+// view shows through NameText (NameText.h).
 struct TitleViewTexts {
   std::string title;
   std::u16string japanese;
@@ -37,7 +39,7 @@ struct TitleViewTexts {
 // description `desc` (nothing: no description row).  Without a row every
 // text is "---" except the year, genres and producer (empty), the rating
 // caption "AniDB оценка:", the ids 0 and the picture field "Picture".  With
-// one: its title, DecodeJapanese(Jap), synonyms, short names, the type's
+// one: its title, NameText(Jap) of the compact form, synonyms, short names, the type's
 // name, episodes, year, the genre names each followed by two blanks,
 // PictureAddress(Picfile), the producer, "AniDB оценка: " + RatingText and
 // the three ids.  The description, when there is one, is

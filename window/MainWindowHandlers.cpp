@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "app/ImportSummary.h"
+#include "app/NameText.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
 #include "window/DataSetModel.h"
@@ -271,10 +272,10 @@ void MainWindow::ShowTitle(int32_t aid) {
   Child<QPushButton>("Button21")->setEnabled(view.marks.canAdd);
 
   const TitleViewTexts& texts = view.texts;
-  title->setText(FromCatalogueText(texts.title));
+  title->setText(QString::fromStdU16String(NameText(texts.title)));
   Child<QLabel>("TntLabel2")->setText(QString::fromStdU16String(texts.japanese));
-  Child<QPlainTextEdit>("TntMemo1")->setPlainText(FromCatalogueText(texts.synonyms));
-  Child<QLabel>("TntLabel4")->setText(FromCatalogueText(texts.shortNames));
+  Child<QPlainTextEdit>("TntMemo1")->setPlainText(QString::fromStdU16String(NameText(texts.synonyms)));
+  Child<QLabel>("TntLabel4")->setText(QString::fromStdU16String(NameText(texts.shortNames)));
   Child<QLabel>("TntLabel5")->setText(FromCatalogueText(texts.typeName));
   Child<QLabel>("TntLabel6")->setText(FromCatalogueText(texts.parts));
   Child<QLabel>("TntLabel7")->setText(FromCatalogueText(texts.year));

@@ -126,7 +126,7 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   QTest::qWait(20);
   EXPECT_EQ(fired.count(), 1);
   EXPECT_EQ(Control<QLineEdit>("Edit4")->text(),
-            "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%SENKI%\" order by AID;");
+            "select AID,Title from AnimeTitlesTemp where Search like \"%senki%\" order by AID;");
   const QStringList aids = Column(*TitleGrid(), 0);
   ASSERT_FALSE(aids.isEmpty());
   EXPECT_EQ(aids.count("143"), aids.size()) << "only the names of Seikai no Senki";
@@ -139,7 +139,7 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   // A click on the Title column's title lists every title by title.
   QHeaderView* header = TitleGrid()->horizontalHeader();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
-  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select * from AnimeTitlesTemp order by Title;");
+  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select AID,Title from AnimeTitlesTemp order by Title;");
   const QStringList titles = Column(*TitleGrid(), 1);
   EXPECT_GT(titles.size(), aids.size());
   EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles.join('|').toStdString();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -71,7 +72,7 @@ TEST_F(WindowWiringTest, StartUpBuildsTheTitleIndexAndEveryGridFollowsItsDataset
   EXPECT_GE(TitleGrid()->model()->rowCount(), 3) << "main and alternative titles";
   EXPECT_EQ(CatalogueList()->model()->headerData(0, Qt::Horizontal).toString(), "#");
   EXPECT_EQ(CatalogueList()->columnWidth(1), 300) << "designed widths survive the reopened query";
-  EXPECT_TRUE(Control<QLineEdit>("Edit8")->text().startsWith("select * from AnimeTitles"));
+  EXPECT_TRUE(Control<QLineEdit>("Edit8")->text().startsWith("select AID,Title,Synonyms,Short,Jap from AnimeInfo"));
 
   // Every model under the tester while the catalogue changes under it.
   std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
@@ -142,7 +143,12 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select AID,Title from AnimeTitlesTemp order by Title;");
   const QStringList titles = Column(*TitleGrid(), 1);
   EXPECT_GT(titles.size(), aids.size());
-  EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles.join('|').toStdString();
+  // Names are ordered by their stored form and shown decoded: the Latin
+  // ones, stored as they are shown, come in order.
+  const QStringList latin = titles.filter(QRegularExpression("^[ -~]+$"));
+  EXPECT_GT(latin.size(), 1);
+  EXPECT_TRUE(std::is_sorted(latin.begin(), latin.end())) << titles.join('|').toStdString();
+  EXPECT_TRUE(titles.contains(QString::fromUtf8("星界の戦旗"))) << "a name stored as references, shown as text";
 }
 
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
@@ -217,7 +223,7 @@ TEST_F(WindowWiringTest, FailingSqlIsShownAndTheWindowGoesOn) {
   // A double quote in the quick filter is searched as text.
   QuickFilter("a\"b");
   EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
-  EXPECT_TRUE(sql->text().contains("%A\"\"B%")) << sql->text().toStdString();
+  EXPECT_TRUE(sql->text().contains("%a\"\"b%")) << sql->text().toStdString();
   QuickFilter("gaiden");
   EXPECT_EQ(Column(*TitleGrid(), 1), before);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnimeInfoRow.h"
 #include "app/Markup.h"
 #include "app/NameSearch.h"
 #include "app/NameText.h"
@@ -16,13 +17,20 @@
 namespace zemlato {
 namespace {
 
+// A stored name and what it shows.
+struct ShownCase {
+  std::string stored;
+  NameForm form;
+  std::u16string shown;
+};
+
+void ExpectShown(const std::vector<ShownCase>& cases) {
+  for (const ShownCase& c : cases)
+    EXPECT_EQ(NameText(c.stored, c.form), c.shown) << platform::Win1251ToUtf8(c.stored);
+}
+
 TEST(NameText, DecodesEachStoredForm) {
-  struct Case {
-    std::string stored;
-    NameForm form;
-    std::u16string shown;
-  };
-  const Case cases[] = {
+  ExpectShown({
       {"Pok&#233;mon", NameForm::kReferences, u"Pokémon"},
       {"&#12379;&#12356;", NameForm::kReferences, u"せい"},
       {platform::Utf8ToWin1251("Ёжик"), NameForm::kReferences, u"Ёжик"},
@@ -34,19 +42,12 @@ TEST(NameText, DecodesEachStoredForm) {
       // Cyrillic in the compact form is Windows-1251 here.
       {EncodeJapanese(u"Ёж日"), NameForm::kCompact, u"Ёж日"},
       {"#f1Fu4C06E", NameForm::kCompact, u"星界の"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(NameText(c.stored, c.form), c.shown) << platform::Win1251ToUtf8(c.stored);
+  });
   EXPECT_EQ(NameUtf8("Pok&#233;mon"), "Pokémon");
 }
 
 TEST(NameText, ShowsBadInputSensiblyAndWhole) {
-  struct Case {
-    std::string stored;
-    NameForm form;
-    std::u16string shown;
-  };
-  const Case cases[] = {
+  ExpectShown({
       {"&#;", NameForm::kReferences, u"&#;"},
       {"a&#99999999;b", NameForm::kReferences, u"a&#99999999;b"},
       {"&#1114112;", NameForm::kReferences, u"&#1114112;"},
@@ -63,9 +64,7 @@ TEST(NameText, ShowsBadInputSensiblyAndWhole) {
       {"#e", NameForm::kCompact, u""},
       {"#", NameForm::kCompact, u""},
       {"\x98", NameForm::kReferences, u"\uFFFD"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(NameText(c.stored, c.form), c.shown) << platform::Win1251ToUtf8(c.stored);
+  });
 }
 
 TEST(NameText, CutsBeforeAReferenceOrATriple) {
@@ -89,6 +88,28 @@ TEST(NameText, CutsBeforeAReferenceOrATriple) {
       {"x#eE5", 2, NameForm::kCompact, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(SafeCutLength(c.text, c.size, c.form), c.kept) << c.text << " " << c.size;
+}
+
+TEST(StoredRow, CutsFieldsBeforeAReferenceAndKeepsTheWholeNamesApart) {
+  AnimeRecord record;
+  record.AID = 5;
+  const std::string atSize = std::string(94, 'a') + "&#233;";  // 100 bytes: fits
+  record.Title = atSize;
+  record.Jap = std::u16string(49, u'語');  // "#" and 49 triples: 148 of 150
+  AnimeInfoRow row = StoredRow(record);
+  EXPECT_EQ(row.Title, atSize);
+  EXPECT_EQ(NameText(row.Jap, NameForm::kCompact), record.Jap);
+  EXPECT_TRUE(ExtraNamesOf(record, row).empty());
+
+  record.Title = std::string(95, 'a') + "&#233;";  // one past: cut before the reference
+  record.Jap += u"語";                            // one triple past
+  record.Synonyms = std::string(290, 's') + "|tail &#12354;";
+  row = StoredRow(record);
+  EXPECT_EQ(row.Title, std::string(95, 'a'));
+  EXPECT_EQ(NameText(row.Jap, NameForm::kCompact), std::u16string(49, u'語'));
+  EXPECT_EQ(row.Synonyms, std::string(290, 's') + "|tail ");
+  EXPECT_EQ(ExtraNamesOf(record, row),
+            (std::vector<std::string>{record.Title, "tail &#12354;", WideToCharRefs(record.Jap)}));
 }
 
 // A name per script: found by its whole text and by a run of two of its

@@ -222,8 +222,9 @@ class TCatalogue {
   std::optional<Colour> RowColour(int32_t aid, bool selected) const;
 
   // ---- Title view.
-  // Everything the title view shows for `aid` (vAIDChange).  Leaves the
-  // title current in AnimeInfo when found.
+  // Everything the title view shows for `aid` (vAIDChange), its synonyms
+  // followed by the names kept in AnimeNames.  Leaves the title current in
+  // AnimeInfo when found.
   TitleViewState ShowTitle(int32_t aid);
   // "Добавить!": adds `aid` (when 1 or more) to the personal list with its
   // export line built from the title (or, when the catalogue lacks it, the
@@ -275,6 +276,8 @@ class TCatalogue {
   // Stores a parsed page: its AnimeInfo row, its AnimeDesc row and, in
   // AnimeNames, the names the row does not hold whole.
   void StorePage(const AnimeRecord& record);
+  // Appends to `synonyms` "|" and each name AnimeNames keeps for `aid`.
+  void AppendNamesKeptApart(int32_t aid, std::string& synonyms);
   // Adds a row (aid, name) to AnimeNames for each of `names`.
   void AddExtraNames(int32_t aid, const std::vector<std::string>& names);
 

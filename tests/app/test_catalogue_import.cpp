@@ -139,10 +139,11 @@ TEST_F(CatalogueImportTest, TitleDumpAddsNewTitlesAndCompletesOthers) {
   EXPECT_EQ(outcome.updated, 2u);
   EXPECT_EQ(outcome.unchanged, 0u);
   EXPECT_EQ(catalogue.ShowTitle(143).texts.title, "Seikai no Senki");  // page data kept
+  EXPECT_TRUE(catalogue.ShowTitle(143).texts.synonyms.ends_with("|Other Main Title"));
   const TitleViewState seven = catalogue.ShowTitle(7);
   EXPECT_EQ(seven.texts.title, "Seven");
   EXPECT_EQ(seven.texts.year, "1999");
-  EXPECT_EQ(seven.texts.synonyms, "Seven Alias");
+  EXPECT_EQ(seven.texts.synonyms, "Seven Alias|Seven Main");  // with the name kept apart
   EXPECT_EQ(seven.texts.japanese, u"七");
   EXPECT_EQ(catalogue.ShowTitle(5).texts.title, "Five");
   catalogue.BuildTitleIndex();

@@ -141,6 +141,23 @@ TEST_F(CatalogueTitlesTest, AnAidTypedListsItsRowsFirst) {
   catalogue.RunQuickFilter();
   EXPECT_EQ(Rows(catalogue.TitleGrid()),
             (std::vector<std::string>{"239|Eva", "239|&#1045;&#1074;&#1072;", "1|Room 239", "1|Another 239"}));
+
+  // Bad input searches something sensible and changes no name.
+  const std::vector<std::string> before = Rows(catalogue.AnimeTitlesTemp());
+  struct Case {
+    std::u16string typed;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {u"239" + std::u16string(1 << 20, u'進'), 2},  // a pasted megabyte: the AID alone
+      {u"&#;", 0}, {u"&#99999999;", 0}, {u"Na&#239", 0}, {u"Na&#239;", 1}, {u"\xD800", 0}, {u"a\xDC00", 0},
+  };
+  for (const Case& c : cases) {
+    catalogue.SetQuickFilterText(c.typed);
+    catalogue.RunQuickFilter();
+    EXPECT_EQ(catalogue.TitleGrid().RecordCount(), static_cast<int64_t>(c.rows)) << c.typed.size();
+  }
+  EXPECT_EQ(Rows(catalogue.AnimeTitlesTemp()), before);
 }
 
 TEST_F(CatalogueTitlesTest, QuickFilterRunsOnceAfterTheLastChange) {

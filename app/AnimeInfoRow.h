@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AnimeRecord.h"
 
@@ -36,7 +37,19 @@ struct AnimeInfoRow {
 };
 
 // The row that storing `record` writes: the same-named fields, `Jap` as
-// EncodeJapanese(record.Jap) and `genres` as StoredGenres(record).
+// EncodeJapanese(record.Jap) and `genres` as StoredGenres(record).  A text
+// longer than its field is cut to fit, never inside a character reference
+// or a triple of a compact run (NameText.h, SafeCutLength).
 AnimeInfoRow StoredRow(const AnimeRecord& record);
+
+// The names of `record` that `row` (its StoredRow) does not hold whole — a
+// title or Japanese title that was cut, the synonyms and short names cut off
+// or cut into — followed by the record's ExtraNames, each once, in the
+// references form.  These are kept in AnimeNames.
+std::vector<std::string> ExtraNamesOf(const AnimeRecord& record, const AnimeInfoRow& row);
+
+// Every name `row` holds whole, in the references form: the title, the
+// pieces of Synonyms and of Short, and the decoded Japanese title.
+std::vector<std::string> NamesOf(const AnimeInfoRow& row);
 
 }  // namespace zemlato

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zemlato {
 
@@ -27,6 +28,9 @@ struct AnimeRecord {
   std::string Picfile;      // picture file name on the picture host
   std::string Desc;         // description with its markup
   std::u16string Jap;       // Japanese title
+  // Further names that fit none of the fields above (references form, one
+  // name each); the catalogue keeps them in AnimeNames.
+  std::vector<std::string> ExtraNames;
   // Genre flags (CatalogueCodes.h) in bytes 0..38 once a genre row was read;
   // bytes 39..49 stay zero.
   std::array<unsigned char, 50> genres{};

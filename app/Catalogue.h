@@ -1,5 +1,5 @@
 // The catalogue as one object, without windows: it owns what the main
-// window owns — the five catalogue tables, the queries behind the title
+// window owns — the catalogue tables, the queries behind the title
 // grid, the names grid, the catalogue list and the title-index build, the
 // batch move, the data folder and its file names, and the two AID lists —
 // and offers one operation per handler of the window.  Each operation
@@ -34,6 +34,7 @@
 #include "app/AnimeInfoRow.h"
 #include "app/CatalogueCodes.h"
 #include "app/CatalogueTimer.h"
+#include "app/CatalogueSchema.h"
 #include "app/Colours.h"
 #include "app/GenreFilter.h"
 #include "app/Markup.h"
@@ -116,7 +117,7 @@ struct TitleViewState {
 
 class TCatalogue {
  public:
-  // Start-up: declares the five tables and opens them empty, gives the
+  // Start-up: declares the tables and opens them empty, gives the
   // queries their first SQL, takes `dataFolder` as the data folder, loads
   // the catalogue from its table files when they exist ("LoadTable"),
   // recreates AnimeTitlesTemp empty and enables the title-index timer.
@@ -138,6 +139,7 @@ class TCatalogue {
   const std::string& DataFolder() const { return dataFolder_; }
   const std::filesystem::path& InfoFileName() const { return infoFileName_; }
   const std::filesystem::path& DescFileName() const { return descFileName_; }
+  const std::filesystem::path& NamesFileName() const { return namesFileName_; }
   // The AIDs the partner site offers, and the AIDs in the personal list.
   AidList& DownloadableAids() { return downloadableAids_; }
   AidList& MyListAids() { return myListAids_; }
@@ -148,6 +150,8 @@ class TCatalogue {
   kestrin::TKestrinTable& AnimeTitles() { return *tables_[2]; }
   kestrin::TKestrinTable& AnimeTitlesTemp() { return *tables_[3]; }
   kestrin::TKestrinTable& MyList() { return *tables_[4]; }
+  // The names that do not fit AnimeInfo's fields (CatalogueSchema.h).
+  kestrin::TKestrinTable& AnimeNames() { return *tables_[5]; }
   kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }          // KestrinQuery1
   kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }          // KestrinQuery2
   kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }  // KestrinQuery4
@@ -159,23 +163,28 @@ class TCatalogue {
   // each closes and unprepares every query first and runs the ones that
   // were open again afterwards (ReleasedQueries.h): an open grid shows the
   // changed tables.
-  // "SaveTable": AnimeInfo and AnimeDesc to their files (ZLIB level 9),
-  // then the catalogue list is read again; behind the progress display.
-  // Each file is replaced only once it is complete.  Returns what was
-  // written, AnimeInfo first.
-  std::array<SavedTable, 2> SaveTables();
-  // "LoadTable": AnimeInfo from its file when it exists, then AnimeDesc
-  // from its file and the catalogue list read again when that exists too.
-  // Engine errors escape; the table involved is then left closed.
+  // "SaveTable": AnimeInfo, AnimeNames and AnimeDesc to their files (ZLIB
+  // level 9), then the catalogue list is read again; behind the progress
+  // display.  Each file is replaced only once it is complete.  Returns what
+  // was written: AnimeInfo, AnimeDesc, AnimeNames.
+  std::array<SavedTable, 3> SaveTables();
+  // "LoadTable": AnimeInfo from its file when it exists, with AnimeNames
+  // from its file when that exists (else recreated empty: a catalogue saved
+  // before names were kept apart), then AnimeDesc from its file and the
+  // catalogue list read again when that exists too.  Engine errors escape;
+  // the table involved is then left closed.
   void LoadTables();
-  // "ClearTable": AnimeInfo and AnimeDesc recreated empty; nothing saved.
+  // "ClearTable": AnimeInfo, AnimeNames and AnimeDesc recreated empty;
+  // nothing saved.
   void ClearTables();
 
   // ---- Title index and quick filter.
-  // The title-index build (Timer1): MyList (unless `myList` keeps it) and
-  // AnimeTitles recreated empty, AnimeTitles filled with every main and
-  // alternative title, the working copy AnimeTitlesTemp made from it, and
-  // the title grid run again.
+  // The title-index build (Timer1): MyList recreated empty (unless `myList`
+  // keeps it), AnimeTitles recreated with every name of every title whose
+  // main title is longer than one character (TitleIndexRows, with the names
+  // of AnimeNames), the working copy AnimeTitlesTemp with the rows whose
+  // name is longer than one character and their search keys; both sized to
+  // the longest name, so no name is cut.  Then the title grid runs again.
   void BuildTitleIndex(MyListAtIndexBuild myList = MyListAtIndexBuild::kRecreate);
   // The quick-filter text changed (Edit3): keeps it and restarts the
   // quick-filter timer.
@@ -228,8 +237,9 @@ class TCatalogue {
   std::optional<Colour> RowColour(int32_t aid, bool selected) const;
 
   // ---- Title view.
-  // Everything the title view shows for `aid` (vAIDChange).  Leaves the
-  // title current in AnimeInfo when found.
+  // Everything the title view shows for `aid` (vAIDChange), its synonyms
+  // followed by the names kept in AnimeNames.  Leaves the title current in
+  // AnimeInfo when found.
   TitleViewState ShowTitle(int32_t aid);
   // "Добавить!": adds `aid` (when 1 or more) to the personal list with its
   // export line built from the title (or, when the catalogue lacks it, the
@@ -280,8 +290,10 @@ class TCatalogue {
 
   // ---- Title dump.
   // Adds every record of `dump` that the catalogue lacks (without a
-  // description); a title already present keeps its data and gains only
-  // its empty texts (FillEmptyFields).  The catalogue list is read again.
+  // description), its names beyond AnimeInfo's fields into AnimeNames; a
+  // title already present keeps its data and gains only its empty texts
+  // (FillEmptyFields) and, in AnimeNames, the dump's names it has nowhere.
+  // The catalogue list is read again.
   TitleDumpImport ImportTitleDump(const TitleDump& dump, const ImportProgress& progress = {});
 
  private:
@@ -302,10 +314,15 @@ class TCatalogue {
   void RefreshCatalogueList();
   // Inserts `row` into AnimeInfo; an engine error cancels the insertion.
   void InsertInfo(const AnimeInfoRow& row);
-  // Stores a parsed page: its AnimeInfo row and its AnimeDesc row.
+  // Stores a parsed page: its AnimeInfo row, its AnimeDesc row and, in
+  // AnimeNames, the names the row does not hold whole.
   void StorePage(const AnimeRecord& record);
+  // Appends to `synonyms` "|" and each name AnimeNames keeps for `aid`.
+  void AppendNamesKeptApart(int32_t aid, std::string& synonyms);
+  // Adds a row (aid, name) to AnimeNames for each of `names`.
+  void AddExtraNames(int32_t aid, const std::vector<std::string>& names);
 
-  std::array<std::unique_ptr<kestrin::TKestrinTable>, 5> tables_;
+  std::array<std::unique_ptr<kestrin::TKestrinTable>, kCatalogueTableCount> tables_;
   kestrin::TKestrinQuery titleGrid_, namesGrid_, catalogueList_, tempGrid_;
   kestrin::TKestrinBatchMove batchMove_;
 
@@ -317,7 +334,7 @@ class TCatalogue {
   ICatalogueTimer& recordNamesTimer_;
 
   std::string dataFolder_;
-  std::filesystem::path infoFileName_, descFileName_;
+  std::filesystem::path infoFileName_, descFileName_, namesFileName_;
   AidList downloadableAids_, myListAids_;
   std::string startupError_;
 

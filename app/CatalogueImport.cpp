@@ -105,7 +105,9 @@ void TCatalogue::InsertInfo(const AnimeInfoRow& row) {
 }
 
 void TCatalogue::StorePage(const AnimeRecord& record) {
-  InsertInfo(StoredRow(record));
+  const AnimeInfoRow row = StoredRow(record);
+  InsertInfo(row);
+  AddExtraNames(record.AID, ExtraNamesOf(record, row));
   kestrin::TKestrinTable& desc = AnimeDesc();
   desc.Insert();
   PostOrCancel(desc, [&] {

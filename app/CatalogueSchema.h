@@ -31,11 +31,19 @@ enum CatalogueTable {
   kAnimeDescTable,
   kAnimeTitlesTable,
   kAnimeTitlesTempTable,
-  kMyListTable
+  kMyListTable,
+  kAnimeNamesTable
 };
-inline constexpr int kCatalogueTableCount = 5;
+inline constexpr int kCatalogueTableCount = 6;
 
-// AnimeInfo, AnimeDesc, AnimeTitles, AnimeTitlesTemp and MyList.
+// The longest name AnimeNames keeps, in bytes of its stored form (a name of
+// 250 characters outside Windows-1251, each an eight-byte reference).
+inline constexpr int32_t kExtraNameSize = 2000;
+
+// AnimeInfo, AnimeDesc, AnimeTitles, AnimeTitlesTemp, MyList, and
+// AnimeNames: the names of a title that do not fit the fields of AnimeInfo
+// (whose layout the table files fix), one row per name in the references
+// form, saved to a file of its own beside AnimeInfo's.
 inline const std::vector<TableDecl>& CatalogueTableDecls() {
   using namespace kestrin;
   static const std::vector<TableDecl> tables = {
@@ -60,8 +68,12 @@ inline const std::vector<TableDecl>& CatalogueTableDecls() {
        ixPrimary | ixUnique},
       {"AnimeDesc", {{"AID", ftInteger, 0}, {"Desc", ftMemo, 0}}, "Ind2", ixPrimary | ixUnique},
       {"AnimeTitles", {{"AID", ftInteger, 0}, {"Title", ftString, 150}}, "Ind1", ixPrimary | ixUnique},
-      {"AnimeTitlesTemp", {{"AID", ftInteger, 0}, {"Title", ftString, 200}}, "KestrinTable6Index1", 0},
+      {"AnimeTitlesTemp",
+       {{"AID", ftInteger, 0}, {"Title", ftString, 200}, {"Search", ftString, 1000}},
+       "KestrinTable6Index1",
+       0},
       {"MyList", {{"auto", ftAutoInc, 0}, {"AID", ftInteger, 0}, {"Comment", ftString, 2048}}, "idAID", 0},
+      {"AnimeNames", {{"AID", ftInteger, 0}, {"Title", ftString, kExtraNameSize}}, "Ind3", 0},
   };
   return tables;
 }

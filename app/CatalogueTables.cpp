@@ -2,6 +2,7 @@
 // "ClearTable", and the small dataset helpers the other operations share.
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "app/Catalogue.h"
 #include "app/CatalogueSchema.h"
@@ -60,6 +61,7 @@ TCatalogue::TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow 
   dataFolder_ = FolderText(dataFolder);
   infoFileName_ = files.info;
   descFileName_ = files.desc;
+  namesFileName_ = files.names;
 
   try {
     LoadTables();
@@ -68,7 +70,7 @@ TCatalogue::TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow 
     // the file stays on disk as it is.
     startupError_ = error.what();
     ReleasedQueries released(AllQueries());
-    for (int i : {kAnimeInfoTable, kAnimeDescTable}) {
+    for (int i : {kAnimeInfoTable, kAnimeDescTable, kAnimeNamesTable}) {
       tables_[i]->Close();
       DeclareTable(*tables_[i], CatalogueTableDecls()[i]);
       Recreate(*tables_[i]);
@@ -96,11 +98,12 @@ TCatalogue::~TCatalogue() {
   }
 }
 
-std::array<SavedTable, 2> TCatalogue::SaveTables() {
+std::array<SavedTable, 3> TCatalogue::SaveTables() {
   ProgressScope scope(progress_, std::u16string(kSavingTablesText));
   ReleasedQueries released(AllQueries());
-  std::array<SavedTable, 2> saved = {SavedTable{infoFileName_}, SavedTable{descFileName_}};
-  kestrin::TKestrinTable* tables[] = {&AnimeInfo(), &AnimeDesc()};
+  std::array<SavedTable, 3> saved = {SavedTable{infoFileName_}, SavedTable{descFileName_},
+                                     SavedTable{namesFileName_}};
+  kestrin::TKestrinTable* tables[] = {&AnimeInfo(), &AnimeDesc(), &AnimeNames()};
   for (std::size_t i = 0; i < saved.size(); ++i) {
     // The engine writes a file beside the old one and renames it over it.
     tables[i]->Close();
@@ -120,6 +123,13 @@ void TCatalogue::LoadTables() {
   AnimeInfo().Close();
   AnimeInfo().LoadTableFromFile(infoFileName_.string());
   AnimeInfo().Open();
+  if (std::filesystem::exists(namesFileName_, ignored)) {
+    AnimeNames().Close();
+    AnimeNames().LoadTableFromFile(namesFileName_.string());
+    AnimeNames().Open();
+  } else {
+    Recreate(AnimeNames());
+  }
   // The tables are the files' now (a missing description file leaves the
   // descriptions as they were, which the next save writes).
   titlesRead_ = false;
@@ -134,6 +144,7 @@ void TCatalogue::LoadTables() {
 void TCatalogue::ClearTables() {
   ReleasedQueries released(AllQueries());
   Recreate(AnimeInfo());
+  Recreate(AnimeNames());
   Recreate(AnimeDesc());
   NoteCatalogueChange();
 }

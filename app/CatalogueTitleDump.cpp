@@ -1,31 +1,82 @@
 // Filling the catalogue from AniDB's title dump: new titles are added with
 // their names only, titles already present gain only the names they lack.
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/PostOrCancel.h"
+#include "db/access/KestrinField.h"
 
 namespace zemlato {
+
+namespace {
+
+using NameSet = std::set<std::pair<int32_t, std::string>>;
+
+// Every (AID, name) pair of AnimeNames.
+NameSet ExtraNamesIn(kestrin::TKestrinTable& names) {
+  NameSet pairs;
+  kestrin::TKestrinField& aid = names.FieldByName("AID");
+  kestrin::TKestrinField& title = names.FieldByName("Title");
+  for (names.First(); !names.Eof(); names.Next()) pairs.emplace(aid.AsInteger(), title.AsString());
+  return pairs;
+}
+
+}  // namespace
 
 TitleDumpImport TCatalogue::ImportTitleDump(const TitleDump& dump, const ImportProgress& progress) {
   TitleDumpImport outcome;
   outcome.dump = dump.counts;
   kestrin::TKestrinTable& info = AnimeInfo();
+  NameSet known = ExtraNamesIn(AnimeNames());
   for (std::size_t i = 0; i < dump.records.size(); ++i) {
-    AnimeInfoRow row = StoredRow(dump.records[i]);
+    const AnimeRecord& record = dump.records[i];
+    AnimeInfoRow row = StoredRow(record);
     if (!LocateAid(info, row.AID)) {
       InsertInfo(row);
+      AddExtraNames(row.AID, ExtraNamesOf(record, row));
       ++outcome.added;
-    } else if (AnimeInfoRow existing = ReadInfoRow(info); FillEmptyFields(existing, row)) {
+      if (progress) progress(i + 1, dump.records.size());
+      continue;
+    }
+    AnimeInfoRow existing = ReadInfoRow(info);
+    const bool filled = FillEmptyFields(existing, row);
+    if (filled) {
       info.Edit();
       PostOrCancel(info, [&] { WriteInfoRow(info, existing); });
-      ++outcome.updated;
-    } else {
-      ++outcome.unchanged;
     }
+    // The dump's names that the title has nowhere yet.
+    std::vector<std::string> lacking;
+    const std::vector<std::string> held = NamesOf(existing);
+    std::vector<std::string> offered = NamesOf(row);
+    for (std::string& name : ExtraNamesOf(record, row)) offered.push_back(std::move(name));
+    for (std::string& name : offered) {
+      if (std::find(held.begin(), held.end(), name) != held.end()) continue;
+      if (!known.emplace(row.AID, name).second) continue;
+      lacking.push_back(std::move(name));
+    }
+    AddExtraNames(row.AID, lacking);
+    if (filled || !lacking.empty())
+      ++outcome.updated;
+    else
+      ++outcome.unchanged;
     if (progress) progress(i + 1, dump.records.size());
   }
   RefreshCatalogueList();
   return outcome;
+}
+
+void TCatalogue::AddExtraNames(int32_t aid, const std::vector<std::string>& names) {
+  kestrin::TKestrinTable& table = AnimeNames();
+  for (const std::string& name : names) {
+    table.Insert();
+    PostOrCancel(table, [&] {
+      table.FieldByName("AID").SetAsInteger(aid);
+      table.FieldByName("Title").SetAsString(name);
+    });
+  }
 }
 
 }  // namespace zemlato

@@ -29,7 +29,19 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
     }
   }
   view.texts = zemlato::ShowTitle(row, desc);
+  if (row) AppendNamesKeptApart(aid, view.texts.synonyms);
   return view;
+}
+
+void TCatalogue::AppendNamesKeptApart(int32_t aid, std::string& synonyms) {
+  kestrin::TKestrinTable& names = AnimeNames();
+  kestrin::TKestrinField& nameAid = names.FieldByName("AID");
+  kestrin::TKestrinField& name = names.FieldByName("Title");
+  for (names.First(); !names.Eof(); names.Next()) {
+    if (nameAid.AsInteger() != aid) continue;
+    if (!synonyms.empty()) synonyms += "|";
+    synonyms += name.AsString();
+  }
 }
 
 std::optional<std::string> TCatalogue::AddTitleToMyList(int32_t aid) {

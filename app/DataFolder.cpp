@@ -13,7 +13,7 @@ constexpr std::string_view kDataOption = "--data";
 }  // namespace
 
 CatalogueFiles FilesIn(const std::filesystem::path& folder) {
-  return {folder, folder / kInfoFileName, folder / kDescFileName};
+  return {folder, folder / kInfoFileName, folder / kDescFileName, folder / kNamesFileName};
 }
 
 std::filesystem::path ExecutableFolder() {

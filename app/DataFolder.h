@@ -1,6 +1,6 @@
 // Where the catalogue keeps its table files: the folder of the program unless
 // the command line ("--data DIR") or the environment (ZEMLATO_DATA) names
-// another, and the names of the catalogue's two table files in it.
+// another, and the names of the catalogue's table files in it.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +14,8 @@ namespace zemlato {
 // The table files of AnimeInfo and AnimeDesc.
 inline constexpr std::string_view kInfoFileName = "anime_info.ctb";
 inline constexpr std::string_view kDescFileName = "anime_desc.ctb";
+// The table file of AnimeNames, the names that do not fit AnimeInfo.
+inline constexpr std::string_view kNamesFileName = "anime_names.ctb";
 
 // The environment variable that names the data folder.
 inline constexpr const char* kDataFolderVariable = "ZEMLATO_DATA";
@@ -23,6 +25,7 @@ struct CatalogueFiles {
   std::filesystem::path folder;
   std::filesystem::path info;  // folder / kInfoFileName
   std::filesystem::path desc;  // folder / kDescFileName
+  std::filesystem::path names;  // folder / kNamesFileName
 };
 
 // The files of the catalogue kept in `folder`.

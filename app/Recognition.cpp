@@ -29,7 +29,9 @@ std::string RecogniseLine(const std::string& input, const std::vector<std::strin
   ++state.DoneLines;
   progress.SetText(progressText + u"\ncleaning");
   std::vector<std::string> words = SplitWords(search.title);
-  if (words.empty()) return input;
+  // A title in a script outside Windows-1251 (its characters are references)
+  // has no words but is still searched whole.
+  if (words.empty() && search.title.find("&#") == std::string::npos) return input;
 
   CascadeOutcome outcome = RunCascade(search, std::move(words), queries,
                                       [&](std::u16string_view label) { progress.SetText(progressText + std::u16string(label)); });

@@ -37,8 +37,10 @@ struct RecognitionState {
 
 // Runs recognition over `memo` from state.ResumeLine on.  `separators` are
 // the texts dividing alternative names within a line (empty ones are
-// ignored).  Each line is reduced with PrepareTitleLine; a line without
-// words stays as it is.  Otherwise the cascade's outcome is appended:
+// ignored).  Lines are in the references form (NameText.h), so a line in
+// any script is kept whole.  Each line is reduced with PrepareTitleLine; a
+// line without words stays as it is, unless its title holds characters
+// outside Windows-1251, which is searched whole.  Otherwise the cascade's outcome is appended:
 //   found:     TAB aid ["*" when already listed] TAB Title TAB parts " " type
 //              and a title not listed yet is added to `list` with its
 //              export line (a listed one is only marked);

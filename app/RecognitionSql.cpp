@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app/NameSearch.h"
 #include "app/SqlLiteral.h"
+#include "app/TitleIndex.h"
 #include "platform/TextCase.h"
 
 namespace zemlato {
@@ -13,9 +15,14 @@ namespace {
 constexpr std::array<std::string_view, 5> kShortStopWords = {"OF", "THE", "A", "SPECIAL", "1ST"};
 constexpr std::array<std::string_view, 3> kLongOnlyStopWords = {"MOVIE", "OVA", "TV"};
 
-// ‹upper(Title) like "%TEXT%"› with the text upper-cased.
-std::string ContainsCondition(std::string_view text) {
+// ‹upper(Title) like "%TEXT%"› with the text upper-cased, for AnimeInfo.
+std::string TitleContainsCondition(std::string_view text) {
   return "upper(Title) like " + SqlStringLiteral("%" + platform::AnsiUpperCase(text) + "%");
+}
+
+// ‹Search like "%key%"› with the search key of the text, for the title index.
+std::string ContainsCondition(std::string_view text) {
+  return std::string(kTitleSearchColumn) + " like " + SqlStringLiteral("%" + StoredSearchKey(text) + "%");
 }
 
 }  // namespace
@@ -30,8 +37,8 @@ bool IsLongStopWord(std::string_view upperWord) {
 }
 
 std::string ExactTitleSql(std::string_view title) {
-  return "select AID from AnimeTitlesTemp where upper(Title) = " + SqlStringLiteral(platform::AnsiUpperCase(title)) +
-         ";";
+  return "select AID from AnimeTitlesTemp where " + std::string(kTitleSearchColumn) + " = " +
+         SqlStringLiteral(StoredSearchKey(title)) + ";";
 }
 
 std::string IncludeTitleSql(std::string_view title) {
@@ -39,7 +46,7 @@ std::string IncludeTitleSql(std::string_view title) {
 }
 
 std::string ExactTypeSql(int type, std::string_view bare) {
-  return "select AID from AnimeInfo where type=" + std::to_string(type) + " AND " + ContainsCondition(bare) +
+  return "select AID from AnimeInfo where type=" + std::to_string(type) + " AND " + TitleContainsCondition(bare) +
          " group by AID;";
 }
 

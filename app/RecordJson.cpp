@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Markup.h"
+#include "app/NameText.h"
 #include "platform/Codepage.h"
 
 namespace zemlato {
@@ -99,9 +100,9 @@ std::string RecordToJson(std::string_view fileName, const AnimeRecord& record,
   json.Known("animeplanet", record.animeplanet);
   json.Known("rating", record.rating);
   json.Number("type", record.type);
-  json.Win1251("Title", record.Title);
-  json.Win1251("Synonyms", record.Synonyms);
-  json.Win1251("Short", record.Short);
+  json.Text("Title", NameUtf8(record.Title));
+  json.Text("Synonyms", NameUtf8(record.Synonyms));
+  json.Text("Short", NameUtf8(record.Short));
   json.Win1251("Producer", record.Producer);
   json.Win1251("URL", record.URL);
   json.Win1251("Picfile", record.Picfile);

@@ -2,6 +2,7 @@
 #include "app/RecordNames.h"
 
 #include "app/Markup.h"
+#include "app/NameText.h"
 
 namespace zemlato {
 
@@ -11,7 +12,7 @@ std::string RecordNamesSql(int32_t aid) {
 
 NameForms FormsOfName(std::string_view name) {
   NameForms forms;
-  forms.japanese = DecodeJapanese(name);
+  forms.japanese = NameText(name);
   forms.references = WideToCharRefs(forms.japanese);
   return forms;
 }

@@ -15,7 +15,7 @@ std::string RecordNamesSql(int32_t aid);
 
 // A name as the two fields beside the names grid show it.
 struct NameForms {
-  std::u16string japanese;  // DecodeJapanese(name): references as characters
+  std::u16string japanese;  // NameText(name): references as characters
   std::string references;   // WideToCharRefs of that: characters as references
 
   bool operator==(const NameForms&) const = default;

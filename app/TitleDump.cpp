@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "app/CatalogueSchema.h"
 #include "app/GzipText.h"
 #include "app/Markup.h"
 #include "app/TitleIndex.h"
@@ -68,22 +69,42 @@ std::string ListPart(std::u16string_view text) {
   return part;
 }
 
+// Names that fit no field: kept once each as extra names, unless even that
+// is too long.
+class Overflow {
+ public:
+  Overflow(std::vector<std::string>& names, std::size_t& leftOut) : names_(names), leftOut_(leftOut) {}
+
+  void Add(const std::string& part) {
+    if (std::find(names_.begin(), names_.end(), part) != names_.end()) return;
+    if (part.size() > static_cast<std::size_t>(kExtraNameSize)) {
+      ++leftOut_;
+      return;
+    }
+    names_.push_back(part);
+  }
+
+ private:
+  std::vector<std::string>& names_;
+  std::size_t& leftOut_;
+};
+
 // Builds a "|"-separated field from titles that must fit `size` bytes.
 class TitleList {
  public:
-  TitleList(std::size_t size, std::size_t& leftOut) : size_(size), leftOut_(leftOut) {}
+  TitleList(std::size_t size, Overflow& overflow) : size_(size), overflow_(overflow) {}
 
   // Counts `part` as kept without writing it, so that it is not repeated.
   void Exclude(std::string part) { parts_.push_back(std::move(part)); }
 
   // Adds `part` after `separator` (nothing before the first part); a part
-  // already kept is dropped, one that does not fit is left out and counted.
+  // already kept is dropped, one that does not fit goes to the overflow.
   // True when the part was written.
   bool Add(const std::string& part, std::string_view separator) {
     if (std::find(parts_.begin(), parts_.end(), part) != parts_.end()) return false;
     const std::size_t needed = (text_.empty() ? 0 : separator.size()) + part.size();
     if (text_.size() + needed > size_) {
-      ++leftOut_;
+      overflow_.Add(part);
       return false;
     }
     if (!text_.empty()) text_ += separator;
@@ -96,7 +117,7 @@ class TitleList {
 
  private:
   std::size_t size_;
-  std::size_t& leftOut_;
+  Overflow& overflow_;
   std::string text_;
   std::vector<std::string> parts_;
 };
@@ -165,7 +186,8 @@ AnimeRecord BuildRecord(int32_t aid, const std::vector<DumpTitle>& titles, std::
     return aRank < bRank;
   });
   if (record.Title.empty()) record.Title = StandInTitle(others, shorts);
-  TitleList synonyms(kSynonymsFieldSize, leftOut);
+  Overflow overflow(record.ExtraNames, leftOut);
+  TitleList synonyms(kSynonymsFieldSize, overflow);
   synonyms.Exclude(ListPart(DecodeCharRefs(record.Title)));
   synonyms.Exclude(ListPart(record.Jap));
   // "| " opens the second group, once one of its titles is written.
@@ -176,7 +198,7 @@ AnimeRecord BuildRecord(int32_t aid, const std::vector<DumpTitle>& titles, std::
     secondGroupOpen = secondGroupOpen || (added && !latin);
   }
   record.Synonyms = synonyms.text();
-  TitleList shortList(kShortFieldSize, leftOut);
+  TitleList shortList(kShortFieldSize, overflow);
   for (const DumpTitle* title : shorts) shortList.Add(ListPart(title->text), "|");
   record.Short = shortList.text();
   return record;

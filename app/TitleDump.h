@@ -5,8 +5,8 @@
 //
 // Each AID becomes one AnimeRecord whose texts are in the form the page
 // import gives them (Windows-1251, other characters as numeric character
-// references) and fit their AnimeInfo fields: a title that does not fit is
-// left out whole, never cut, and counted.
+// references) and fit their AnimeInfo fields: a title that does not fit its
+// field is never cut but kept whole among the record's extra names.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,7 @@ inline constexpr std::size_t kMaxTitleDumpBytes = std::size_t{256} << 20;
 struct TitleDumpCounts {
   std::size_t titles = 0;     // title lines read
   std::size_t malformed = 0;  // lines that are neither comments nor titles
-  std::size_t leftOut = 0;    // titles that fit no field, left out whole
+  std::size_t leftOut = 0;    // titles too long even for an extra name, left out whole
   std::size_t untitled = 0;   // records whose Title has at most one character,
                               // which the title index passes by
 
@@ -67,10 +67,12 @@ class TitleDumpError : public std::runtime_error {
 //   titles first, official titles before synonyms and other kinds within
 //   each group, otherwise in dump order; "|" between the titles of a group
 //   and "| " between the two groups; a title equal to one already kept is
-//   skipped, one that would take the text past kSynonymsFieldSize is left
-//   out;
+//   skipped, one that would take the text past kSynonymsFieldSize becomes
+//   an extra name;
 // - Short: the short titles joined by "|", within kShortFieldSize the same
 //   way;
+// - ExtraNames: the titles that fit neither field, each once, unless longer
+//   than kExtraNameSize (then counted as left out);
 // - every other field 0 or empty.
 // Texts are written with WideToCharRefs; a "|" inside a title of Synonyms
 // or Short is written "&#124;" so that it does not split the title.

@@ -1,30 +1,42 @@
 // The SQL texts the title grid runs over the working title table
 // AnimeTitlesTemp: its first query, the quick filter built from what the
-// user types, and the orderings chosen by a click on a column title.
+// user types, and the orderings chosen by a click on a column title.  The
+// grid shows the AID and the name; the search key stays out of sight.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zemlato {
 
 // The title grid's query before anything is typed.
-inline constexpr std::string_view kTitleGridInitialSql = "select * from AnimeTitlesTemp;";
+inline constexpr std::string_view kTitleGridInitialSql = "select AID,Title from AnimeTitlesTemp;";
 
 // The query for an empty filter (also for a lone double quote or apostrophe).
-inline constexpr std::string_view kAllTitlesByTitleSql = "select * from AnimeTitlesTemp order by Title;";
+inline constexpr std::string_view kAllTitlesByTitleSql = "select AID,Title from AnimeTitlesTemp order by Title;";
 
-// The quick filter's query for the text typed in the filter field.  The text
-// goes through EncodeJapanese ("#" becomes "+", CJK characters a "#" run);
-// an empty result, or one that is a lone double quote or apostrophe, lists
-// every title by title.  Otherwise one leading and then one trailing double
-// quote or apostrophe are dropped, then one leading "#"; the leading decimal
-// number (0 when none) is compared with AID and the upper-cased text (with
-// "%" around it) matched against the upper-cased title:
-//   naruto -> select * from AnimeTitlesTemp where AID="0" or
-//             upper(Title) like "%NARUTO%" order by AID;
-// The typed text is written as a literal whose double quotes are doubled,
-// so it is always searched as text; "%" and "_" keep their LIKE meaning.
+// The longest search key the quick filter looks for; no name has a longer
+// one, so a longer text (a pasted page, say) looks for the AID alone.
+inline constexpr std::size_t kMaxTypedKeyBytes = 16384;
+
+// The quick filter's query for the text typed in the filter field.  An
+// empty text, or one that is a lone double quote or apostrophe, lists every
+// title by title.  Otherwise one leading and then one trailing double quote
+// or apostrophe are dropped; the text's search key (TypedSearchKey), with
+// "%" around it, is matched against the search-key column, so the filter
+// finds a name from any run of its characters in any letter case, a Latin
+// name typed without its diacritics, and never a digit inside a character
+// reference.  The leading decimal number n (0 when none) is compared with
+// AID, and the rows of AID n come first, then the names found, in AID order
+// (the order in which the title index holds its rows):
+//   naruto -> select AID,Title from AnimeTitlesTemp where Search like
+//             "%naruto%" order by AID;
+//   239    -> select AID,Title from AnimeTitlesTemp where AID=239 union all
+//             select AID,Title from AnimeTitlesTemp where AID<>239 and
+//             Search like "%239%";
+// The key is written as a literal whose double quotes are doubled, so it is
+// always searched as text; "%" and "_" keep their LIKE meaning.
 std::string QuickFilterSql(std::u16string_view typed);
 
 // The query a click on column `column` of the title grid runs: 0 orders by

@@ -1,7 +1,10 @@
 // Rows of the title index for one catalogue record.
 #include "app/TitleIndex.h"
 
+#include <algorithm>
+
 #include "app/Markup.h"
+#include "app/NameText.h"
 
 namespace zemlato {
 
@@ -17,11 +20,21 @@ std::vector<std::string> SynonymPieces(std::string_view synonyms) {
   return pieces;
 }
 
-std::vector<TitleRow> TitleIndexRows(int32_t aid, std::string_view title, std::string_view synonyms) {
+std::vector<TitleRow> TitleIndexRows(int32_t aid, std::string_view title, std::string_view synonyms,
+                                     std::string_view shortNames, std::string_view jap,
+                                     const std::vector<std::string>& extraNames) {
   std::vector<TitleRow> rows;
-  if (!IsWorkingTitle(title)) return rows;
-  rows.push_back({aid, std::string(title)});
-  for (std::string& piece : SynonymPieces(synonyms)) rows.push_back({aid, std::move(piece)});
+  if (IsWorkingTitle(title)) rows.push_back({aid, std::string(title)});
+  if (IsWorkingTitle(synonyms))
+    for (std::string& piece : SynonymPieces(synonyms)) rows.push_back({aid, std::move(piece)});
+  auto addNew = [&](std::string name) {
+    if (name.empty()) return;
+    if (std::none_of(rows.begin(), rows.end(), [&](const TitleRow& row) { return row.Title == name; }))
+      rows.push_back({aid, std::move(name)});
+  };
+  for (std::string& piece : SynonymPieces(shortNames)) addNew(std::move(piece));
+  if (!jap.empty()) addNew(WideToCharRefs(NameText(jap, NameForm::kCompact)));
+  for (const std::string& name : extraNames) addNew(name);
   return rows;
 }
 

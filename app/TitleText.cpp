@@ -16,6 +16,15 @@ bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsRunChar(char c) { return IsDigit(c) || c == '-' || c == ',' || c == '+' || c == ' '; }
 
+// The length of the character reference ("&#", digits, ";") at `at`; 0
+// when none starts there.
+std::size_t ReferenceLength(std::string_view text, std::size_t at) {
+  if (text.compare(at, 2, "&#") != 0) return 0;
+  std::size_t end = at + 2;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end > at + 2 && end < text.size() && text[end] == ';' ? end + 1 - at : 0;
+}
+
 // Removes every part from `open` to the first `close` after it (or to the
 // end), handing each part's inner text to `inner`.  Where the removal leaves
 // two blanks side by side, the second one goes.
@@ -79,6 +88,10 @@ std::vector<std::string> SplitWords(std::string_view text) {
   std::vector<std::string> words;
   std::size_t i = 0;
   while (i < text.size()) {
+    if (const std::size_t reference = ReferenceLength(text, i)) {
+      i += reference;
+      continue;
+    }
     if (!IsLatinLetter(text[i]) && !IsDigit(text[i])) {
       ++i;
       continue;

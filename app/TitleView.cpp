@@ -3,6 +3,7 @@
 
 #include "app/CatalogueCodes.h"
 #include "app/Markup.h"
+#include "app/NameText.h"
 #include "app/ServiceHosts.h"
 #include "app/TitleDisplay.h"
 #include "platform/Codepage.h"
@@ -37,7 +38,7 @@ TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::opti
   view.pictureAddress = "Picture";
   if (!row) return view;
   view.title = row->Title;
-  view.japanese = DecodeJapanese(row->Jap);
+  view.japanese = NameText(row->Jap, NameForm::kCompact);
   view.synonyms = row->Synonyms;
   view.shortNames = row->Short;
   view.typeName = TypeName(row->type);

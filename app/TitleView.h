@@ -15,7 +15,8 @@ namespace zemlato {
 // The texts of the view (Windows-1251 except `japanese`).  What the title
 // does not have is empty: the episodes, year and rating of a title whose
 // row holds 0 for them, and the ids `ann`, `animenfo` and `animeplanet`,
-// which are 0 then.
+// which are 0 then.  The title, synonyms and short names are in the stored
+// references form, which the view shows through NameText (NameText.h).
 struct TitleViewTexts {
   std::string title;
   std::u16string japanese;
@@ -40,10 +41,11 @@ struct TitleViewTexts {
 // description `desc` (nothing: no description row).  Without a row every
 // text is "---" except the year, genres and producer (empty), the rating
 // caption "AniDB оценка:", the ids 0 and the picture field "Picture".  With
-// one: its title, DecodeJapanese(Jap), synonyms, short names, the type's
-// name, episodes and year (ShownNumber), the genre names each followed by
-// two blanks, PictureAddress(Picfile) ("" without a Picfile), the producer, "AniDB оценка: " +
-// RatingText ("AniDB оценка:" without a rating) and the three ids.  The description, when there is one, is
+// one: its title, NameText(Jap) of the compact form, synonyms, short names,
+// the type's name, episodes and year (ShownNumber), the genre names each
+// followed by two blanks, PictureAddress(Picfile) ("" without a Picfile),
+// the producer, "AniDB оценка: " + RatingText ("AniDB оценка:" without a
+// rating) and the three ids.  The description, when there is one, is
 // DescriptionText(desc); otherwise it stays "---".
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc);
 

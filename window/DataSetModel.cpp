@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/NameText.h"
 #include "db/access/KestrinField.h"
 #include "platform/Codepage.h"
 
@@ -34,6 +35,13 @@ class DataSetModel::Link final : public kestrin::TKestrinDataLink {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdU16String(platform::Win1251ToWide(text)); }
+
+// A value as the grid shows it: the characters a stored name stands for,
+// the Japanese title ("Jap") read in its compact form.
+QString ShownValue(const std::string& value, const std::string& fieldName) {
+  const NameForm form = fieldName == "Jap" ? NameForm::kCompact : NameForm::kReferences;
+  return QString::fromStdU16String(NameText(value, form));
+}
 
 }  // namespace
 
@@ -110,7 +118,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     kestrin::TKestrinVariant value;
     if (role == Qt::DisplayRole) {
       if (!view_.GetValue(index.row(), index.column(), value)) return {};
-      return Text(value.GetDataAsString());
+      return ShownValue(value.GetDataAsString(), dataSet_.Fields(index.column()).FieldName());
     }
     if (role == Qt::TextAlignmentRole &&
         std::find(rightAligned_.begin(), rightAligned_.end(), index.column()) != rightAligned_.end()) {

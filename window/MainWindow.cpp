@@ -131,7 +131,7 @@ QString MainWindow::UnsavedChanges() const {
 }
 
 void MainWindow::SaveTables() {
-  const std::array<SavedTable, 2> saved = catalogue_->SaveTables();
+  const std::array<SavedTable, 3> saved = catalogue_->SaveTables();
   statusBar_->showMessage(tr("Saved %1 titles to %2 and %3 descriptions to %4")
                               .arg(saved[0].rows)
                               .arg(QString::fromStdU16String(saved[0].file.u16string()))

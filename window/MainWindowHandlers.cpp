@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "app/ImportSummary.h"
+#include "app/NameText.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
 #include "window/CatalogueTexts.h"
@@ -340,10 +341,10 @@ void MainWindow::ShowTitle(int32_t aid) {
   tab.addToList->setEnabled(view.marks.canAdd);
 
   const TitleViewTexts& texts = view.texts;
-  tab.title->setText(FromCatalogueText(texts.title));
+  tab.title->setText(QString::fromStdU16String(NameText(texts.title)));
   tab.japaneseTitle->setText(QString::fromStdU16String(texts.japanese));
-  tab.synonyms->setPlainText(FromCatalogueText(texts.synonyms));
-  tab.shortNames->setText(FromCatalogueText(texts.shortNames));
+  tab.synonyms->setPlainText(QString::fromStdU16String(NameText(texts.synonyms)));
+  tab.shortNames->setText(QString::fromStdU16String(NameText(texts.shortNames)));
   tab.typeName->setText(FromCatalogueText(texts.typeName));
   tab.episodes->setText(FromCatalogueText(texts.parts));
   tab.year->setText(FromCatalogueText(texts.year));

@@ -5,7 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "window/WorkbenchReport.h"
+#include "app/Markup.h"
+#include "app/NameText.h"
 
 namespace zemlato {
 
@@ -17,13 +18,13 @@ std::size_t PlainTextMemoLines::Count() const {
 }
 
 std::string PlainTextMemoLines::Line(std::size_t index) const {
-  return ToCatalogueText(edit_.document()->findBlockByNumber(static_cast<int>(index)).text());
+  return WideToCharRefs(edit_.document()->findBlockByNumber(static_cast<int>(index)).text().toStdU16String());
 }
 
 void PlainTextMemoLines::SetLine(std::size_t index, const std::string& text) {
   QTextCursor cursor(edit_.document()->findBlockByNumber(static_cast<int>(index)));
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  cursor.insertText(FromCatalogueText(text));
+  cursor.insertText(QString::fromStdU16String(NameText(text)));
 }
 
 void PlainTextMemoLines::Remove(std::size_t index) {
@@ -43,7 +44,7 @@ void PlainTextMemoLines::Remove(std::size_t index) {
 
 void PlainTextMemoLines::Assign(std::vector<std::string> lines) {
   QStringList text;
-  for (const std::string& line : lines) text << FromCatalogueText(line);
+  for (const std::string& line : lines) text << QString::fromStdU16String(NameText(line));
   edit_.setPlainText(text.join('\n'));
 }
 

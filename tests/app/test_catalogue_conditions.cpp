@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GenreFilter.h"
+#include "app/NameSearch.h"
 #include "app/TitleGridSql.h"
 #include "db/sql/KestrinExpression.h"
 #include "tests/db/storage/test_table_data_fixture.h"
@@ -26,6 +27,7 @@ class CatalogueConditions : public ::testing::Test {
   CatalogueConditions()
       : table({{"AID", kestrin::aftInteger},
                {"Title", kestrin::aftString, 100},
+               {"Search", kestrin::aftString, 300},
                {"genres", kestrin::aftChar, 51}},
               {}),
         cursor(*table.table, table.buffer.data()) {
@@ -34,12 +36,16 @@ class CatalogueConditions : public ::testing::Test {
     Add(3, "100% Pascal-sensei", GenreFlags({kAction, kShoujo}));
     Add(30, "Tokyo", "");  // no genre row
     Add(4, "Ab;c", GenreFlags({kGame}));
+    Add(5, "Pok&#233;mon &#12509;&#12465;&#12514;&#12531;", "");
+    Add(239, "&#1045;&#1074;&#1072;&#1085;&#1075;&#1077;&#1083;&#1080;&#1086;&#1085;", "");
+    Add(6, "Ab&#239;c 2", "");
   }
 
   void Add(int32_t aid, const std::string& title, const std::string& genres) {
     table.Clear();
     table.SetInt("AID", aid);
     table.SetText("Title", title);
+    table.SetText("Search", StoredSearchKey(title));
     if (!genres.empty()) table.SetText("genres", genres);
     table.Insert();
     rows.push_back({aid, table.buffer});
@@ -62,8 +68,16 @@ class CatalogueConditions : public ::testing::Test {
     return found;
   }
 
+  // The AIDs the quick filter's SQL finds: the rows of each select of its
+  // union in turn.
   std::vector<int32_t> QuickFilter(const std::u16string& typed) {
-    return Found(QuickFilterSql(typed), " where ", " order by ");
+    const std::string sql = QuickFilterSql(typed);
+    const std::string kUnion = " union all ";
+    const std::size_t split = sql.find(kUnion);
+    if (split == std::string::npos) return Found(sql, " where ", " order by ");
+    std::vector<int32_t> found = Found(sql.substr(0, split) + " order by ", " where ", " order by ");
+    for (int32_t aid : Found(sql.substr(split + kUnion.size()), " where ", ";")) found.push_back(aid);
+    return found;
   }
 
   std::vector<int32_t> Genres(std::initializer_list<int> clicks) {
@@ -86,6 +100,10 @@ TEST_F(CatalogueConditions, QuickFilterSearchesTypedTextAsText) {
   };
   const Case cases[] = {
       {u"naruto", {1}},      {u"30", {30}},  // the AID, and no title holds "30"
+      {u"239", {239}},  // the AID only: no digit inside a reference matches
+      {u"2", {2, 6}},   // the AID, then the name holding a "2"
+      {u"POKEMON", {5}}, {u"pokémon", {5}}, {u"ポケ", {5}}, {u"ケモ", {5}}, {u"ぽけ", {}},
+      {u"евангелион", {239}}, {u"ГЕЛИ", {239}},
       {u"\"hi\"; now", {2}}, {u"say \"hi\"", {2}}, {u"b;c", {4}}, {u"\" or 1=1 or \"", {}},
       {u"\"; --", {}},       {u"100%", {3}},  // "%" keeps its LIKE meaning
       {u"n_r", {1}},                          // so does "_"
@@ -102,7 +120,7 @@ TEST_F(CatalogueConditions, GenreFilterFindsTitlesByTheirFlags) {
   EXPECT_EQ(Genres({kAction, kShoujo}), (Aids{3}));
   // The wildcard letter finds only titles that have the genre.
   EXPECT_EQ(Genres({kShoujo}), (Aids{2, 3}));
-  EXPECT_EQ(Genres({kShoujo, kShoujo}), (Aids{1, 30, 4}));
+  EXPECT_EQ(Genres({kShoujo, kShoujo}), (Aids{1, 30, 4, 5, 239, 6}));
 }
 
 }  // namespace

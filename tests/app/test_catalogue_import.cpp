@@ -133,20 +133,32 @@ TEST_F(CatalogueImportTest, TitleDumpAddsNewTitlesAndCompletesOthers) {
       "7|1|x-jat|Seven Main\n7|2|en|Seven Alias\n7|4|ja|\xe4\xb8\x83\n"
       "5|1|x-jat|Five\n");
   const TitleDumpImport outcome = catalogue.ImportTitleDump(dump);
+  // Both present titles gain: 7 its empty texts, 143 the dump's main title,
+  // which it had nowhere, as a name kept apart.
   EXPECT_EQ(outcome.added, 1u);
-  EXPECT_EQ(outcome.updated, 1u);
-  EXPECT_EQ(outcome.unchanged, 1u);
+  EXPECT_EQ(outcome.updated, 2u);
+  EXPECT_EQ(outcome.unchanged, 0u);
   EXPECT_EQ(catalogue.ShowTitle(143).texts.title, "Seikai no Senki");  // page data kept
+  EXPECT_TRUE(catalogue.ShowTitle(143).texts.synonyms.ends_with("|Other Main Title"));
   const TitleViewState seven = catalogue.ShowTitle(7);
   EXPECT_EQ(seven.texts.title, "Seven");
   EXPECT_EQ(seven.texts.year, "1999");
-  EXPECT_EQ(seven.texts.synonyms, "Seven Alias");
+  EXPECT_EQ(seven.texts.synonyms, "Seven Alias|Seven Main");  // with the name kept apart
   EXPECT_EQ(seven.texts.japanese, u"七");
   EXPECT_EQ(catalogue.ShowTitle(5).texts.title, "Five");
   catalogue.BuildTitleIndex();
   catalogue.SetQuickFilterText(u"five");
   catalogue.RunQuickFilter();
   EXPECT_EQ(Rows(catalogue.TitleGrid()), (std::vector<std::string>{"5|Five"}));
+  for (const char16_t* name : {u"other main", u"seven main", u"七"}) {
+    catalogue.SetQuickFilterText(name);
+    catalogue.RunQuickFilter();
+    EXPECT_EQ(catalogue.TitleGrid().RecordCount(), 1) << catalogue.TitleGridSqlText();
+  }
+  // A second import of the same dump adds nothing.
+  const TitleDumpImport again = catalogue.ImportTitleDump(dump);
+  EXPECT_EQ(again.unchanged, 3u);
+  EXPECT_EQ(catalogue.AnimeNames().RecordCount(), 2);
 }
 
 }  // namespace

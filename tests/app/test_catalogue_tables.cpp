@@ -77,6 +77,31 @@ TEST_F(CatalogueTest, SaveClearLoadGivesBackTheSavedRows) {
   EXPECT_EQ(again.CatalogueList().RecordCount(), 2);
 }
 
+TEST_F(CatalogueTest, NamesKeptApartAreSavedAndLoadedWithTheCatalogue) {
+  TCatalogue& catalogue = Start();
+  AddTitle(kNaruto);
+  kestrin::TKestrinTable& names = catalogue.AnimeNames();
+  names.Append();
+  names.FieldByName("AID").SetAsInteger(kNaruto.AID);
+  names.FieldByName("Title").SetAsString(std::string(400, 'n') + "&#12490;");
+  names.Post();
+  const std::vector<std::string> saved = Rows(names);
+  catalogue.SaveTables();
+  EXPECT_EQ(catalogue.NamesFileName(), folder_ / "anime_names.ctb");
+  EXPECT_TRUE(std::filesystem::exists(catalogue.NamesFileName()));
+  catalogue.ClearTables();
+  EXPECT_EQ(catalogue.AnimeNames().RecordCount(), 0);
+  TCatalogue& again = Start();
+  EXPECT_EQ(Rows(again.AnimeNames()), saved);
+
+  // A catalogue saved before names were kept apart loads as it did.
+  std::filesystem::remove(again.NamesFileName());
+  TCatalogue& older = Start();
+  EXPECT_EQ(older.StartupError(), "");
+  EXPECT_EQ(older.AnimeInfo().RecordCount(), 1);
+  EXPECT_EQ(older.AnimeNames().RecordCount(), 0);
+}
+
 TEST_F(CatalogueTest, OnlyTheTitleFileLoadsTheTitlesWithoutDescriptions) {
   Start();
   AddTitle(kNaruto, "desc");
@@ -113,7 +138,7 @@ TEST_F(CatalogueTest, DamagedTitleFileStartsAnEmptyUsableCatalogueAndStaysOnDisk
     // Usable: a title goes in and the index finds it.
     AddTitle(kNaruto);
     catalogue.BuildTitleIndex();
-    EXPECT_EQ(catalogue.AnimeTitles().RecordCount(), 3);
+    EXPECT_EQ(catalogue.AnimeTitles().RecordCount(), 4);  // title, two synonyms, short name
   }
 }
 

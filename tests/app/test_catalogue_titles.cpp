@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/Markup.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
 #include "db/access/KestrinHostVariant.h"
@@ -63,18 +64,31 @@ TEST_F(CatalogueTitlesTest, IndexHasEveryTitleAndSynonymPiece) {
   EXPECT_EQ(catalogue.MyList().RecordCount(), 0);
 }
 
-TEST_F(CatalogueTitlesTest, SynonymLongerThanTheCopiedTitleColumnIsCutNotRefused) {
-  // AnimeTitles takes the 100-character Title column of AnimeInfo from the
-  // copy; a synonym piece may be up to 300 characters long, and the table
-  // keeps what fits instead of failing the build.
+TEST_F(CatalogueTitlesTest, IndexKeepsTheLongestNameWhole) {
+  // Synonym pieces longer than AnimeInfo's Title column, a Japanese title
+  // and a name kept apart in AnimeNames all reach the index whole.
   TCatalogue& catalogue = Start();
-  const std::string longName(250, 'L');
+  std::string longName(250, 'L');
+  longName += "&#12454;&#12457;";
   AddTitle(Title(9, "Long", longName));
+  AnimeInfoRow withJap = Title(10, "Ten");
+  withJap.Jap = EncodeJapanese(u"十 の 話");
+  AddTitle(withJap);
+  const std::string apart = std::string(600, 'x') + "&#12354;";
+  catalogue.AnimeNames().Append();
+  catalogue.AnimeNames().FieldByName("AID").SetAsInteger(10);
+  catalogue.AnimeNames().FieldByName("Title").SetAsString(apart);
+  catalogue.AnimeNames().Post();
   catalogue.BuildTitleIndex();
-  catalogue.SetQuickFilterText(u"LLL");
+  catalogue.SetQuickFilterText(u"LLLウォ");
   catalogue.RunQuickFilter();
-  ASSERT_EQ(catalogue.TitleGrid().RecordCount(), 1);
-  EXPECT_EQ(catalogue.TitleGrid().FieldByName("Title").AsString(), longName.substr(0, 100));
+  EXPECT_EQ(Rows(catalogue.TitleGrid()), (std::vector<std::string>{"9|" + longName}));
+  catalogue.SetQuickFilterText(u"の 話");
+  catalogue.RunQuickFilter();
+  EXPECT_EQ(Rows(catalogue.TitleGrid()), (std::vector<std::string>{"10|&#21313; &#12398; &#35441;"}));
+  catalogue.SetQuickFilterText(u"XXあ");
+  catalogue.RunQuickFilter();
+  EXPECT_EQ(Rows(catalogue.TitleGrid()), (std::vector<std::string>{"10|" + apart}));
 }
 
 TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
@@ -87,7 +101,8 @@ TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
       {u"naruto", {"1|NARUTO Shippuuden", "1|Naruto", "1|Naruto the Movie"}},
       {u"\"shippuuden\"", {"1|NARUTO Shippuuden"}},
       {u"3030", {"3030|C# Corner"}},
-      {u"C#", {}},  // "#" becomes "+"
+      {u"c#", {"3030|C# Corner"}},
+      {u"30", {}},  // no AID 30; "3030" is an AID, not a name
       {u"\"babylon\"", {"4|Tokyo Babylon"}},
       {u"hi\"; again", {"2|Say \"Hi\"; again"}},
       {u"i;h", {"2|Hi;Hi"}},
@@ -115,6 +130,36 @@ TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
   EXPECT_EQ(Rows(catalogue.TitleGrid()).front(), "3030|C# Corner");
 }
 
+TEST_F(CatalogueTitlesTest, AnAidTypedListsItsRowsFirst) {
+  TCatalogue& catalogue = Start();
+  AddTitle(Title(1, "Room 239", "Another 239"));
+  AddTitle(Title(97, "Na&#239;ve"));  // the digits of a reference never match
+  AddTitle(Title(239, "Eva", "&#1045;&#1074;&#1072;"));
+  AddTitle(Title(2390, "Nothing here"));
+  catalogue.BuildTitleIndex();
+  catalogue.SetQuickFilterText(u"239");
+  catalogue.RunQuickFilter();
+  EXPECT_EQ(Rows(catalogue.TitleGrid()),
+            (std::vector<std::string>{"239|Eva", "239|&#1045;&#1074;&#1072;", "1|Room 239", "1|Another 239"}));
+
+  // Bad input searches something sensible and changes no name.
+  const std::vector<std::string> before = Rows(catalogue.AnimeTitlesTemp());
+  struct Case {
+    std::u16string typed;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {u"239" + std::u16string(1 << 20, u'進'), 2},  // a pasted megabyte: the AID alone
+      {u"&#;", 0}, {u"&#99999999;", 0}, {u"Na&#239", 0}, {u"Na&#239;", 1}, {u"\xD800", 0}, {u"a\xDC00", 0},
+  };
+  for (const Case& c : cases) {
+    catalogue.SetQuickFilterText(c.typed);
+    catalogue.RunQuickFilter();
+    EXPECT_EQ(catalogue.TitleGrid().RecordCount(), static_cast<int64_t>(c.rows)) << c.typed.size();
+  }
+  EXPECT_EQ(Rows(catalogue.AnimeTitlesTemp()), before);
+}
+
 TEST_F(CatalogueTitlesTest, QuickFilterRunsOnceAfterTheLastChange) {
   TCatalogue& catalogue = StartWithTitles();
   int runs = 0;
@@ -134,7 +179,7 @@ TEST_F(CatalogueTitlesTest, QuickFilterRunsOnceAfterTheLastChange) {
 TEST_F(CatalogueTitlesTest, ManualSqlSortingAndFollowing) {
   TCatalogue& catalogue = StartWithTitles();
   catalogue.SortTitleGrid(1);
-  EXPECT_EQ(catalogue.TitleGridSqlText(), "select * from AnimeTitlesTemp order by Title;");
+  EXPECT_EQ(catalogue.TitleGridSqlText(), "select AID,Title from AnimeTitlesTemp order by Title;");
   EXPECT_EQ(Rows(catalogue.TitleGrid()).front(), "3030|C# Corner");
   catalogue.SortTitleGrid(0);
   EXPECT_EQ(catalogue.TitleGridAid(), 1);

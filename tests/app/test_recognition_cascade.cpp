@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Markup.h"
 #include "app/MemoLines.h"
 #include "app/MyListLine.h"
 #include "app/Recognition.h"
@@ -33,6 +34,7 @@ const std::vector<AnimeInfoRow>& Catalogue() {
       Title(10, "Ghost in the Shell: Stand Alone Complex", 26, 1),
       Title(11, "Ghost in the Shell 2: Innocence", 1, 3),
       Title(12, "Ghost Hunt", 25, 1),
+      Title(13, "Shingeki no Kyojin", 25, 1, WideToCharRefs(u"進撃の巨人|Атака титанов")),
   };
   return titles;
 }
@@ -43,12 +45,12 @@ std::string Cyrillic(const char* utf8) { return platform::Utf8ToWin1251(utf8); }
 
 TEST(RecognitionSql, SearchesWriteTheLineAsOneLiteral) {
   EXPECT_EQ(ExactTitleSql("Cowboy \"Bebop\""),
-            "select AID from AnimeTitlesTemp where upper(Title) = \"COWBOY \"\"BEBOP\"\"\";");
-  EXPECT_EQ(IncludeTitleSql("a_b%"), "select AID from AnimeTitlesTemp where upper(Title) like \"%A_B%%\" group by AID;");
+            "select AID from AnimeTitlesTemp where Search = \"cowboy \"\"bebop\"\"\";");
+  EXPECT_EQ(IncludeTitleSql("a_B%"), "select AID from AnimeTitlesTemp where Search like \"%a_b%%\" group by AID;");
   EXPECT_EQ(ExactTypeSql(3, "ghost"),
             "select AID from AnimeInfo where type=3 AND upper(Title) like \"%GHOST%\" group by AID;");
   EXPECT_EQ(WordsSql({"ghost", "shell"}),
-            "select AID from AnimeTitlesTemp where  upper(Title) like \"%GHOST%\" AND upper(Title) like \"%SHELL%\" "
+            "select AID from AnimeTitlesTemp where  Search like \"%ghost%\" AND Search like \"%shell%\" "
             "group by AID;");
   EXPECT_EQ(InfoByAidSql(7), "SELECT * FROM AnimeInfo WHERE AID=7");
   EXPECT_TRUE(IsShortStopWord("1ST"));
@@ -89,6 +91,8 @@ TEST(Recognition, LinesEndFoundAsVariantsOrWithNothing) {
       // more than three: the count only
       {"Ghost", "\t[4]\t?\t?"},
       {"Unknown Thing", "\t[0]\t?\t?"},
+      // a line in Japanese script (a memo line keeps it as references)
+      {WideToCharRefs(u"進撃の巨人 [BD]"), "\t13\tShingeki no Kyojin\t25 TV"},
       // no words: unchanged
       {Cyrillic("Ковбой Бибоп"), ""},
       {"", ""},
@@ -104,7 +108,7 @@ TEST(Recognition, LinesEndFoundAsVariantsOrWithNothing) {
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(memo.Line(i), cases[i].line + cases[i].appended);
 
   // Every found line added its title with the title's export line, once.
-  const std::vector<int32_t> added = {3, 1, 8, 9, 4, 11};
+  const std::vector<int32_t> added = {3, 1, 8, 9, 4, 11, 13};
   EXPECT_EQ(tables.aids, added);
   std::vector<MyListRow> rows = tables.list.Rows();
   ASSERT_EQ(rows.size(), added.size());

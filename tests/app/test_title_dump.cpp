@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/CatalogueSchema.h"
 #include "app/GzipText.h"
 #include "app/Markup.h"
 #include "app/TitleDump.h"
@@ -74,7 +75,7 @@ TEST(TitleDump, KeepsBarsInsideTitlesWhole) {
   EXPECT_EQ(record.Short, "S&#124;T");
 }
 
-TEST(TitleDump, LeavesOutWholeTitlesThatDoNotFit) {
+TEST(TitleDump, KeepsWholeTitlesThatDoNotFitAsExtraNames) {
   // 27 synonyms of 10 characters take 296 of the 300; three more do not fit,
   // a last one of three characters does.
   std::string text = "30|1|x-jat|Main\n";
@@ -88,7 +89,8 @@ TEST(TitleDump, LeavesOutWholeTitlesThatDoNotFit) {
   for (const char* name : {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dd"})
     text += "30|3|en|" + std::string(name) + "\n";
   // A Japanese title whose compact form passes 150 characters joins the
-  // others, where its 480 characters of references do not fit either.
+  // others, where its 480 characters of references do not fit either: it
+  // becomes an extra name too.
   std::u16string longJapanese(60, u'語');
   text += "30|4|ja|" + platform::WideToUtf8(longJapanese) + "\n";
   TitleDumpCounts counts;
@@ -97,7 +99,9 @@ TEST(TitleDump, LeavesOutWholeTitlesThatDoNotFit) {
   EXPECT_EQ(record.Synonyms.size(), 300u);
   EXPECT_EQ(record.Short, "aaaaaaaaaa|bbbbbbbbbb|dd");
   EXPECT_TRUE(record.Jap.empty());
-  EXPECT_EQ(counts.leftOut, 3u + 1u + 1u);
+  EXPECT_EQ(record.ExtraNames, (std::vector<std::string>{"synonym 27", "synonym 28", "synonym 29",
+                                                         WideToCharRefs(longJapanese), "cccccccccc"}));
+  EXPECT_EQ(counts.leftOut, 0u);
 }
 
 TEST(TitleDump, StandsInForAPrimaryTitleTooLongForItsField) {
@@ -125,13 +129,19 @@ TEST(TitleDump, StandsInForAPrimaryTitleTooLongForItsField) {
     EXPECT_EQ(record.Synonyms, c.synonyms) << c.lines;
     EXPECT_EQ(counts.leftOut, c.leftOut) << c.lines;
   }
-  // A primary title too long even for the synonyms is left out.
+  // A primary title too long even for the synonyms is an extra name; one
+  // too long for that is left out.
   TitleDumpCounts counts;
   const AnimeRecord record = OnlyRecord("41|1|x-jat|" + std::string(301, 'q') + "\n", &counts);
   EXPECT_EQ(record.Title, "");
   EXPECT_EQ(record.Synonyms, "");
-  EXPECT_EQ(counts.leftOut, 1u);
+  EXPECT_EQ(record.ExtraNames, std::vector<std::string>{std::string(301, 'q')});
+  EXPECT_EQ(counts.leftOut, 0u);
   EXPECT_EQ(counts.untitled, 1u);
+  const std::string atLimit(kExtraNameSize, 'r'), pastLimit(kExtraNameSize + 1, 's');
+  const AnimeRecord limits = OnlyRecord("42|1|x-jat|" + atLimit + "\n42|2|en|" + pastLimit + "\n", &counts);
+  EXPECT_EQ(limits.ExtraNames, std::vector<std::string>{atLimit});
+  EXPECT_EQ(counts.leftOut, 1u);
 }
 
 TEST(TitleDump, CountsMalformedLinesAndGoesOn) {
@@ -209,6 +219,8 @@ TEST(TitleDump, ReadsThePublishedDumpIntoFittingRecords) {
   // Five titles of one letter, and two whose every title is too long.
   EXPECT_EQ(untitled, 7u);
   EXPECT_EQ(dump.counts.untitled, untitled);
+  // Every name is kept somewhere.
+  EXPECT_EQ(dump.counts.leftOut, 0u);
 }
 
 TEST(TitleDump, ReportsFilesThatCannotBeRead) {

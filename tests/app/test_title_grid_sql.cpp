@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/NameSearch.h"
 #include "app/SqlLiteral.h"
 #include "app/TitleGridSql.h"
 #include "db/sql/KestrinLexer.h"
@@ -33,40 +34,46 @@ TEST(QuickFilterSql, BuildsTheQueryForEachFormOfInput) {
     std::string sql;
   };
   const Case cases[] = {
-      {u"naruto",
-       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%NARUTO%\" order by AID;"},
+      {u"naruto", "select AID,Title from AnimeTitlesTemp where Search like \"%naruto%\" order by AID;"},
+      // Digits first: that AID's rows, then the names holding the text.
       {u"3030",
-       "select * from AnimeTitlesTemp where AID=\"3030\" or upper(Title) like \"%3030%\" order by AID;"},
-      {u"12 kingdoms",
-       "select * from AnimeTitlesTemp where AID=\"12\" or upper(Title) like \"%12 KINGDOMS%\" order by AID;"},
-      // Enclosing quotes of either kind go; so does one leading "#" after them.
-      {u"\"tokyo\"",
-       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
-      {u"'tokyo'",
-       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
-      {u"\"tokyo",
-       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%TOKYO%\" order by AID;"},
-      {u"\"\"", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%%\" order by AID;"},
-      // "#" is written "+" by the compact form, so only a CJK run starts with "#".
-      {u"C#", "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%C+%\" order by AID;"},
-      {u"#1", "select * from AnimeTitlesTemp where AID=\"1\" or upper(Title) like \"%+1%\" order by AID;"},
-      {u"日本",
-       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%EE5G2C%\" order by AID;"},
+       "select AID,Title from AnimeTitlesTemp where AID=3030 union all select AID,Title from AnimeTitlesTemp "
+       "where AID<>3030 and Search like \"%3030%\";"},
+      {u"12 Kingdoms",
+       "select AID,Title from AnimeTitlesTemp where AID=12 union all select AID,Title from AnimeTitlesTemp "
+       "where AID<>12 and Search like \"%12 kingdoms%\";"},
+      // Enclosing quotes of either kind go.
+      {u"\"Tokyo\"", "select AID,Title from AnimeTitlesTemp where Search like \"%tokyo%\" order by AID;"},
+      {u"'tokyo'", "select AID,Title from AnimeTitlesTemp where Search like \"%tokyo%\" order by AID;"},
+      {u"\"tokyo", "select AID,Title from AnimeTitlesTemp where Search like \"%tokyo%\" order by AID;"},
+      {u"\"\"", "select AID,Title from AnimeTitlesTemp where Search like \"%%\" order by AID;"},
+      {u"C#", "select AID,Title from AnimeTitlesTemp where Search like \"%c#%\" order by AID;"},
+      // Diacritics go; a typed reference is its character.
+      {u"Pok\u00E9mon", "select AID,Title from AnimeTitlesTemp where Search like \"%pokemon%\" order by AID;"},
+      {u"Pok&#233;mon", "select AID,Title from AnimeTitlesTemp where Search like \"%pokemon%\" order by AID;"},
       // Wildcards keep their meaning.
-      {u"a_b%c",
-       "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%A_B%C%\" order by AID;"},
+      {u"a_B%c", "select AID,Title from AnimeTitlesTemp where Search like \"%a_b%c%\" order by AID;"},
       // Empty, or a lone quote: every title by title.
-      {u"", "select * from AnimeTitlesTemp order by Title;"},
-      {u"\"", "select * from AnimeTitlesTemp order by Title;"},
-      {u"'", "select * from AnimeTitlesTemp order by Title;"},
+      {u"", "select AID,Title from AnimeTitlesTemp order by Title;"},
+      {u"\"", "select AID,Title from AnimeTitlesTemp order by Title;"},
+      {u"'", "select AID,Title from AnimeTitlesTemp order by Title;"},
   };
   for (const Case& c : cases) EXPECT_EQ(QuickFilterSql(c.typed), c.sql) << platform::WideToUtf8(c.typed);
 }
 
-TEST(QuickFilterSql, UpperCasesCyrillic) {
-  EXPECT_EQ(QuickFilterSql(u"ёжик"),
-            "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%" +
-                platform::Utf8ToWin1251("ЁЖИК") + "%\" order by AID;");
+TEST(QuickFilterSql, SearchesTheKeyOfTheTypedText) {
+  for (const std::u16string typed : {u"ЁЖИК", u"進撃", u"せい", u"Ελλάδα", u"한국"}) {
+    EXPECT_EQ(QuickFilterSql(typed), "select AID,Title from AnimeTitlesTemp where Search like \"%" +
+                                         TypedSearchKey(typed) + "%\" order by AID;")
+        << platform::WideToUtf8(typed);
+  }
+}
+
+TEST(QuickFilterSql, APastedPageLooksForTheAidAlone) {
+  const std::u16string pasted = u"77 " + std::u16string(1 << 20, u'\u9032');
+  EXPECT_EQ(QuickFilterSql(pasted),
+            "select AID,Title from AnimeTitlesTemp where AID=77 union all select AID,Title from AnimeTitlesTemp "
+            "where AID<>77 and AID<>AID;");
 }
 
 TEST(QuickFilterSql, TypedQuotesAndSemicolonsStayInsideTheLiteral) {
@@ -75,10 +82,10 @@ TEST(QuickFilterSql, TypedQuotesAndSemicolonsStayInsideTheLiteral) {
     std::string pattern;  // what the LIKE operand reads back as
   };
   const Case cases[] = {
-      {u"say \"hi\" now", "%SAY \"HI\" NOW%"},
-      {u"a\"; delete from AnimeInfo; --", "%A\"; DELETE FROM ANIMEINFO; --%"},
-      {u"\"\" or 1=1 or \"\"", "%\" OR 1=1 OR \"%"},
-      {u"x'y", "%X'Y%"},
+      {u"say \"hi\" now", "%say \"hi\" now%"},
+      {u"a\"; delete from AnimeInfo; --", "%a\"; delete from animeinfo; --%"},
+      {u"\"\" or 1=1 or \"\"", "%\" or 1=1 or \"%"},
+      {u"x'y", "%x'y%"},
   };
   for (const Case& c : cases) {
     const std::string sql = QuickFilterSql(c.typed);
@@ -102,9 +109,9 @@ TEST(SqlStringLiteral, DoublesOnlyTheDelimiter) {
 }
 
 TEST(TitleGridSortSql, OrdersByTheClickedColumn) {
-  EXPECT_EQ(TitleGridSortSql(0), "select * from AnimeTitlesTemp order by AID;");
-  EXPECT_EQ(TitleGridSortSql(1), "select * from AnimeTitlesTemp order by Title;");
-  EXPECT_EQ(TitleGridSortSql(2), "select * from AnimeTitlesTemp;");
+  EXPECT_EQ(TitleGridSortSql(0), "select AID,Title from AnimeTitlesTemp order by AID;");
+  EXPECT_EQ(TitleGridSortSql(1), "select AID,Title from AnimeTitlesTemp order by Title;");
+  EXPECT_EQ(TitleGridSortSql(2), "select AID,Title from AnimeTitlesTemp;");
   EXPECT_EQ(TitleGridSortSql(-1), kTitleGridInitialSql);
 }
 

@@ -2,6 +2,7 @@
 // current record and the Japanese forms of a name.
 #include <gtest/gtest.h>
 
+#include "app/Markup.h"
 #include "app/RecordNames.h"
 #include "app/TitleIndex.h"
 
@@ -20,14 +21,26 @@ TEST(TitleIndex, RowsOfOneRecordForEachSynonymCase) {
       {"Naruto", "A||B", {{7, "Naruto"}, {7, "A"}, {7, ""}, {7, "B"}}},
       {"Naruto", " A |  B  ", {{7, "Naruto"}, {7, "A"}, {7, "B"}}},
       {"Naruto", "A| ", {{7, "Naruto"}, {7, "A"}, {7, ""}}},
-      {"Naruto", "|", {{7, "Naruto"}, {7, ""}, {7, ""}}},
+      {"Naruto", "||", {{7, "Naruto"}, {7, ""}, {7, ""}, {7, ""}}},
+      // Synonyms of one character or none give no row (the build's query
+      // asks for more than one character of the synonyms text).
+      {"Naruto", "|", {{7, "Naruto"}}},
       {"Naruto", "Row one|title 2| Row two", {{7, "Naruto"}, {7, "Row one"}, {7, "title 2"}, {7, "Row two"}}},
-      // A title of one character or none: no row at all.
-      {"X", "A| B|C", {}},
+      // A title of one character or none gives no row of its own.
+      {"X", "A| B|C", {{7, "A"}, {7, "B"}, {7, "C"}}},
       {"", "A", {}},
-      {"Xy", "Z", {{7, "Xy"}, {7, "Z"}}},
+      {"Xy", "Zz", {{7, "Xy"}, {7, "Zz"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(TitleIndexRows(7, c.title, c.synonyms), c.rows) << c.synonyms;
+}
+
+TEST(TitleIndex, ShortNamesJapaneseTitleAndNamesKeptApartJoinOnceEach) {
+  const std::vector<std::string> apart = {"&#12490;&#12523;&#12488;", "Extra", "Naruto"};
+  EXPECT_EQ(TitleIndexRows(7, "Naruto", "Naruto TV", "NTV|Naruto|N", EncodeJapanese(u"ナルト"), apart),
+            (std::vector<TitleRow>{{7, "Naruto"}, {7, "Naruto TV"}, {7, "NTV"}, {7, "N"},
+                                   {7, "&#12490;&#12523;&#12488;"}, {7, "Extra"}}));
+  // A record whose title is too short still gives them.
+  EXPECT_EQ(TitleIndexRows(8, "X", "", "", "", {"Extra"}), (std::vector<TitleRow>{{8, "Extra"}}));
 }
 
 TEST(TitleIndex, WorkingCopyKeepsTitlesLongerThanOneCharacter) {
@@ -48,7 +61,10 @@ TEST(RecordNames, ShowsANameAsCharactersAndAsReferences) {
   };
   const Case cases[] = {
       {"&#26143;&#30028;", {u"星界", "&#26143;&#30028;"}},
-      {"#eE5g2C", {u"日本", "&#26085;&#26412;"}},
+      // A name of the index is in the references form, Cyrillic included;
+      // "#" is a plain character there.
+      {"C# &#26085;&#26412;", {u"C# 日本", "C# &#26085;&#26412;"}},
+      {"\xC5\xE2\xE0", {u"Ева", "\xC5\xE2\xE0"}},
       {"Seikai no Senki", {u"Seikai no Senki", "Seikai no Senki"}},
       {"", {u"", ""}},
   };

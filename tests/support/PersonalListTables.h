@@ -11,6 +11,7 @@
 
 #include "app/AnimeInfoRow.h"
 #include "app/EngineTitleQueries.h"
+#include "app/NameSearch.h"
 #include "app/PersonalList.h"
 #include "app/Progress.h"
 #include "app/TitleIndex.h"
@@ -71,6 +72,7 @@ class PersonalListTables : public CatalogueTableSet {
         titleIndex.Append();
         titleIndex.FieldByName("AID").SetAsInteger(title.AID);
         titleIndex.FieldByName("Title").SetAsString(title.Title);
+        titleIndex.FieldByName(std::string(kTitleSearchColumn)).SetAsString(StoredSearchKey(title.Title));
         titleIndex.Post();
       }
     }

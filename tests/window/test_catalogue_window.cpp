@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -78,7 +79,7 @@ TEST_F(WindowWiringTest, StartUpBuildsTheTitleIndexAndEveryGridFollowsItsDataset
   EXPECT_EQ(CatalogueList()->columnWidth(0), aidWidth) << "designed widths survive the reopened query";
   EXPECT_EQ(CatalogueList()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch)
       << "so does the stretching title";
-  EXPECT_TRUE(Control<QLineEdit>("Edit8")->text().startsWith("select * from AnimeTitles"));
+  EXPECT_TRUE(Control<QLineEdit>("Edit8")->text().startsWith("select AID,Title,Synonyms,Short,Jap from AnimeInfo"));
 
   // Every model under the tester while the catalogue changes under it.
   std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
@@ -133,7 +134,7 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   QTest::qWait(20);
   EXPECT_EQ(fired.count(), 1);
   EXPECT_EQ(Control<QLineEdit>("Edit4")->text(),
-            "select * from AnimeTitlesTemp where AID=\"0\" or upper(Title) like \"%SENKI%\" order by AID;");
+            "select AID,Title from AnimeTitlesTemp where Search like \"%senki%\" order by AID;");
   const QStringList aids = Column(*TitleGrid(), 0);
   ASSERT_FALSE(aids.isEmpty());
   EXPECT_EQ(aids.count("143"), aids.size()) << "only the names of Seikai no Senki";
@@ -146,10 +147,15 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   // A click on the Title column's title lists every title by title.
   QHeaderView* header = TitleGrid()->horizontalHeader();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
-  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select * from AnimeTitlesTemp order by Title;");
+  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select AID,Title from AnimeTitlesTemp order by Title;");
   const QStringList titles = Column(*TitleGrid(), 1);
   EXPECT_GT(titles.size(), aids.size());
-  EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << titles.join('|').toStdString();
+  // Names are ordered by their stored form and shown decoded: the Latin
+  // ones, stored as they are shown, come in order.
+  const QStringList latin = titles.filter(QRegularExpression("^[ -~]+$"));
+  EXPECT_GT(latin.size(), 1);
+  EXPECT_TRUE(std::is_sorted(latin.begin(), latin.end())) << titles.join('|').toStdString();
+  EXPECT_TRUE(titles.contains(QString::fromUtf8("星界の戦旗"))) << "a name stored as references, shown as text";
 }
 
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
@@ -224,7 +230,7 @@ TEST_F(WindowWiringTest, FailingSqlIsShownAndTheWindowGoesOn) {
   // A double quote in the quick filter is searched as text.
   QuickFilter("a\"b");
   EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
-  EXPECT_TRUE(sql->text().contains("%A\"\"B%")) << sql->text().toStdString();
+  EXPECT_TRUE(sql->text().contains("%a\"\"b%")) << sql->text().toStdString();
   QuickFilter("gaiden");
   EXPECT_EQ(Column(*TitleGrid(), 1), before);
 

@@ -13,6 +13,7 @@
 #include "app/Catalogue.h"
 #include "app/CatalogueCodes.h"
 #include "app/ImportSummary.h"
+#include "app/NameText.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
 #include "db/access/KestrinField.h"
@@ -30,7 +31,7 @@ using json = nlohmann::ordered_json;
 // A catalogue text as the window shows it, in UTF-8: its Windows-1251
 // characters and its numeric character references as the characters
 // they stand for.
-std::string Shown(std::string_view text) { return platform::WideToUtf8(DecodeCharRefs(text)); }
+std::string Shown(std::string_view text) { return NameUtf8(text); }
 
 // What a command gets to work with.
 struct Context {

@@ -17,6 +17,7 @@
 #include "app/IdListImport.h"
 #include "app/ListExport.h"
 #include "app/MyListAdditions.h"
+#include "app/NameText.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
 #include "app/RecognitionWorkbench.h"
@@ -31,8 +32,11 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// A Windows-1251 text of the list as UTF-8.
-std::string Utf8(std::string_view text) { return platform::Win1251ToUtf8(text); }
+// A text of the list (references form) as UTF-8.
+std::string Utf8(std::string_view text) { return NameUtf8(text); }
+
+// UTF-8 as a memo text: Windows-1251, other characters as references.
+std::string MemoText(std::string_view utf8) { return WideToCharRefs(platform::Utf8ToWide(utf8)); }
 
 json Utf8Lines(const std::vector<std::string>& lines) {
   json array = json::array();
@@ -69,13 +73,13 @@ struct ListContext {
   EngineTitleQueries queries;
 };
 
-// The lines of a UTF-8 text file as Windows-1251 memo lines.
+// The lines of a UTF-8 text file as memo lines.
 std::vector<std::string> ReadMemoFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   std::ostringstream text;
   text << in.rdbuf();
-  return SplitMemoText(platform::Utf8ToWin1251(text.str()));
+  return SplitMemoText(MemoText(text.str()));
 }
 
 int ImportIds(IdKind kind, const std::vector<std::string>& args, const CommandOptions& options) {
@@ -155,7 +159,7 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
         std::fprintf(stderr, "zemlato-cli: --separator needs a TEXT\n");
         return kExitWrongUsage;
       }
-      separators.push_back(platform::Utf8ToWin1251(args[++i]));
+      separators.push_back(MemoText(args[++i]));
     } else {
       files.push_back(args[i]);
     }

@@ -8,6 +8,7 @@
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
+#include "app/TitleSearchIndexes.h"
 #include "db/access/KestrinField.h"
 
 namespace zemlato {
@@ -50,6 +51,7 @@ void TCatalogue::BuildTitleIndex() {
   Run(tempGrid_, tempSqlText_);
   batchMove_.Destination = &AnimeTitlesTemp();
   batchMove_.Execute();
+  CreateTitleSearchIndexes(AnimeTitlesTemp(), AnimeInfo());
 
   Run(titleGrid_, titleGridSqlText_);
   FollowTitleGrid();

@@ -31,6 +31,8 @@ constexpr const char* HelpText =
     ".save NAME FILE [NONE|ZLIB|BZIP|PPM [LEVEL]]\n"
     "                             save table NAME to a table file\n"
     ".help                        show this text\n"
+    "CREATE SUBSTRING INDEX N ON T (C) / DROP SUBSTRING INDEX T.N\n"
+    "                             index text column C of T for LIKE '%...%'\n"
     ".quit                        leave the shell\n";
 
 std::vector<std::string> Words(const std::string& line) {

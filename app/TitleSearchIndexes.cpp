@@ -1,7 +1,6 @@
 // The catalogue's search indexes; see the header.
 #include "app/TitleSearchIndexes.h"
 
-#include <algorithm>
 #include <string>
 
 #include "db/access/KestrinTable.h"
@@ -13,11 +12,6 @@ namespace {
 constexpr char kTitleTextIndex[] = "TitleText";
 constexpr char kTitleAidIndex[] = "TitleAid";
 
-bool HasIndex(kestrin::TKestrinTable& table, const std::string& name) {
-  std::vector<std::string> names = table.GetIndexNames();
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 void AddSubstringIndexOnce(kestrin::TKestrinTable& table, const std::string& name, std::string_view column) {
   if (!table.HasSubstringIndex(name)) table.AddSubstringIndex(name, std::string(column));
 }
@@ -27,7 +21,7 @@ void AddSubstringIndexOnce(kestrin::TKestrinTable& table, const std::string& nam
 void CreateTitleSearchIndexes(kestrin::TKestrinTable& titles, kestrin::TKestrinTable& animeInfo,
                               std::string_view titleColumn) {
   AddSubstringIndexOnce(titles, kTitleTextIndex, titleColumn);
-  if (!HasIndex(titles, kTitleAidIndex)) titles.AddIndex(kTitleAidIndex, "AID", 0);
+  if (!titles.IndexDefs().GetIndexForFields("AID", false)) titles.AddIndex(kTitleAidIndex, "AID", 0);
   AddSubstringIndexOnce(animeInfo, kTitleTextIndex, "Title");
 }
 

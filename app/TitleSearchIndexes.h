@@ -18,11 +18,12 @@ namespace zemlato {
 // The searched text column of the working copy.
 inline constexpr std::string_view kSearchedTitleColumn = "Title";
 
-// Creates the search indexes on the working copy `titles` (over its
-// `titleColumn` and AID; call after each rebuild of the table, which drops
-// them) and on `animeInfo` (over Title; kept while the table lives, also
-// across loads).  An index the table already has is kept.  Engine errors
-// pass through.
+// Creates the search indexes on the working copy `titles` (a substring
+// index over its `titleColumn`, and a B-tree index over AID unless one
+// leads with it; call after each rebuild of the table, which drops them)
+// and on `animeInfo` (over Title; kept while the table lives, also across
+// loads).  An index the table already has is kept.  Engine errors pass
+// through.
 void CreateTitleSearchIndexes(kestrin::TKestrinTable& titles, kestrin::TKestrinTable& animeInfo,
                               std::string_view titleColumn = kSearchedTitleColumn);
 

@@ -199,15 +199,16 @@ void KeystrokeOurs(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-void KeystrokeSqlite(benchmark::State& state) {
+// Runs `sql` over the title rows of the SQLite database as the keystroke
+// does, reading every row.
+void SqliteKeystroke(benchmark::State& state, const char* sql) {
   sqlite3* db = nullptr;
   sqlite3_open(DumpSqliteFile().c_str(), &db);
   SqliteTitleIndex(db);
   int64_t rows = 0;
   for (auto _ : state) {
-    const std::string sql = "SELECT * FROM titles WHERE AID='0' OR upper(Title) LIKE '%NARUTO%' ORDER BY AID";
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr);
+    bench::Check(sqlite3_prepare_v2(db, sql, -1, &query, nullptr), db);
     rows = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
       benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
@@ -220,26 +221,14 @@ void KeystrokeSqlite(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+void KeystrokeSqlite(benchmark::State& state) {
+  SqliteKeystroke(state, "SELECT * FROM titles WHERE AID='0' OR upper(Title) LIKE '%NARUTO%' ORDER BY AID");
+}
+
+// No title row has AID 0, so the trigram table's pattern alone finds the
+// same rows.
 void KeystrokeTrigrams(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open(DumpSqliteFile().c_str(), &db);
-  SqliteTitleIndex(db);
-  int64_t rows = 0;
-  for (auto _ : state) {
-    // No title row has AID 0, so the pattern alone finds the same rows.
-    const std::string sql = "SELECT AID, Title FROM trigrams WHERE Title LIKE '%NARUTO%' ORDER BY AID";
-    sqlite3_stmt* query = nullptr;
-    bench::Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr), db);
-    rows = 0;
-    while (sqlite3_step(query) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
-      benchmark::DoNotOptimize(sqlite3_column_text(query, 1));
-      ++rows;
-    }
-    sqlite3_finalize(query);
-  }
-  sqlite3_close(db);
-  state.counters["rows"] = static_cast<double>(rows);
+  SqliteKeystroke(state, "SELECT AID, Title FROM trigrams WHERE Title LIKE '%NARUTO%' ORDER BY AID");
 }
 
 constexpr int kPages = 1000;

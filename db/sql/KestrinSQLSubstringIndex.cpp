@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "db/sql/KestrinSQLHost.h"
+#include "db/sql/KestrinSQLIndexStatements.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
@@ -13,6 +13,11 @@ namespace kestrin {
 namespace {
 
 constexpr const char* kFound = "' expected, but '%s' found at line %d, column %d";
+
+// Whether the table has a substring index named `name`.
+bool HasSubstringIndex(const TKestrinTableData& table, const std::string& name) {
+  return table.SubstringIndexesIfAny() && table.SubstringIndexesIfAny()->Find(name);
+}
 
 }  // namespace
 
@@ -51,13 +56,10 @@ void TKestrinDDLCreateSubstringIndex::Parse() {
 }
 
 void TKestrinDDLCreateSubstringIndex::ExecSQL() {
-  TKestrinTableData* table = context_.Host->FindTableData(context_.DatabaseName, tableName_, inMemory_);
-  if (!table) throw EKestrinException(10028, "Table not found, table name = %s", tableName_);
-  std::lock_guard guard(table->Lock());
-  if (ifNotExists_ && ((table->SubstringIndexesIfAny() && table->SubstringIndexesIfAny()->Find(indexName_)) ||
-                       table->IndexDefs().IsIndexExists(indexName_)))
-    return;
-  table->AddSubstringIndex(indexName_, columnName_);
+  TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
+  std::lock_guard guard(table.Lock());
+  if (ifNotExists_ && (HasSubstringIndex(table, indexName_) || table.IndexDefs().IsIndexExists(indexName_))) return;
+  table.AddSubstringIndex(indexName_, columnName_);
 }
 
 void TKestrinDDLDropSubstringIndex::Parse() {
@@ -86,11 +88,10 @@ void TKestrinDDLDropSubstringIndex::Parse() {
 }
 
 void TKestrinDDLDropSubstringIndex::ExecSQL() {
-  TKestrinTableData* table = context_.Host->FindTableData(context_.DatabaseName, tableName_, inMemory_);
-  if (!table) throw EKestrinException(10028, "Table not found, table name = %s", tableName_);
-  std::lock_guard guard(table->Lock());
-  if (ifExists_ && !(table->SubstringIndexesIfAny() && table->SubstringIndexesIfAny()->Find(indexName_))) return;
-  table->DeleteSubstringIndex(indexName_);
+  TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
+  std::lock_guard guard(table.Lock());
+  if (ifExists_ && !HasSubstringIndex(table, indexName_)) return;
+  table.DeleteSubstringIndex(indexName_);
 }
 
 }  // namespace kestrin

@@ -99,15 +99,19 @@ std::string TKestrinTextClasses::Fold(std::string_view text) const {
 TKestrinSubstringIndex::TKestrinSubstringIndex(std::string name, std::string fieldName, int32_t fieldID)
     : name_(std::move(name)), fieldName_(std::move(fieldName)), fieldID_(fieldID) {}
 
-void TKestrinSubstringIndex::RecordTrigrams(const uint8_t* record, std::vector<uint32_t>& grams) const {
-  grams.clear();
-  if (CheckNullFlag(record, fieldNo_)) return;
+size_t TKestrinSubstringIndex::RecordTrigrams(const uint8_t* record) {
+  grams_.clear();
+  if (CheckNullFlag(record, fieldNo_)) return 0;
   const char* text = reinterpret_cast<const char*>(record + offset_);
-  std::string folded = classes_->Fold(std::string_view(text, strnlen(text, static_cast<size_t>(size_))));
-  if (folded.size() < kGram) return;
-  for (size_t i = 0; i + kGram <= folded.size(); ++i) grams.push_back(GramAt(folded, i));
-  std::sort(grams.begin(), grams.end());
-  grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+  const size_t length = strnlen(text, static_cast<size_t>(size_));
+  folded_.clear();
+  for (size_t i = 0; i < length; ++i)
+    if (uint8_t k = classes_->Class[static_cast<uint8_t>(text[i])]) folded_.push_back(static_cast<char>(k));
+  if (folded_.size() < kGram) return length;
+  for (size_t i = 0; i + kGram <= folded_.size(); ++i) grams_.push_back(GramAt(folded_, i));
+  std::sort(grams_.begin(), grams_.end());
+  grams_.erase(std::unique(grams_.begin(), grams_.end()), grams_.end());
+  return length;
 }
 
 void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
@@ -131,27 +135,18 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
   generation_ = classes_->Generation;
   if (!table.RecordManager()) return;
   std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()));
-  std::vector<uint32_t> grams;
   table.RecordManager()->ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
-    RecordTrigrams(buffer.data(), grams);
-    textBytes_ += CheckNullFlag(buffer.data(), fieldNo_)
-                      ? 0
-                      : static_cast<int64_t>(strnlen(reinterpret_cast<const char*>(buffer.data() + offset_),
-                                                     static_cast<size_t>(size_)));
+    textBytes_ += static_cast<int64_t>(RecordTrigrams(buffer.data()));
     // Storage order is slot order, so each list grows at its end.
-    for (uint32_t gram : grams) postings_[gram].push_back(static_cast<uint32_t>(id.PageNo));
+    for (uint32_t gram : grams_) postings_[gram].push_back(static_cast<uint32_t>(id.PageNo));
   });
   for (auto& [gram, slots] : postings_) slots.shrink_to_fit();
 }
 
 void TKestrinSubstringIndex::Add(uint32_t slot, const uint8_t* record) {
   if (!classes_) return;
-  std::vector<uint32_t> grams;
-  RecordTrigrams(record, grams);
-  if (!CheckNullFlag(record, fieldNo_))
-    textBytes_ += static_cast<int64_t>(strnlen(reinterpret_cast<const char*>(record + offset_),
-                                               static_cast<size_t>(size_)));
-  for (uint32_t gram : grams) {
+  textBytes_ += static_cast<int64_t>(RecordTrigrams(record));
+  for (uint32_t gram : grams_) {
     TKestrinSlotList& slots = postings_[gram];
     if (slots.empty() || slots.back() < slot)
       slots.push_back(slot);
@@ -162,12 +157,8 @@ void TKestrinSubstringIndex::Add(uint32_t slot, const uint8_t* record) {
 
 void TKestrinSubstringIndex::Remove(uint32_t slot, const uint8_t* record) {
   if (!classes_) return;
-  std::vector<uint32_t> grams;
-  RecordTrigrams(record, grams);
-  if (!CheckNullFlag(record, fieldNo_))
-    textBytes_ -= static_cast<int64_t>(strnlen(reinterpret_cast<const char*>(record + offset_),
-                                               static_cast<size_t>(size_)));
-  for (uint32_t gram : grams) {
+  textBytes_ -= static_cast<int64_t>(RecordTrigrams(record));
+  for (uint32_t gram : grams_) {
     auto found = postings_.find(gram);
     if (found == postings_.end()) continue;
     TKestrinSlotList& slots = found->second;

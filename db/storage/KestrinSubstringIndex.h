@@ -85,8 +85,9 @@ class TKestrinSubstringIndex {
   int64_t TrigramCount() const { return static_cast<int64_t>(postings_.size()); }
 
  private:
-  // The distinct trigrams of the record's folded text, sorted.
-  void RecordTrigrams(const uint8_t* record, std::vector<uint32_t>& grams) const;
+  // Puts the distinct trigrams of the record's folded text, sorted, into
+  // grams_; returns the bytes of the record's text.
+  size_t RecordTrigrams(const uint8_t* record);
 
   std::string name_;
   std::string fieldName_;
@@ -99,6 +100,9 @@ class TKestrinSubstringIndex {
   const TKestrinTextClasses* classes_ = nullptr;
   std::unordered_map<uint32_t, TKestrinSlotList> postings_;
   int64_t textBytes_ = 0;
+  // Scratch space of RecordTrigrams, kept to spare allocations.
+  std::string folded_;
+  std::vector<uint32_t> grams_;
 };
 
 // The substring indexes of one table.

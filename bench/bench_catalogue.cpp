@@ -183,7 +183,8 @@ void PrintSubstringIndexMemory() {
 void KeystrokeOurs(benchmark::State& state) {
   zemlato::TCatalogue catalogue(DumpCatalogueFolder());
   catalogue.BuildTitleIndex();
-  PrintSubstringIndexMemory();
+  static const bool printed = (PrintSubstringIndexMemory(), true);
+  benchmark::DoNotOptimize(printed);
   int64_t rows = 0;
   for (auto _ : state) {
     catalogue.SetQuickFilterText(u"naruto");

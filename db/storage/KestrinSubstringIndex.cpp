@@ -60,6 +60,9 @@ std::unique_ptr<TKestrinTextClasses> BuildClasses(unsigned generation) {
 
 // Runs and texts shorter than this many folded bytes hold no trigram.
 constexpr size_t kGram = 3;
+// The key of the texts that fold to exactly two bytes a and b is
+// kWholePair | a << 8 | b, above every trigram's key.
+constexpr uint32_t kWholePair = 1u << 24;
 
 uint32_t GramAt(const std::string& folded, size_t i) {
   return static_cast<uint32_t>(static_cast<uint8_t>(folded[i])) << 16 |
@@ -107,6 +110,9 @@ size_t TKestrinSubstringIndex::RecordTrigrams(const uint8_t* record) {
   folded_.clear();
   for (size_t i = 0; i < length; ++i)
     if (uint8_t k = classes_->Class[static_cast<uint8_t>(text[i])]) folded_.push_back(static_cast<char>(k));
+  if (folded_.size() == kGram - 1)
+    grams_.push_back(kWholePair | static_cast<uint32_t>(static_cast<uint8_t>(folded_[0])) << 8 |
+                     static_cast<uint8_t>(folded_[1]));
   if (folded_.size() < kGram) return length;
   for (size_t i = 0; i + kGram <= folded_.size(); ++i) grams_.push_back(GramAt(folded_, i));
   std::sort(grams_.begin(), grams_.end());
@@ -133,6 +139,9 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
   size_ = field.MemoryDataSize;
   classes_ = &TKestrinTextClasses::Current();
   generation_ = classes_->Generation;
+  representatives_.clear();
+  for (int b = 1; b < 256; ++b)
+    if (classes_->Class[b] == b) representatives_.push_back(static_cast<uint8_t>(b));
   if (!table.RecordManager()) return;
   std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()));
   table.RecordManager()->ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
@@ -182,15 +191,22 @@ bool TKestrinSubstringIndex::Candidates(TKestrinTableData& table, const std::vec
                                         TKestrinSlotList& slots) {
   if (!classes_ || generation_ != platform::UserLocaleGeneration()) Build(table);
   std::vector<uint32_t> grams;
+  std::vector<std::string> pairs;
   for (const std::string& run : runs) {
     std::string folded = classes_->Fold(run);
+    if (folded.size() == kGram - 1) pairs.push_back(folded);
     for (size_t i = 0; i + kGram <= folded.size(); ++i) grams.push_back(GramAt(folded, i));
   }
-  if (grams.empty()) return false;
+  if (grams.empty() && pairs.empty()) return false;
   std::sort(grams.begin(), grams.end());
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
   std::vector<const TKestrinSlotList*> lists;
-  lists.reserve(grams.size());
+  // A run of two is answered only when nothing longer narrows the search.
+  std::vector<TKestrinSlotList> pairSlots(grams.empty() ? pairs.size() : 0);
+  for (size_t i = 0; i < pairSlots.size(); ++i) {
+    PairSlots(static_cast<uint8_t>(pairs[i][0]), static_cast<uint8_t>(pairs[i][1]), pairSlots[i]);
+    lists.push_back(&pairSlots[i]);
+  }
   for (uint32_t gram : grams) {
     auto found = postings_.find(gram);
     if (found == postings_.end()) {
@@ -203,6 +219,24 @@ bool TKestrinSubstringIndex::Candidates(TKestrinTableData& table, const std::vec
   slots = *lists.front();
   for (size_t i = 1; i < lists.size() && !slots.empty(); ++i) IntersectSlots(slots, *lists[i]);
   return true;
+}
+
+void TKestrinSubstringIndex::PairSlots(uint8_t a, uint8_t b, TKestrinSlotList& slots) const {
+  // A text of three or more bytes holds the pair in a trigram that begins
+  // or ends with it; a shorter one is the pair itself.
+  std::vector<const TKestrinSlotList*> parts;
+  auto take = [&](uint32_t key) {
+    if (auto found = postings_.find(key); found != postings_.end()) parts.push_back(&found->second);
+  };
+  take(kWholePair | static_cast<uint32_t>(a) << 8 | b);
+  for (uint8_t c : representatives_) {
+    take(static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(b) << 8 | c);
+    take(static_cast<uint32_t>(c) << 16 | static_cast<uint32_t>(a) << 8 | b);
+  }
+  slots.clear();
+  for (const TKestrinSlotList* part : parts) slots.insert(slots.end(), part->begin(), part->end());
+  std::sort(slots.begin(), slots.end());
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
 }
 
 int64_t TKestrinSubstringIndex::MemoryBytes() const {

@@ -3,7 +3,9 @@
 // field's text, so that a search for texts containing a given run reads
 // only the records whose texts hold every trigram of it instead of every
 // record.  A two-character run of CJK text is six bytes in the compact
-// form and sixteen as character references, so trigrams of bytes serve it.
+// form and sixteen as character references, so trigrams of bytes serve it;
+// a run of two bytes (a short word) is answered from the trigrams that
+// begin or end with it, and from the texts that are just those two bytes.
 //
 // The index answers for every way the engine compares text: LIKE matching
 // with or without case, UPPER(text), and whole-text equality under the
@@ -71,23 +73,29 @@ class TKestrinSubstringIndex {
 
   // The slots of the records whose text may hold every one of `runs` (each
   // a literal run of a pattern or a whole compared text, as the comparison
-  // sees them: the classes are taken here).  False when no run spans a
-  // trigram after folding, so the index cannot narrow the search.  The
-  // index is rebuilt from `table` first when the locale changed since it
-  // was built.
+  // sees them: the classes are taken here).  Runs of three classes or more
+  // are answered by their trigrams; runs of two only when there is no
+  // longer one.  False when no run folds to two classes or more, so the
+  // index cannot narrow the search.  The index is rebuilt from `table`
+  // first when the locale changed since it was built.
   bool Candidates(TKestrinTableData& table, const std::vector<std::string>& runs, TKestrinSlotList& slots);
 
   // Bytes the index holds (postings, keys and table overhead), and the
   // bytes of the texts it covers.
   int64_t MemoryBytes() const;
   int64_t TextBytes() const { return textBytes_; }
-  // Distinct trigrams indexed.
+  // Distinct keys indexed (trigrams, and pairs that are whole texts).
   int64_t TrigramCount() const { return static_cast<int64_t>(postings_.size()); }
 
  private:
   // Puts the distinct trigrams of the record's folded text, sorted, into
-  // grams_; returns the bytes of the record's text.
+  // grams_ (for a text that folds to two bytes, the key of that pair);
+  // returns the bytes of the record's text.
   size_t RecordTrigrams(const uint8_t* record);
+  // The sorted slots of the records whose folded text holds the pair of
+  // classes a, b: every trigram list that begins or ends with the pair, and
+  // the texts that are the pair.
+  void PairSlots(uint8_t a, uint8_t b, TKestrinSlotList& slots) const;
 
   std::string name_;
   std::string fieldName_;
@@ -98,6 +106,8 @@ class TKestrinSubstringIndex {
   int32_t size_ = 0;
   unsigned generation_ = 0;
   const TKestrinTextClasses* classes_ = nullptr;
+  // The bytes that stand for their classes.
+  std::vector<uint8_t> representatives_;
   std::unordered_map<uint32_t, TKestrinSlotList> postings_;
   int64_t textBytes_ = 0;
   // Scratch space of RecordTrigrams, kept to spare allocations.

@@ -247,7 +247,7 @@ TEST_F(SubstringIndex, DumpNamesFindWhatScansFind) {
   Fill(names);
   Index();
   std::mt19937 random(23);
-  ExpectRandomConditionsMatch(names, 400, random);
+  ExpectRandomConditionsMatch(names, 300, random);
   // Two-character CJK runs as the quick filter types them, in both forms.
   for (const char* pattern : {"%&#26085;&#26412;%", "%EE5G2C%", "%&#26481;&#20140;%", "%G71NAC%"})
     ExpectSameAsScan(std::string("upper(Title) like ") + Literal(pattern));

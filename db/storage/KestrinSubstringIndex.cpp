@@ -60,6 +60,8 @@ std::unique_ptr<TKestrinTextClasses> BuildClasses(unsigned generation) {
 
 // Runs and texts shorter than this many folded bytes hold no trigram.
 constexpr size_t kGram = 3;
+// Candidates that are checked as they are rather than narrowed further.
+constexpr size_t kFewCandidates = 16;
 // The key of the texts that fold to exactly two bytes a and b is
 // kWholePair | a << 8 | b, above every trigram's key.
 constexpr uint32_t kWholePair = 1u << 24;
@@ -217,7 +219,9 @@ bool TKestrinSubstringIndex::Candidates(TKestrinTableData& table, const std::vec
   }
   std::sort(lists.begin(), lists.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
   slots = *lists.front();
-  for (size_t i = 1; i < lists.size() && !slots.empty(); ++i) IntersectSlots(slots, *lists[i]);
+  // Once few records are left, checking them costs less than narrowing
+  // them further against long lists.
+  for (size_t i = 1; i < lists.size() && slots.size() > kFewCandidates; ++i) IntersectSlots(slots, *lists[i]);
   return true;
 }
 

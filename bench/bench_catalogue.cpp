@@ -171,12 +171,13 @@ void PrintSubstringIndexMemory() {
     cursor.TableName = name;
     kestrin::TKestrinTableData* table = memory ? memory->FindTableData(cursor) : nullptr;
     if (!table || !table->SubstringIndexesIfAny()) continue;
-    for (const auto& index : table->SubstringIndexesIfAny()->Items())
-      std::printf("substring index %s.%s: %.2f MB for %.2f MB of text (%.2f bytes per text byte), %lld trigrams\n",
-                  name, index->Name().c_str(), static_cast<double>(index->MemoryBytes()) / 1e6,
-                  static_cast<double>(index->TextBytes()) / 1e6,
-                  static_cast<double>(index->MemoryBytes()) / static_cast<double>(std::max<int64_t>(1, index->TextBytes())),
+    for (const auto& index : table->SubstringIndexesIfAny()->Items()) {
+      const double memoryBytes = static_cast<double>(index->MemoryBytes());
+      const double textBytes = static_cast<double>(std::max<int64_t>(1, index->TextBytes()));
+      std::printf("substring index %s.%s: %.2f MB for %.2f MB of text (%.2f bytes per text byte), %lld keys\n", name,
+                  index->Name().c_str(), memoryBytes / 1e6, textBytes / 1e6, memoryBytes / textBytes,
                   static_cast<long long>(index->TrigramCount()));
+    }
   }
 }
 

@@ -80,17 +80,23 @@ bool IsIntegerText(const char* text, TKestrinBaseFieldType type) {
   if (error != std::errc() || stop != end) return false;
   char spelled[24];
   auto written = std::to_chars(spelled, spelled + sizeof spelled, value);
-  if (std::string_view(spelled, static_cast<size_t>(written.ptr - spelled)) != std::string_view(text)) return false;
+  if (std::string_view(spelled, static_cast<size_t>(written.ptr - spelled)) != std::string_view(text))
+    return false;
   switch (type) {
-    case bftSignedInt8: return value >= std::numeric_limits<int8_t>::min() && value <= std::numeric_limits<int8_t>::max();
+    case bftSignedInt8:
+      return value >= std::numeric_limits<int8_t>::min() && value <= std::numeric_limits<int8_t>::max();
     case bftSignedInt16:
       return value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max();
     case bftSignedInt32:
       return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
-    case bftUnsignedInt8: return value >= 0 && value <= std::numeric_limits<uint8_t>::max();
-    case bftUnsignedInt16: return value >= 0 && value <= std::numeric_limits<uint16_t>::max();
-    case bftUnsignedInt32: return value >= 0 && value <= std::numeric_limits<uint32_t>::max();
-    default: return true;
+    case bftUnsignedInt8:
+      return value >= 0 && value <= std::numeric_limits<uint8_t>::max();
+    case bftUnsignedInt16:
+      return value >= 0 && value <= std::numeric_limits<uint16_t>::max();
+    case bftUnsignedInt32:
+      return value >= 0 && value <= std::numeric_limits<uint32_t>::max();
+    default:
+      return true;
   }
 }
 

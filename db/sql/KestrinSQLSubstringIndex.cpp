@@ -27,7 +27,8 @@ void TKestrinDDLCreateSubstringIndex::Parse() {
     Advance();
   };
   auto name = [&](int32_t code, const char* what) {
-    if (!IsObjectName(true)) Unexpected(code, (std::string(what) + " name expected, but '%s' found at line %d, column %d").c_str());
+    if (!IsObjectName(true))
+      Unexpected(code, (std::string(what) + " name expected, but '%s' found at line %d, column %d").c_str());
     std::string text = token_.Text;
     Advance();
     return text;
@@ -47,10 +48,12 @@ void TKestrinDDLCreateSubstringIndex::Parse() {
     Advance();
   }
   tableName_ = name(11615, "Table");
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(11616, "'(' symbol expected, but '%s' found at line %d, column %d");
+  if (token_.TokenType != tktLeftParenthesis)
+    Unexpected(11616, "'(' symbol expected, but '%s' found at line %d, column %d");
   Advance();
   columnName_ = name(11617, "Field");
-  if (token_.TokenType != tktRightParenthesis) Unexpected(11618, "')' symbol expected, but '%s' found at line %d, column %d");
+  if (token_.TokenType != tktRightParenthesis)
+    Unexpected(11618, "')' symbol expected, but '%s' found at line %d, column %d");
   Advance();
   if (!AtEnd()) Unexpected(11619, "End of statement expected, but '%s' found at line %d, column %d");
 }
@@ -58,7 +61,8 @@ void TKestrinDDLCreateSubstringIndex::Parse() {
 void TKestrinDDLCreateSubstringIndex::ExecSQL() {
   TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
   std::lock_guard guard(table.Lock());
-  if (ifNotExists_ && (HasSubstringIndex(table, indexName_) || table.IndexDefs().IsIndexExists(indexName_))) return;
+  if (ifNotExists_ && (HasSubstringIndex(table, indexName_) || table.IndexDefs().IsIndexExists(indexName_)))
+    return;
   table.AddSubstringIndex(indexName_, columnName_);
 }
 
@@ -79,7 +83,8 @@ void TKestrinDDLDropSubstringIndex::Parse() {
   if (!IsObjectName(true)) Unexpected(11615, "Table name expected, but '%s' found at line %d, column %d");
   tableName_ = token_.Text;
   Advance();
-  if (token_.TokenType != tktDot) Unexpected(11620, "Token '.' expected, but '%s' found at line %d, column %d");
+  if (token_.TokenType != tktDot)
+    Unexpected(11620, "Token '.' expected, but '%s' found at line %d, column %d");
   Advance();
   if (!IsObjectName(true)) Unexpected(11613, "Index name expected, but '%s' found at line %d, column %d");
   indexName_ = token_.Text;

@@ -262,7 +262,8 @@ TKestrinSubstringIndex* TKestrinSubstringIndexes::Find(std::string_view name) co
   return nullptr;
 }
 
-TKestrinSubstringIndex* TKestrinSubstringIndexes::ForField(const TKestrinTableData& table, int32_t fieldNo) const {
+TKestrinSubstringIndex* TKestrinSubstringIndexes::ForField(const TKestrinTableData& table,
+                                                           int32_t fieldNo) const {
   const TKestrinFieldDef* field = table.FieldDefs().GetFieldDef(fieldNo);
   if (!field) return nullptr;
   for (const auto& index : indexes_)
@@ -270,7 +271,8 @@ TKestrinSubstringIndex* TKestrinSubstringIndexes::ForField(const TKestrinTableDa
   return nullptr;
 }
 
-void TKestrinSubstringIndexes::Add(TKestrinTableData& table, const std::string& name, const std::string& fieldName) {
+void TKestrinSubstringIndexes::Add(TKestrinTableData& table, const std::string& name,
+                                   const std::string& fieldName) {
   if (Find(name) || table.IndexDefs().IsIndexExists(name))
     throw EKestrinException(11600, "Index '%s' already exists", name);
   const TKestrinFieldDef* field = table.FieldDefs().GetFieldDefByName(fieldName);
@@ -281,8 +283,9 @@ void TKestrinSubstringIndexes::Add(TKestrinTableData& table, const std::string& 
 }
 
 void TKestrinSubstringIndexes::Drop(const std::string& name) {
-  auto found = std::find_if(indexes_.begin(), indexes_.end(),
-                            [&](const auto& index) { return platform::CompareAnsi(index->Name(), name, true) == 0; });
+  auto found = std::find_if(indexes_.begin(), indexes_.end(), [&](const auto& index) {
+    return platform::CompareAnsi(index->Name(), name, true) == 0;
+  });
   if (found == indexes_.end()) throw EKestrinException(11601, "Substring index '%s' not found", name);
   indexes_.erase(found);
 }
@@ -295,7 +298,8 @@ void TKestrinSubstringIndexes::RecordRemoved(uint32_t slot, const uint8_t* recor
   for (const auto& index : indexes_) index->Remove(slot, record);
 }
 
-void TKestrinSubstringIndexes::RecordUpdated(uint32_t slot, const uint8_t* oldRecord, const uint8_t* newRecord) {
+void TKestrinSubstringIndexes::RecordUpdated(uint32_t slot, const uint8_t* oldRecord,
+                                             const uint8_t* newRecord) {
   for (const auto& index : indexes_) index->Update(slot, oldRecord, newRecord);
 }
 

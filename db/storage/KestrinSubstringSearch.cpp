@@ -48,12 +48,14 @@ bool GatherPlan(TKestrinTableData& table, int32_t sessionID, const TKestrinCandi
     }
     case TKestrinCandidatePlan::cpKey: {
       const TKestrinScanSearchCondition& key = plan.Key;
-      if (key.Type != scEqual || !key.ValueBuffer || !table.IndexDefs().GetDefByObjectId(key.IndexID)) return false;
+      if (key.Type != scEqual || !key.ValueBuffer || !table.IndexDefs().GetDefByObjectId(key.IndexID))
+        return false;
       TKestrinBTreeIndex& index = *table.IndexManager()->OpenIndex(key.IndexID);
       auto info = index.CreateSearchInfo();
       TKestrinRecordID at;
       slots.clear();
-      for (bool restart = true; index.FindRecord(sessionID, restart, true, &key, nullptr, nullptr, at, info.get());
+      for (bool restart = true;
+           index.FindRecord(sessionID, restart, true, &key, nullptr, nullptr, at, info.get());
            restart = false)
         slots.push_back(static_cast<uint32_t>(at.PageNo));
       std::sort(slots.begin(), slots.end());

@@ -26,7 +26,8 @@ constexpr std::size_t kLines = 300;
 std::vector<AnimeInfoRow> CatalogueRows() {
   const char* set = std::getenv("ZEMLATO_TITLES");
   std::filesystem::path dump = set && *set ? set : ZEMLATO_SHARED_DATA "/anime-titles.dat";
-  if (!std::filesystem::exists(dump)) dump = std::filesystem::path(ZEMLATO_TEST_DATA) / "titles" / "excerpt.dat";
+  if (!std::filesystem::exists(dump))
+    dump = std::filesystem::path(ZEMLATO_TEST_DATA) / "titles" / "excerpt.dat";
   std::vector<AnimeInfoRow> rows;
   for (const AnimeRecord& record : ReadTitleDump(dump).records) {
     if (rows.size() == kRecords) break;
@@ -40,8 +41,9 @@ std::vector<AnimeInfoRow> CatalogueRows() {
 // List lines made from the catalogue's titles and synonyms with noise, and
 // lines that find nothing.
 std::vector<std::string> NoisyLines(const std::vector<AnimeInfoRow>& rows) {
-  static const char* const kNoise[] = {" 1-26", " [fansub]", " (TV)", " TV 2", " (OVA3) [raw]", "",
-                                       " Movie", " 13-24 [DVD]", " / \xCA\xEE\xE2\xE1\xEE\xE9"};
+  static const char* const kNoise[] = {" 1-26",  " [fansub]",     " (TV)",
+                                       " TV 2",  " (OVA3) [raw]", "",
+                                       " Movie", " 13-24 [DVD]",  " / \xCA\xEE\xE2\xE1\xEE\xE9"};
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < kLines; ++i) {
     const AnimeInfoRow& row = rows[(i * 7919) % rows.size()];
@@ -59,7 +61,8 @@ struct Outcome {
   std::size_t added = 0;
 };
 
-Outcome Recognise(const std::vector<AnimeInfoRow>& rows, const std::vector<std::string>& lines, bool indexed) {
+Outcome Recognise(const std::vector<AnimeInfoRow>& rows, const std::vector<std::string>& lines,
+                  bool indexed) {
   testing::PersonalListTables tables(rows);
   if (indexed) CreateTitleSearchIndexes(tables.titleIndex, tables.info);
   MemoLines memo;

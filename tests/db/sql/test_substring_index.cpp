@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinTableFile.h"
 #include "db/storage/KestrinSubstringIndex.h"
+#include "db/storage/KestrinTableFile.h"
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"
 #include "tests/support/SqlTestDatabase.h"
@@ -66,8 +66,9 @@ std::string EightBit(const std::u16string& name, bool compact) {
 
 // Names of every kind the searched column can hold.
 std::vector<std::string> SyntheticNames(size_t count, std::mt19937& random) {
-  const std::vector<std::string> latin = {"Naruto", "Shippuuden", "Gaiden", "Tokyo", "Ghoul", "Kimi no Na wa",
-                                          "Seikai no Senki", "naru", "NARUTO", "Kiki's", "Movie", "the"};
+  const std::vector<std::string> latin = {"Naruto", "Shippuuden",    "Gaiden",          "Tokyo",
+                                          "Ghoul",  "Kimi no Na wa", "Seikai no Senki", "naru",
+                                          "NARUTO", "Kiki's",        "Movie",           "the"};
   const std::u16string cyrillic = u"Легенда о героях Галактики ёЁ";
   const std::u16string cjk = u"星界の戦旗日本東京ナルト";
   std::vector<std::string> names;
@@ -124,20 +125,28 @@ std::vector<std::string> DumpNames() {
 // ORs of those.
 class TConditionMaker {
  public:
-  TConditionMaker(const std::vector<std::string>& names, std::mt19937& random) : names_(names), random_(random) {}
+  TConditionMaker(const std::vector<std::string>& names, std::mt19937& random)
+      : names_(names), random_(random) {}
 
   std::string Make() {
     switch (random_() % 8) {
-      case 0: return "Title like " + Literal(Pattern());
-      case 1: return "upper(Title) like " + Literal(platform::AnsiUpperCase(Pattern()));
-      case 2: return "upper(Title) = " + Literal(platform::AnsiUpperCase(Name()));
-      case 3: return "Title = " + Literal(Name());
-      case 4: return "upper(Title) like " + Literal(Pattern()) + " and upper(Title) like " + Literal(Pattern());
+      case 0:
+        return "Title like " + Literal(Pattern());
+      case 1:
+        return "upper(Title) like " + Literal(platform::AnsiUpperCase(Pattern()));
+      case 2:
+        return "upper(Title) = " + Literal(platform::AnsiUpperCase(Name()));
+      case 3:
+        return "Title = " + Literal(Name());
+      case 4:
+        return "upper(Title) like " + Literal(Pattern()) + " and upper(Title) like " + Literal(Pattern());
       case 5:
         return "AID=\"" + std::to_string(random_() % 3000) + "\" or upper(Title) like " +
                Literal("%" + platform::AnsiUpperCase(Piece()) + "%");
-      case 6: return "AID > " + std::to_string(random_() % 3000) + " and Title like " + Literal(Pattern());
-      default: return "(Title like " + Literal(Pattern()) + " or AID = " + std::to_string(random_() % 3000) + ")";
+      case 6:
+        return "AID > " + std::to_string(random_() % 3000) + " and Title like " + Literal(Pattern());
+      default:
+        return "(Title like " + Literal(Pattern()) + " or AID = " + std::to_string(random_() % 3000) + ")";
     }
   }
 
@@ -157,10 +166,14 @@ class TConditionMaker {
       if (random_() % 12 == 0) c = '_';
     if (random_() % 4 == 0 && piece.size() > 2) piece.insert(1 + random_() % (piece.size() - 1), "%");
     switch (random_() % 5) {
-      case 0: return piece + "%";
-      case 1: return "%" + piece;
-      case 2: return piece;
-      default: return "%" + piece + "%";
+      case 0:
+        return piece + "%";
+      case 1:
+        return "%" + piece;
+      case 2:
+        return piece;
+      default:
+        return "%" + piece + "%";
     }
   }
 
@@ -208,7 +221,8 @@ class SubstringIndex : public ::testing::Test {
   // The rows of `condition` over T, or the error it gave.
   std::vector<std::string> Rows(const char* table, const std::string& condition, const char* order = "") {
     try {
-      return RunQuery(db_.Host(), std::string("select AID, Title from ") + table + " where " + condition + order)
+      return RunQuery(db_.Host(),
+                      std::string("select AID, Title from ") + table + " where " + condition + order)
           .rows;
     } catch (const EKestrinException& error) {
       return {"error " + std::to_string(error.NativeError())};
@@ -264,9 +278,15 @@ TEST_F(SubstringIndex, StaysInStepWithInsertsUpdatesAndDeletes) {
       const std::string aid = std::to_string(random() % 3000);
       std::string sql;
       switch (random() % 3) {
-        case 0: sql = "insert into # values (" + aid + ", " + Literal(fresh[i]) + ")"; break;
-        case 1: sql = "update # set Title = " + Literal(fresh[i]) + " where AID = " + aid; break;
-        default: sql = "delete from # where AID = " + aid; break;
+        case 0:
+          sql = "insert into # values (" + aid + ", " + Literal(fresh[i]) + ")";
+          break;
+        case 1:
+          sql = "update # set Title = " + Literal(fresh[i]) + " where AID = " + aid;
+          break;
+        default:
+          sql = "delete from # where AID = " + aid;
+          break;
       }
       for (const char* table : {"T", "S"}) {
         std::string statement = sql;
@@ -300,7 +320,8 @@ TEST_F(SubstringIndex, IsRebuiltWhenTheTableIsLoaded) {
   std::filesystem::remove(file);
   ASSERT_TRUE(Table("T").SubstringIndexesIfAny() && Table("T").SubstringIndexesIfAny()->Find("TitleText"));
   ExpectRandomConditionsMatch(names, 200, random);
-  for (const char* table : {"T", "S"}) RunQuery(db_.Host(), std::string("delete from ") + table + " where AID < 1000");
+  for (const char* table : {"T", "S"})
+    RunQuery(db_.Host(), std::string("delete from ") + table + " where AID < 1000");
   ExpectRandomConditionsMatch(names, 400, random);
 }
 
@@ -320,7 +341,8 @@ TEST_F(SubstringIndex, HostileConditionsGetExactAnswers) {
   for (int b = 1; b < 256; ++b)
     if (b != '"') bytes += static_cast<char>(b);
   for (const std::string& condition :
-       {"Title like " + Literal(std::string(10000, 'a')), "Title like " + Literal("%" + std::string(10000, 'a') + "%"),
+       {"Title like " + Literal(std::string(10000, 'a')),
+        "Title like " + Literal("%" + std::string(10000, 'a') + "%"),
         "Title like " + Literal(std::string(5000, '%') + "aaa" + std::string(5000, '_')), many,
         std::string("Title like '%'"), std::string("Title like '%%'"), std::string("Title like '_%_'"),
         std::string("Title like '___'"), "Title like " + Literal("%" + bytes.substr(0, 120) + "%"),

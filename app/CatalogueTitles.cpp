@@ -11,6 +11,7 @@
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
+#include "app/TitleSearchIndexes.h"
 #include "db/access/KestrinField.h"
 
 namespace zemlato {
@@ -105,6 +106,7 @@ void TCatalogue::BuildTitleIndex(MyListAtIndexBuild myList) {
     working.Post();
   }
   AnimeTitles().Last();
+  CreateTitleSearchIndexes(AnimeTitlesTemp(), AnimeInfo());
 
   Run(titleGrid_, titleGridSqlText_);
   FollowTitleGrid();

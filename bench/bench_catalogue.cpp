@@ -1,11 +1,13 @@
 // The catalogue end to end, beside SQLite doing the same work:
 // - startup: from the saved table files of the title dump's catalogue to a
-//   built title index, against SQLite opening a database of the same rows,
-//   reading them and inserting every title and synonym piece into an
-//   indexed table in one transaction;
+//   built title index with its search indexes, against SQLite opening a
+//   database of the same rows, reading them and inserting every title and
+//   synonym piece into an indexed table and a trigram table (the full-text
+//   module's trigram tokenizer) in one transaction;
 // - keystroke: one quick-filter run ("naruto": SQL built, query run, every
 //   row read), against SQLite running the same condition over the same
-//   title rows;
+//   title rows by a scan ("sqlite") and its trigram table answering the
+//   same pattern and reading the same rows ("fts5");
 // - import: pages of a folder parsed and stored per second, against the
 //   same parse with the records inserted into SQLite.
 #include <benchmark/benchmark.h>
@@ -13,9 +15,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "BenchTitles.h"
@@ -27,7 +32,11 @@
 #include "app/TitleDump.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
+#include "db/access/KestrinAccessEngine.h"
+#include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinField.h"
+#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinSubstringIndex.h"
 
 namespace {
 
@@ -105,18 +114,24 @@ void StartupOurs(benchmark::State& state) {
 int64_t SqliteTitleIndex(sqlite3* db) {
   Exec(db,
        "CREATE TEMP TABLE titles(AID INTEGER, Title TEXT);"
-       "CREATE INDEX temp.titles_aid ON titles(AID); BEGIN;");
+       "CREATE INDEX temp.titles_aid ON titles(AID);"
+       "CREATE VIRTUAL TABLE temp.trigrams USING fts5(Title, AID UNINDEXED, tokenize='trigram'); BEGIN;");
   sqlite3_stmt* rows = nullptr;
   sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* trigrams = nullptr;
   sqlite3_prepare_v2(db, "SELECT AID, Title, Synonyms FROM AnimeInfo WHERE length(Title)>1", -1, &rows,
                      nullptr);
   sqlite3_prepare_v2(db, "INSERT INTO titles VALUES(?,?)", -1, &insert, nullptr);
+  bench::Check(sqlite3_prepare_v2(db, "INSERT INTO trigrams(Title, AID) VALUES(?,?)", -1, &trigrams, nullptr), db);
   int64_t count = 0;
   auto add = [&](int aid, const std::string& title) {
-    sqlite3_bind_int(insert, 1, aid);
-    sqlite3_bind_text(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
-    bench::Check(sqlite3_step(insert), db);
-    sqlite3_reset(insert);
+    for (sqlite3_stmt* statement : {insert, trigrams}) {
+      sqlite3_bind_text(statement, statement == insert ? 2 : 1, title.data(), static_cast<int>(title.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(statement, statement == insert ? 1 : 2, aid);
+      bench::Check(sqlite3_step(statement), db);
+      sqlite3_reset(statement);
+    }
     ++count;
   };
   while (sqlite3_step(rows) == SQLITE_ROW) {
@@ -129,6 +144,7 @@ int64_t SqliteTitleIndex(sqlite3* db) {
   }
   sqlite3_finalize(rows);
   sqlite3_finalize(insert);
+  sqlite3_finalize(trigrams);
   Exec(db, "COMMIT;");
   return count;
 }
@@ -145,9 +161,31 @@ void StartupSqlite(benchmark::State& state) {
   state.counters["titles"] = static_cast<double>(titles);
 }
 
+// Prints, for every substring index of the catalogue's tables, its memory
+// against the bytes of the texts it covers.
+void PrintSubstringIndexMemory() {
+  std::lock_guard guard(kestrin::KestrinAccess().DBDataList.Lock());
+  kestrin::TKestrinDatabaseData* memory = kestrin::TKestrinLocalSession::FindDatabaseData("MEMORY", "");
+  for (const char* name : {"AnimeTitlesTemp", "AnimeInfo"}) {
+    kestrin::TKestrinCursorState cursor;
+    cursor.TableName = name;
+    kestrin::TKestrinTableData* table = memory ? memory->FindTableData(cursor) : nullptr;
+    if (!table || !table->SubstringIndexesIfAny()) continue;
+    for (const auto& index : table->SubstringIndexesIfAny()->Items()) {
+      const double memoryBytes = static_cast<double>(index->MemoryBytes());
+      const double textBytes = static_cast<double>(std::max<int64_t>(1, index->TextBytes()));
+      std::printf("substring index %s.%s: %.2f MB for %.2f MB of text (%.2f bytes per text byte), %lld keys\n", name,
+                  index->Name().c_str(), memoryBytes / 1e6, textBytes / 1e6, memoryBytes / textBytes,
+                  static_cast<long long>(index->TrigramCount()));
+    }
+  }
+}
+
 void KeystrokeOurs(benchmark::State& state) {
   zemlato::TCatalogue catalogue(DumpCatalogueFolder());
   catalogue.BuildTitleIndex();
+  static const bool printed = (PrintSubstringIndexMemory(), true);
+  benchmark::DoNotOptimize(printed);
   int64_t rows = 0;
   for (auto _ : state) {
     catalogue.SetQuickFilterText(u"naruto");
@@ -163,15 +201,16 @@ void KeystrokeOurs(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-void KeystrokeSqlite(benchmark::State& state) {
+// Runs `sql` over the title rows of the SQLite database as the keystroke
+// does, reading every row.
+void SqliteKeystroke(benchmark::State& state, const char* sql) {
   sqlite3* db = nullptr;
   sqlite3_open(DumpSqliteFile().c_str(), &db);
   SqliteTitleIndex(db);
   int64_t rows = 0;
   for (auto _ : state) {
-    const std::string sql = "SELECT * FROM titles WHERE AID='0' OR upper(Title) LIKE '%NARUTO%' ORDER BY AID";
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr);
+    bench::Check(sqlite3_prepare_v2(db, sql, -1, &query, nullptr), db);
     rows = 0;
     while (sqlite3_step(query) == SQLITE_ROW) {
       benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
@@ -182,6 +221,16 @@ void KeystrokeSqlite(benchmark::State& state) {
   }
   sqlite3_close(db);
   state.counters["rows"] = static_cast<double>(rows);
+}
+
+void KeystrokeSqlite(benchmark::State& state) {
+  SqliteKeystroke(state, "SELECT * FROM titles WHERE AID='0' OR upper(Title) LIKE '%NARUTO%' ORDER BY AID");
+}
+
+// No title row has AID 0, so the trigram table's pattern alone finds the
+// same rows.
+void KeystrokeTrigrams(benchmark::State& state) {
+  SqliteKeystroke(state, "SELECT AID, Title FROM trigrams WHERE Title LIKE '%NARUTO%' ORDER BY AID");
 }
 
 constexpr int kPages = 1000;
@@ -279,6 +328,7 @@ BENCHMARK(StartupOurs)->Name("startup/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupSqlite)->Name("startup/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeOurs)->Name("keystroke/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeSqlite)->Name("keystroke/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeTrigrams)->Name("keystroke/fts5")->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportOurs)->Name("import/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportSqlite)->Name("import/sqlite")->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,7 @@
 #include "app/MemoLines.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
+#include "app/TitleSearchIndexes.h"
 #include "bench/PairReporter.h"
 #include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
@@ -99,6 +100,8 @@ struct EngineTables {
       index.FieldByName("Title").SetAsString(title);
       index.Post();
     }
+    // As the catalogue has them once its title index is built.
+    zemlato::CreateTitleSearchIndexes(index, info);
   }
 
   kestrin::TKestrinTable info;

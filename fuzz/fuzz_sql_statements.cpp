@@ -4,13 +4,17 @@
 // constraint, a memo - through the SQL processor.  Coded errors and the
 // platform's conversion errors are expected; crashes, hangs, leaks and
 // other exceptions are not, and afterwards every index must still hold
-// exactly the rows of its table.
+// exactly the rows of its table, and the substring index over U's titles
+// must answer as a scan does.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace {
@@ -46,12 +50,28 @@ void CheckTable(TSqlTestDatabase& runner, const char* name) {
   }
 }
 
+// Searches U's titles with its substring index (when the script left it)
+// and again without it: the rows must be the same.
+void CheckSubstringIndex(TSqlTestDatabase& runner) {
+  kestrin::TKestrinTableData* table = runner.Host().FindTableData("", "U", true);
+  if (!table || !table->SubstringIndexesIfAny() || !table->SubstringIndexesIfAny()->Find("UT")) return;
+  const char* const searches[] = {"select id, title from U where title like '%aru%'",
+                                  "select id, title from U where upper(title) like '%NAR%' or id = 2",
+                                  "select id, title from U where upper(title) = 'NARUTO'"};
+  std::vector<std::vector<std::string>> indexed;
+  for (const char* sql : searches) indexed.push_back(kestrin::sql_test::RunQuery(runner.Host(), sql).rows);
+  kestrin::sql_test::RunQuery(runner.Host(), "drop substring index U.UT");
+  for (size_t i = 0; i < std::size(searches); ++i)
+    if (kestrin::sql_test::RunQuery(runner.Host(), searches[i]).rows != indexed[i]) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string sql(reinterpret_cast<const char*>(data), size);
   TSqlTestDatabase runner;
   Declare(runner);
+  kestrin::sql_test::RunQuery(runner.Host(), "create substring index UT on U (title)");
   try {
     kestrin::sql_test::RunQuery(runner.Host(), sql);
   } catch (const kestrin::EKestrinException&) {
@@ -61,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::domain_error&) {
   }
   for (const char* table : {"M", "D", "U"}) CheckTable(runner, table);
+  CheckSubstringIndex(runner);
   return 0;
 }

@@ -14,6 +14,8 @@
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
+#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinStream.h"
 #include "db/storage/KestrinTableFile.h"
 #include "db/values/KestrinException.h"
@@ -316,6 +318,23 @@ void TKestrinTable::DeleteIndex(const std::string& name) {
   if (!Active()) return;
   if (SameName(indexName_, name)) indexName_.clear();
   Resync(0);
+}
+
+void TKestrinTable::AddSubstringIndex(const std::string& name, const std::string& fieldName) {
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.TableData()->AddSubstringIndex(name, fieldName); });
+}
+
+void TKestrinTable::DeleteSubstringIndex(const std::string& name) {
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.TableData()->DeleteSubstringIndex(name); });
+}
+
+bool TKestrinTable::HasSubstringIndex(const std::string& name) {
+  bool found = false;
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) {
+    const kestrin::TKestrinSubstringIndexes* indexes = cursor.TableData()->SubstringIndexesIfAny();
+    found = indexes && indexes->Find(name);
+  });
+  return found;
 }
 
 std::vector<std::string> TKestrinTable::GetIndexNames() const {

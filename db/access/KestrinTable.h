@@ -131,6 +131,17 @@ class TKestrinTable : public TKestrinDataSet {
   void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                 const std::string& descFields = "", const std::string& caseInsFields = "");
   void DeleteIndex(const std::string& name);
+  // Adds a substring index over the 8-bit text field `fieldName` and builds
+  // it from the records: searches for texts containing a run (LIKE,
+  // UPPER(...) LIKE, UPPER(...) = ...) then read only the records that
+  // can match.  It is kept in memory with the table, never saved, and goes
+  // when the table is recreated.  Errors 11600-11604 as CREATE SUBSTRING
+  // INDEX gives them.
+  void AddSubstringIndex(const std::string& name, const std::string& fieldName);
+  // 11601 when the table has no substring index of that name.
+  void DeleteSubstringIndex(const std::string& name);
+  // Whether the table has a substring index of that name (ignoring case).
+  bool HasSubstringIndex(const std::string& name);
   // The last value this dataset's engine session drew for the
   // autoincrement field: 30012 "No SequenceLastValue in session for
   // sequence '%s'. Call GetNextVal first" when it drew none, even if

@@ -112,6 +112,11 @@ class TKestrinExpression : public TKestrinSearchExpression {
   void ExtractIndexScanConditions(const TKestrinIndexDefs& indexes,
                                   TKestrinScanSearchConditionArray& conditions) override;
   void ReturnIndexScanConditions() override;
+  // The records the condition can hold on (KestrinExprCandidates.cpp): the
+  // texts LIKE, UPPER(...) LIKE and "=" require of an 8-bit text column,
+  // and the "=" of a column that leads one of `indexes` with a constant,
+  // under AND and OR.  Key value buffers live until the next call.
+  TKestrinCandidatePlan CandidatePlan(const TKestrinIndexDefs& indexes) override;
 
   // Parse options: case-insensitive and partial-length comparisons, and
   // SQL null semantics for comparisons.
@@ -140,6 +145,9 @@ class TKestrinExpression : public TKestrinSearchExpression {
   // its constant does not convert to the column's type.
   bool AddAsIndexScanCondition(const TKestrinExprNodeComparison& comparison, const TKestrinIndexDef& index,
                                TKestrinScanSearchConditionArray& conditions);
+  // The plan of one node of the tree (KestrinExprCandidates.cpp).
+  TKestrinCandidatePlan NodePlan(TKestrinExprNode& node, const TKestrinIndexDefs& indexes);
+  TKestrinCandidatePlan KeyPlan(TKestrinExprNodeComparison& comparison, const TKestrinIndexDefs& indexes);
   // Takes `node` out of the tree, keeping it to be given back.
   void RemoveExtractedNode(TKestrinExprNode* node);
 
@@ -163,6 +171,8 @@ class TKestrinExpression : public TKestrinSearchExpression {
   };
   std::vector<TExtractedNode> extracted_;
   std::vector<std::unique_ptr<uint8_t[]>> valueBuffers_;
+  // The value buffers of the last candidate plan's key conditions.
+  std::vector<std::unique_ptr<uint8_t[]>> candidateBuffers_;
 };
 
 }  // namespace kestrin

@@ -6,6 +6,7 @@
 #include "db/sql/KestrinSQLDropTable.h"
 #include "db/sql/KestrinSQLIndexStatements.h"
 #include "db/sql/KestrinSQLProcessor.h"
+#include "db/sql/KestrinSQLSubstringIndex.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -30,6 +31,10 @@ std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer
     return std::make_unique<TKestrinDDLCreateIndex>(lexer, context);
   if (IsReservedWord(first, rwDROP) && IsReservedWord(second, rwINDEX))
     return std::make_unique<TKestrinDDLDropIndex>(lexer, context);
+  if (IsReservedWord(second, rwSUBSTRING) && IsReservedWord(first, rwCREATE))
+    return std::make_unique<TKestrinDDLCreateSubstringIndex>(lexer, context);
+  if (IsReservedWord(second, rwSUBSTRING) && IsReservedWord(first, rwDROP))
+    return std::make_unique<TKestrinDDLDropSubstringIndex>(lexer, context);
   throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
 }
 

@@ -13,14 +13,13 @@ namespace {
 
 constexpr const char* kEnd = "Unexpected end of SQL command found at line %d, column %d";
 
-// The table the statement addresses (10028 when there is none).
-TKestrinTableData& TableOf(const TKestrinSQLContext& context, const std::string& name, bool inMemory) {
+}  // namespace
+
+TKestrinTableData& IndexStatementTable(const TKestrinSQLContext& context, const std::string& name, bool inMemory) {
   TKestrinTableData* table = context.Host->FindTableData(context.DatabaseName, name, inMemory);
   if (!table) throw EKestrinException(10028, "Table not found, table name = %s", name);
   return *table;
 }
-
-}  // namespace
 
 void TKestrinDDLCreateIndex::Parse() {
   // `code` for a token that is not a reserved word, `code` + 1 for another
@@ -83,7 +82,7 @@ void TKestrinDDLCreateIndex::Parse() {
 }
 
 void TKestrinDDLCreateIndex::ExecSQL() {
-  TKestrinTableData& table = TableOf(context_, tableName_, inMemory_);
+  TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
   std::lock_guard guard(table.Lock());
   if (ifNotExists_ && table.IndexDefs().IsIndexExists(indexName_)) return;
   TKestrinIndexDef index;
@@ -140,7 +139,7 @@ void TKestrinDDLDropIndex::Parse() {
 }
 
 void TKestrinDDLDropIndex::ExecSQL() {
-  TKestrinTableData& table = TableOf(context_, tableName_, inMemory_);
+  TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
   std::lock_guard guard(table.Lock());
   if (ifExists_ && !table.IndexDefs().IsIndexExists(indexName_)) return;
   TKestrinCursorState cursor;

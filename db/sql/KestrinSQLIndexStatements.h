@@ -13,6 +13,12 @@
 
 namespace kestrin {
 
+class TKestrinTableData;
+
+// The table an index statement addresses (10028 "Table not found, table
+// name = %s" when there is none).
+TKestrinTableData& IndexStatementTable(const TKestrinSQLContext& context, const std::string& name, bool inMemory);
+
 class TKestrinDDLCreateIndex : public TKestrinSQLCommand {
  public:
   using TKestrinSQLCommand::TKestrinSQLCommand;

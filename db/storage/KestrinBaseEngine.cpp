@@ -9,6 +9,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinPage.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "db/values/KestrinValueCompare.h"
@@ -87,6 +88,7 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
                                     const TKestrinIndexDefs& indexDefs, const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
   CheckNewDefinitions(fieldDefs, indexDefs, constraintDefs);
+  substringIndexes_.reset();
   fieldDefs_.Assign(fieldDefs);
   sequenceDefs_.Clear();
   hasBlobFields_ = false;
@@ -228,6 +230,7 @@ void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreForeignKeys, b
     if (linked) DropForeignKeyCounterparts(sessionID);
     InternalEmptyTable(sessionID);
     if (indexManager_) indexManager_->DropAllIndexes(sessionID);
+    substringIndexes_.reset();
     GetPageManager()->ApplyChanges(sessionID);
     if (!cursors_.empty()) return;
   }

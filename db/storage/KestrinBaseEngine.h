@@ -29,6 +29,7 @@ class TKestrinBaseIndexManager;
 class TKestrinDatabaseData;
 class TKestrinStream;
 class TKestrinTableFile;
+class TKestrinSubstringIndexes;
 
 enum TKestrinGetRecordMode : uint8_t { grmCurrent, grmNext, grmPrior };
 enum TKestrinGetRecordResult : uint8_t { grrOK, grrBOF, grrEOF, grrError };
@@ -206,6 +207,21 @@ class TKestrinTableData : public TKestrinTableLocks {
   virtual int32_t AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef);
   virtual void DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName);
   virtual void EmptyAllIndexes(int32_t sessionID);
+
+  // Substring indexes (KestrinSubstringIndex.h), kept in memory only.
+  // AddSubstringIndex builds one over the 8-bit text field `fieldName` from
+  // the existing records (11604 for a table that is not an in-memory one,
+  // and the errors of TKestrinSubstringIndexes::Add); DeleteSubstringIndex
+  // drops one (11601 when there is none of that name).
+  void AddSubstringIndex(const std::string& name, const std::string& fieldName);
+  void DeleteSubstringIndex(const std::string& name);
+  // The indexes, made on first use; null from SubstringIndexesIfAny while
+  // none were ever made.
+  TKestrinSubstringIndexes& SubstringIndexes();
+  TKestrinSubstringIndexes* SubstringIndexesIfAny() const { return substringIndexes_.get(); }
+  // Rebuilds the substring indexes after the records and definitions were
+  // replaced; those that cannot be rebuilt are dropped.  Never throws.
+  void RebuildSubstringIndexes() noexcept;
 
   // Reads the current, next or prior record in the cursor's order into its
   // record buffer and updates its position.
@@ -466,6 +482,7 @@ class TKestrinTableData : public TKestrinTableLocks {
   // operation already under way instead of recursing without end.
   std::vector<TKestrinRecordID> recordsInAction_;
   int32_t readLocks_ = 0;
+  std::unique_ptr<TKestrinSubstringIndexes> substringIndexes_;
   std::recursive_mutex lock_;
 };
 

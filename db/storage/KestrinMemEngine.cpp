@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 
@@ -252,6 +253,7 @@ void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
   recordManager_->Empty();
   // The indexes must not keep entries of records that are gone.
   if (indexManager_) indexManager_->EmptyAllIndexes(sessionID);
+  if (substringIndexes_) substringIndexes_->RecordsEmptied();
   pageManager_.ApplyChanges(sessionID);
 }
 
@@ -277,6 +279,7 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
     pageManager_.ApplyChanges(cursor.SessionID);
     throw;
   }
+  if (substringIndexes_) substringIndexes_->RecordAdded(static_cast<uint32_t>(id.PageNo), cursor.RecordBuffer);
   TKestrinCursorPosition previous = cursor.Position();
   cursor.SetPosition({id, false, false});
   pageManager_.ApplyChanges(cursor.SessionID);
@@ -308,6 +311,8 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
     return false;
   }
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
+  if (substringIndexes_)
+    substringIndexes_->RecordUpdated(static_cast<uint32_t>(id.PageNo), stored.data(), cursor.RecordBuffer);
   pageManager_.ApplyChanges(cursor.SessionID);
   PlaceStoredRecordInView(cursor, id, true, cursor.Position());
   return true;
@@ -335,6 +340,7 @@ bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinReco
     pageManager_.ApplyChanges(sessionID);
     return false;
   }
+  if (substringIndexes_) substringIndexes_->RecordRemoved(static_cast<uint32_t>(id.PageNo), stored.data());
   ClearBLOBFieldsInRecordBuffer(stored.data());
   pageManager_.ApplyChanges(sessionID);
   return true;

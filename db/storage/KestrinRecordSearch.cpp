@@ -9,6 +9,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinSubstringSearch.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -329,16 +330,19 @@ std::vector<int32_t> ChooseScanConditions(TKestrinTableData& table, const TKestr
 // Scanning
 
 // One scan over the table for a search whose conditions are simplified and
-// whose scan conditions are chosen.
+// whose scan conditions are chosen.  Without scan conditions, `candidates`
+// (when given) are the slots of the only records that can pass.
 class TKestrinRecordScan {
  public:
   TKestrinRecordScan(TKestrinTableData& table, TKestrinCursorState& cursor,
                      const TKestrinScanSearchConditionArray& conditions, const std::vector<int32_t>& chosen,
-                     TKestrinRecordBitmap* bitmap, bool forward, bool fromTheEnd)
+                     TKestrinRecordBitmap* bitmap, bool forward, bool fromTheEnd,
+                     const TKestrinSlotList* candidates = nullptr)
       : table_(table),
         cursor_(cursor),
         conditions_(conditions),
         chosen_(chosen),
+        candidates_(candidates),
         bitmap_(bitmap),
         forward_(forward),
         atEdge_(fromTheEnd || (forward ? cursor.BeforeFirst : cursor.AfterLast)),
@@ -357,7 +361,7 @@ class TKestrinRecordScan {
   // The found record's id (false with a bitmap, which receives them all).
   bool Run(TKestrinRecordID& id) {
     if (pastEdge_) return false;
-    if (chosen_.empty()) return WalkInCursorOrder(id);
+    if (chosen_.empty()) return candidates_ ? ScanCandidates(id) : WalkInCursorOrder(id);
     int32_t scanIndex = conditions_[chosen_[0]].IndexID;
     if (scanIndex == cursor_.IndexID) return ScanCursorIndex(id);
     return cursor_.IndexID < 0 ? ScanIntoRecordOrder(id) : ScanIntoIndexOrder(id);
@@ -475,12 +479,43 @@ class TKestrinRecordScan {
     });
   }
 
+  // The records a substring index named, in slot order (which is record
+  // order), each tested against every condition.
+  bool ScanCandidates(TKestrinRecordID& id) {
+    std::vector<TKestrinRecordID> found;
+    found.reserve(candidates_->size());
+    for (uint32_t slot : *candidates_) found.push_back({static_cast<int32_t>(slot), 0});
+    if (cursor_.IndexID >= 0 || bitmap_) {
+      std::vector<std::vector<uint8_t>> records;
+      std::vector<TKestrinRecordID> passed;
+      for (const TKestrinRecordID& at : found) {
+        if (!Read(at) || !Passes(record_.data())) continue;
+        passed.push_back(at);
+        if (cursor_.IndexID >= 0) records.push_back(record_);
+      }
+      if (cursor_.IndexID >= 0) return PlaceInIndexOrder(passed, records, id);
+      for (const TKestrinRecordID& at : passed) bitmap_->Add(at);
+      return false;
+    }
+    return TakeNext(found, id, true, [&](size_t i) {
+      return forward_ ? table_.CompareRecordID(cursor_.RecordID, found[i]) < 0
+                      : table_.CompareRecordID(found[i], cursor_.RecordID) < 0;
+    });
+  }
+
   // The scan runs on another index and the cursor walks its own index: the
   // records found are put in that index's order by their positions in it.
   bool ScanIntoIndexOrder(TKestrinRecordID& id) {
-    TKestrinBTreeIndex* order = OpenIndex(cursor_.IndexID, 20059);
     std::vector<std::vector<uint8_t>> records;
     std::vector<TKestrinRecordID> found = CollectRange(true, &records);
+    return PlaceInIndexOrder(found, records, id);
+  }
+
+  // Records that passed, with a copy of each, put in the order of the
+  // cursor's index, and taken from there as TakeNext does.
+  bool PlaceInIndexOrder(const std::vector<TKestrinRecordID>& found,
+                         const std::vector<std::vector<uint8_t>>& records, TKestrinRecordID& id) {
+    TKestrinBTreeIndex* order = OpenIndex(cursor_.IndexID, 20059);
     struct TPlaced {
       TKestrinKeyPath path;
       TKestrinRecordID id;
@@ -534,6 +569,7 @@ class TKestrinRecordScan {
   TKestrinCursorState& cursor_;
   const TKestrinScanSearchConditionArray& conditions_;
   const std::vector<int32_t>& chosen_;
+  const TKestrinSlotList* candidates_;
   TKestrinRecordBitmap* bitmap_;
   const bool forward_;
   // The search starts at the start (end) of the cursor's order, or cannot
@@ -612,7 +648,11 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
   conditions.ExtractConditionsFromExpressions(IndexDefs());
   if (!OptimizeSearchConditions(*indexManager_, conditions)) return false;
   std::vector<int32_t> chosen = ChooseScanConditions(*this, cursor, conditions, forward, fromTheEnd);
-  return TKestrinRecordScan(*this, cursor, conditions, chosen, bitmap, forward, fromTheEnd).Run(id);
+  TKestrinSlotList candidates;
+  const bool narrowed = chosen.empty() && GatherCandidateSlots(*this, cursor.SessionID, conditions, candidates);
+  return TKestrinRecordScan(*this, cursor, conditions, chosen, bitmap, forward, fromTheEnd,
+                            narrowed ? &candidates : nullptr)
+      .Run(id);
 }
 
 bool TKestrinTableData::Locate(TKestrinCursorState& cursor, TKestrinSearchExpression* expression) {

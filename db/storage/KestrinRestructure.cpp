@@ -10,6 +10,7 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinPage.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "db/values/KestrinVariant.h"
@@ -62,6 +63,9 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
                                                          tableName_);
   CheckNewDefinitions(fieldDefs, indexDefs, constraintDefs);
   const int32_t session = cursor.SessionID;
+  // The records are copied past the substring indexes: whether the new
+  // table stays or the old one comes back, they are built again from it.
+  TKestrinSubstringRebuild rebuild(*this);
 
   TRestructureBackup old;
   old.Fields.Assign(fieldDefs_);

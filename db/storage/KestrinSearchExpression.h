@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "db/storage/KestrinBTreePage.h"
@@ -39,6 +40,26 @@ class TKestrinScanSearchConditionArray {
   std::vector<TKestrinScanSearchCondition> Items;
 };
 
+// What an expression tells record search about the records that can
+// satisfy it, so that a substring index (or a B-tree index, inside an OR)
+// names a superset of them before any record is read:
+// - cpAny: nothing is known;
+// - cpSubstrings: the text of field FieldNo holds every one of Runs, as the
+//   comparison sees it (each taken through the substring index's byte
+//   classes);
+// - cpKey: the records that index condition Key (an equality on the first
+//   column of a B-tree index; its value buffer belongs to the expression
+//   until the next plan is asked for) finds;
+// - cpAnd / cpOr: every part holds / at least one part holds.
+struct TKestrinCandidatePlan {
+  enum TKind : uint8_t { cpAny, cpSubstrings, cpKey, cpAnd, cpOr };
+  TKind Kind = cpAny;
+  int32_t FieldNo = -1;
+  std::vector<std::string> Runs;
+  TKestrinScanSearchCondition Key;
+  std::vector<TKestrinCandidatePlan> Parts;
+};
+
 class TKestrinSearchExpression {
  public:
   virtual ~TKestrinSearchExpression() = default;
@@ -66,6 +87,11 @@ class TKestrinSearchExpression {
   // Puts every comparison taken by ExtractIndexScanConditions back where it
   // was and frees their value buffers.  Safe to call when nothing was taken.
   virtual void ReturnIndexScanConditions() = 0;
+
+  // The plan that names the records the expression can hold on (see the
+  // plan); cpAny unless the expression knows better.  `indexes` are the
+  // table's B-tree indexes.
+  virtual TKestrinCandidatePlan CandidatePlan(const TKestrinIndexDefs& indexes) { return {}; }
 };
 
 }  // namespace kestrin

@@ -21,6 +21,7 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinStream.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/TempFiles.h"
@@ -630,7 +631,11 @@ void TKestrinMemoryTableData::SaveTableToStream(TKestrinStream& stream, TKestrin
   TKestrinTableFile::Save(*this, stream, algorithm, level, blockSize);
 }
 
-void TKestrinMemoryTableData::LoadTableFromStream(TKestrinStream& stream) { TKestrinTableFile::Load(*this, stream); }
+void TKestrinMemoryTableData::LoadTableFromStream(TKestrinStream& stream) {
+  // Whatever the load leaves, the substring indexes follow it.
+  TKestrinSubstringRebuild rebuild(*this);
+  TKestrinTableFile::Load(*this, stream);
+}
 
 namespace {
 

@@ -44,6 +44,8 @@ constexpr const char* HelpText =
     ".mode table|json|csv         how results are written\n"
     ".timer on|off                show each statement's time on standard error\n"
     ".help                        show this text\n"
+    "CREATE SUBSTRING INDEX N ON T (C) / DROP SUBSTRING INDEX T.N\n"
+    "                             index text column C of T for LIKE '%...%'\n"
     ".quit                        leave the shell\n";
 
 // How deeply .read files may read others.

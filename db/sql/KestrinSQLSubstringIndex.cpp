@@ -1,0 +1,102 @@
+// CREATE SUBSTRING INDEX and DROP SUBSTRING INDEX; see the header.
+#include "db/sql/KestrinSQLSubstringIndex.h"
+
+#include <mutex>
+
+#include "db/sql/KestrinSQLIndexStatements.h"
+#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinSubstringIndex.h"
+#include "db/values/KestrinException.h"
+
+namespace kestrin {
+
+namespace {
+
+constexpr const char* kFound = "' expected, but '%s' found at line %d, column %d";
+
+// Whether the table has a substring index named `name`.
+bool HasSubstringIndex(const TKestrinTableData& table, const std::string& name) {
+  return table.SubstringIndexesIfAny() && table.SubstringIndexesIfAny()->Find(name);
+}
+
+}  // namespace
+
+void TKestrinDDLCreateSubstringIndex::Parse() {
+  auto keyword = [&](TReservedWord word, int32_t code, const std::string& text) {
+    if (!Is(word)) Unexpected(code, ("'" + text + "' keyword" + kFound).c_str());
+    Advance();
+  };
+  auto name = [&](int32_t code, const char* what) {
+    if (!IsObjectName(true))
+      Unexpected(code, (std::string(what) + " name expected, but '%s' found at line %d, column %d").c_str());
+    std::string text = token_.Text;
+    Advance();
+    return text;
+  };
+  Advance();
+  keyword(rwINDEX, 11610, "INDEX");
+  if (Is(rwIF)) {
+    Advance();
+    keyword(rwNOT, 11611, "NOT");
+    keyword(rwEXISTS, 11612, "EXISTS");
+    ifNotExists_ = true;
+  }
+  indexName_ = name(11613, "Index");
+  keyword(rwON, 11614, "ON");
+  if (Is(rwMEMORY)) {
+    inMemory_ = true;
+    Advance();
+  }
+  tableName_ = name(11615, "Table");
+  if (token_.TokenType != tktLeftParenthesis)
+    Unexpected(11616, "'(' symbol expected, but '%s' found at line %d, column %d");
+  Advance();
+  columnName_ = name(11617, "Field");
+  if (token_.TokenType != tktRightParenthesis)
+    Unexpected(11618, "')' symbol expected, but '%s' found at line %d, column %d");
+  Advance();
+  if (!AtEnd()) Unexpected(11619, "End of statement expected, but '%s' found at line %d, column %d");
+}
+
+void TKestrinDDLCreateSubstringIndex::ExecSQL() {
+  TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
+  std::lock_guard guard(table.Lock());
+  if (ifNotExists_ && (HasSubstringIndex(table, indexName_) || table.IndexDefs().IsIndexExists(indexName_)))
+    return;
+  table.AddSubstringIndex(indexName_, columnName_);
+}
+
+void TKestrinDDLDropSubstringIndex::Parse() {
+  Advance();
+  if (!Is(rwINDEX)) Unexpected(11610, (std::string("'INDEX' keyword") + kFound).c_str());
+  Advance();
+  if (Is(rwIF)) {
+    Advance();
+    if (!Is(rwEXISTS)) Unexpected(11612, (std::string("'EXISTS' keyword") + kFound).c_str());
+    Advance();
+    ifExists_ = true;
+  }
+  if (Is(rwMEMORY)) {
+    inMemory_ = true;
+    Advance();
+  }
+  if (!IsObjectName(true)) Unexpected(11615, "Table name expected, but '%s' found at line %d, column %d");
+  tableName_ = token_.Text;
+  Advance();
+  if (token_.TokenType != tktDot)
+    Unexpected(11620, "Token '.' expected, but '%s' found at line %d, column %d");
+  Advance();
+  if (!IsObjectName(true)) Unexpected(11613, "Index name expected, but '%s' found at line %d, column %d");
+  indexName_ = token_.Text;
+  Advance();
+  if (!AtEnd()) Unexpected(11619, "End of statement expected, but '%s' found at line %d, column %d");
+}
+
+void TKestrinDDLDropSubstringIndex::ExecSQL() {
+  TKestrinTableData& table = IndexStatementTable(context_, tableName_, inMemory_);
+  std::lock_guard guard(table.Lock());
+  if (ifExists_ && !HasSubstringIndex(table, indexName_)) return;
+  table.DeleteSubstringIndex(indexName_);
+}
+
+}  // namespace kestrin

@@ -16,8 +16,10 @@
 #include "app/EngineTitleQueries.h"
 #include "app/Markup.h"
 #include "app/MemoLines.h"
+#include "app/NameSearch.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
+#include "app/TitleIndex.h"
 #include "app/TitleSearchIndexes.h"
 #include "bench/PairReporter.h"
 #include "bench/SqliteCount.h"
@@ -98,6 +100,7 @@ struct EngineTables {
       index.Append();
       index.FieldByName("AID").SetAsInteger(aid);
       index.FieldByName("Title").SetAsString(title);
+      index.FieldByName(std::string(zemlato::kTitleSearchColumn)).SetAsString(zemlato::StoredSearchKey(title));
       index.Post();
     }
     // As the catalogue has them once its title index is built.
@@ -122,7 +125,7 @@ class SqliteTitleQueries : public zemlato::ITitleQueries {
   SqliteTitleQueries() {
     bench::Check(sqlite3_open(":memory:", &db_), db_);
     Exec("CREATE TABLE AnimeInfo(AID INTEGER PRIMARY KEY, Title TEXT, parts INTEGER, type INTEGER);"
-         "CREATE TABLE AnimeTitlesTemp(AID INTEGER, Title TEXT); BEGIN");
+         "CREATE TABLE AnimeTitlesTemp(AID INTEGER, Title TEXT, Search TEXT); BEGIN");
     const Catalogue& c = Dump();
     sqlite3_stmt* insert = Prepare("INSERT INTO AnimeInfo VALUES(?, ?, 12, ?)");
     for (const auto& [aid, title] : c.main) {
@@ -133,10 +136,12 @@ class SqliteTitleQueries : public zemlato::ITitleQueries {
       sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    insert = Prepare("INSERT INTO AnimeTitlesTemp VALUES(?, ?)");
+    insert = Prepare("INSERT INTO AnimeTitlesTemp VALUES(?, ?, ?)");
     for (const auto& [aid, title] : c.titles) {
+      const std::string key = zemlato::StoredSearchKey(title);
       sqlite3_bind_int(insert, 1, aid);
       sqlite3_bind_text(insert, 2, title.c_str(), static_cast<int>(title.size()), SQLITE_STATIC);
+      sqlite3_bind_text(insert, 3, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
       bench::Check(sqlite3_step(insert), db_);
       sqlite3_reset(insert);
     }

@@ -7,10 +7,24 @@
 #include <cstring>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 
 namespace kestrin {
+
+namespace {
+
+// Frees a block a stored record let go, or, while a statement undo is in
+// force, leaves it to the undo (the record may get it back).
+void ReleaseStoredBlock(uint8_t* block) {
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current())
+    undo->KeepBlock(block);
+  else
+    MemoryManager.FreeAndNilMem(block);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TKestrinMemoryRecordManager
@@ -99,7 +113,7 @@ bool TKestrinMemoryRecordManager::UpdateRecord(uint8_t* buffer, const TKestrinRe
         if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
       } else if (newNull || GetBlobMarker(newSlot) == KestrinBlobModified) {
         uint8_t* block = GetBlobBlock(oldSlot);
-        if (block && (newNull || block != GetBlobBlock(newSlot))) MemoryManager.FreeAndNilMem(block);
+        if (block && (newNull || block != GetBlobBlock(newSlot))) ReleaseStoredBlock(block);
         SetBlobBlock(oldSlot, nullptr);
         SetNullFlag(stored, i, true);
         if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
@@ -131,6 +145,20 @@ bool TKestrinMemoryRecordManager::DeleteRecord(TKestrinRecordID& id) {
     lastRecordID_ = prior;
     id.PageNo = prior;
   }
+  return true;
+}
+
+bool TKestrinMemoryRecordManager::RestoreRecord(const uint8_t* buffer, int32_t slot) {
+  if (slot < 0 || slot >= capacity_ || !IsDeleted(slot)) return false;
+  std::memcpy(SlotToFill(slot), buffer, recordSize_);
+  SetDeleted(slot, false);
+  if (recordCount_ == 0) {
+    firstRecordID_ = lastRecordID_ = slot;
+  } else {
+    firstRecordID_ = std::min(firstRecordID_, slot);
+    lastRecordID_ = std::max(lastRecordID_, slot);
+  }
+  ++recordCount_;
   return true;
 }
 
@@ -277,6 +305,7 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
     pageManager_.ApplyChanges(cursor.SessionID);
     throw;
   }
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current()) undo->NoteInserted(*this, cursor.SessionID, id);
   TKestrinCursorPosition previous = cursor.Position();
   cursor.SetPosition({id, false, false});
   pageManager_.ApplyChanges(cursor.SessionID);
@@ -307,6 +336,8 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
     pageManager_.ApplyChanges(cursor.SessionID);
     return false;
   }
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current())
+    undo->NoteUpdated(*this, cursor.SessionID, id, stored.data());
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   pageManager_.ApplyChanges(cursor.SessionID);
   PlaceStoredRecordInView(cursor, id, true, cursor.Position());
@@ -335,9 +366,50 @@ bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinReco
     pageManager_.ApplyChanges(sessionID);
     return false;
   }
-  ClearBLOBFieldsInRecordBuffer(stored.data());
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current()) {
+    // The record may come back with its blocks.
+    undo->NoteDeleted(*this, sessionID, id, stored.data());
+    for (int32_t i = 0; HasBlobFields() && i < fieldDefs_.GetCount(); ++i)
+      if (IsBLOBFieldType(fieldDefs_.GetFieldDef(i)->BaseFieldType) && !CheckNullFlag(stored.data(), i))
+        if (uint8_t* block = GetBlobBlock(stored.data() + fieldDefs_.GetFieldDef(i)->MemoryOffset))
+          undo->KeepBlock(block);
+  } else {
+    ClearBLOBFieldsInRecordBuffer(stored.data());
+  }
   pageManager_.ApplyChanges(sessionID);
   return true;
+}
+
+void TKestrinMemoryTableData::UndoInsert(int32_t sessionID, const TKestrinRecordID& id) {
+  std::lock_guard guard(lock_);
+  std::vector<uint8_t> stored(RecordBufferSize());
+  if (!ReadRecord(sessionID, id, stored.data())) return;
+  indexManager_->DeleteRecord(sessionID, stored.data(), id);
+  TKestrinRecordID deleted = id;
+  Records()->DeleteRecord(deleted);
+  ClearBLOBFieldsInRecordBuffer(stored.data());
+  pageManager_.ApplyChanges(sessionID);
+}
+
+void TKestrinMemoryTableData::UndoUpdate(int32_t sessionID, const TKestrinRecordID& id,
+                                         std::vector<uint8_t>& stored) {
+  std::lock_guard guard(lock_);
+  std::vector<uint8_t> current(RecordBufferSize());
+  if (!ReadRecord(sessionID, id, current.data())) return;
+  indexManager_->UpdateRecord(sessionID, current.data(), stored.data(), id);
+  // Marked as the buffer's own, the former blocks replace the current ones,
+  // which are freed.
+  MarkBlobs(stored.data(), KestrinBlobModified);
+  Records()->UpdateRecord(stored.data(), id);
+  pageManager_.ApplyChanges(sessionID);
+}
+
+void TKestrinMemoryTableData::UndoDelete(int32_t sessionID, const TKestrinRecordID& id,
+                                         const std::vector<uint8_t>& stored) {
+  std::lock_guard guard(lock_);
+  if (!Records()->RestoreRecord(stored.data(), id.PageNo)) return;
+  indexManager_->InsertRecord(sessionID, stored.data(), id);
+  pageManager_.ApplyChanges(sessionID);
 }
 
 bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
@@ -369,7 +441,9 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
   int64_t viewCount = restricted ? view->Count() : tableCount;
   if (viewCount > tableCount)
     throw EKestrinException(11311, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
-  if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists()) {
+  // In one step unless a statement undo must be able to put the records
+  // back.
+  if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists() && !TKestrinStatementUndo::Current()) {
     InternalEmptyTable(cursor.SessionID);
   } else {
     // Record by record, so that each runs the delete actions of the foreign

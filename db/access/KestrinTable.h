@@ -131,6 +131,20 @@ class TKestrinTable : public TKestrinDataSet {
   void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                 const std::string& descFields = "", const std::string& caseInsFields = "");
   void DeleteIndex(const std::string& name);
+  // Deletes every index of the table, with the constraints they enforce;
+  // the index definitions are reread.
+  void DeleteAllIndexes();
+  // The name of the first index whose leading fields are `fields` (";"
+  // separated), descending and case-insensitive where `descFields` and
+  // `caseInsFields` name them, else ascending and case-sensitive; "" when
+  // none is.  20049 / 20050 "Cannot find index field '%s'" for a missing
+  // or unknown field.
+  std::string FindIndex(const std::string& fields, const std::string& descFields = "",
+                        const std::string& caseInsFields = "");
+  // Sets the counter of autoincrement field `fieldName`: the next value
+  // drawn follows `value`.  The dataset must be open; an unknown field is
+  // refused as by LastAutoincValue.
+  void SetLastAutoincValue(const std::string& fieldName, int64_t value);
   // The last value this dataset's engine session drew for the
   // autoincrement field: 30012 "No SequenceLastValue in session for
   // sequence '%s'. Call GetNextVal first" when it drew none, even if
@@ -225,6 +239,9 @@ class TKestrinTable : public TKestrinDataSet {
   // Copies `from` into `to` (this table is one of them, opened for the
   // copy when closed), reporting progress as `operation`.
   std::string CopyWithProgress(TKestrinDataSet& from, TKestrinDataSet& to, TKestrinTableOperation operation);
+  // The open cursor's number of field `fieldName` (the host's field-not-
+  // found error when it has none).
+  int32_t CursorFieldNo(const std::string& fieldName) const;
   // Runs `operation` with the database held (no cursor); `writing`
   // refuses a read-only database.
   template <typename F>

@@ -307,7 +307,12 @@ void TKestrinTable::WithIndexCursor(F&& operation) {
 void TKestrinTable::AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                              const std::string& descFields, const std::string& caseInsFields) {
   TKestrinIndexDef def;
-  KestrinBoundary([&] { FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options); });
+  KestrinBoundary([&] {
+    if (name.empty()) throw EKestrinException(20046, "Invalid index name '%s'", name);
+    for (const std::string& field : GetNamesList(fields))
+      if (FieldDefs().IndexOf(field) < 0) throw EKestrinException(20047, "Cannot find index field '%s'", field);
+    FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options);
+  });
   WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
 }
 

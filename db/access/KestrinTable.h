@@ -128,6 +128,8 @@ class TKestrinTable : public TKestrinDataSet {
   // Names of the tables of this table's database.
   std::vector<std::string> GetTableNames();
   // Adds an index and builds it; the index definitions are reread.
+  // 20046 "Invalid index name '%s'" for an empty name, 20047 "Cannot find
+  // index field '%s'" for a field the table does not declare.
   void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                 const std::string& descFields = "", const std::string& caseInsFields = "");
   void DeleteIndex(const std::string& name);

@@ -814,5 +814,26 @@ TEST_F(TableTest, DatabaseExportsEveryTableToSQL) {
   database.OnTableProgress = nullptr;
 }
 
+// Calls on the table component that must fail, each with its code.
+TEST_F(TableTest, CallsFailWithTheirCodes) {
+  struct TCase {
+    int32_t code;
+    std::function<void()> call;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {20046, [&] { table.AddIndex("", "K", 0); }},
+           {20047, [&] { table.AddIndex("ByMissing", "K;Missing", 0); }},
+           {20049, [&] { table.FindIndex(""); }},
+           {20050, [&] { table.FindIndex("Missing"); }},
+           {20080, [&] {
+              table.Close();
+              table.FieldDefs().Add("Wide", ftString, 2069);
+              table.RestructureTable();
+              table.AddIndex("ByWide", "Wide", 0);
+            }},
+       })
+    EngineError(c.code, c.call);
+}
+
 }  // namespace
 }  // namespace kestrin

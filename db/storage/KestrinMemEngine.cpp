@@ -75,20 +75,24 @@ int64_t TKestrinMemoryRecordManager::AllocatedBytes() const {
   return blocks * allocBy_ * recordSize_;
 }
 
+void TKestrinMemoryRecordManager::FillSlot(int32_t slot, const uint8_t* buffer) {
+  std::memcpy(SlotToFill(slot), buffer, recordSize_);
+  SetDeleted(slot, false);
+  if (recordCount_ == 0) {
+    firstRecordID_ = lastRecordID_ = slot;
+  } else {
+    firstRecordID_ = std::min(firstRecordID_, slot);
+    lastRecordID_ = std::max(lastRecordID_, slot);
+  }
+  ++recordCount_;
+}
+
 bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecordID& id) {
   try {
     int32_t slot = recordCount_ > 0 ? lastRecordID_ + 1 : 0;
     if (slot < 0) return false;
     while (slot >= capacity_) Grow();
-    std::memcpy(SlotToFill(slot), buffer, recordSize_);
-    SetDeleted(slot, false);
-    if (recordCount_ == 0) {
-      firstRecordID_ = lastRecordID_ = slot;
-    } else {
-      firstRecordID_ = std::min(firstRecordID_, slot);
-      lastRecordID_ = std::max(lastRecordID_, slot);
-    }
-    ++recordCount_;
+    FillSlot(slot, buffer);
     id.PageNo = slot;
     id.PageItemNo = 0;
     return true;
@@ -150,15 +154,7 @@ bool TKestrinMemoryRecordManager::DeleteRecord(TKestrinRecordID& id) {
 
 bool TKestrinMemoryRecordManager::RestoreRecord(const uint8_t* buffer, int32_t slot) {
   if (slot < 0 || slot >= capacity_ || !IsDeleted(slot)) return false;
-  std::memcpy(SlotToFill(slot), buffer, recordSize_);
-  SetDeleted(slot, false);
-  if (recordCount_ == 0) {
-    firstRecordID_ = lastRecordID_ = slot;
-  } else {
-    firstRecordID_ = std::min(firstRecordID_, slot);
-    lastRecordID_ = std::max(lastRecordID_, slot);
-  }
-  ++recordCount_;
+  FillSlot(slot, buffer);
   return true;
 }
 

@@ -61,6 +61,8 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   // The bytes of a slot below the capacity that a record is about to enter;
   // allocates its block if it has none yet.
   uint8_t* SlotToFill(int32_t slot);
+  // Stores `buffer` in empty slot `slot` below the capacity as a record.
+  void FillSlot(int32_t slot, const uint8_t* buffer);
   bool IsDeleted(int32_t slot) const { return (deletedMap_[slot >> 3] >> (slot & 7)) & 1; }
   void SetDeleted(int32_t slot, bool deleted);
   // Adds AllocBy empty slots; `allocate` false leaves their block for

@@ -291,12 +291,17 @@ TEST_F(TableTest, StreamFormsAndAFailedLoadKeepsTheTable) {
 
 // A posted record's empty auto-increment field takes the counter's next
 // value; a value set before the post is kept.
-TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
-  TKestrinTable t;
-  t.SetTableName("Tbl_Autoinc");
+// Creates table `name` with an autoincrement "N" and a string "T".
+void CreateAutoincTable(TKestrinTable& t, const std::string& name) {
+  t.SetTableName(name);
   t.FieldDefs().Add("N", ftAutoInc);
   t.FieldDefs().Add("T", ftString, 10);
   t.CreateTable();
+}
+
+TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
+  TKestrinTable t;
+  CreateAutoincTable(t, "Tbl_Autoinc");
   t.Open();
   for (const char* text : {"a", "b", "c"}) {
     t.Append();
@@ -770,10 +775,7 @@ TEST_F(TableTest, FindsAndDeletesAllIndexes) {
 // from; it needs the open table and one of its fields.
 TEST(TableAutoinc, SetLastValueMovesTheCounter) {
   TKestrinTable t;
-  t.SetTableName("Tbl_SetAutoinc");
-  t.FieldDefs().Add("N", ftAutoInc);
-  t.FieldDefs().Add("T", ftString, 10);
-  t.CreateTable();
+  CreateAutoincTable(t, "Tbl_SetAutoinc");
   EXPECT_THROW(t.SetLastAutoincValue("N", 5), EKestrinException);
   t.Open();
   t.Append();

@@ -11,7 +11,9 @@
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinEngineSession.h"
+#include "db/access/KestrinLocalCursor.h"
 #include "db/access/KestrinSession.h"
+#include "db/access/KestrinTable.h"
 #include "db/storage/KestrinTempEngine.h"
 
 namespace kestrin {
@@ -210,6 +212,31 @@ void TKestrinDatabase::LoadAllTablesFromStream(TKestrinStream& stream) {
     if (!handle.DatabaseData()) throw EKestrinException(11341, "Nil pointer occured");
     kestrin::LoadAllTablesFromStream(*handle.DatabaseData(), stream);
   });
+}
+
+std::string TKestrinDatabase::ExportDatabaseToSQL() {
+  std::string script;
+  WithOpenDatabase([&](TKestrinLocalSession& handle) {
+    std::vector<std::string> names;
+    handle.GetTablesList(names);
+    auto progress = [&](size_t done) {
+      bool abort = false;
+      if (OnTableProgress)
+        OnTableProgress(*this, names.empty() ? 100.0 : 100.0 * static_cast<double>(done) / names.size(), tbopExport,
+                        abort);
+      return !abort;
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!progress(i)) return;
+      TKestrinLocalCursor cursor;
+      cursor.Session = &handle;
+      cursor.TableName = names[i];
+      if (i > 0) script += "\r\n";
+      script += cursor.ExportTableToSQL();
+    }
+    progress(names.size());
+  });
+  return script;
 }
 
 void TKestrinDatabase::AddDataSet(TKestrinDataSetBase* dataSet) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace kestrin {
 
 class TKestrinDataSetBase;
+enum TKestrinTableOperation : uint8_t;
 class TKestrinLocalSession;
 class TKestrinSession;
 class TKestrinStream;
@@ -90,6 +92,15 @@ class TKestrinDatabase {
   void SaveAllTablesToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,
                              int32_t blockSize);
   void LoadAllTablesFromStream(TKestrinStream& stream);
+  // The SQL script of every table of the database (each as the table's
+  // ExportTableToSQL writes it), in list order, separated by a carriage
+  // return and line feed; the database is opened for the call when
+  // closed.  OnTableProgress, when set, hears before each table the share
+  // of tables done (0 to 100) and after the last one 100; setting its
+  // abort flag ends the script before the next table.
+  std::string ExportDatabaseToSQL();
+  std::function<void(TKestrinDatabase& sender, double progress, TKestrinTableOperation operation, bool& abort)>
+      OnTableProgress;
 
   // Datasets using the database.
   void AddDataSet(TKestrinDataSetBase* dataSet);

@@ -134,9 +134,15 @@ void TKestrinLocalCursor::CreateTable(const TKestrinFieldDefs& fieldDefs, const 
 
 void TKestrinLocalCursor::DeleteTable() {
   CloseTable();
+  RefuseInsideTransaction(10838);
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
   FindTable(10027).DeleteTable(Session->SessionID, false, false);
+}
+
+void TKestrinLocalCursor::RefuseInsideTransaction(int32_t code) const {
+  if (!InMemory && !Temporary && Session && Session->GetInTransaction())
+    throw EKestrinException(code, "Cannot perform this operation inside a transaction");
 }
 
 void TKestrinLocalCursor::EmptyTable() {
@@ -148,6 +154,7 @@ void TKestrinLocalCursor::EmptyTable() {
 
 void TKestrinLocalCursor::RenameTable(const std::string& newName) {
   CloseTable();
+  RefuseInsideTransaction(10839);
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
   FindTable(10150).RenameTable(*this, newName);
@@ -190,6 +197,7 @@ void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
 
 void TKestrinLocalCursor::RenameField(const std::string& oldName, const std::string& newName) {
   CloseTable();
+  RefuseInsideTransaction(11165);
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
   FindTable(10074).RenameField(*this, oldName, newName);
@@ -264,6 +272,35 @@ void TKestrinLocalCursor::DeleteIndex(const std::string& name) {
   if (IndexID >= 0 && IndexDefs.GetIndexDefByName(name)->ObjectID == IndexID) SetIndexName("");
   table_->DeleteIndex(*this, name);
   UpdateTableDefinitions();
+}
+
+void TKestrinLocalCursor::DeleteAllIndexes() {
+  CheckOpen();
+  UpdateTableDefinitions();
+  while (IndexDefs.GetCount() > 0) DeleteIndex(IndexDefs.GetIndexDef(0)->Name);
+}
+
+std::string TKestrinLocalCursor::FindIndex(const std::vector<std::string>& names,
+                                           const std::vector<std::string>& sortWords,
+                                           const std::vector<std::string>& caseWords) {
+  CheckOpen();
+  std::lock_guard guard(table_->Lock());
+  int32_t id = table_->IndexDefs().FindIndex(names, sortWords, caseWords);
+  if (id < 0) return "";
+  const TKestrinMetaObjectDef* index = table_->IndexDefs().GetDefByObjectId(id);
+  if (!index) throw EKestrinException(11384, "Cannot find index by ID = %d", id);
+  return index->Name;
+}
+
+std::string TKestrinLocalCursor::FindOrCreateIndex(const std::vector<std::string>&, const std::vector<std::string>&,
+                                                   const std::vector<std::string>&) {
+  throw EKestrinException(11394, "Error - operation is not supported");
+}
+
+const TKestrinIndexDefs& TKestrinLocalCursor::GetIndexDefs() {
+  CheckOpen();
+  UpdateTableDefinitions();
+  return IndexDefs;
 }
 
 void TKestrinLocalCursor::SetIndexName(const std::string& name) {

@@ -47,6 +47,10 @@ class TKestrinLocalCursor : public TKestrinCursor {
   // always yields an empty table of the given structure (an existing
   // table of that name is deleted first).  The others raise "Table not
   // found, table name = %s" (10027 delete, 10073 empty, 10150 rename).
+  // Deleting and renaming a table (and renaming a field) that is neither
+  // in memory nor temporary is refused inside a transaction: "Cannot
+  // perform this operation inside a transaction" (10838 delete, 10839
+  // rename, 11165 rename field).
   void CreateTable(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                    const TKestrinConstraintDefs& constraintDefs);
   void DeleteTable();
@@ -84,6 +88,22 @@ class TKestrinLocalCursor : public TKestrinCursor {
   // already exists", 20021 "Cannot delete index '%s'. Index not found".
   void AddIndex(const TKestrinIndexDef& indexDef);
   void DeleteIndex(const std::string& name);
+  // Deletes the table's indexes one after the other, first to last, and
+  // with them the constraints they enforce.
+  void DeleteAllIndexes();
+  // The name of the first index, in definition order, whose leading
+  // columns are `names` with the flags the words give ("ASC" / "DESC",
+  // "CASE" / "NO_CASE"; an empty word takes either), or "" when none is;
+  // 11384 "Cannot find index by ID = %d" when the index found has no
+  // definition.
+  std::string FindIndex(const std::vector<std::string>& names, const std::vector<std::string>& sortWords,
+                        const std::vector<std::string>& caseWords);
+  // Refused with 11394 "Error - operation is not supported": this cursor
+  // makes no indexes of its own (FindIndex finds the existing ones).
+  std::string FindOrCreateIndex(const std::vector<std::string>& names, const std::vector<std::string>& sortWords,
+                                const std::vector<std::string>& caseWords);
+  // The table's index definitions, read afresh.
+  const TKestrinIndexDefs& GetIndexDefs();
   // Walks index `name` ("" = record order); 10325 "Cannot find index %s".
   void SetIndexName(const std::string& name);
 
@@ -183,6 +203,8 @@ class TKestrinLocalCursor : public TKestrinCursor {
   }
   // 10029-style check: raises "Table is not opened" when closed.
   void CheckOpen() const;
+  // Raises `code` for the structural changes a transaction forbids.
+  void RefuseInsideTransaction(int32_t code) const;
   // The table data of TableName, or `code` "Table not found, table name
   // = %s".  The caller holds the database lock.
   TKestrinTableData& FindTable(int32_t code) const;

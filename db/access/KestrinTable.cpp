@@ -309,7 +309,12 @@ void TKestrinTable::WithIndexCursor(F&& operation) {
 void TKestrinTable::AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                              const std::string& descFields, const std::string& caseInsFields) {
   TKestrinIndexDef def;
-  KestrinBoundary([&] { FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options); });
+  KestrinBoundary([&] {
+    if (name.empty()) throw EKestrinException(20046, "Invalid index name '%s'", name);
+    for (const std::string& field : GetNamesList(fields))
+      if (FieldDefs().IndexOf(field) < 0) throw EKestrinException(20047, "Cannot find index field '%s'", field);
+    FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options);
+  });
   WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
 }
 
@@ -337,18 +342,54 @@ bool TKestrinTable::HasSubstringIndex(const std::string& name) {
   return found;
 }
 
+void TKestrinTable::DeleteAllIndexes() {
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.DeleteAllIndexes(); });
+  if (!Active()) return;
+  indexName_.clear();
+  Resync(0);
+}
+
+std::string TKestrinTable::FindIndex(const std::string& fields, const std::string& descFields,
+                                     const std::string& caseInsFields) {
+  std::vector<std::string> names, sortWords, caseWords;
+  KestrinBoundary([&] {
+    TKestrinIndexDef wanted;
+    FillKestrinIndexDef(wanted, "FindIndex", fields, FieldDefs(), caseInsFields, descFields, TIndexOptions{});
+    for (int32_t i = 0; i < wanted.GetColumnCount(); ++i) {
+      const TKestrinIndexColumn& column = *wanted.GetIndexColumn(i);
+      names.push_back(column.Name);
+      sortWords.push_back(column.Descending ? "DESC" : "ASC");
+      caseWords.push_back(column.CaseInsensitive ? "NO_CASE" : "CASE");
+    }
+  });
+  std::string found;
+  WithIndexCursor([&](TKestrinLocalCursor& cursor) { found = cursor.FindIndex(names, sortWords, caseWords); });
+  return found;
+}
+
 std::vector<std::string> TKestrinTable::GetIndexNames() const {
   std::vector<std::string> names;
   for (int32_t i = 0; i < indexDefs_.Count(); ++i) names.push_back(indexDefs_[i].Name);
   return names;
 }
 
+int32_t TKestrinTable::CursorFieldNo(const std::string& fieldName) const {
+  int32_t fieldNo = cursor_->FieldDefs.GetDefNumberByName(fieldName);
+  if (fieldNo < 0) throw EKestrinDatabaseError(SFieldNotFound, fieldName);
+  return fieldNo;
+}
+
 int64_t TKestrinTable::LastAutoincValue(const std::string& fieldName) {
   CheckActive();
   return KestrinBoundary([&] {
-    int32_t fieldNo = cursor_->FieldDefs.GetDefNumberByName(fieldName);
-    if (fieldNo < 0) throw EKestrinDatabaseError(SFieldNotFound, fieldName);
-    return cursor_->LastAutoincValue(fieldNo);
+    return cursor_->LastAutoincValue(CursorFieldNo(fieldName));
+  });
+}
+
+void TKestrinTable::SetLastAutoincValue(const std::string& fieldName, int64_t value) {
+  CheckActive();
+  KestrinBoundary([&] {
+    cursor_->SetLastAutoincValue(CursorFieldNo(fieldName), value);
   });
 }
 

@@ -128,6 +128,8 @@ class TKestrinTable : public TKestrinDataSet {
   // Names of the tables of this table's database.
   std::vector<std::string> GetTableNames();
   // Adds an index and builds it; the index definitions are reread.
+  // 20046 "Invalid index name '%s'" for an empty name, 20047 "Cannot find
+  // index field '%s'" for a field the table does not declare.
   void AddIndex(const std::string& name, const std::string& fields, TIndexOptions options,
                 const std::string& descFields = "", const std::string& caseInsFields = "");
   void DeleteIndex(const std::string& name);
@@ -142,6 +144,20 @@ class TKestrinTable : public TKestrinDataSet {
   void DeleteSubstringIndex(const std::string& name);
   // Whether the table has a substring index of that name (ignoring case).
   bool HasSubstringIndex(const std::string& name);
+  // Deletes every index of the table, with the constraints they enforce;
+  // the index definitions are reread.
+  void DeleteAllIndexes();
+  // The name of the first index whose leading fields are `fields` (";"
+  // separated), descending and case-insensitive where `descFields` and
+  // `caseInsFields` name them, else ascending and case-sensitive; "" when
+  // none is.  20049 / 20050 "Cannot find index field '%s'" for a missing
+  // or unknown field.
+  std::string FindIndex(const std::string& fields, const std::string& descFields = "",
+                        const std::string& caseInsFields = "");
+  // Sets the counter of autoincrement field `fieldName`: the next value
+  // drawn follows `value`.  The dataset must be open; an unknown field is
+  // refused as by LastAutoincValue.
+  void SetLastAutoincValue(const std::string& fieldName, int64_t value);
   // The last value this dataset's engine session drew for the
   // autoincrement field: 30012 "No SequenceLastValue in session for
   // sequence '%s'. Call GetNextVal first" when it drew none, even if
@@ -236,6 +252,9 @@ class TKestrinTable : public TKestrinDataSet {
   // Copies `from` into `to` (this table is one of them, opened for the
   // copy when closed), reporting progress as `operation`.
   std::string CopyWithProgress(TKestrinDataSet& from, TKestrinDataSet& to, TKestrinTableOperation operation);
+  // The open cursor's number of field `fieldName` (the host's field-not-
+  // found error when it has none).
+  int32_t CursorFieldNo(const std::string& fieldName) const;
   // Runs `operation` with the database held (no cursor); `writing`
   // refuses a read-only database.
   template <typename F>

@@ -178,8 +178,8 @@ std::vector<int32_t> TKestrinAO::FindColumns(const std::string& fieldName, const
   std::vector<int32_t> found;
   for (int32_t i = 0; i < ColumnCount(); ++i) {
     const TKestrinFieldLink& link = columns_[static_cast<size_t>(i)];
-    if (!tableName.empty() && !SameSQLName(link.TableName, tableName) &&
-        !SameSQLName(link.TableAlias, tableName))
+    // A table given an alias is named by its alias only.
+    if (!tableName.empty() && !SameSQLName(link.TableAlias.empty() ? link.TableName : link.TableAlias, tableName))
       continue;
     if (link.Expression && tableName.empty() && !SameSQLName(link.Name, fieldName)) continue;
     if (fieldName == "*" ? !link.Expression
@@ -268,32 +268,38 @@ void TKestrinAO::Execute(bool materialize) {
   BindFilter();
   if (!materialize) return;
   std::vector<std::string> names = UniqueSQLNames(resultNames_);
-  result_ = CreateResultTable(projection_, names, target_ ? &*target_ : nullptr);
+  // Rows that must be sorted here are all kept until they are: TOP takes
+  // its rows from the sorted ones, into a table of their own.
+  const bool sortHere = !sort_.empty() && !RowsComeSorted();
+  const bool topAfterSort = sortHere && (topFirst_ > 1 || topCount_ >= 0);
+  result_ = CreateResultTable(projection_, names, target_ && !topAfterSort ? &*target_ : nullptr);
   resultFields_.clear();
   for (size_t i = 0; i < projection_.size(); ++i) resultFields_.push_back(static_cast<int32_t>(i));
   try {
-    Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, true);
+    Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, !sortHere);
+    if (sortHere) {
+      std::vector<TKestrinIndexColumn> index;
+      for (const TKestrinSortColumn& s : sort_) {
+        auto at = std::find(projection_.begin(), projection_.end(), s.Column);
+        if (at == projection_.end())
+          throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
+        TKestrinIndexColumn column;
+        column.Name = names[static_cast<size_t>(at - projection_.begin())];
+        column.Descending = s.Descending;
+        column.CaseInsensitive = s.NoCase;
+        index.push_back(column);
+      }
+      result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
+    }
   } catch (...) {
     // A temporary table goes with its cursor; a permanent one is dropped.
-    if (target_) DropResultTable(result_);
+    if (target_ && !topAfterSort) DropResultTable(result_);
     throw;
   }
-  if (!sort_.empty() && !RowsComeSorted()) {
-    std::vector<TKestrinIndexColumn> index;
-    for (const TKestrinSortColumn& s : sort_) {
-      auto at = std::find(projection_.begin(), projection_.end(), s.Column);
-      if (at == projection_.end())
-        throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
-      TKestrinIndexColumn column;
-      column.Name = names[static_cast<size_t>(at - projection_.begin())];
-      column.Descending = s.Descending;
-      column.CaseInsensitive = s.NoCase;
-      index.push_back(column);
-    }
-    result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
-  } else {
+  if (topAfterSort)
+    result_ = CopyTopRows(names);
+  else if (!sortHere)
     result_->SetIndex(-1);
-  }
   ReleaseInputs();
 }
 
@@ -383,6 +389,29 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
 void TKestrinAO::CountRow(int64_t& rows) {
   if (++rows > KestrinMaxIntermediateRows)
     throw EKestrinException(30397, "Query result too large - more than %d rows", KestrinMaxIntermediateRows);
+}
+
+std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyTopRows(const std::vector<std::string>& names) {
+  std::unique_ptr<TKestrinSQLTableCursor> top = CreateResultTable(projection_, names, target_ ? &*target_ : nullptr);
+  try {
+    TKestrinVariant value;
+    int64_t n = 0, taken = 0;
+    for (bool on = result_->First(); on && (topCount_ < 0 || taken < topCount_); on = result_->Next()) {
+      if (++n < topFirst_) continue;
+      top->ClearBuffer();
+      for (int32_t i = 0; i < top->FieldCount(); ++i) {
+        result_->ReadField(i, value);
+        top->WriteField(i, value);
+      }
+      top->Append();
+      ++taken;
+    }
+  } catch (...) {
+    if (target_) DropResultTable(top);
+    throw;
+  }
+  top->SetIndex(-1);
+  return top;
 }
 
 void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns,

@@ -135,7 +135,8 @@ class TKestrinAO : public TKestrinExprOperator {
   const TKestrinFieldLink& Column(int32_t n) const;
   // The chosen columns (operator column numbers) in output order.
   const std::vector<int32_t>& Projection() const { return projection_; }
-  // The column numbers a select list's plain column or T.* names.
+  // The column numbers a select list's plain column or T.* names (T: the
+  // table's alias when it has one, else its name).
   std::vector<int32_t> FindColumns(const std::string& fieldName, const std::string& tableName);
 
   // TKestrinExprOperator.
@@ -188,6 +189,9 @@ class TKestrinAO : public TKestrinExprOperator {
             bool applyTop);
   // Counts one more row of an intermediate result; 30397 past the limit.
   static void CountRow(int64_t& rows);
+  // A new result table (the INTO target when there is one) holding the
+  // rows of TOP's window, taken from the result in its index's order.
+  std::unique_ptr<TKestrinSQLTableCursor> CopyTopRows(const std::vector<std::string>& names);
   void SkipFiltered();
 
   TKestrinAOContext& context_;

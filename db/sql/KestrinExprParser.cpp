@@ -560,7 +560,11 @@ std::string TKestrinExprParser::SubQueryText() {
   int32_t depth = 0;
   bool joinNext = true;
   for (Advance(); !AtEnd(); Advance()) {
-    if (Is(tktLeftParenthesis)) ++depth;
+    // The subquery is parsed later, by a parser of its own: its nesting
+    // counts here, before its text is taken.
+    if (Is(tktLeftParenthesis) && ++depth + depth_ > KestrinMaxExpressionDepth)
+      throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d", token_.LineNo,
+                              token_.ColumnNo);
     if (Is(tktRightParenthesis) && depth-- == 0) break;
     std::string piece;
     switch (token_.TokenType) {

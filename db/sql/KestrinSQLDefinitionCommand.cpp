@@ -14,14 +14,20 @@ namespace kestrin {
 std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer, TKestrinSQLContext& context) {
   TToken first, second;
   lexer.GetCurrentToken(first);
+  auto endError = [&](int32_t code) {
+    return EKestrinException(code, "Unexpected end of SQL command found at line %d, column %d", lexer.EndLineNo(),
+                             lexer.EndColumnNo());
+  };
   if (IsReservedWord(first, rwRENAME)) {
-    lexer.GetNextToken(second);
+    if (!lexer.GetNextToken(second)) throw endError(30353);
     if (IsReservedWord(second, rwTABLE)) lexer.GetNextToken(second);
     return std::make_unique<TKestrinDDLRenameTable>(lexer, context);
   }
   if (!IsReservedWord(first, rwCREATE) && !IsReservedWord(first, rwDROP) && !IsReservedWord(first, rwALTER))
     return nullptr;
-  lexer.GetNextToken(second);
+  // The codes for another word, and for none, after CREATE, DROP, ALTER.
+  const int32_t wordCode = IsReservedWord(first, rwCREATE) ? 30147 : IsReservedWord(first, rwDROP) ? 30149 : 30151;
+  if (!lexer.GetNextToken(second)) throw endError(wordCode + 1);
   if (IsReservedWord(second, rwTABLE)) {
     if (IsReservedWord(first, rwCREATE)) return std::make_unique<TKestrinDDLCreateTable>(lexer, context);
     if (IsReservedWord(first, rwDROP)) return std::make_unique<TKestrinDDLDropTable>(lexer, context);
@@ -35,7 +41,8 @@ std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer
     return std::make_unique<TKestrinDDLCreateSubstringIndex>(lexer, context);
   if (IsReservedWord(second, rwSUBSTRING) && IsReservedWord(first, rwDROP))
     return std::make_unique<TKestrinDDLDropSubstringIndex>(lexer, context);
-  throw EKestrinException(KestrinErrNotSupportedYet, "Statement '%s' is not supported yet", first.Text);
+  throw EKestrinException(wordCode, "Object type keyword expected, but '%s' found at line %d, column %d", second.Text,
+                          second.LineNo, second.ColumnNo);
 }
 
 }  // namespace kestrin

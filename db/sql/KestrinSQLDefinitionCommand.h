@@ -13,7 +13,10 @@ namespace kestrin {
 // the token each statement's parser starts from: TABLE for CREATE, DROP
 // and ALTER TABLE; UNIQUE or INDEX for CREATE INDEX; INDEX for DROP
 // INDEX; the first token after RENAME [TABLE].  A CREATE, DROP or ALTER of
-// anything else raises 30396 "Statement '%s' is not supported yet".
+// anything else raises "Object type keyword expected, but '%s' found at
+// line %d, column %d" (30147 CREATE, 30149 DROP, 30151 ALTER), and one
+// with nothing after it "Unexpected end of SQL command found at line %d,
+// column %d" (30148, 30150, 30152; 30353 for RENAME).
 std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer, TKestrinSQLContext& context);
 
 }  // namespace kestrin

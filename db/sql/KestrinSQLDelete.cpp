@@ -2,6 +2,7 @@
 #include "db/sql/KestrinSQLDelete.h"
 
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/storage/KestrinStatementUndo.h"
 
 namespace kestrin {
 
@@ -16,6 +17,7 @@ void TKestrinSQLDelete::Parse() {
 
 void TKestrinSQLDelete::ExecSQL() {
   rowsAffected_ = 0;
+  TKestrinStatementUndo undo;
   struct TRelease {
     TKestrinSQLLiveSelect& select;
     ~TRelease() { select.Release(); }
@@ -23,6 +25,7 @@ void TKestrinSQLDelete::ExecSQL() {
   TKestrinSQLTableCursor& rows = select_.Execute(10029, "delete");
   rowsAffected_ = static_cast<int32_t>(rows.RecordCount());
   rows.Table().DeleteVisibleRecords(rows.State());
+  undo.Commit();
 }
 
 }  // namespace kestrin

@@ -7,6 +7,7 @@
 #include "db/sql/KestrinSQLNames.h"
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -57,7 +58,7 @@ void TKestrinSQLInsert::Parse() {
     if (AtEnd()) UnexpectedEnd(30213);
   }
   if (Is(rwSELECT)) {
-    select_ = std::make_unique<TKestrinSQLSelect>(lexer_, context_);
+    select_ = std::make_unique<TKestrinSQLUnion>(lexer_, context_, false, false);
     select_->Parse();
     Resync();
     return;
@@ -87,11 +88,13 @@ void TKestrinSQLInsert::ExecSQL() {
   TKestrinTableData* table =
       host.FindTableData(context_.DatabaseName, tableName_, inMemory_ || context_.InMemory);
   if (!table) throw EKestrinException(10028, "Table not found, table name = %s", tableName_);
+  TKestrinStatementUndo undo;
   TKestrinSQLTableCursor cursor(*table, host.GetSessionID(), context_.Session);
   if (select_)
     InsertRows(cursor);
   else
     InsertValues(cursor);
+  undo.Commit();
 }
 
 void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
@@ -123,6 +126,26 @@ void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
   rowsAffected_ = 1;
 }
 
+std::vector<std::pair<int32_t, int32_t>> TKestrinSQLInsert::MapResultColumns(const TKestrinAO& root,
+                                                                            const TKestrinTableData& table) const {
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  const TKestrinFieldDefs& fields = table.FieldDefs();
+  for (size_t i = 0; i < root.ResultFields().size(); ++i) {
+    int32_t fieldNo = fields.GetDefNumberByName(root.ResultNames()[i]);
+    const bool computed = i < root.Projection().size() && root.Column(root.Projection()[i]).Expression;
+    if (fieldNo < 0 && computed) {
+      if (i < columns_.size()) {
+        fieldNo = fields.GetDefNumberByName(columns_[i]);
+        if (fieldNo < 0) throw EKestrinException(10305, "Cannot find field %s", columns_[i]);
+      } else if (static_cast<int32_t>(i) < fields.GetCount()) {
+        fieldNo = static_cast<int32_t>(i);
+      }
+    }
+    if (fieldNo >= 0) pairs.emplace_back(root.ResultFields()[i], fieldNo);
+  }
+  return pairs;
+}
+
 void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
   TKestrinTableData& table = cursor.Table();
   TKestrinSQLHost& host = *context_.Host;
@@ -130,12 +153,7 @@ void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
   std::unique_ptr<TKestrinAO> root = select_->BuildAOTree(aoContext, false);
   root->Execute(true);
   TKestrinSQLTableCursor& source = *root->Result();
-  // Result columns and the table's fields of the same names.
-  std::vector<std::pair<int32_t, int32_t>> pairs;
-  for (size_t i = 0; i < root->ResultFields().size(); ++i) {
-    int32_t fieldNo = table.FieldDefs().GetDefNumberByName(root->ResultNames()[i]);
-    if (fieldNo >= 0) pairs.emplace_back(root->ResultFields()[i], fieldNo);
-  }
+  const std::vector<std::pair<int32_t, int32_t>> pairs = MapResultColumns(*root, table);
   const int64_t before = cursor.RecordCount();
   std::string log;
   TKestrinVariant value;

@@ -10,7 +10,7 @@
 
 #include "db/sql/KestrinExpression.h"
 #include "db/sql/KestrinSQLCommand.h"
-#include "db/sql/KestrinSQLSelect.h"
+#include "db/sql/KestrinSQLUnion.h"
 
 namespace kestrin {
 
@@ -35,8 +35,11 @@ class TKestrinSQLInsert : public TKestrinSQLCommand {
   // many names as values, else to the table's i-th column; the record gets
   // the table's default values and the next values of its autoincrement
   // fields first, its constraints are checked, and a
-  // failure stores nothing.  SELECT: every result row becomes a record
-  // whose columns named like result columns take their non-null values;
+  // failure stores nothing.  SELECT (set operations included): every
+  // result row becomes a record whose columns named like result columns
+  // take their non-null values; a computed result column that names no
+  // column goes by its position, to the column named there in the
+  // column list, else to the table's column at that position;
   // rows and values that fail are logged and the log raises 11350 after
   // the copy (the rows stored stay).  10028 "Table not found, table name =
   // %s"; 10305 "Cannot find field %s" for an unknown column name; 10000
@@ -52,7 +55,12 @@ class TKestrinSQLInsert : public TKestrinSQLCommand {
   std::string password_;
   std::vector<std::string> columns_;
   std::vector<std::unique_ptr<TKestrinExpression>> values_;
-  std::unique_ptr<TKestrinSQLSelect> select_;
+  // The columns the query's result columns go to: pairs of result field
+  // and table field.
+  std::vector<std::pair<int32_t, int32_t>> MapResultColumns(const TKestrinAO& root,
+                                                           const TKestrinTableData& table) const;
+
+  std::unique_ptr<TKestrinSQLUnion> select_;
 };
 
 }  // namespace kestrin

@@ -3,6 +3,8 @@
 // name equal columns (a, a_1, a_12, a_123).
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +17,29 @@ inline bool SameSQLName(std::string_view a, std::string_view b) {
   return platform::CompareAnsi(a, b, true) == 0;
 }
 
+// Orders names the way SameSQLName compares them.
+struct TSQLNameLess {
+  bool operator()(std::string_view a, std::string_view b) const { return platform::CompareAnsi(a, b, true) < 0; }
+};
+
 // `names` with every name equal (ignoring case) to an earlier one renamed:
 // "_1" appended, and while that is taken too, "2", "3", ... appended.
 inline std::vector<std::string> UniqueSQLNames(const std::vector<std::string>& names) {
   std::vector<std::string> unique;
-  auto taken = [&](const std::string& name) {
-    for (const std::string& u : unique)
-      if (SameSQLName(u, name)) return true;
-    return false;
-  };
+  std::set<std::string, TSQLNameLess> taken;
+  // For each repeated name, the suffix its last renaming got: the shorter
+  // suffixes of that chain are taken already, so the next repeat goes on
+  // from there.
+  std::map<std::string, std::string, TSQLNameLess> lastSuffix;
   for (const std::string& name : names) {
     std::string candidate = name;
-    if (taken(candidate)) {
-      candidate += "_1";
-      for (char next = '2'; taken(candidate); next = next == '9' ? '1' : static_cast<char>(next + 1))
-        candidate += next;
+    if (taken.count(candidate) > 0) {
+      std::string& suffix = lastSuffix.try_emplace(name, "_1").first->second;
+      while (taken.count(name + suffix) > 0) suffix += suffix.back() == '9' ? '1' : static_cast<char>(suffix.back() + 1);
+      candidate = name + suffix;
     }
-    unique.push_back(candidate);
+    taken.insert(candidate);
+    unique.push_back(std::move(candidate));
   }
   return unique;
 }

@@ -20,9 +20,6 @@ class TKestrinAO;
 class TKestrinSQLHost;
 class TKestrinSQLParams;
 
-// Code of the error statements that are not built yet raise.
-inline constexpr int32_t KestrinErrNotSupportedYet = 30396;
-
 class TKestrinLocalSQLProcessor : public TKestrinExprSession {
  public:
   // `host` and `params` (may be null) are borrowed for the processor's life.

@@ -172,7 +172,7 @@ void TKestrinSQLSelect::ParseSelectList() {
   } while (token_.TokenType == tktComma);
 }
 
-std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference() {
+std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(bool joins) {
   TNesting nesting(*this);
   auto reference = std::make_unique<TKestrinTableReference>();
   reference->DatabaseName = context_.DatabaseName;
@@ -224,7 +224,7 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference()
           "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
     Advance();
   }
-  ParseJoins(reference);
+  if (joins) ParseJoins(reference);
   return reference;
 }
 
@@ -256,7 +256,7 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
     if (AtEnd() ||
         (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktLeftParenthesis))
       Unexpected(30176, kTableExpected);
-    joined->Right = ParseTableReference();
+    joined->Right = ParseTableReference(false);
     if (joined->JoinType != ajtCross && !joined->Natural) {
       if (Is(rwON)) {
         Advance();

@@ -69,7 +69,10 @@ class TKestrinSQLSelect : public TKestrinSQLCommand {
 
  private:
   void ParseSelectList();
-  std::unique_ptr<TKestrinTableReference> ParseTableReference();
+  // One FROM item: a table or derived table with its alias and, with
+  // `joins`, the JOINs that follow it, joined left to right (a JOIN's right
+  // side is a single item, or a parenthesised join).
+  std::unique_ptr<TKestrinTableReference> ParseTableReference(bool joins = true);
   void ParseJoins(std::unique_ptr<TKestrinTableReference>& reference);
   void ParseOrderBy();
   std::unique_ptr<TKestrinExpression> ParseCondition();

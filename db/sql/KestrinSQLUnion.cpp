@@ -16,7 +16,8 @@ void TKestrinSQLUnion::Parse() {
     if (std::vector<TKestrinSortItem>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
   // A statement that is one SELECT takes its INTO target; anywhere else
   // (a set operation's operand, a subquery) building the tree refuses it.
-  if (query_->Type == qetSelect && !nested_ && !context_.SubQuery) into_ = query_->Select->TakeInto();
+  if (query_->Type == qetSelect && !nested_ && intoAllowed_ && !context_.SubQuery)
+    into_ = query_->Select->TakeInto();
 }
 
 std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParseQueryExpression() {

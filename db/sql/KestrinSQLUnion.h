@@ -31,9 +31,10 @@ struct TKestrinQueryExprNode {
 class TKestrinSQLUnion : public TKestrinSQLCommand {
  public:
   // `nested`: a subquery in FROM, which ends at its closing parenthesis
-  // instead of at the end of the command.
-  TKestrinSQLUnion(TKestrinLexer& lexer, TKestrinSQLContext& context, bool nested = false)
-      : TKestrinSQLCommand(lexer, context), nested_(nested) {}
+  // instead of at the end of the command.  `intoAllowed`: a statement of
+  // its own, whose one SELECT may write its result INTO a new table.
+  TKestrinSQLUnion(TKestrinLexer& lexer, TKestrinSQLContext& context, bool nested = false, bool intoAllowed = true)
+      : TKestrinSQLCommand(lexer, context), nested_(nested), intoAllowed_(intoAllowed) {}
 
   // 30064 "Unexpected token '%s' found at line %d, column %d" for tokens
   // after a whole statement.
@@ -60,6 +61,7 @@ class TKestrinSQLUnion : public TKestrinSQLCommand {
   static std::vector<TKestrinSortItem>* TrailingOrderBy(TKestrinQueryExprNode& node);
 
   bool nested_;
+  bool intoAllowed_;
   std::unique_ptr<TKestrinQueryExprNode> query_;
   // The ORDER BY of a set operation's result.
   std::vector<TKestrinSortItem> orderBy_;

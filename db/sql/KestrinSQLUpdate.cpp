@@ -6,6 +6,7 @@
 
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -91,6 +92,7 @@ void TKestrinSQLUpdate::Parse() {
 
 void TKestrinSQLUpdate::ExecSQL() {
   rowsAffected_ = 0;
+  TKestrinStatementUndo undo;
   struct TRelease {
     TKestrinSQLUpdate& update;
     ~TRelease() {
@@ -117,6 +119,7 @@ void TKestrinSQLUpdate::ExecSQL() {
   }
   if (!constant) {
     UpdateRowByRow(rows, fieldNos);
+    undo.Commit();
     return;
   }
   std::vector<TKestrinVariant> values(values_.size());
@@ -129,6 +132,7 @@ void TKestrinSQLUpdate::ExecSQL() {
   if (count == 0) return;
   rowsAffected_ = static_cast<int32_t>(count);
   table.UpdateVisibleRecords(rows.State(), columns_, pointers, false);
+  undo.Commit();
 }
 
 void TKestrinSQLUpdate::UpdateRowByRow(TKestrinSQLTableCursor& rows, const std::vector<int32_t>& fieldNos) {

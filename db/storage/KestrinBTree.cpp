@@ -106,6 +106,9 @@ struct TKestrinBTreeIndex::TFrame {
 namespace {
 
 
+// The fewest entries a page of every index must be able to hold.
+constexpr int32_t kMinimumEntriesOnPage = 3;
+
 TKestrinRecordID ReferenceAt(const TKestrinBTreePage& page, int32_t i) {
   TKestrinRecordID id;
   std::memcpy(&id, page.GetPReference(i), sizeof id);
@@ -152,6 +155,13 @@ void TKestrinBTreeIndex::OpenIndex(const TKestrinIndexDef& indexDef) {
 
 void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexDef) {
   OpenIndex(indexDef);
+  // A page split leaves both halves at least one entry and hands one up;
+  // with fewer than three entries to a page that never ends.
+  const int32_t widest = (PageManager()->PageSize() - TKestrinBTreePage::HeaderSize) / kMinimumEntriesOnPage -
+                         TKestrinBTreePage::LeafReferenceSize;
+  if (keyRef_.KeySize > widest)
+    throw EKestrinException(20080, "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
+                            def_->Name, keyRef_.KeySize, widest);
   {
     auto root = TPin::Add(PageManager(), sessionID);
     (*root)->InitAsRoot(keyRef_.KeySize);
@@ -167,17 +177,6 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   const int32_t usable = PageManager()->PageSize() - TKestrinBTreePage::HeaderSize;
   const int32_t leafCapacity = usable / (keyRef_.KeySize + TKestrinBTreePage::LeafReferenceSize);
   const int32_t nodeCapacity = usable / (keyRef_.KeySize + TKestrinBTreePage::NodeReferenceSize);
-  if (leafCapacity < 2 || nodeCapacity < 2) {
-    // Keys this long fill a page alone: inserted one by one.
-    records->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID& id) {
-      if (unique && !CanInsertRecord(sessionID, buffer.data()))
-        throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist",
-                                def_->Name);
-      InsertRecord(sessionID, buffer.data(), id);
-    });
-    indexDef.RootPageNo = def_->RootPageNo;
-    return;
-  }
   const size_t keySize = static_cast<size_t>(keyRef_.KeySize);
   std::vector<uint8_t> keys;
   std::vector<TKestrinRecordID> ids;

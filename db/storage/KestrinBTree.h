@@ -78,7 +78,8 @@ class TKestrinBTreeIndex {
   // Takes a copy of `indexDef`, gives the index a root page (its number is
   // written into `indexDef` too) and inserts every record of the table;
   // 20079 when the index is unique or primary and two records have equal
-  // keys (nulls are equal).
+  // keys (nulls are equal); 20080 when its key is too wide for three
+  // entries to share a page.
   void CreateIndex(int32_t sessionID, TKestrinIndexDef& indexDef);
   // Takes a copy of `indexDef` and builds the key description.
   void OpenIndex(const TKestrinIndexDef& indexDef);

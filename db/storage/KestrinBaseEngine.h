@@ -280,7 +280,10 @@ class TKestrinTableData : public TKestrinTableLocks {
   // the update (`newBuffer` = the record as it will be stored) or delete
   // action of every foreign key that references this table: refuse while
   // referencing records exist (11454 / 11455), cascade, set null or set
-  // default.  Nothing for cfkaNoAction.
+  // default.  Nothing for cfkaNoAction, nor for an update that keeps the
+  // primary key.  The actions that the changes of referencing records
+  // call for in turn are queued and run one after the other once this
+  // record's are done, so a chain of any length takes constant stack.
   void ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer,
                                 bool updating);
   // Copies default values into `buffer` and, with `withAutoinc`, the next
@@ -416,6 +419,8 @@ class TKestrinTableData : public TKestrinTableLocks {
   // this one, the counterpart of that definition, and then the definitions
   // themselves.
   void DropForeignKeyCounterparts(int32_t sessionID);
+  // The actions of ExecuteForeignKeyActions for one record, run now.
+  void RunForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer, bool updating);
   bool IsRecordInAction(const TKestrinRecordID& id) const {
     return std::find(recordsInAction_.begin(), recordsInAction_.end(), id) != recordsInAction_.end();
   }

@@ -4,6 +4,7 @@
 #include "db/storage/KestrinDefinitions.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "db/storage/KestrinStream.h"
@@ -64,6 +65,11 @@ constexpr int32_t kConstraintType = 10941;
 constexpr size_t kMaxShortString = 255;
 
 bool SameName(std::string_view a, std::string_view b) { return platform::CompareAnsi(a, b, true) == 0; }
+
+// Orders names the way SameName compares them.
+struct TNameLess {
+  bool operator()(std::string_view a, std::string_view b) const { return platform::CompareAnsi(a, b, true) < 0; }
+};
 
 bool SameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -682,8 +688,9 @@ void TKestrinMetaObjectDefs::LoadFromStream(TKestrinStream& stream) {
 void TKestrinMetaObjectDefs::Assign(const TKestrinMetaObjectDefs& source) {
   if (&source == this) return;
   Clear();
+  std::set<std::string_view, TNameLess> names;
   for (const auto& def : source.defs_) {
-    if (!def->Name.empty() && GetDefNumberByName(def->Name) >= 0)
+    if (!def->Name.empty() && !names.insert(def->Name).second)
       throw EKestrinException(10424, "Duplicate field name %s", def->Name);
     Add(def->Clone());
   }

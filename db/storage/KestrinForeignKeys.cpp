@@ -5,6 +5,7 @@
 // runs when one of its records is deleted or updated.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -43,6 +44,15 @@ bool SameValue(const TKeyColumn& column, const uint8_t* detail, const uint8_t* m
   return CompareValueBuffers(detail + column.Detail->MemoryOffset, master + column.Master->MemoryOffset,
                              column.Detail->BaseFieldType, column.Master->BaseFieldType, false, false, -1,
                              false) == cmprEqual;
+}
+
+// True when a field of the referenced key holds the same value in both
+// records, or is null in both.
+bool SameMasterValue(const TKestrinFieldDef& field, int32_t fieldNo, const uint8_t* a, const uint8_t* b) {
+  const bool nullA = CheckNullFlag(a, fieldNo), nullB = CheckNullFlag(b, fieldNo);
+  if (nullA || nullB) return nullA == nullB;
+  return CompareValueBuffers(a + field.MemoryOffset, b + field.MemoryOffset, field.BaseFieldType,
+                             field.BaseFieldType, false, false, -1, false) == cmprEqual;
 }
 
 // Narrows `cursor` on the detail table to the range of an index whose
@@ -283,6 +293,12 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
     key.push_back({fieldDefs_.GetFieldDef(detailNos[k]), detailNos[k], masterTable.FieldDefs().GetFieldDef(masterNo),
                    masterNo});
   }
+  // A record that references its own key meets the constraint: that key
+  // exists as soon as the record is stored.
+  if (&masterTable == this && std::all_of(key.begin(), key.end(), [&](const TKeyColumn& column) {
+        return SameValue(column, buffer, buffer);
+      }))
+    return false;
   TKestrinCursorState& state = master.State();
   state.AcceptRecord = [&](const uint8_t* record) {
     for (const TKeyColumn& column : key)
@@ -309,8 +325,51 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
   return !masterTable.FindKey(state, scEqual);
 }
 
+namespace {
+
+// A referential action waiting for its turn: the table whose record
+// changed and that record before and (for an update) after the change.
+struct TPendingAction {
+  TKestrinTableData* Table;
+  int32_t SessionID;
+  std::vector<uint8_t> OldBuffer;
+  std::vector<uint8_t> NewBuffer;
+  bool Updating;
+};
+
+// The actions queued by the outermost ExecuteForeignKeyActions running on
+// this thread; null when none runs.
+thread_local std::deque<TPendingAction>* pendingActions = nullptr;
+
+}  // namespace
+
 void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer,
                                                  const uint8_t* newBuffer, bool updating) {
+  const size_t size = static_cast<size_t>(RecordBufferSize());
+  if (pendingActions) {
+    pendingActions->push_back({this, sessionID, std::vector<uint8_t>(oldBuffer, oldBuffer + size),
+                               newBuffer ? std::vector<uint8_t>(newBuffer, newBuffer + size) : std::vector<uint8_t>(),
+                               updating});
+    return;
+  }
+  std::deque<TPendingAction> queue;
+  struct TQueueScope {
+    explicit TQueueScope(std::deque<TPendingAction>& queue) { pendingActions = &queue; }
+    ~TQueueScope() { pendingActions = nullptr; }
+    TQueueScope(const TQueueScope&) = delete;
+    TQueueScope& operator=(const TQueueScope&) = delete;
+  } scope(queue);
+  RunForeignKeyActions(sessionID, oldBuffer, newBuffer, updating);
+  while (!queue.empty()) {
+    TPendingAction next = std::move(queue.front());
+    queue.pop_front();
+    next.Table->RunForeignKeyActions(next.SessionID, next.OldBuffer.data(),
+                                     next.NewBuffer.empty() ? nullptr : next.NewBuffer.data(), next.Updating);
+  }
+}
+
+void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer,
+                                             const uint8_t* newBuffer, bool updating) {
   std::lock_guard guard(lock_);
   const TKestrinIndexDef* primary = IndexDefs().FindPrimaryIndex();
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
@@ -351,6 +410,12 @@ void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_
       key.push_back({detailTable.FieldDefs().GetFieldDef(detailNo), detailNo, fieldDefs_.GetFieldDef(masterNo),
                      masterNo});
     }
+    // An update that keeps the referenced key leaves its referencing
+    // records as they are.
+    if (updating && std::all_of(key.begin(), key.end(), [&](const TKeyColumn& column) {
+          return SameMasterValue(*column.Master, column.MasterNo, oldBuffer, newBuffer);
+        }))
+      continue;
     // The referencing records: equal to the key as it was before the
     // change on every column where that key is not null (under partial
     // match a null column matches nothing).

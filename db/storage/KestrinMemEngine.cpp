@@ -8,10 +8,24 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinSubstringIndex.h"
+#include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 
 namespace kestrin {
+
+namespace {
+
+// Frees a block a stored record let go, or, while a statement undo is in
+// force, leaves it to the undo (the record may get it back).
+void ReleaseStoredBlock(uint8_t* block) {
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current())
+    undo->KeepBlock(block);
+  else
+    MemoryManager.FreeAndNilMem(block);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TKestrinMemoryRecordManager
@@ -62,20 +76,24 @@ int64_t TKestrinMemoryRecordManager::AllocatedBytes() const {
   return blocks * allocBy_ * recordSize_;
 }
 
+void TKestrinMemoryRecordManager::FillSlot(int32_t slot, const uint8_t* buffer) {
+  std::memcpy(SlotToFill(slot), buffer, recordSize_);
+  SetDeleted(slot, false);
+  if (recordCount_ == 0) {
+    firstRecordID_ = lastRecordID_ = slot;
+  } else {
+    firstRecordID_ = std::min(firstRecordID_, slot);
+    lastRecordID_ = std::max(lastRecordID_, slot);
+  }
+  ++recordCount_;
+}
+
 bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecordID& id) {
   try {
     int32_t slot = recordCount_ > 0 ? lastRecordID_ + 1 : 0;
     if (slot < 0) return false;
     while (slot >= capacity_) Grow();
-    std::memcpy(SlotToFill(slot), buffer, recordSize_);
-    SetDeleted(slot, false);
-    if (recordCount_ == 0) {
-      firstRecordID_ = lastRecordID_ = slot;
-    } else {
-      firstRecordID_ = std::min(firstRecordID_, slot);
-      lastRecordID_ = std::max(lastRecordID_, slot);
-    }
-    ++recordCount_;
+    FillSlot(slot, buffer);
     id.PageNo = slot;
     id.PageItemNo = 0;
     return true;
@@ -100,7 +118,7 @@ bool TKestrinMemoryRecordManager::UpdateRecord(uint8_t* buffer, const TKestrinRe
         if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
       } else if (newNull || GetBlobMarker(newSlot) == KestrinBlobModified) {
         uint8_t* block = GetBlobBlock(oldSlot);
-        if (block && (newNull || block != GetBlobBlock(newSlot))) MemoryManager.FreeAndNilMem(block);
+        if (block && (newNull || block != GetBlobBlock(newSlot))) ReleaseStoredBlock(block);
         SetBlobBlock(oldSlot, nullptr);
         SetNullFlag(stored, i, true);
         if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
@@ -132,6 +150,12 @@ bool TKestrinMemoryRecordManager::DeleteRecord(TKestrinRecordID& id) {
     lastRecordID_ = prior;
     id.PageNo = prior;
   }
+  return true;
+}
+
+bool TKestrinMemoryRecordManager::RestoreRecord(const uint8_t* buffer, int32_t slot) {
+  if (slot < 0 || slot >= capacity_ || !IsDeleted(slot)) return false;
+  FillSlot(slot, buffer);
   return true;
 }
 
@@ -280,6 +304,7 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
     throw;
   }
   if (substringIndexes_) substringIndexes_->RecordAdded(static_cast<uint32_t>(id.PageNo), cursor.RecordBuffer);
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current()) undo->NoteInserted(*this, cursor.SessionID, id);
   TKestrinCursorPosition previous = cursor.Position();
   cursor.SetPosition({id, false, false});
   pageManager_.ApplyChanges(cursor.SessionID);
@@ -310,6 +335,8 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
     pageManager_.ApplyChanges(cursor.SessionID);
     return false;
   }
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current())
+    undo->NoteUpdated(*this, cursor.SessionID, id, stored.data());
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   if (substringIndexes_)
     substringIndexes_->RecordUpdated(static_cast<uint32_t>(id.PageNo), stored.data(), cursor.RecordBuffer);
@@ -341,9 +368,54 @@ bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinReco
     return false;
   }
   if (substringIndexes_) substringIndexes_->RecordRemoved(static_cast<uint32_t>(id.PageNo), stored.data());
-  ClearBLOBFieldsInRecordBuffer(stored.data());
+  if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current()) {
+    // The record may come back with its blocks.
+    undo->NoteDeleted(*this, sessionID, id, stored.data());
+    for (int32_t i = 0; HasBlobFields() && i < fieldDefs_.GetCount(); ++i)
+      if (IsBLOBFieldType(fieldDefs_.GetFieldDef(i)->BaseFieldType) && !CheckNullFlag(stored.data(), i))
+        if (uint8_t* block = GetBlobBlock(stored.data() + fieldDefs_.GetFieldDef(i)->MemoryOffset))
+          undo->KeepBlock(block);
+  } else {
+    ClearBLOBFieldsInRecordBuffer(stored.data());
+  }
   pageManager_.ApplyChanges(sessionID);
   return true;
+}
+
+void TKestrinMemoryTableData::UndoInsert(int32_t sessionID, const TKestrinRecordID& id) {
+  std::lock_guard guard(lock_);
+  std::vector<uint8_t> stored(RecordBufferSize());
+  if (!ReadRecord(sessionID, id, stored.data())) return;
+  indexManager_->DeleteRecord(sessionID, stored.data(), id);
+  if (substringIndexes_) substringIndexes_->RecordRemoved(static_cast<uint32_t>(id.PageNo), stored.data());
+  TKestrinRecordID deleted = id;
+  Records()->DeleteRecord(deleted);
+  ClearBLOBFieldsInRecordBuffer(stored.data());
+  pageManager_.ApplyChanges(sessionID);
+}
+
+void TKestrinMemoryTableData::UndoUpdate(int32_t sessionID, const TKestrinRecordID& id,
+                                         std::vector<uint8_t>& stored) {
+  std::lock_guard guard(lock_);
+  std::vector<uint8_t> current(RecordBufferSize());
+  if (!ReadRecord(sessionID, id, current.data())) return;
+  indexManager_->UpdateRecord(sessionID, current.data(), stored.data(), id);
+  if (substringIndexes_)
+    substringIndexes_->RecordUpdated(static_cast<uint32_t>(id.PageNo), current.data(), stored.data());
+  // Marked as the buffer's own, the former blocks replace the current ones,
+  // which are freed.
+  MarkBlobs(stored.data(), KestrinBlobModified);
+  Records()->UpdateRecord(stored.data(), id);
+  pageManager_.ApplyChanges(sessionID);
+}
+
+void TKestrinMemoryTableData::UndoDelete(int32_t sessionID, const TKestrinRecordID& id,
+                                         const std::vector<uint8_t>& stored) {
+  std::lock_guard guard(lock_);
+  if (!Records()->RestoreRecord(stored.data(), id.PageNo)) return;
+  indexManager_->InsertRecord(sessionID, stored.data(), id);
+  if (substringIndexes_) substringIndexes_->RecordAdded(static_cast<uint32_t>(id.PageNo), stored.data());
+  pageManager_.ApplyChanges(sessionID);
 }
 
 bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
@@ -375,7 +447,9 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
   int64_t viewCount = restricted ? view->Count() : tableCount;
   if (viewCount > tableCount)
     throw EKestrinException(11311, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
-  if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists()) {
+  // In one step unless a statement undo must be able to put the records
+  // back.
+  if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists() && !TKestrinStatementUndo::Current()) {
     InternalEmptyTable(cursor.SessionID);
   } else {
     // Record by record, so that each runs the delete actions of the foreign

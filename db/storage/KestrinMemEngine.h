@@ -33,6 +33,9 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   // On success, when the deleted slot was the last one, `id` receives the
   // new last slot.
   bool DeleteRecord(TKestrinRecordID& id) override;
+  // Puts `buffer` back into slot `slot`, which a deletion emptied and
+  // nothing has filled since (statement undo); false for any other slot.
+  bool RestoreRecord(const uint8_t* buffer, int32_t slot);
   bool IsRecordExists(const TKestrinRecordID& id) override;
   void GetRecordBuffer(TKestrinNavigationInfo& nav) override;
   int64_t GetApproximateRecNo(const TKestrinRecordID& id) override;
@@ -58,6 +61,8 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   // The bytes of a slot below the capacity that a record is about to enter;
   // allocates its block if it has none yet.
   uint8_t* SlotToFill(int32_t slot);
+  // Stores `buffer` in empty slot `slot` below the capacity as a record.
+  void FillSlot(int32_t slot, const uint8_t* buffer);
   bool IsDeleted(int32_t slot) const { return (deletedMap_[slot >> 3] >> (slot & 7)) & 1; }
   void SetDeleted(int32_t slot, bool deleted);
   // Adds AllocBy empty slots; `allocate` false leaves their block for
@@ -118,6 +123,15 @@ class TKestrinMemoryTableData : public TKestrinTableData {
   // happens unless the stream was written to.  10117 for a short read of
   // the stored bytes (or a missing buffer or stream); 10110 as above.
   void WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo, TKestrinBLOBValue& value);
+
+  // Statement undo (KestrinStatementUndo.h): each puts back one change in
+  // the records and indexes, without checks, referential actions or
+  // noting: removes the record added as `id`; gives the record at `id` its
+  // former buffer `stored` again; puts the deleted record `stored` back at
+  // `id`.
+  void UndoInsert(int32_t sessionID, const TKestrinRecordID& id);
+  void UndoUpdate(int32_t sessionID, const TKestrinRecordID& id, std::vector<uint8_t>& stored);
+  void UndoDelete(int32_t sessionID, const TKestrinRecordID& id, const std::vector<uint8_t>& stored);
 
   // The table file (KestrinTableFile.h).
   void SaveTableToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm, uint8_t level,

@@ -336,5 +336,51 @@ TEST_F(CursorTest, DroppingTheKeyOfTheWalkedIndexLeavesRecordOrder) {
   EngineError(11484, [&] { missing.DeleteConstraint("PK", false); });
 }
 
+// The cursor's index operations: FindIndex by fields and flags, the
+// refused FindOrCreateIndex, GetIndexDefs read afresh, DeleteAllIndexes.
+TEST_F(CursorTest, FindsListsAndDeletesAllIndexes) {
+  TKestrinIndexDef byText;
+  byText.Name = "ByT";
+  byText.SetColumnCount(1);
+  byText.GetIndexColumn(0)->Name = "T";
+  byText.GetIndexColumn(0)->Descending = true;
+  cursor.AddIndex(byText);
+  EXPECT_EQ(cursor.FindIndex({"K"}, {"ASC"}, {""}), "PK");
+  EXPECT_EQ(cursor.FindIndex({"T"}, {"DESC"}, {"CASE"}), "ByT");
+  EXPECT_EQ(cursor.FindIndex({"T"}, {"ASC"}, {"CASE"}), "");
+  EngineError(11394, [&] { cursor.FindOrCreateIndex({"T"}, {"ASC"}, {"CASE"}); });
+  // Another cursor's change shows in the definitions read afresh.
+  TKestrinLocalCursor other;
+  Open(other);
+  other.DeleteIndex("ByT");
+  EXPECT_EQ(cursor.GetIndexDefs().GetCount(), 1);
+  cursor.SetIndexName("PK");
+  cursor.DeleteAllIndexes();
+  EXPECT_EQ(cursor.GetIndexDefs().GetCount(), 0);
+  EXPECT_EQ(cursor.IndexID, -1);
+  // The primary key's constraint went with its index.
+  ASSERT_EQ(Insert(1, "a"), KestrinPostDone);
+  EXPECT_EQ(Insert(1, "b"), KestrinPostDone);
+  TKestrinLocalCursor closed;
+  closed.Session = &session;
+  EngineError(10029, [&] { closed.DeleteAllIndexes(); });
+}
+
+// A session inside a transaction: deleting and renaming tables outside
+// memory is refused before anything is looked up.
+TEST(CursorTransaction, StructuralChangesAreRefusedInsideATransaction) {
+  class TInTransaction : public TKestrinLocalSession {
+   public:
+    bool GetInTransaction() const override { return true; }
+  } session;
+  TKestrinLocalCursor cursor;
+  cursor.Session = &session;
+  cursor.InMemory = false;
+  cursor.TableName = "Stored";
+  EngineError(10838, [&] { cursor.DeleteTable(); });
+  EngineError(10839, [&] { cursor.RenameTable("Other"); });
+  EngineError(11165, [&] { cursor.RenameField("A", "B"); });
+}
+
 }  // namespace
 }  // namespace kestrin

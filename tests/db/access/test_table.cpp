@@ -291,12 +291,17 @@ TEST_F(TableTest, StreamFormsAndAFailedLoadKeepsTheTable) {
 
 // A posted record's empty auto-increment field takes the counter's next
 // value; a value set before the post is kept.
-TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
-  TKestrinTable t;
-  t.SetTableName("Tbl_Autoinc");
+// Creates table `name` with an autoincrement "N" and a string "T".
+void CreateAutoincTable(TKestrinTable& t, const std::string& name) {
+  t.SetTableName(name);
   t.FieldDefs().Add("N", ftAutoInc);
   t.FieldDefs().Add("T", ftString, 10);
   t.CreateTable();
+}
+
+TEST(TableAutoinc, PostedRecordsNumberTheirEmptyAutoincField) {
+  TKestrinTable t;
+  CreateAutoincTable(t, "Tbl_Autoinc");
   t.Open();
   for (const char* text : {"a", "b", "c"}) {
     t.Append();
@@ -740,6 +745,96 @@ TEST_F(TableTest, ImportExportAndBatchMoveReportProgress) {
   EXPECT_EQ(count(copy), 12);
   copy.DeleteTable();
   exported.DeleteTable();
+}
+
+// FindIndex names the index over given fields and flags; DeleteAllIndexes
+// drops every index, the primary one with its constraint, open or closed.
+TEST_F(TableTest, FindsAndDeletesAllIndexes) {
+  EXPECT_EQ(table.FindIndex("K"), "PK");
+  EXPECT_EQ(table.FindIndex("G"), "ByG");
+  EXPECT_EQ(table.FindIndex("G", "G"), "");
+  EXPECT_EQ(table.FindIndex("T"), "");
+  EngineError(20050, [&] { table.FindIndex("Missing"); });
+  table.AddIndex("ByTDesc", "T;K", 0, "T", "T");
+  EXPECT_EQ(table.FindIndex("T", "T", "T"), "ByTDesc");
+  table.SetIndexName("ByG");
+  table.DeleteAllIndexes();
+  EXPECT_TRUE(table.GetIndexNames().empty());
+  EXPECT_EQ(table.IndexName(), "");
+  EXPECT_EQ(table.FindIndex("K"), "");
+  // Without its primary key the table takes a repeated K.
+  Add(table, 1, 0);
+  EXPECT_EQ(table.RecordCount(), 7);
+  table.Close();
+  table.AddIndex("ByK", "K", 0);
+  table.DeleteAllIndexes();
+  EXPECT_TRUE(table.GetIndexNames().empty());
+}
+
+// SetLastAutoincValue moves the counter the next appended record draws
+// from; it needs the open table and one of its fields.
+TEST(TableAutoinc, SetLastValueMovesTheCounter) {
+  TKestrinTable t;
+  CreateAutoincTable(t, "Tbl_SetAutoinc");
+  EXPECT_THROW(t.SetLastAutoincValue("N", 5), EKestrinException);
+  t.Open();
+  t.Append();
+  t.Post();
+  t.SetLastAutoincValue("N", 40);
+  t.Append();
+  t.Post();
+  EXPECT_EQ(t.FieldByName("N").AsInteger(), 41);
+  EXPECT_THROW(t.SetLastAutoincValue("Missing", 1), EKestrinException);
+  t.Close();
+  t.DeleteTable();
+}
+
+// The database's script holds every table's definition in list order; the
+// table progress hears each table and the end, and may stop the script.
+TEST_F(TableTest, DatabaseExportsEveryTableToSQL) {
+  TKestrinDatabase& database = *table.DatabaseUse()->Database();
+  std::vector<std::string> names;
+  database.GetTablesList(names);
+  std::vector<double> heard;
+  database.OnTableProgress = [&](TKestrinDatabase& sender, double progress, TKestrinTableOperation operation,
+                                 bool&) {
+    EXPECT_EQ(&sender, &database);
+    EXPECT_EQ(operation, tbopExport);
+    heard.push_back(progress);
+  };
+  const std::string script = database.ExportDatabaseToSQL();
+  ASSERT_EQ(heard.size(), names.size() + 1);
+  EXPECT_EQ(heard.front(), 0.0);
+  EXPECT_EQ(heard.back(), 100.0);
+  EXPECT_NE(script.find("CREATE TABLE [" + table.TableName() + "]"), std::string::npos) << script;
+  size_t tables = 0;
+  for (size_t at = script.find("CREATE TABLE"); at != std::string::npos; at = script.find("CREATE TABLE", at + 1))
+    ++tables;
+  EXPECT_EQ(tables, names.size());
+  database.OnTableProgress = [](TKestrinDatabase&, double, TKestrinTableOperation, bool& abort) { abort = true; };
+  EXPECT_EQ(database.ExportDatabaseToSQL(), "");
+  database.OnTableProgress = nullptr;
+}
+
+// Calls on the table component that must fail, each with its code.
+TEST_F(TableTest, CallsFailWithTheirCodes) {
+  struct TCase {
+    int32_t code;
+    std::function<void()> call;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {20046, [&] { table.AddIndex("", "K", 0); }},
+           {20047, [&] { table.AddIndex("ByMissing", "K;Missing", 0); }},
+           {20049, [&] { table.FindIndex(""); }},
+           {20050, [&] { table.FindIndex("Missing"); }},
+           {20080, [&] {
+              table.Close();
+              table.FieldDefs().Add("Wide", ftString, 2069);
+              table.RestructureTable();
+              table.AddIndex("ByWide", "Wide", 0);
+            }},
+       })
+    EngineError(c.code, c.call);
 }
 
 }  // namespace

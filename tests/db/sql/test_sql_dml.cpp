@@ -1,8 +1,8 @@
 // Data-changing statements that fail: each case runs one statement that
 // must fail with its code on tables with keys, a unique and a secondary
 // index, a memo, a blob and a foreign key, then walks every index, blob
-// and constraint of every table against the rows, and checks which rows
-// the failure kept.
+// and constraint of every table against the rows, and checks that the
+// failure changed no row: a statement changes all or nothing.
 #include <gtest/gtest.h>
 
 #include "tests/support/SqlTestDatabase.h"
@@ -70,14 +70,12 @@ const TFailingCase kFailingCases[] = {
     {"InsertMissingMaster", "INSERT INTO D VALUES (9, 7, 'z', 1, 'memo', 'bytes')", 11420},
     {"InsertAboveCheck", "INSERT INTO D (id, n, note, data) VALUES (9, 101, 'memo', 'bytes')", 30030},
     {"InsertBadValue", "INSERT INTO D (id, note, n) VALUES (9, 'memo', 'many')", 30139},
-    {"InsertSelectPartly", "INSERT INTO D SELECT * FROM S", 11350,
-     {"1 | 1 | a", "2 | 2 | b", "3 | 2 | c", "11 | 2 | NULL"}},
-    // Rows are changed one after the other, and those before the failing
-    // one stay changed.
-    {"UpdateBulkDuplicate", "UPDATE D SET code = 'same'", 30320, {"1 | 1 | same", "2 | 2 | b", "3 | 2 | c"}},
+    // The first row of S could be stored, the second cannot.
+    {"InsertSelectPartly", "INSERT INTO D SELECT * FROM S", 11350},
+    // Rows are changed one after the other; the first could be.
+    {"UpdateBulkDuplicate", "UPDATE D SET code = 'same'", 30320},
     {"UpdateBulkMissingMaster", "UPDATE D SET mid = 7 WHERE id = 2", 11420},
-    {"UpdateRowsStopAtCheck", "UPDATE D SET n = n + 20, note = 'changed', data = code", 30030,
-     {"1 | 1 | a", "2 | 2 | b", "3 | 2 | c"}},
+    {"UpdateRowsStopAtCheck", "UPDATE D SET n = n + 20, note = 'changed', data = code", 30030},
     {"UpdateRowsDuplicateKey", "UPDATE D SET id = id + 1, note = code WHERE id < 3", 30319},
     {"UpdateReferencedKey", "UPDATE M SET id = id + 10 WHERE id = 2", 11454},
     {"UpdateReferencedKeysRowByRow", "UPDATE M SET id = id + 10, name = name", 11454},
@@ -86,10 +84,14 @@ const TFailingCase kFailingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DmlFailure, ::testing::ValuesIn(kFailingCases),
                          [](const ::testing::TestParamInfo<TFailingCase>& info) { return info.param.name; });
 
-// A failed row of the row-by-row update leaves the rows before it changed.
-TEST_F(DmlFailure, RowByRowUpdateKeepsRowsChangedBeforeTheFailure) {
-  EXPECT_THROW(sql_test::RunQuery(runner_.Host(), "UPDATE D SET n = n * 5, note = 'x' || code"), EKestrinException);
-  EXPECT_EQ(Rows("select id, n from D order by id"), (std::vector<std::string>{"1 | 50", "2 | 100", "3 | 90"}));
+// A failed row of the row-by-row update gives the rows before it their
+// values and large objects back.
+TEST_F(DmlFailure, RowByRowUpdateUndoesRowsChangedBeforeTheFailure) {
+  EXPECT_THROW(sql_test::RunQuery(runner_.Host(), "UPDATE D SET n = n * 5, note = 'x' || code, data = code"),
+               EKestrinException);
+  EXPECT_EQ(Rows("select id, n, note, data from D order by id"),
+            (std::vector<std::string>{"1 | 10 | note one | blob one", "2 | 20 | note two | blob two",
+                                      "3 | 90 | note three | NULL"}));
   test_support::ExpectTableConsistent(*runner_.Host().FindTableData("", "D", true));
 }
 

@@ -272,7 +272,8 @@ TEST(ForeignKeys, MatchTypesDecideWhichKeysAreLookedUp) {
 
 // M(ID) referenced by D(ID, MID default 2); M holds 1, 2, 3 and D refers
 // to 1 twice and to 2 once.  Delete M's 1, change M's 1 to 5, or change a
-// column of M's 1 that is not its key.
+// column of M's 1 that is not its key (which leaves its referencing rows
+// alone, whatever the action).
 TEST(ForeignKeys, EveryActionOnDeleteAndOnUpdate) {
   enum TOperation { opDelete, opUpdateKey, opUpdateOther };
   struct TCase {
@@ -294,8 +295,8 @@ TEST(ForeignKeys, EveryActionOnDeleteAndOnUpdate) {
            {opUpdateKey, cfkaSetNull, 0, {"5,0", "2,0", "3,0"}, {"10,-", "11,-", "12,2"}},
            {opUpdateKey, cfkaSetDefault, 0, {"5,0", "2,0", "3,0"}, {"10,2", "11,2", "12,2"}},
            {opUpdateKey, cfkaNoAction, 0, {"5,0", "2,0", "3,0"}, untouchedDetail},
-           {opUpdateOther, cfkaDefault, 11454, untouchedMaster, untouchedDetail},
-           {opUpdateOther, cfkaSetNull, 0, {"1,7", "2,0", "3,0"}, {"10,-", "11,-", "12,2"}},
+           {opUpdateOther, cfkaDefault, 0, {"1,7", "2,0", "3,0"}, untouchedDetail},
+           {opUpdateOther, cfkaSetNull, 0, {"1,7", "2,0", "3,0"}, untouchedDetail},
            {opUpdateOther, cfkaNoAction, 0, {"1,7", "2,0", "3,0"}, untouchedDetail},
        }) {
     TLinkedDatabase d;

@@ -115,8 +115,8 @@ TEST_F(CatalogueConditions, GenreFilterFindsTitlesByTheirFlags) {
   EXPECT_EQ(Genres({kAction}), (Aids{1, 3}));
   EXPECT_EQ(Genres({kGame}), (Aids{4}));  // "a" is not "A"
   // A title without genres lacks every genre: each exclusion keeps it.
-  EXPECT_EQ(Genres({kAction, kAction}), (Aids{2, 30, 4}));
-  EXPECT_EQ(Genres({kAction, kAction, kGame, kGame}), (Aids{2, 30}));
+  EXPECT_EQ(Genres({kAction, kAction}), (Aids{2, 30, 4, 5, 239, 6}));
+  EXPECT_EQ(Genres({kAction, kAction, kGame, kGame}), (Aids{2, 30, 5, 239, 6}));
   EXPECT_EQ(Genres({kAction, kShoujo}), (Aids{3}));
   // The wildcard letter finds only titles that have the genre.
   EXPECT_EQ(Genres({kShoujo}), (Aids{2, 3}));

@@ -156,7 +156,7 @@ TEST_F(ProgramTest, CliFindPrintsOnlyRowsAndTheSqlBehindVerbose) {
   EXPECT_EQ(find.err, "");
   const ProgramRun verbose = Cli({"--verbose", "find", "senki"});
   EXPECT_EQ(verbose.out, find.out);
-  EXPECT_NE(verbose.err.find("select * from AnimeTitlesTemp where"), std::string::npos) << verbose.err;
+  EXPECT_NE(verbose.err.find("select AID,Title from AnimeTitlesTemp where"), std::string::npos) << verbose.err;
   const ProgramRun csv = Cli({"--csv", "find", "senki"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out, "AID,Title\r\n143,Seikai no Senki I\r\n143,Seikai no Senki\r\n");

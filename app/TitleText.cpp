@@ -89,7 +89,16 @@ std::vector<std::string> SplitWords(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (const std::size_t reference = ReferenceLength(text, i)) {
-      i += reference;
+      // Two or more characters outside Windows-1251 side by side (a run of
+      // kana, kanji, Hangul...) make a word of their own; a lone one, as
+      // inside a Latin name with a diacritic, only separates.
+      std::size_t end = i + reference, count = 1;
+      while (const std::size_t next = end < text.size() ? ReferenceLength(text, end) : 0) {
+        end += next;
+        ++count;
+      }
+      if (count >= 2) words.emplace_back(text.substr(i, end - i));
+      i = end;
       continue;
     }
     if (!IsLatinLetter(text[i]) && !IsDigit(text[i])) {

@@ -19,9 +19,10 @@ struct TitleSearch {
   int number = 0;     // season or part number, 0 when none was found
 };
 
-// The words of `text`: maximal runs of A-Z, a-z, 0-9 (every other byte,
-// 128 and above included, separates, and so does a whole character
-// reference: a character outside Windows-1251 is not a word), in order.  The words "OAV1"/"OVA1"
+// The words of `text`, in order: maximal runs of A-Z, a-z, 0-9, and runs of
+// two or more character references side by side (a name in a script
+// outside Windows-1251).  Every other byte, 128 and above included,
+// separates, and so does a lone character reference.  The words "OAV1"/"OVA1"
 // to "OAV4"/"OVA4" become "OVA 1" to "OVA 4" and "TV1" to "TV3" become
 // "TV 1" to "TV 3".
 std::vector<std::string> SplitWords(std::string_view text);

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -192,19 +193,34 @@ class SilentProgress : public zemlato::IProgressDisplay {
   void Hide() override {}
 };
 
-// Recognises the noisy lines once per iteration; reports how many were
-// found.
+// Recognises the noisy lines once per iteration, each run over an empty
+// personal list (a listed title is only marked, so a second run would add
+// nothing); reports how many lines were found: those whose appended
+// outcome starts with an AID rather than a "[count]".
 void Recognise(benchmark::State& state, zemlato::ITitleQueries& queries) {
   const std::vector<std::string> lines = NoisyLines();
   EngineTables& tables = Tables();
   SilentProgress progress;
   std::size_t found = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    tables.myList.Close();
+    tables.myList.EmptyTable();
+    tables.myList.Open();
+    tables.aids.clear();
     zemlato::MemoLines memo(lines);
     zemlato::RecognitionState recognition;
-    const std::size_t before = tables.aids.size();
+    state.ResumeTiming();
     zemlato::RecogniseInPlace(memo, kSeparators, queries, tables.list, recognition, progress);
-    found = tables.aids.size() - before;
+    state.PauseTiming();
+    found = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string line = memo.Line(i);
+      if (line.size() > lines[i].size() + 1 && line[lines[i].size()] == '\t' &&
+          std::isdigit(static_cast<unsigned char>(line[lines[i].size() + 1])))
+        ++found;
+    }
+    state.ResumeTiming();
   }
   state.counters["found"] = static_cast<double>(found);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));

@@ -110,6 +110,10 @@ TEST(SplitWords, SplitsOnEverythingButLatinLettersAndDigits) {
       {"Tenchi OAV1/TV3 TV4 ova1", {"Tenchi", "OVA 1", "TV 3", "TV4", "ova1"}},
       {"Ab\xC0\xE1" "cd-ef", {"Ab", "cd", "ef"}},
       {"  ", {}},
+      // Kana and kanji runs are words; a lone accented letter separates,
+      // and no digit of a reference is a word.
+      {"&#26862;&#12398; &#31532;&#20108; TV 2", {"&#26862;&#12398;", "&#31532;&#20108;", "TV", "2"}},
+      {"Pok&#233;mon &#239;", {"Pok", "mon"}},
   };
   for (const auto& [text, words] : cases) EXPECT_EQ(SplitWords(text), words) << text;
 }

@@ -118,7 +118,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     kestrin::TKestrinVariant value;
     if (role == Qt::DisplayRole) {
       if (!view_.GetValue(index.row(), index.column(), value)) return {};
-      return ShownValue(value.GetDataAsString(), dataSet_.Fields(index.column()).FieldName());
+      const std::string fieldName = dataSet_.Fields(index.column()).FieldName();
+      const std::string text = value.GetDataAsString();
+      if (text == "0" && std::find(absentWhenZero_.begin(), absentWhenZero_.end(), fieldName) != absentWhenZero_.end())
+        return {};
+      return ShownValue(text, fieldName);
     }
     if (role == Qt::TextAlignmentRole &&
         std::find(rightAligned_.begin(), rightAligned_.end(), index.column()) != rightAligned_.end()) {

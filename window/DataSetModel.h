@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "db/access/KestrinDataSet.h"
@@ -42,6 +43,10 @@ class DataSetModel final : public QAbstractTableModel {
   void SetSorter(Sorter sorter) { sorter_ = std::move(sorter); }
   // Column `column`'s values are drawn right-aligned (numbers).
   void AlignRight(int column) { rightAligned_.push_back(column); }
+  // Fields named `fieldName` hold 0 for a value the title does not have
+  // (episodes, year, page ids, rating of a title known only from the title
+  // dump): their 0 is shown as an empty cell.
+  void ShowZeroAsAbsent(std::string fieldName) { absentWhenZero_.push_back(std::move(fieldName)); }
 
   // While paused the model stops following its dataset and shows it as
   // closed, so a long loop that changes the dataset record by record does
@@ -60,7 +65,7 @@ class DataSetModel final : public QAbstractTableModel {
   // Display text (Windows-1251 values as Unicode, with the names they hold
   // decoded: NameText, the "Jap" column in the compact form), the alignment of
   // right-aligned columns and, with a row colour set, the background;
-  // nothing for null values.
+  // nothing for null values and for a 0 of a field shown as absent.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   // Hands the click on column `column`'s title to the sorter.
@@ -96,6 +101,7 @@ class DataSetModel final : public QAbstractTableModel {
   RowColour rowColour_;
   Sorter sorter_;
   std::vector<int> rightAligned_;
+  std::vector<std::string> absentWhenZero_;
   int rows_ = 0;
   int columns_ = 0;
   int currentRow_ = -1;

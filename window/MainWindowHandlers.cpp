@@ -139,6 +139,7 @@ void MainWindow::BindGrids() {
   DataSetModel* list = bind(titleBrowser_->catalogueList, catalogue.CatalogueList());
   list->SetRowColour(rowColour);
   list->AlignRight(0);
+  for (const char* field : {"parts", "ryear"}) list->ShowZeroAsAbsent(field);
   On(list, &DataSetModel::CurrentRowChanged, [this](int) { ShowCatalogueRow(); });
 
   DataSetModel* names = bind(names_->names, catalogue.NamesGrid());
@@ -150,6 +151,7 @@ void MainWindow::BindGrids() {
 
   DataSetModel* info = bind(pageImport_->catalogueGrid, catalogue.AnimeInfo());
   info->AlignRight(0);
+  for (const char* field : {"parts", "ryear", "ann", "animenfo", "animeplanet", "rating"}) info->ShowZeroAsAbsent(field);
   On(info, &DataSetModel::CurrentRowChanged, [this](int) { catalogue_->CurrentRecordChanged(); });
 
   // The personal list shows each entry's title beside its AID.

@@ -338,6 +338,10 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
   EXPECT_TRUE(Control<QTextEdit>("RichEdit2")->toPlainText().startsWith("AniDB titles: added "));
   EXPECT_GT(CatalogueList()->model()->rowCount(), 3);
+  // A title known only from the dump has no episodes or year: empty cells.
+  const int naruto = static_cast<int>(Column(*CatalogueList(), 0).indexOf("239"));
+  ASSERT_GE(naruto, 0);
+  for (int column : {3, 4}) EXPECT_EQ(CatalogueList()->model()->index(naruto, column).data().toString(), "") << column;
   QuickFilter("naruto");
   EXPECT_TRUE(Column(*TitleGrid(), 0).contains("239"));
   // Titles without genres lack every genre: an exclusion keeps them.

@@ -3,22 +3,28 @@
 // with ZLIB level 9 and loaded back, against SQLite writing the same rows to
 // a database file and reading them all back; and a temporary table taking
 // 1,000,000 records under a small memory share and reading them back.
+// The compression alone is also set beside the stock zlib at level 9 on
+// the same uncompressed table files, time and size (the engine's stream
+// must stay within 2% of the stock library's).
 // Prints the file sizes and where the save's time goes (./scripts/bench
 // prints the ratios).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "BenchTitles.h"
+#include "db/storage/KestrinCompression.h"
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinTableFile.h"
 #include "db/storage/KestrinTempEngine.h"
@@ -264,6 +270,53 @@ void KestrinLoad(benchmark::State& state) {
   if (info->InternalGetRecordCount() != static_cast<int64_t>(kTitles)) state.SkipWithError("records lost");
 }
 
+// The two table files saved uncompressed, each as one buffer.
+const std::vector<std::vector<uint8_t>>& UncompressedFiles() {
+  static const std::vector<std::vector<uint8_t>> files = [] {
+    SaveCatalogue(acaNone, 0);
+    std::vector<std::vector<uint8_t>> read;
+    for (const char* name : {"AnimeInfo.dat", "AnimeDesc.dat"}) {
+      std::ifstream in(Folder() + name, std::ios::binary);
+      read.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return read;
+  }();
+  return files;
+}
+
+// Compresses every uncompressed table file with `compress(file, out)`,
+// counting the compressed bytes.
+template <typename F>
+void CompressFiles(benchmark::State& state, F&& compress) {
+  const auto& files = UncompressedFiles();
+  std::vector<uint8_t> out;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const auto& file : files) {
+      if (!compress(file, out)) state.SkipWithError("compression failed");
+      bytes += out.size();
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void CompressOurs(benchmark::State& state) {
+  CompressFiles(state, [](const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {
+    return KestrinInternalCompressBuffer(acaZLIB, 9, file.data(), file.size(), out);
+  });
+}
+
+void CompressStockZlib(benchmark::State& state) {
+  CompressFiles(state, [](const std::vector<uint8_t>& file, std::vector<uint8_t>& out) {
+    uLongf size = compressBound(file.size());
+    out.resize(size);
+    if (compress2(out.data(), &size, file.data(), file.size(), 9) != Z_OK) return false;
+    out.resize(size);
+    return true;
+  });
+}
+
 // ---------------------------------------------------------------------------
 // SQLite's side
 
@@ -414,6 +467,8 @@ BENCHMARK(SqliteWrite)->Name("catalogue-save/sqlite")->Unit(benchmark::kMillisec
 BENCHMARK(KestrinSaveUncompressed)->Name("catalogue-save-uncompressed/ours")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(KestrinLoad)->Name("catalogue-load/ours")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SqliteRead)->Name("catalogue-load/sqlite")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CompressOurs)->Name("catalogue-zlib9/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CompressStockZlib)->Name("catalogue-zlib9/zlib")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TemporaryAppendMillion)->Name("temporary-append/ours")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

@@ -2,10 +2,11 @@
 // coder; the algorithm names; and the engine's CRC32 on top of zlib's.
 //
 // ZLIB data is a zlib stream (RFC 1950) made and read in one call by
-// libdeflate, which at the same level compresses as tightly as the stock
-// zlib library and several times faster; a large input is compressed in
-// pieces on every core and joined into one stream.  The stock library still
-// reads streams whose size is not known in advance.
+// libdeflate, which compresses as tightly as the stock zlib library at a
+// lower level and several times faster; a large input is compressed in
+// pieces at the same time, joined into one stream, and its pieces are read
+// back at the same time.  The stock library still reads streams whose size
+// is not known in advance.
 //
 // Decompression never trusts a size it is given: output buffers start no
 // larger than the input could plausibly produce and grow as data really
@@ -21,8 +22,6 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-#include <memory>
-#include <thread>
 
 #include "db/storage/KestrinPPM.h"
 #include "db/storage/KestrinZlibPieces.h"
@@ -65,21 +64,12 @@ size_t GrownOutputSize(size_t current, size_t step, size_t limit) {
 // n bytes decodes to more than this many.
 constexpr size_t kMaxDeflateRatio = 1032;
 
-struct TDecompressorFree {
-  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
-// libdeflate's level 8 compresses within about 1% of the stock zlib at its
-// level 9 (smaller on text, a little larger on zero-padded records, where
-// level 7 falls 2.6% behind); its level 9 takes half as long again for
-// a few tenths of a percent.
-constexpr int kTightestUsefulLevel = 8;
-
-libdeflate_decompressor* Decompressor() {
-  thread_local std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
-      libdeflate_alloc_decompressor());
-  return decompressor.get();
-}
+// The deepest libdeflate level worth its time.  Its level 7 (lazy matching
+// that looks two bytes ahead) compresses within 1% of the stock zlib at its
+// level 9, on text and on zero-padded records alike, in half the time of
+// level 8, whose tree-based search pays per byte of a long run of zeros
+// for the last percent; level 6 falls up to 6% behind on repetitive text.
+constexpr int kTightestUsefulLevel = 7;
 
 // Sets the level hint of the zlib header at `stream` to what the stock
 // library writes for `level` (0 fastest ... 3 maximum), with the header's
@@ -90,12 +80,8 @@ void SetLevelHint(uint8_t* stream, int level) {
   stream[1] = static_cast<uint8_t>(flags + (31 - (stream[0] * 256 + flags) % 31) % 31);
 }
 
-// Pieces compressed at the same time for a large input: one per core, a
-// few at most.
-int PieceCount(size_t size) {
-  if (size < KestrinZlibPieceMinimum) return 1;
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-}
+// Pieces compressed (and read back) at the same time for a large input.
+int PieceCount(size_t size) { return size < KestrinZlibPieceMinimum ? 1 : KestrinZlibPieceCount; }
 
 bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint8_t>& output) {
   const int pieces = PieceCount(size);
@@ -163,7 +149,7 @@ bool DecodeGrowing(size_t size, size_t expected, std::vector<uint8_t>& output, D
 // Inflates in one call into a buffer of `expected` bytes, which the caller
 // has checked the input can really fill.
 bool ZlibDecompressSized(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
-  libdeflate_decompressor* decompressor = Decompressor();
+  libdeflate_decompressor* decompressor = ThreadDecompressor();
   if (!decompressor) return false;
   output.resize(expected);
   size_t used = 0;
@@ -187,7 +173,13 @@ bool CanHold(size_t size, size_t expected) {
 }
 
 bool ZlibDecompress(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
-  if (CanHold(size, expected)) return ZlibDecompressSized(input, size, expected, output);
+  if (CanHold(size, expected)) {
+    if (PieceCount(expected) > 1) {
+      output.resize(expected);
+      if (InflateZlibPieces(input, size, PieceCount(expected), output.data(), expected)) return true;
+    }
+    return ZlibDecompressSized(input, size, expected, output);
+  }
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(input);

@@ -1,12 +1,15 @@
 // Deflating pieces of one buffer at the same time and joining them into one
-// zlib stream; the walk over a deflate stream's blocks that finds where its
-// final block begins.
+// zlib stream, and inflating such a stream's pieces at the same time; the
+// walk over a deflate stream's blocks that finds where its final block
+// begins.
 #include "db/storage/KestrinZlibPieces.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -235,7 +238,31 @@ libdeflate_compressor* ThreadCompressor(int level) {
   return compressor.get();
 }
 
+libdeflate_decompressor* ThreadDecompressor() {
+  struct TFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+  };
+  thread_local std::unique_ptr<libdeflate_decompressor, TFree> decompressor(libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
 namespace {
+
+// Where input piece `i` of `count` begins in an input of `size` bytes.
+size_t PieceStart(size_t size, size_t count, size_t i) { return i == count ? size : size / count * i; }
+
+// Runs piece(i) for i = 0 .. count-1, piece 0 on this thread and each other
+// on a thread of its own; true when every call returned true.
+template <typename Piece>
+bool RunPieces(size_t count, Piece piece) {
+  std::unique_ptr<bool[]> done(new bool[count]());
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 1; i < count; ++i) threads.emplace_back([&, i] { done[i] = piece(i); });
+    done[0] = piece(0);
+  }
+  return std::all_of(done.get(), done.get() + count, [](bool ok) { return ok; });
+}
 
 // Deflates one piece; unless it is the last, turns its final block into an
 // ordinary one and closes it with an empty stored block.
@@ -268,18 +295,11 @@ bool CompressZlibInPieces(int level, const uint8_t* input, size_t size, int piec
   try {
     const size_t count = static_cast<size_t>(std::clamp(pieces, 1, 16));
     std::vector<std::vector<uint8_t>> parts(count);
-    std::unique_ptr<bool[]> done(new bool[count]());
-    auto piece = [&](size_t i) {
-      const size_t from = size / count * i;
-      const size_t to = i + 1 == count ? size : size / count * (i + 1);
-      done[i] = CompressPiece(level, input + from, to - from, i + 1 == count, parts[i]);
-    };
-    {
-      std::vector<std::jthread> threads;
-      for (size_t i = 1; i < count; ++i) threads.emplace_back(piece, i);
-      piece(0);
-    }
-    if (!std::all_of(done.get(), done.get() + count, [](bool ok) { return ok; })) return false;
+    const bool done = RunPieces(count, [&](size_t i) {
+      const size_t from = PieceStart(size, count, i);
+      return CompressPiece(level, input + from, PieceStart(size, count, i + 1) - from, i + 1 == count, parts[i]);
+    });
+    if (!done) return false;
     size_t total = 2 + 4;
     for (const auto& part : parts) total += part.size();
     output.reserve(total);
@@ -292,6 +312,77 @@ bool CompressZlibInPieces(int level, const uint8_t* input, size_t size, int piec
     return true;
   } catch (const std::exception&) {
     output = {};
+    return false;
+  }
+}
+
+namespace {
+
+// The length bytes of the empty stored block that closes every piece but
+// the last.
+constexpr uint8_t kPieceEnd[] = {0x00, 0x00, 0xFF, 0xFF};
+// An empty stored block marked final, to close a piece's copy so that it
+// inflates on its own.
+constexpr uint8_t kFinalEmptyBlock[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
+
+// Inflates the raw deflate blocks at `data` into exactly the `size` bytes
+// at `output`, using every input byte.
+bool InflateExactly(const uint8_t* data, size_t length, uint8_t* output, size_t size) {
+  libdeflate_decompressor* decompressor = ThreadDecompressor();
+  size_t used = 0, produced = 0;
+  return decompressor &&
+         libdeflate_deflate_decompress_ex(decompressor, data, length, output, size, &used, &produced) ==
+             LIBDEFLATE_SUCCESS &&
+         used == length && produced == size;
+}
+
+}  // namespace
+
+bool InflateZlibPieces(const uint8_t* input, size_t inputSize, int pieces, uint8_t* output, size_t size) {
+  try {
+    const size_t count = static_cast<size_t>(pieces);
+    if (pieces < 2 || pieces > 16 || size < count || inputSize < 2 + 4) return false;
+    // Deflate, 32 KiB window at most, no preset dictionary, valid check bits.
+    if ((input[0] & 0x0F) != 8 || (input[0] >> 4) > 7 || (input[1] & 0x20) != 0 ||
+        (input[0] * 256 + input[1]) % 31 != 0)
+      return false;
+    const uint8_t* body = input + 2;
+    const uint8_t* end = input + inputSize - 4;
+    // Where each piece's blocks begin: the body, then just after each
+    // closing marker; exactly one marker per joint, or another shape.
+    std::vector<const uint8_t*> starts{body};
+    for (const uint8_t* at = body; at < end;) {
+      const void* found = memmem(at, static_cast<size_t>(end - at), kPieceEnd, sizeof kPieceEnd);
+      if (!found) break;
+      at = static_cast<const uint8_t*>(found) + sizeof kPieceEnd;
+      if (starts.size() == count) return false;
+      starts.push_back(at);
+    }
+    if (starts.size() != count) return false;
+    starts.push_back(end);
+    std::vector<uint32_t> adlers(count);
+    const bool done = RunPieces(count, [&](size_t i) {
+      uint8_t* to = output + PieceStart(size, count, i);
+      const size_t share = PieceStart(size, count, i + 1) - PieceStart(size, count, i);
+      bool ok;
+      if (i + 1 == count) {
+        ok = InflateExactly(starts[i], static_cast<size_t>(end - starts[i]), to, share);
+      } else {
+        std::vector<uint8_t> piece(starts[i], starts[i + 1]);
+        piece.insert(piece.end(), std::begin(kFinalEmptyBlock), std::end(kFinalEmptyBlock));
+        ok = InflateExactly(piece.data(), piece.size(), to, share);
+      }
+      if (ok) adlers[i] = libdeflate_adler32(1, to, share);
+      return ok;
+    });
+    if (!done) return false;
+    uLong adler = adlers[0];
+    for (size_t i = 1; i < count; ++i)
+      adler = adler32_combine(adler, adlers[i],
+                              static_cast<z_off_t>(PieceStart(size, count, i + 1) - PieceStart(size, count, i)));
+    const uint32_t stored = uint32_t{end[0]} << 24 | uint32_t{end[1]} << 16 | uint32_t{end[2]} << 8 | end[3];
+    return adler == stored;
+  } catch (const std::exception&) {
     return false;
   }
 }

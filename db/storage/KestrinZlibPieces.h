@@ -15,6 +15,7 @@
 #include <vector>
 
 struct libdeflate_compressor;
+struct libdeflate_decompressor;
 
 namespace kestrin {
 
@@ -23,9 +24,18 @@ namespace kestrin {
 // block); null when it cannot be made.
 libdeflate_compressor* ThreadCompressor(int level);
 
+// This thread's libdeflate decompressor, made on first use and kept with
+// the thread; null when it cannot be made.
+libdeflate_decompressor* ThreadDecompressor();
+
 // Inputs shorter than this are compressed in one piece: the threads would
 // cost more than they save.
 inline constexpr size_t KestrinZlibPieceMinimum = size_t{4} << 20;
+
+// The number of pieces an input of at least KestrinZlibPieceMinimum bytes
+// is compressed in, whatever the number of cores: readers rely on it to
+// find where each piece's output begins.
+inline constexpr int KestrinZlibPieceCount = 4;
 
 // Compresses `size` bytes at `input` at libdeflate level `level` (0-12)
 // into one zlib stream in `output` (replacing its content), in `pieces`
@@ -33,6 +43,15 @@ inline constexpr size_t KestrinZlibPieceMinimum = size_t{4} << 20;
 // the default level; callers set their own.  False, with `output` empty,
 // when a piece cannot be compressed or joined.  Never throws.
 bool CompressZlibInPieces(int level, const uint8_t* input, size_t size, int pieces, std::vector<uint8_t>& output);
+
+// Inflates `inputSize` bytes at `input`, a zlib stream that
+// CompressZlibInPieces made from `size` bytes in `pieces` pieces (2-16),
+// into the `size` bytes at `output`, the pieces at the same time.  False
+// when the stream is of another shape (its pieces are not found where the
+// shares need them, a piece does not inflate to exactly its share, or the
+// Adler-32 differs): `output` then holds no meaning and the caller reads
+// the stream in one go.  Never throws.
+bool InflateZlibPieces(const uint8_t* input, size_t inputSize, int pieces, uint8_t* output, size_t size);
 
 // For a raw deflate stream of `size` bytes at `data`: the bit position of
 // the final block's header and the bit position just after its end-of-block

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -263,6 +264,82 @@ TEST(ZlibPieces, JoinedStreamsInflateWithStockZlib) {
   ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, large.data(), large.size(), packed));
   EXPECT_EQ(packed[1] >> 6, 3);
   EXPECT_TRUE(StockInflate(packed, large.size()) == large);
+}
+
+TEST(ZlibPieces, PiecesInflateAtTheSameTime) {
+  // Noise that holds the bytes closing a piece, which the stored blocks of
+  // incompressible data carry into the stream as they are.
+  auto noise = RandomBytes(200000, 21);
+  for (size_t at = 1000; at + 4 < noise.size(); at += 50000) std::memcpy(&noise[at], "\0\0\xFF\xFF", 4);
+  std::vector<uint8_t> mixed = TitleText(600000, 22);
+  mixed.insert(mixed.end(), 300000, 0);
+  const std::vector<uint8_t> text = TitleText(1500000, 23);
+  for (const std::vector<uint8_t>* input : {&text, static_cast<const std::vector<uint8_t>*>(&mixed)}) {
+    for (int pieces : {2, 3, 4, 5}) {
+      SCOPED_TRACE(std::to_string(input->size()) + " bytes, " + std::to_string(pieces) + " pieces");
+      std::vector<uint8_t> packed;
+      ASSERT_TRUE(CompressZlibInPieces(6, input->data(), input->size(), pieces, packed));
+      std::vector<uint8_t> out(input->size());
+      ASSERT_TRUE(InflateZlibPieces(packed.data(), packed.size(), pieces, out.data(), out.size()));
+      EXPECT_TRUE(out == *input);
+      // Any other shape is refused, for the stream to be read in one go.
+      std::vector<uint8_t> longer(input->size() + 1);
+      EXPECT_FALSE(InflateZlibPieces(packed.data(), packed.size(), pieces, longer.data(), longer.size()));
+      EXPECT_FALSE(InflateZlibPieces(packed.data(), packed.size(), pieces, out.data(), out.size() - 1));
+      EXPECT_FALSE(InflateZlibPieces(packed.data(), packed.size(), pieces + 1, out.data(), out.size()));
+      for (size_t at : {packed.size() - 1, packed.size() / 3, size_t{0}}) {
+        std::vector<uint8_t> damaged = packed;
+        damaged[at] ^= 0x10;
+        EXPECT_FALSE(InflateZlibPieces(damaged.data(), damaged.size(), pieces, out.data(), out.size())) << at;
+      }
+    }
+  }
+  // A stream in one piece, a stock zlib stream, and pieces whose data holds
+  // the closing bytes are not read this way.
+  std::vector<uint8_t> withNoise = text;
+  withNoise.insert(withNoise.begin() + 700000, noise.begin(), noise.end());
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(CompressZlibInPieces(6, withNoise.data(), withNoise.size(), 4, packed));
+  std::vector<uint8_t> out(withNoise.size());
+  EXPECT_FALSE(InflateZlibPieces(packed.data(), packed.size(), 4, out.data(), out.size()));
+  ASSERT_TRUE(CompressZlibInPieces(6, text.data(), text.size(), 1, packed));
+  EXPECT_FALSE(InflateZlibPieces(packed.data(), packed.size(), 2, out.data(), text.size()));
+  uLongf stockSize = compressBound(text.size());
+  std::vector<uint8_t> stock(stockSize);
+  ASSERT_EQ(compress2(stock.data(), &stockSize, text.data(), text.size(), 6), Z_OK);
+  EXPECT_FALSE(InflateZlibPieces(stock.data(), stockSize, 2, out.data(), text.size()));
+}
+
+TEST(ZlibPieces, LargeStreamsOfEveryShapeDecompress) {
+  // What the engine writes now (its fixed number of pieces), what it wrote
+  // on machines with other numbers of cores, and a stream whose pieces hold
+  // the closing bytes: all read back, the expected size given or not.
+  auto large = TitleText(KestrinZlibPieceMinimum + 12345, 24);
+  const auto noise = RandomBytes(100000, 25);
+  std::copy(noise.begin(), noise.end(), large.begin() + 1000000);
+  std::memcpy(&large[1000000 + 5000], "\0\0\xFF\xFF", 4);
+  std::vector<std::vector<uint8_t>> streams(1);
+  ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, large.data(), large.size(), streams[0]));
+  for (int pieces : {1, 2, 3, 8}) {
+    streams.emplace_back();
+    ASSERT_TRUE(CompressZlibInPieces(6, large.data(), large.size(), pieces, streams.back()));
+  }
+  for (const auto& packed : streams) {
+    for (size_t expected : {large.size(), size_t{0}}) {
+      size_t size = expected;
+      std::vector<uint8_t> out;
+      ASSERT_TRUE(KestrinInternalDecompressBuffer(acaZLIB, packed.data(), packed.size(), size, out));
+      EXPECT_EQ(size, large.size());
+      EXPECT_TRUE(out == large);
+    }
+    // Damage is found on every way.
+    std::vector<uint8_t> damaged = packed;
+    damaged[damaged.size() - 2] ^= 1;
+    size_t size = large.size();
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(KestrinInternalDecompressBuffer(acaZLIB, damaged.data(), damaged.size(), size, out));
+    EXPECT_TRUE(out.empty());
+  }
 }
 
 TEST(ZlibPieces, FinalBlockOfStockDeflateStreams) {

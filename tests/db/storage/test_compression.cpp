@@ -294,6 +294,33 @@ TEST(ZlibPieces, PiecesInflateAtTheSameTime) {
       }
     }
   }
+  // The same shape made by the stock library, each piece deflated on its own
+  // and closed by a flush, is read too.
+  {
+    const size_t count = 3;
+    std::vector<uint8_t> joined = {0x78, 0x9C};
+    for (size_t i = 0; i < count; ++i) {
+      const size_t from = text.size() / count * i;
+      const size_t to = i + 1 == count ? text.size() : text.size() / count * (i + 1);
+      z_stream zs{};
+      ASSERT_EQ(deflateInit2(&zs, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+      std::vector<uint8_t> raw(deflateBound(&zs, to - from) + 16);
+      zs.next_in = const_cast<Bytef*>(text.data() + from);
+      zs.avail_in = static_cast<uInt>(to - from);
+      zs.next_out = raw.data();
+      zs.avail_out = static_cast<uInt>(raw.size());
+      const bool last = i + 1 == count;
+      ASSERT_EQ(deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+      joined.insert(joined.end(), raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(zs.total_out));
+      deflateEnd(&zs);
+    }
+    const uLong adler = adler32(1, text.data(), static_cast<uInt>(text.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) joined.push_back(static_cast<uint8_t>(adler >> shift));
+    ASSERT_TRUE(StockInflate(joined, text.size()) == text);
+    std::vector<uint8_t> out(text.size());
+    ASSERT_TRUE(InflateZlibPieces(joined.data(), joined.size(), count, out.data(), out.size()));
+    EXPECT_TRUE(out == text);
+  }
   // A stream in one piece, a stock zlib stream, and pieces whose data holds
   // the closing bytes are not read this way.
   std::vector<uint8_t> withNoise = text;

@@ -27,6 +27,12 @@ constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 
                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// Extra bits of every literal/length symbol: those of its length code.
+constexpr std::array<uint8_t, kLiteralCodes> kLiteralExtra = [] {
+  std::array<uint8_t, kLiteralCodes> extra{};
+  for (size_t i = 0; i < kLengthExtra.size(); ++i) extra[257 + i] = kLengthExtra[i];
+  return extra;
+}();
 // The order in which a dynamic block sends the code lengths of its
 // code-length code.
 constexpr std::array<uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
@@ -46,9 +52,13 @@ class TBitReader {
   // At least the next 25 bits, without moving (zeros past the end).
   uint32_t Peek() const {
     const size_t byte = static_cast<size_t>(position_ >> 3);
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4 && byte + k < size_; ++k) word |= static_cast<uint32_t>(data_[byte + k]) << (8 * k);
-    return word >> (position_ & 7);
+    uint64_t word = 0;
+    if (byte + sizeof word <= size_) {
+      std::memcpy(&word, data_ + byte, sizeof word);  // little-endian, as deflate's bits
+    } else {
+      for (size_t k = 0; k < 4 && byte + k < size_; ++k) word |= static_cast<uint64_t>(data_[byte + k]) << (8 * k);
+    }
+    return static_cast<uint32_t>(word >> (position_ & 7));
   }
   void Skip(uint64_t count) {
     position_ += count;
@@ -67,19 +77,26 @@ class TBitReader {
 };
 
 // Codes up to this long are decoded by one table lookup.
-constexpr int kFastBits = 9;
+constexpr int kFastBits = 11;
 
 // A canonical Huffman code: how many codes each length has, the symbols in
-// code order, and for the next kFastBits bits of input the symbol and
-// length of a short code they start with (0: a longer code).
+// code order, the extra bits that follow each symbol when they are only
+// stepped over, and for the next kFastBits bits of input the symbol of a
+// short code they start with and the bits it takes with its extra bits
+// (0: a longer code).
 struct THuffman {
   std::array<uint16_t, kMaxCodeBits + 1> count{};
   std::array<uint16_t, kLiteralCodes> symbol{};
+  std::array<uint8_t, kLiteralCodes> extra{};
   std::array<uint16_t, 1 << kFastBits> fast{};
 
+  // Builds the code of symbols 0..n-1 from their code lengths; `extraBits`
+  // (n entries, or null for none) are the extra bits Decode steps over.
   // False for a set of lengths that no prefix code has.
-  bool Build(const uint8_t* lengths, int n) {
+  bool Build(const uint8_t* lengths, int n, const uint8_t* extraBits = nullptr) {
     count.fill(0);
+    extra.fill(0);
+    if (extraBits) std::copy(extraBits, extraBits + n, extra.begin());
     for (int i = 0; i < n; ++i) ++count[lengths[i]];
     int left = 1;
     for (int len = 1; len <= kMaxCodeBits; ++len) {
@@ -99,26 +116,28 @@ struct THuffman {
         uint32_t reversed = 0;
         for (int bit = 0; bit < len; ++bit) reversed |= ((code >> bit) & 1) << (len - 1 - bit);
         for (uint32_t at = reversed; at < fast.size(); at += 1u << len)
-          fast[at] = static_cast<uint16_t>(symbol[index] << 4 | len);
+          fast[at] = static_cast<uint16_t>(symbol[index] << 5 | (len + extra[symbol[index]]));
       }
     }
     return true;
   }
 
-  // The next symbol, or -1 for bits that are no code.
+  // The next symbol, its code and extra bits stepped over, or -1 for bits
+  // that are no code.
   int Decode(TBitReader& in) const {
     const uint32_t bits = in.Peek();
     if (const uint16_t entry = fast[bits & (fast.size() - 1)]) {
-      in.Skip(entry & 15);
-      return entry >> 4;
+      in.Skip(entry & 31);
+      return entry >> 5;
     }
     int code = 0, first = 0, index = 0;
     for (int len = 1; len <= kMaxCodeBits; ++len) {
       code |= (bits >> (len - 1)) & 1;
       const int n = count[len];
       if (code - n < first) {
-        in.Skip(len);
-        return symbol[index + (code - first)];
+        const int found = symbol[index + (code - first)];
+        in.Skip(len + extra[found]);
+        return found;
       }
       index += n;
       first = (first + n) << 1;
@@ -161,7 +180,8 @@ bool ReadDynamicCodes(TBitReader& in, THuffman& literals, THuffman& distances) {
     while (repeat-- > 0) lengths[i++] = value;
   }
   if (lengths[kEndOfBlock] == 0) return false;
-  return literals.Build(lengths.data(), literalCount) && distances.Build(lengths.data() + literalCount, distanceCount);
+  return literals.Build(lengths.data(), literalCount, kLiteralExtra.data()) &&
+         distances.Build(lengths.data() + literalCount, distanceCount, kDistanceExtra.data());
 }
 
 // The codes of a fixed block.
@@ -171,24 +191,22 @@ void FixedCodes(THuffman& literals, THuffman& distances) {
   std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
   std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
   std::fill(lengths.begin() + 280, lengths.end(), 8);
-  literals.Build(lengths.data(), kLiteralCodes);
+  literals.Build(lengths.data(), kLiteralCodes, kLiteralExtra.data());
   lengths.fill(5);
-  distances.Build(lengths.data(), kDistanceCodes);
+  distances.Build(lengths.data(), kDistanceCodes, kDistanceExtra.data());
 }
 
-// Steps over a compressed block's symbols up to its end-of-block code.
+// Steps over a compressed block's symbols up to its end-of-block code (the
+// codes step over the extra bits of lengths and distances).
 bool SkipSymbols(TBitReader& in, const THuffman& literals, const THuffman& distances) {
   while (!in.Failed()) {
     const int symbol = literals.Decode(in);
     if (symbol < 0) return false;
     if (symbol < kEndOfBlock) continue;
     if (symbol == kEndOfBlock) return true;
-    const int length = symbol - 257;
-    if (length >= static_cast<int>(kLengthExtra.size())) return false;
-    in.Skip(kLengthExtra[length]);
+    if (symbol - 257 >= static_cast<int>(kLengthExtra.size())) return false;
     const int distance = distances.Decode(in);
     if (distance < 0 || distance >= kDistanceCodes) return false;
-    in.Skip(kDistanceExtra[distance]);
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "db/storage/KestrinBTreeBuild.h"
+#include "db/storage/KestrinIndexChange.h"
 #include "db/storage/KestrinPage.h"
 #include "db/values/KestrinException.h"
 
@@ -1106,6 +1107,8 @@ void TKestrinBaseIndexManager::EmptyIndex(int32_t sessionID, int32_t objectID) {
 
 void TKestrinBaseIndexManager::EmptyAllIndexes(int32_t sessionID) {
   for (int32_t i = 0; i < indexDefs_.GetCount(); ++i) EmptyIndex(sessionID, indexDefs_.GetIndexDef(i)->ObjectID);
+  // Empty indexes match a table without records again.
+  repairReason_.clear();
 }
 
 void TKestrinBaseIndexManager::DropIndex(int32_t sessionID, int32_t objectID) {
@@ -1115,6 +1118,7 @@ void TKestrinBaseIndexManager::DropIndex(int32_t sessionID, int32_t objectID) {
 
 void TKestrinBaseIndexManager::DropAllIndexes(int32_t sessionID) {
   while (indexDefs_.GetCount() > 0) DropIndex(sessionID, indexDefs_.GetIndexDef(0)->ObjectID);
+  repairReason_.clear();
 }
 
 void TKestrinBaseIndexManager::DropTemporaryIndexes(int32_t sessionID) {
@@ -1122,64 +1126,63 @@ void TKestrinBaseIndexManager::DropTemporaryIndexes(int32_t sessionID) {
     if (indexDefs_.GetIndexDef(i)->Temporary) DropIndex(sessionID, indexDefs_.GetIndexDef(i)->ObjectID);
 }
 
-void TKestrinBaseIndexManager::InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
-  int32_t done = 0;
-  try {
-    for (; done < indexDefs_.GetCount(); ++done) {
-      TKestrinBTreeIndex* index = OpenIndex(indexDefs_.GetIndexDef(done)->ObjectID);
-      index->InsertRecord(sessionID, record, id);
-      CopyRootBack(*index);
-      ApplyTemporary(sessionID, index->Def());
-    }
-  } catch (...) {
-    for (int32_t i = 0; i < done; ++i) {
-      try {
-        OpenIndex(indexDefs_.GetIndexDef(i)->ObjectID)->DeleteRecord(sessionID, record, id);
-      } catch (...) {
-      }
-    }
-    throw;
+// One record change as the manager's indexes take it: each step changes
+// one index and keeps its definition and temporary pages in step.
+class TKestrinBaseIndexManager::TRecordChange : public TKestrinIndexChange {
+ public:
+  using TStep = std::function<void(TKestrinBTreeIndex&)>;
+  TRecordChange(TKestrinBaseIndexManager& manager, int32_t sessionID, TStep apply, TStep undo)
+      : manager_(manager), sessionID_(sessionID), apply_(std::move(apply)), undo_(std::move(undo)) {}
+
+  int32_t IndexCount() const override { return manager_.indexDefs_.GetCount(); }
+  std::string IndexName(int32_t i) const override { return manager_.indexDefs_.GetIndexDef(i)->Name; }
+  void Apply(int32_t i) override { Run(i, apply_); }
+  void Undo(int32_t i) override { Run(i, undo_); }
+
+ private:
+  void Run(int32_t i, const TStep& step) {
+    TKestrinBTreeIndex* index = manager_.OpenIndex(manager_.indexDefs_.GetIndexDef(i)->ObjectID);
+    step(*index);
+    manager_.CopyRootBack(*index);
+    manager_.ApplyTemporary(sessionID_, index->Def());
   }
+
+  TKestrinBaseIndexManager& manager_;
+  int32_t sessionID_;
+  TStep apply_;
+  TStep undo_;
+};
+
+void TKestrinBaseIndexManager::ChangeEveryIndex(int32_t sessionID, std::function<void(TKestrinBTreeIndex&)> apply,
+                                                std::function<void(TKestrinBTreeIndex&)> undo) {
+  if (NeedsRepair())
+    throw EKestrinException(20081, "Indexes of table '%s' need repair: %s", table_->TableName(), repairReason_);
+  TRecordChange change(*this, sessionID, std::move(apply), std::move(undo));
+  ApplyToEveryIndex(change, [this](const std::string& reason) { MarkNeedsRepair(reason); });
+}
+
+void TKestrinBaseIndexManager::MarkNeedsRepair(const std::string& reason) {
+  if (!repairReason_.empty()) repairReason_ += "; ";
+  repairReason_ += reason;
+}
+
+void TKestrinBaseIndexManager::InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
+  ChangeEveryIndex(
+      sessionID, [&](TKestrinBTreeIndex& index) { index.InsertRecord(sessionID, record, id); },
+      [&](TKestrinBTreeIndex& index) { index.DeleteRecord(sessionID, record, id); });
 }
 
 void TKestrinBaseIndexManager::DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
-  int32_t done = 0;
-  try {
-    for (; done < indexDefs_.GetCount(); ++done) {
-      TKestrinBTreeIndex* index = OpenIndex(indexDefs_.GetIndexDef(done)->ObjectID);
-      index->DeleteRecord(sessionID, record, id);
-      ApplyTemporary(sessionID, index->Def());
-    }
-  } catch (...) {
-    for (int32_t i = 0; i < done; ++i) {
-      try {
-        OpenIndex(indexDefs_.GetIndexDef(i)->ObjectID)->InsertRecord(sessionID, record, id);
-      } catch (...) {
-      }
-    }
-    throw;
-  }
+  ChangeEveryIndex(
+      sessionID, [&](TKestrinBTreeIndex& index) { index.DeleteRecord(sessionID, record, id); },
+      [&](TKestrinBTreeIndex& index) { index.InsertRecord(sessionID, record, id); });
 }
 
 void TKestrinBaseIndexManager::UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
                                             const TKestrinRecordID& id) {
-  int32_t done = 0;
-  try {
-    for (; done < indexDefs_.GetCount(); ++done) {
-      TKestrinBTreeIndex* index = OpenIndex(indexDefs_.GetIndexDef(done)->ObjectID);
-      index->UpdateRecord(sessionID, oldRecord, newRecord, id);
-      CopyRootBack(*index);
-      ApplyTemporary(sessionID, index->Def());
-    }
-  } catch (...) {
-    for (int32_t i = 0; i < done; ++i) {
-      try {
-        OpenIndex(indexDefs_.GetIndexDef(i)->ObjectID)->UpdateRecord(sessionID, newRecord, oldRecord, id);
-      } catch (...) {
-      }
-    }
-    throw;
-  }
+  ChangeEveryIndex(
+      sessionID, [&](TKestrinBTreeIndex& index) { index.UpdateRecord(sessionID, oldRecord, newRecord, id); },
+      [&](TKestrinBTreeIndex& index) { index.UpdateRecord(sessionID, newRecord, oldRecord, id); });
 }
 
 void TKestrinBaseIndexManager::GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav) {

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "db/storage/KestrinBTreePage.h"
@@ -252,11 +254,20 @@ class TKestrinBaseIndexManager {
   void DropTemporaryIndexes(int32_t sessionID);
 
   // Keep every index in step with one record change.  A failure part-way
-  // undoes the indexes already changed, so all indexes stay consistent.
+  // undoes the indexes already changed, so all indexes stay consistent, and
+  // the failure goes on.  When putting an index back fails as well, that
+  // index no longer matches the records: the manager is marked as needing
+  // repair (NeedsRepair, RepairReason: the index and both reasons), and
+  // every later record change is refused with 20081 "Indexes of table '%s'
+  // need repair: %s" until the indexes are emptied or dropped.
   void InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
   void DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
   void UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
                     const TKestrinRecordID& id);
+  bool NeedsRepair() const { return !repairReason_.empty(); }
+  const std::string& RepairReason() const { return repairReason_; }
+  // Adds `reason` to what the indexes need repair for.
+  void MarkNeedsRepair(const std::string& reason);
 
   // Next or prior record in the order of index nav.IndexID; reads the
   // current record by id first so that its key is known.
@@ -271,13 +282,20 @@ class TKestrinBaseIndexManager {
   TKestrinTemporaryPageManager* GetTemporaryPageManager();
 
  private:
+  class TRecordChange;
   void ApplyTemporary(int32_t sessionID, const TKestrinIndexDef& def);
   void CopyRootBack(const TKestrinBTreeIndex& index);
+  // Runs `apply` on every index and, on failure, `undo` on those it changed
+  // (ApplyToEveryIndex), each followed by CopyRootBack and ApplyTemporary.
+  void ChangeEveryIndex(int32_t sessionID, std::function<void(TKestrinBTreeIndex&)> apply,
+                        std::function<void(TKestrinBTreeIndex&)> undo);
 
   TKestrinTableData* table_;
   TKestrinIndexDefs indexDefs_;
   std::map<int32_t, std::unique_ptr<TKestrinBTreeIndex>> open_;
   std::unique_ptr<TKestrinTemporaryPageManager> temporaryPageManager_;
+  // Why the indexes no longer match the records; empty while they do.
+  std::string repairReason_;
 };
 
 }  // namespace kestrin

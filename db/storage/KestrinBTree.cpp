@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinBTreeInternals.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -75,17 +76,18 @@ void TKestrinBTreeIndex::WriteModelPages(int32_t sessionID, const std::vector<TK
   std::vector<std::unique_ptr<TPin>> pins;
   pins.reserve(model.size());
   std::vector<int32_t> numbers;
-  try {
+  {
+    // Pages added before one failed go again, unpinned first.
+    TKestrinOnFailure removeAdded([&] {
+      pins.clear();
+      for (size_t i = 1; i < numbers.size(); ++i) pm->RemovePage(sessionID, numbers[i]);
+    });
     pins.push_back(TPin::Get(pm, sessionID, def_->RootPageNo));
     numbers.push_back(def_->RootPageNo);
     for (size_t i = 1; i < model.size(); ++i) {
       pins.push_back(TPin::Add(pm, sessionID));
       numbers.push_back(pins.back()->No());
     }
-  } catch (...) {
-    pins.clear();
-    for (size_t i = 1; i < numbers.size(); ++i) pm->RemovePage(sessionID, numbers[i]);
-    throw;
   }
   const size_t keySize = static_cast<size_t>(keyRef_.KeySize);
   for (size_t i = 0; i < model.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinIndexChange.h"
 #include "db/storage/KestrinPage.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -52,20 +53,16 @@ int32_t TKestrinBaseIndexManager::CreateIndex(int32_t sessionID, TKestrinIndexDe
   auto* stored = static_cast<TKestrinIndexDef*>(copy.get());
   indexDefs_.Add(std::move(copy));
   TKestrinBTreeIndex index(this);
-  try {
-    index.CreateIndex(sessionID, indexDef);
-    stored->Assign(indexDef);
-    ApplyTemporary(sessionID, indexDef);
-  } catch (...) {
-    try {
-      index.DropIndex(sessionID);
-    } catch (...) {
-      // The half-built tree's pages stay allocated; the definition goes.
-    }
+  // On failure the definition goes (the first guard, run last) after the
+  // half-built tree's pages, which stay allocated when they cannot be freed.
+  TKestrinOnFailure forgetDefinition([&] {
     indexDefs_.Delete(indexDefs_.GetDefNumberByObjectId(indexDef.ObjectID));
     indexDef.RootPageNo = -1;
-    throw;
-  }
+  });
+  TKestrinOnFailure freePages([&] { index.DropIndex(sessionID); });
+  index.CreateIndex(sessionID, indexDef);
+  stored->Assign(indexDef);
+  ApplyTemporary(sessionID, indexDef);
   return indexDef.ObjectID;
 }
 

@@ -20,6 +20,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinMemEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStream.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
@@ -583,37 +584,35 @@ void TKestrinTableFile::ReadRecords(TKestrinMemoryTableData& table, TKestrinStre
     // The record becomes live only whole: its blob blocks are freed
     // here when one of them cannot be read.
     blocks.clear();
-    try {
-      for (int32_t fieldNo : blobFields) {
-        if (CheckNullFlag(record, fieldNo)) continue;
-        uint8_t* slot = record + fields.GetFieldDef(fieldNo)->MemoryOffset;
-        int64_t position;
-        std::memcpy(&position, slot, 8);
-        int64_t expected = base + body.GetPosition();
-        if (position != expected)
-          throw EKestrinException(kBlobPositionRead, "Invalid blob position = %d. Should be %d", position, expected);
-        uint8_t header[kBlobRecordHeaderSize];
-        LoadDataFromStream(header, kBlobRecordHeaderSize, body, kBlobHeaderRead);
-        int32_t blockCount;
-        int64_t uncompressed;
-        int64_t stored;
-        std::memcpy(&blockCount, header, 4);
-        std::memcpy(&uncompressed, header + 4, 8);
-        std::memcpy(&stored, header + kBlobBlockHeaderSize, 8);
-        if (blockCount < 0 || uncompressed < 0 || stored < 0 || stored > INT32_MAX - kBlobBlockHeaderSize)
-          throw EKestrinException(kBlobHeaderRead, "Invalid blob header: blocks = %d, size = %d, stored = %d",
-                                  blockCount, uncompressed, stored);
-        CheckStreamHolds(body, stored, kBlobDataRead);
-        uint8_t* block = reinterpret_cast<uint8_t*>(MemoryManager.GetMem(kBlobBlockHeaderSize + stored));
-        blocks.push_back(block);
-        std::memcpy(block, header, kBlobBlockHeaderSize);
-        LoadDataFromStream(block + kBlobBlockHeaderSize, stored, body, kBlobDataRead);
-        SetBlobBlock(slot, block);
-        SetBlobMarker(slot, KestrinBlobInRecord);
-      }
-    } catch (...) {
+    TKestrinOnFailure freeBlocks([&] {
       for (uint8_t* block : blocks) MemoryManager.FreeAndNilMem(block);
-      throw;
+    });
+    for (int32_t fieldNo : blobFields) {
+      if (CheckNullFlag(record, fieldNo)) continue;
+      uint8_t* slot = record + fields.GetFieldDef(fieldNo)->MemoryOffset;
+      int64_t position;
+      std::memcpy(&position, slot, 8);
+      int64_t expected = base + body.GetPosition();
+      if (position != expected)
+        throw EKestrinException(kBlobPositionRead, "Invalid blob position = %d. Should be %d", position, expected);
+      uint8_t header[kBlobRecordHeaderSize];
+      LoadDataFromStream(header, kBlobRecordHeaderSize, body, kBlobHeaderRead);
+      int32_t blockCount;
+      int64_t uncompressed;
+      int64_t stored;
+      std::memcpy(&blockCount, header, 4);
+      std::memcpy(&uncompressed, header + 4, 8);
+      std::memcpy(&stored, header + kBlobBlockHeaderSize, 8);
+      if (blockCount < 0 || uncompressed < 0 || stored < 0 || stored > INT32_MAX - kBlobBlockHeaderSize)
+        throw EKestrinException(kBlobHeaderRead, "Invalid blob header: blocks = %d, size = %d, stored = %d",
+                                blockCount, uncompressed, stored);
+      CheckStreamHolds(body, stored, kBlobDataRead);
+      uint8_t* block = reinterpret_cast<uint8_t*>(MemoryManager.GetMem(kBlobBlockHeaderSize + stored));
+      blocks.push_back(block);
+      std::memcpy(block, header, kBlobBlockHeaderSize);
+      LoadDataFromStream(block + kBlobBlockHeaderSize, stored, body, kBlobDataRead);
+      SetBlobBlock(slot, block);
+      SetBlobMarker(slot, KestrinBlobInRecord);
     }
     records->SetDeleted(k, false);
     if (records->recordCount_ == 0) records->firstRecordID_ = k;
@@ -728,7 +727,8 @@ void ReplaceFileWith(const std::string& fileName, const std::function<void(TKest
   } catch (const std::system_error& error) {
     RaiseCannotCreate(fileName, error.code().message());
   }
-  try {
+  {
+    TKestrinOnFailure removeTemporary([&] { ::unlink(temporary.c_str()); });
     {
       TKestrinFileStream stream(temporary, fmCreate);
       write(stream);
@@ -740,9 +740,6 @@ void ReplaceFileWith(const std::string& fileName, const std::function<void(TKest
     if (std::rename(temporary.c_str(), targetName.c_str()) != 0)
       throw EKestrinException(kFileReplace, "Cannot rename file %s to %s: %s", temporary, targetName,
                               std::strerror(errno));
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
   }
   // The new file is in place; until the folder is flushed the rename may
   // not survive a power loss, and the caller must hear of it.

@@ -1,5 +1,6 @@
 // The temporary table kind: its record manager that spills to a file, its
 // table data with a blob file, and the "TEMP" database.
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
 
 #include <unistd.h>
@@ -43,11 +44,9 @@ TKestrinRecordID TemporaryRecordID(int64_t number) {
 void TKestrinTemporaryFile::Open() {
   Close();
   std::string name = GetTempFileName();
-  try {
+  {
+    TKestrinOnFailure removeFile([&] { ::unlink(name.c_str()); });
     stream_ = std::make_unique<TKestrinFileStream>(name, fmCreate);
-  } catch (...) {
-    ::unlink(name.c_str());
-    throw;
   }
   name_ = name;
 }
@@ -336,13 +335,10 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
   if (!cursor.RecordBuffer) throw EKestrinException(10135, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
-  try {
+  {
+    TKestrinOnExit applyPages([&] { pageManager_.ApplyChanges(cursor.SessionID); });
     indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
-  } catch (...) {
-    pageManager_.ApplyChanges(cursor.SessionID);
-    throw;
   }
-  pageManager_.ApplyChanges(cursor.SessionID);
   TKestrinCursorPosition previous = cursor.Position();
   cursor.SetPosition({id, false, false});
   PlaceStoredRecordInView(cursor, id, false, previous);

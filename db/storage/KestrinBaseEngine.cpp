@@ -652,6 +652,16 @@ int32_t TKestrinDatabaseData::GetNewObjectId() {
   return static_cast<int32_t>(objectIds_.GetNextVal());
 }
 
+int64_t TKestrinDatabaseData::ObjectIdCounter() {
+  std::lock_guard guard(objectIdsLock_);
+  return objectIds_.CurrentValue;
+}
+
+void TKestrinDatabaseData::RaiseObjectIdCounter(int64_t value) {
+  std::lock_guard guard(objectIdsLock_);
+  objectIds_.CurrentValue = std::max(objectIds_.CurrentValue, value);
+}
+
 void TKestrinDatabaseData::ConnectSession(int32_t& sessionID) {
   std::lock_guard guard(lock_);
   sessions_.push_back(sessionID);

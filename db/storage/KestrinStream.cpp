@@ -375,6 +375,12 @@ void CheckStreamHolds(TKestrinStream& stream, int64_t size, int32_t errorCode) {
   if (size < 0 || size > StreamRemaining(stream)) RaiseShortRead(stream, stream.GetPosition(), size, 0, errorCode);
 }
 
+void LoadCheckedFromStream(TKestrinStream& stream, std::vector<uint8_t>& data, int64_t size, int32_t errorCode) {
+  CheckStreamHolds(stream, size, errorCode);
+  data.resize(static_cast<size_t>(size));
+  LoadDataFromStream(data.data(), size, stream, errorCode);
+}
+
 void SetStreamPosition(TKestrinStream& stream, int32_t errorCode, int64_t position) {
   int64_t before = stream.GetPosition();
   if (stream.Seek(position, soFromBeginning) != position || stream.GetPosition() != position)

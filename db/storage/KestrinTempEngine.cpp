@@ -421,7 +421,7 @@ void TKestrinTemporaryTableData::SaveTableToStream(TKestrinStream& stream, TKest
   std::lock_guard guard(lock_);
   fieldDefs_.SaveToStream(stream);
   IndexDefs().SaveToStream(stream);
-  TKestrinTableFile::SaveTemporaryPageManager(pageManager_, stream);
+  pageManager_.WriteTo(stream);
   Records()->SaveToStream(stream);
   int64_t blobSize = blobFile_ ? blobFile_->GetSize() : 0;
   SaveDataToStream(&blobSize, 8, stream, 11194);
@@ -441,7 +441,7 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
   auto reset = [&] {
     indexManager_.reset();
     recordManager_.reset();
-    TKestrinTableFile::ResetTemporaryPageManager(pageManager_);
+    pageManager_.Reset();
     fieldDefs_.Clear();
     constraintDefs_.Clear();
     sequenceDefs_.Clear();
@@ -468,7 +468,7 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
     fieldDefs_.RecalcFieldOffsets();
     TKestrinIndexDefs& indexes = indexManager_->IndexDefs();
     indexes.LoadFromStream(stream);
-    TKestrinTableFile::LoadTemporaryPageManager(pageManager_, stream);
+    pageManager_.ReadFrom(stream);
     for (int32_t i = 0; i < indexes.GetCount(); ++i) {
       TKestrinBTreeKeyRef check;
       check.Assign(*indexes.GetIndexDef(i), fieldDefs_);

@@ -7,8 +7,8 @@
 // An index keeps no position between calls: a place in index order is found
 // again from the record's key and id each time, so navigation stays right
 // while others change the table.  Pages are pinned only within one
-// operation.  TKestrinBaseIndexManager owns a table's index definitions and
-// keeps every index in step with record changes.
+// operation.  The index manager (KestrinIndexManager.h) owns a table's
+// index definitions and keeps every index in step with record changes.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@
 
 #include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinIndexManager.h"
 #include "db/storage/KestrinSearchExpression.h"
 
 namespace kestrin {
 
-class TKestrinTemporaryPageManager;
 struct TKestrinBTreeModelPage;
 
 struct TKestrinKeyPathItem {
@@ -223,61 +223,6 @@ class TKestrinBTreeIndex {
     TKestrinRecordID id;
     TKestrinKeyPath path;
   } lastStep_;
-};
-
-// The indexes of one table.
-class TKestrinBaseIndexManager {
- public:
-  explicit TKestrinBaseIndexManager(TKestrinTableData* table);
-  ~TKestrinBaseIndexManager();
-
-  TKestrinTableData* Table() const { return table_; }
-  TKestrinIndexDefs& IndexDefs() { return indexDefs_; }
-  const TKestrinIndexDefs& IndexDefs() const { return indexDefs_; }
-
-  // Gives `indexDef` a new object id, stores a copy and builds the index
-  // from the table's records (the stored copy records the root page).  A
-  // failure deletes the stored definition and passes the error on.
-  int32_t CreateIndex(int32_t sessionID, TKestrinIndexDef& indexDef);
-  // The open index with that object id, opened now when needed (20018 when
-  // no definition has it).
-  TKestrinBTreeIndex* OpenIndex(int32_t objectID);
-  void CloseIndex(int32_t objectID);
-  TKestrinBTreeIndex* FindOpenIndex(int32_t objectID);
-
-  void EmptyIndex(int32_t sessionID, int32_t objectID);
-  void EmptyAllIndexes(int32_t sessionID);
-  void DropIndex(int32_t sessionID, int32_t objectID);
-  void DropAllIndexes(int32_t sessionID);
-  void DropTemporaryIndexes(int32_t sessionID);
-
-  // Keep every index in step with one record change.  A failure part-way
-  // undoes the indexes already changed, so all indexes stay consistent.
-  void InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
-  void DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
-  void UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
-                    const TKestrinRecordID& id);
-
-  // Next or prior record in the order of index nav.IndexID; reads the
-  // current record by id first so that its key is known.
-  void GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav);
-  // 11497 "Cannot find index by ID = %d" for an unknown id.
-  int CompareRecordBuffersByIndex(int32_t objectID, const uint8_t* buffer1, int32_t columnCount,
-                                  const uint8_t* buffer2);
-  // Replaces the definitions with a copy of `defs`.
-  void CreateIndexDefs(const TKestrinIndexDefs& defs);
-
-  TKestrinPageManager* GetPageManager(const TKestrinIndexDef& def);
-  TKestrinTemporaryPageManager* GetTemporaryPageManager();
-
- private:
-  void ApplyTemporary(int32_t sessionID, const TKestrinIndexDef& def);
-  void CopyRootBack(const TKestrinBTreeIndex& index);
-
-  TKestrinTableData* table_;
-  TKestrinIndexDefs indexDefs_;
-  std::map<int32_t, std::unique_ptr<TKestrinBTreeIndex>> open_;
-  std::unique_ptr<TKestrinTemporaryPageManager> temporaryPageManager_;
 };
 
 }  // namespace kestrin

@@ -9,6 +9,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinPage.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
@@ -277,13 +278,10 @@ int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinI
   auto copy = indexDef.Clone();
   auto* def = static_cast<TKestrinIndexDef*>(copy.get());
   int32_t id;
-  try {
+  {
+    TKestrinOnExit applyPages([&] { GetPageManager()->ApplyChanges(cursor.SessionID); });
     id = indexManager_->CreateIndex(cursor.SessionID, *def);
-  } catch (...) {
-    GetPageManager()->ApplyChanges(cursor.SessionID);
-    throw;
   }
-  GetPageManager()->ApplyChanges(cursor.SessionID);
   LinkConstraints();
   // A primary or unique index brings its constraint unless one names it.
   const auto* added = static_cast<const TKestrinIndexDef*>(IndexDefs().GetDefByObjectId(id));
@@ -652,6 +650,16 @@ TKestrinDatabaseData::~TKestrinDatabaseData() = default;
 int32_t TKestrinDatabaseData::GetNewObjectId() {
   std::lock_guard guard(objectIdsLock_);
   return static_cast<int32_t>(objectIds_.GetNextVal());
+}
+
+int64_t TKestrinDatabaseData::ObjectIdCounter() {
+  std::lock_guard guard(objectIdsLock_);
+  return objectIds_.CurrentValue;
+}
+
+void TKestrinDatabaseData::RaiseObjectIdCounter(int64_t value) {
+  std::lock_guard guard(objectIdsLock_);
+  objectIds_.CurrentValue = std::max(objectIds_.CurrentValue, value);
 }
 
 void TKestrinDatabaseData::ConnectSession(int32_t& sessionID) {

@@ -345,7 +345,6 @@ class TKestrinTableData : public TKestrinTableLocks {
   void ClearBLOBFieldsInRecordBuffer(uint8_t* buffer) const;
 
  protected:
-  friend class TKestrinTableFile;
   friend class TKestrinRecordScan;
   virtual std::unique_ptr<TKestrinBaseRecordManager> CreateRecordManager() = 0;
   // Drops every record with what the kind keeps for them (blob blocks or
@@ -502,6 +501,10 @@ class TKestrinDatabaseData : public TKestrinDatabaseTableLocks, public TKestrinD
   const std::string& DatabaseName() const { return name_; }
   // Next value of the object-id sequence (a range error beyond 32 bits).
   int32_t GetNewObjectId();
+  // The counter's value, as a table file stores it; raising it to `value`
+  // (a loaded file's) never lowers it.
+  int64_t ObjectIdCounter();
+  void RaiseObjectIdCounter(int64_t value);
 
   // Registers a session; a kind may change its id (see the memory kind).
   virtual void ConnectSession(int32_t& sessionID);
@@ -520,7 +523,6 @@ class TKestrinDatabaseData : public TKestrinDatabaseTableLocks, public TKestrinD
   std::recursive_mutex& Lock() { return lock_; }
 
  protected:
-  friend class TKestrinTableFile;
   std::recursive_mutex lock_;
   std::string name_;
   std::vector<int32_t> sessions_;

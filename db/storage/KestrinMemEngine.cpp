@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinException.h"
@@ -294,14 +295,15 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
     MarkBlobs(cursor.RecordBuffer, KestrinBlobModified);
     return false;
   }
-  try {
+  {
+    // A record the indexes refuse is not kept.
+    TKestrinOnFailure removeRecord([&] {
+      TKestrinRecordID undo = id;
+      recordManager_->DeleteRecord(undo);
+      MarkBlobs(cursor.RecordBuffer, KestrinBlobModified);
+      pageManager_.ApplyChanges(cursor.SessionID);
+    });
     indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
-  } catch (...) {
-    TKestrinRecordID undo = id;
-    recordManager_->DeleteRecord(undo);
-    MarkBlobs(cursor.RecordBuffer, KestrinBlobModified);
-    pageManager_.ApplyChanges(cursor.SessionID);
-    throw;
   }
   if (substringIndexes_) substringIndexes_->RecordAdded(static_cast<uint32_t>(id.PageNo), cursor.RecordBuffer);
   if (TKestrinStatementUndo* undo = TKestrinStatementUndo::Current()) undo->NoteInserted(*this, cursor.SessionID, id);
@@ -324,11 +326,9 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
     ExecuteForeignKeyActions(cursor.SessionID, stored.data(), cursor.RecordBuffer, true);
   }
   OwnForeignBlobs(cursor.RecordBuffer, stored.data());
-  try {
+  {
+    TKestrinOnFailure applyPages([&] { pageManager_.ApplyChanges(cursor.SessionID); });
     indexManager_->UpdateRecord(cursor.SessionID, stored.data(), cursor.RecordBuffer, id);
-  } catch (...) {
-    pageManager_.ApplyChanges(cursor.SessionID);
-    throw;
   }
   if (!recordManager_->UpdateRecord(cursor.RecordBuffer, id)) {
     indexManager_->UpdateRecord(cursor.SessionID, cursor.RecordBuffer, stored.data(), id);
@@ -355,11 +355,9 @@ bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinReco
     TRecordInAction running(recordsInAction_, id);
     ExecuteForeignKeyActions(sessionID, stored.data(), nullptr, false);
   }
-  try {
+  {
+    TKestrinOnFailure applyPages([&] { pageManager_.ApplyChanges(sessionID); });
     indexManager_->DeleteRecord(sessionID, stored.data(), id);
-  } catch (...) {
-    pageManager_.ApplyChanges(sessionID);
-    throw;
   }
   TKestrinRecordID deleted = id;
   if (!recordManager_->DeleteRecord(deleted)) {
@@ -567,18 +565,14 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
     const TKestrinBLOBDescriptor& descriptor = value.Stream->Descriptor();
     int64_t stored = value.Stored->GetSize();
     block = reinterpret_cast<uint8_t*>(MemoryManager.GetMem(KestrinBLOBBlockHeaderSize + stored));
-    try {
-      int32_t blockCount = static_cast<int32_t>(descriptor.BlockCount);
-      std::memcpy(block, &blockCount, 4);
-      std::memcpy(block + 4, &descriptor.UncompressedSize, 8);
-      int64_t position = value.Stored->GetPosition();
-      value.Stored->SetPosition(0);
-      LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, 10117);
-      value.Stored->SetPosition(position);
-    } catch (...) {
-      MemoryManager.FreeAndNilMem(block);
-      throw;
-    }
+    TKestrinOnFailure freeBlock([&] { MemoryManager.FreeAndNilMem(block); });
+    int32_t blockCount = static_cast<int32_t>(descriptor.BlockCount);
+    std::memcpy(block, &blockCount, 4);
+    std::memcpy(block + 4, &descriptor.UncompressedSize, 8);
+    int64_t position = value.Stored->GetPosition();
+    value.Stored->SetPosition(0);
+    LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, 10117);
+    value.Stored->SetPosition(position);
   }
   if (IsBLOBModified(buffer, fieldNo)) ClearBLOBFieldInRecordBuffer(buffer, fieldNo);
   uint8_t* slot = buffer + field->MemoryOffset;

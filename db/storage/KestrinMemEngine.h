@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "db/storage/KestrinBaseEngine.h"
@@ -52,8 +53,18 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   // Bytes held by the slots.
   int64_t AllocatedBytes() const;
 
+  // The record store's part of a table file (nothing while it holds no
+  // record): capacity, NoHoles, first and last slot, the deleted-slot
+  // bitmap, then every live record followed by its blob records, a blob
+  // slot holding its blob record's position, `base` plus the body's
+  // position.  ReadFrom fills an empty store with the `recordCount` records
+  // the file says it holds, checking every count, slot, position and wide
+  // text against the rest (10449-10453, 10201-10204); a record whose blobs
+  // cannot be read is not kept.
+  void WriteTo(TKestrinStream& body, int64_t base);
+  void ReadFrom(TKestrinStream& body, int64_t base, int64_t recordCount);
+
  private:
-  friend class TKestrinTableFile;
   // The bytes of a slot whose block exists (every live record's does).
   uint8_t* Slot(int32_t slot) const {
     return blocks_[slot / allocBy_].get() + static_cast<size_t>(slot % allocBy_) * recordSize_;
@@ -85,6 +96,21 @@ class TKestrinMemoryTableData : public TKestrinTableData {
 
   TKestrinPageManager* GetPageManager() override { return &pageManager_; }
   TKestrinMemoryPageManager& MemoryPageManager() { return pageManager_; }
+
+  // The table's part of a table file (KestrinTableFile.h), its body: the
+  // sequences, the field, constraint and index definitions, the page
+  // manager's part and the record store's.  Blob positions count from
+  // `base`.  ReadBodyFrom fills a table emptied by ResetContents, checking
+  // the definitions before it makes the record store (10131, 10164, 10421,
+  // 20043, and its parts' codes); the caller resets the table again when it
+  // fails.
+  void WriteBodyTo(TKestrinStream& body, int64_t base);
+  void ReadBodyFrom(TKestrinStream& body, int64_t base, int64_t recordCount);
+  // Frees every blob block and drops records, indexes, pages and
+  // definitions: the table a failed load leaves.
+  void ResetContents();
+  // Takes the name a table file gives the table.
+  void TakeLoadedName(const std::string& name) { tableName_ = name; }
   int CompareRecordID(const TKestrinRecordID& a, const TKestrinRecordID& b) override;
 
   // 10025 "Error creating table - no fields were specified" without fields.

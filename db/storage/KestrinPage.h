@@ -253,6 +253,13 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   // form without slots may give its highest number as 0 or -1.
   void SaveToStream(TKestrinStream& stream) override;
   void LoadFromStream(TKestrinStream& stream) override;
+  // The manager's part of a table file: the stream form, read by
+  // LoadFromStream and also refused, with 10165 (the manager then empty),
+  // for a growth step above 65536 pages or allocated numbers above the
+  // highest page number.  Written by SaveToStream.
+  void ReadFrom(TKestrinStream& stream);
+  // Drops every page, number and page object: an empty manager.
+  void Reset();
 
   int32_t SlotCount() const { return slotCount_; }
   int32_t MaxPageNo() const { return maxPageNo_; }
@@ -263,7 +270,6 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
 
  protected:
   friend class TKestrinTemporaryPageManager;
-  friend class TKestrinTableFile;
   void InternalAddPage(TKestrinPage* page) override;
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
@@ -300,6 +306,15 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   // Path of the temporary file, empty while there is none.
   const std::string& FileName() const { return fileName_; }
 
+  // The stream form: the inner memory manager's form, the bit array, slot
+  // count, memory page limit (32-bit), page size and header size (16-bit),
+  // page count (32-bit), the file's size (64-bit) and bytes.  Reading
+  // replaces every page (errors 10394, 10165-10167) and recreates the file.
+  void WriteTo(TKestrinStream& stream);
+  void ReadFrom(TKestrinStream& stream);
+  // Drops every page and the file: an empty manager.
+  void Reset();
+
  protected:
   void InternalAddPage(TKestrinPage* page) override;
   void InternalRemovePage(int32_t pageNo) override;
@@ -309,7 +324,6 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   const char* ClassName() const override { return "TKestrinTemporaryPageManager"; }
 
  private:
-  friend class TKestrinTableFile;
   void OpenFile();
   void CloseFile();
   void SetFileSize(int64_t size);

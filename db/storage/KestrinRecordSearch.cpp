@@ -9,6 +9,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringSearch.h"
 #include "db/values/KestrinException.h"
 
@@ -54,13 +55,8 @@ void TKestrinSearchConditions::ExtractConditionsFromExpressions(const TKestrinIn
     // Listed first, so that even a failing extraction is given back.
     extractedFrom_.push_back(expression);
     size_t before = Items.size();
-    try {
-      expression->ExtractIndexScanConditions(indexes, *this);
-    } catch (...) {
-      NoteExtracted(before);
-      throw;
-    }
-    NoteExtracted(before);
+    TKestrinOnExit note([&] { NoteExtracted(before); });
+    expression->ExtractIndexScanConditions(indexes, *this);
   }
 }
 
@@ -658,18 +654,16 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
 bool TKestrinTableData::Locate(TKestrinCursorState& cursor, TKestrinSearchExpression* expression) {
   if (!expression) throw EKestrinException(11375, "Nil pointer occured");
   std::lock_guard guard(lock_);
-  TKestrinCursorPosition previous = cursor.Position();
-  try {
-    TKestrinRecordID id;
-    if (FindRecord(cursor, expression, nullptr, nullptr, id, true, true)) {
-      cursor.SetPosition({id, false, false});
-      if (GetRecordBuffer(cursor, grmCurrent) == grrOK) return true;
+  // The cursor goes back where it was unless a record is found.
+  TKestrinOnExit restore([&, previous = cursor.Position()] { cursor.SetPosition(previous); });
+  TKestrinRecordID id;
+  if (FindRecord(cursor, expression, nullptr, nullptr, id, true, true)) {
+    cursor.SetPosition({id, false, false});
+    if (GetRecordBuffer(cursor, grmCurrent) == grrOK) {
+      restore.Dismiss();
+      return true;
     }
-  } catch (...) {
-    cursor.SetPosition(previous);
-    throw;
   }
-  cursor.SetPosition(previous);
   return false;
 }
 
@@ -678,18 +672,13 @@ bool TKestrinTableData::FindKey(TKestrinCursorState& cursor, TKestrinSearchCondi
   CheckKeyBuffer(cursor.KeyBuffer, RecordBufferSize(), cursor.IndexID, cursor.KeyColumnCount);
   TKestrinScanSearchCondition condition =
       IndexCondition(type, cursor.KeyBuffer.data(), cursor.KeyColumnCount, cursor.IndexID);
-  TKestrinCursorPosition previous = cursor.Position();
-  try {
-    TKestrinRecordID id;
-    if (FindRecord(cursor, nullptr, &condition, nullptr, id, true, true)) {
-      cursor.SetPosition({id, false, false});
-      return true;
-    }
-  } catch (...) {
-    cursor.SetPosition(previous);
-    throw;
+  TKestrinOnExit restore([&, previous = cursor.Position()] { cursor.SetPosition(previous); });
+  TKestrinRecordID id;
+  if (FindRecord(cursor, nullptr, &condition, nullptr, id, true, true)) {
+    restore.Dismiss();
+    cursor.SetPosition({id, false, false});
+    return true;
   }
-  cursor.SetPosition(previous);
   return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 
 namespace kestrin {
 
@@ -38,10 +39,11 @@ void KeepFirstOfEqualKeys(const TKestrinTableData& table, TKestrinBTreeIndex& in
 void TKestrinTableData::BuildCursorRecordBitmap(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   TKestrinRecordBitmap& bitmap = cursor.RecordBitmap;
-  TKestrinCursorPosition position = cursor.Position();
   bitmap.Clear();
-  cursor.SetPosition({});
-  try {
+  {
+    TKestrinOnExit restore([&, position = cursor.Position()] { cursor.SetPosition(position); });
+    TKestrinOnFailure clear([&] { bitmap.Clear(); });
+    cursor.SetPosition({});
     TKestrinRecordID unused;
     FindRecord(cursor, nullptr, nullptr, &bitmap, unused, true, true);
     if (cursor.Distinct.Applied && cursor.IndexID >= 0)
@@ -49,12 +51,7 @@ void TKestrinTableData::BuildCursorRecordBitmap(TKestrinCursorState& cursor) {
                            [&](const TKestrinRecordID& id, uint8_t* buffer) {
                              return ReadRecord(cursor.SessionID, id, buffer);
                            });
-  } catch (...) {
-    bitmap.Clear();
-    cursor.SetPosition(position);
-    throw;
   }
-  cursor.SetPosition(position);
   bitmap.Indexed = cursor.IndexID >= 0;
   bitmap.Active = true;
 }
@@ -76,18 +73,10 @@ bool TKestrinTableData::NeighbourInView(TKestrinCursorState& cursor, const TKest
       return true;
     }
     // The record is not in the list: search the view from it.
-    TKestrinCursorPosition saved = cursor.Position();
+    TKestrinOnExit restore([&, saved = cursor.Position()] { cursor.SetPosition(saved); });
     cursor.SetPosition({id, false, false});
-    bool found = false;
-    try {
-      found = FindRecord(cursor, nullptr, nullptr, nullptr, neighbour, true, false) ||
-              FindRecord(cursor, nullptr, nullptr, nullptr, neighbour, false, false);
-    } catch (...) {
-      cursor.SetPosition(saved);
-      throw;
-    }
-    cursor.SetPosition(saved);
-    return found;
+    return FindRecord(cursor, nullptr, nullptr, nullptr, neighbour, true, false) ||
+           FindRecord(cursor, nullptr, nullptr, nullptr, neighbour, false, false);
   }
   std::vector<uint8_t> scratch(static_cast<size_t>(RecordBufferSize()));
   for (TKestrinGetRecordMode mode : {grmNext, grmPrior}) {

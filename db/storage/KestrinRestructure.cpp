@@ -10,6 +10,7 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinPage.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
@@ -79,7 +80,23 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
   old.Records = std::move(recordManager_);
   old.Indexes = std::move(indexManager_);
 
-  try {
+  {
+    // On failure the new records and index pages go (the second guard, run
+    // first; what it cannot free goes with the managers), then the old
+    // table comes back.
+    TKestrinOnFailure restoreOld([&] {
+      fieldDefs_.Assign(old.Fields);
+      constraintDefs_.Assign(old.Constraints);
+      sequenceDefs_.Assign(old.Sequences);
+      hasBlobFields_ = old.HasBlobFields;
+      recordManager_ = std::move(old.Records);
+      indexManager_ = std::move(old.Indexes);
+      GetPageManager()->ApplyChanges(session);
+    });
+    TKestrinOnFailure freeNew([&] {
+      if (recordManager_) FreeRecordBlobs(*recordManager_, fieldDefs_, session);
+      if (indexManager_) indexManager_->DropAllIndexes(session);
+    });
     InstallRestructuredDefinitions(fieldDefs, indexDefs, constraintDefs, old);
     recordManager_ = CreateRecordManager();
     CopyRestructuredRecords(session, old);
@@ -88,22 +105,6 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
     auto newKeys = ValidateNewForeignKeys();
     CheckRecordsAgainstForeignKeys(session);
     CreateForeignKeyActions(session, newKeys);
-  } catch (...) {
-    // The new records and index pages go; the old table comes back.
-    try {
-      if (recordManager_) FreeRecordBlobs(*recordManager_, fieldDefs_, session);
-      if (indexManager_) indexManager_->DropAllIndexes(session);
-    } catch (...) {
-      // What is left of the new table is freed with its managers below.
-    }
-    fieldDefs_.Assign(old.Fields);
-    constraintDefs_.Assign(old.Constraints);
-    sequenceDefs_.Assign(old.Sequences);
-    hasBlobFields_ = old.HasBlobFields;
-    recordManager_ = std::move(old.Records);
-    indexManager_ = std::move(old.Indexes);
-    GetPageManager()->ApplyChanges(session);
-    throw;
   }
   FreeRecordBlobs(*old.Records, old.Fields, session);
   old.Indexes->DropAllIndexes(session);
@@ -188,17 +189,15 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
     // until then they are this buffer's to free.
     TKestrinRecordID id;
     bool stored = false;
-    try {
-      CheckConstraints(sessionID, true, nullptr, buffer.data(), true);
-      MarkBlobs(buffer.data(), KestrinBlobInRecord);
-      stored = recordManager_->AddRecord(buffer.data(), id);
-      if (!stored)
-        throw EKestrinException(11500, "Cannot restructure table '%s' - a record cannot be stored", tableName_);
-      indexManager_->InsertRecord(sessionID, buffer.data(), id);
-    } catch (...) {
+    TKestrinOnFailure freeBlobs([&] {
       if (!stored) ClearBLOBFieldsInRecordBuffer(buffer.data());
-      throw;
-    }
+    });
+    CheckConstraints(sessionID, true, nullptr, buffer.data(), true);
+    MarkBlobs(buffer.data(), KestrinBlobInRecord);
+    stored = recordManager_->AddRecord(buffer.data(), id);
+    if (!stored)
+      throw EKestrinException(11500, "Cannot restructure table '%s' - a record cannot be stored", tableName_);
+    indexManager_->InsertRecord(sessionID, buffer.data(), id);
   });
 }
 

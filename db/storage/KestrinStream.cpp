@@ -1,5 +1,6 @@
 // The engine's streams: bulk copies of the base stream, the memory, file and
 // temporary kinds, the checked block read and write, and temporary names.
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStream.h"
 
 #include <fcntl.h>
@@ -299,17 +300,18 @@ TKestrinStream& TKestrinTemporaryStream::Current() {
 
 void TKestrinTemporaryStream::MoveToFile() {
   std::string name = GetTempFileName();
-  try {
+  {
+    // A file that did not take every byte goes; the bytes stay in memory.
+    TKestrinOnFailure removeFile([&] {
+      file_.reset();
+      tempFileName_.clear();
+      ::unlink(name.c_str());
+    });
     file_ = std::make_unique<TKestrinFileStream>(name, fmCreate);
     tempFileName_ = name;
     int64_t position = memory_->GetPosition();
     SaveDataToStream(memory_->Memory(), memory_->GetSize(), *file_, kSaveWriteFailed);
     file_->SetPosition(position);
-  } catch (...) {
-    file_.reset();
-    tempFileName_.clear();
-    ::unlink(name.c_str());
-    throw;
   }
   memory_.reset();
 }
@@ -371,6 +373,12 @@ int64_t StreamRemaining(TKestrinStream& stream) {
 
 void CheckStreamHolds(TKestrinStream& stream, int64_t size, int32_t errorCode) {
   if (size < 0 || size > StreamRemaining(stream)) RaiseShortRead(stream, stream.GetPosition(), size, 0, errorCode);
+}
+
+void LoadCheckedFromStream(TKestrinStream& stream, std::vector<uint8_t>& data, int64_t size, int32_t errorCode) {
+  CheckStreamHolds(stream, size, errorCode);
+  data.resize(static_cast<size_t>(size));
+  LoadDataFromStream(data.data(), size, stream, errorCode);
 }
 
 void SetStreamPosition(TKestrinStream& stream, int32_t errorCode, int64_t position) {

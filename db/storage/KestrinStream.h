@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "db/values/KestrinVariant.h"
 
@@ -226,6 +227,8 @@ int64_t StreamRemaining(TKestrinStream& stream);
 // `stream` cannot hold (or a negative size): LoadDataFromStream's failure
 // with nothing read.  Keeps a forged size from driving an allocation.
 void CheckStreamHolds(TKestrinStream& stream, int64_t size, int32_t errorCode);
+// Reads `size` bytes into `data` (resized to them) after CheckStreamHolds.
+void LoadCheckedFromStream(TKestrinStream& stream, std::vector<uint8_t>& data, int64_t size, int32_t errorCode);
 
 // Seeks `stream` to `position`; unless it is then there, fails with
 // `errorCode` and "Cannot set stream position to %d. Position = %d,

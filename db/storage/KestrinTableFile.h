@@ -30,8 +30,6 @@ namespace kestrin {
 class TKestrinStream;
 class TKestrinTableData;
 class TKestrinMemoryTableData;
-class TKestrinMemoryPageManager;
-class TKestrinTemporaryPageManager;
 
 inline constexpr char KestrinTableFileSignature[] = "ZQM1";
 inline constexpr double KestrinTableFileVersion = 3.01;
@@ -41,8 +39,10 @@ inline constexpr int32_t KestrinTableFileHeaderSize = 43;
 // when the file holds no record that would show it false.
 inline constexpr int64_t KestrinMaxLoadedRecordSize = int64_t{64} << 20;
 
-// The table file's reading and writing; a friend of the table data classes
-// whose state it stores.
+// The table file's header, name, object-id counter and compressed body;
+// the table, its page manager and its record store write and read their
+// own parts of the body (TKestrinMemoryTableData::WriteBodyTo and
+// ReadBodyFrom).
 class TKestrinTableFile {
  public:
   // Writes `table` at the stream's position.  A level of 0 is written as 1.
@@ -64,29 +64,6 @@ class TKestrinTableFile {
   // 20043 for an index on an unknown field.  On any failure the table is
   // left empty: no definitions, no records, no index pages.
   static void Load(TKestrinMemoryTableData& table, TKestrinStream& stream);
-
-  // Loads the memory page manager's stream form (its own LoadFromStream,
-  // 10394) and also refuses, with 10165, a growth step above 65536 pages
-  // and allocated numbers above the highest page number.
-  static void LoadPageManager(TKestrinMemoryPageManager& manager, TKestrinStream& stream);
-  // The temporary page manager's stream form: the inner memory manager's
-  // form, the bit array, slot count, memory page limit (32-bit), page size
-  // and header size (16-bit), page count (32-bit), the file's size (64-bit)
-  // and bytes.  Loading replaces every page (errors 10394, 10165-10167) and
-  // recreates the file.
-  static void SaveTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
-  static void LoadTemporaryPageManager(TKestrinTemporaryPageManager& manager, TKestrinStream& stream);
-  static void ResetTemporaryPageManager(TKestrinTemporaryPageManager& manager);
-
- private:
-  // Frees every blob block, drops records, indexes, pages and definitions.
-  static void ResetTable(TKestrinMemoryTableData& table);
-  static void ResetPageManager(TKestrinMemoryPageManager& manager);
-  // The body (sequences to records) into / from `body`; blob positions are
-  // `base` plus the body stream's position.
-  static void WriteBody(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base);
-  static void ReadBody(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base, int64_t recordCount);
-  static void ReadRecords(TKestrinMemoryTableData& table, TKestrinStream& body, int64_t base, int64_t recordCount);
 };
 
 // How old a temporary file of a save must be before another save of the

@@ -1,5 +1,6 @@
 // The temporary table kind: its record manager that spills to a file, its
 // table data with a blob file, and the "TEMP" database.
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
 
 #include <unistd.h>
@@ -43,11 +44,9 @@ TKestrinRecordID TemporaryRecordID(int64_t number) {
 void TKestrinTemporaryFile::Open() {
   Close();
   std::string name = GetTempFileName();
-  try {
+  {
+    TKestrinOnFailure removeFile([&] { ::unlink(name.c_str()); });
     stream_ = std::make_unique<TKestrinFileStream>(name, fmCreate);
-  } catch (...) {
-    ::unlink(name.c_str());
-    throw;
   }
   name_ = name;
 }
@@ -336,13 +335,10 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
   if (!cursor.RecordBuffer) throw EKestrinException(10135, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
-  try {
+  {
+    TKestrinOnExit applyPages([&] { pageManager_.ApplyChanges(cursor.SessionID); });
     indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
-  } catch (...) {
-    pageManager_.ApplyChanges(cursor.SessionID);
-    throw;
   }
-  pageManager_.ApplyChanges(cursor.SessionID);
   TKestrinCursorPosition previous = cursor.Position();
   cursor.SetPosition({id, false, false});
   PlaceStoredRecordInView(cursor, id, false, previous);
@@ -425,7 +421,7 @@ void TKestrinTemporaryTableData::SaveTableToStream(TKestrinStream& stream, TKest
   std::lock_guard guard(lock_);
   fieldDefs_.SaveToStream(stream);
   IndexDefs().SaveToStream(stream);
-  TKestrinTableFile::SaveTemporaryPageManager(pageManager_, stream);
+  pageManager_.WriteTo(stream);
   Records()->SaveToStream(stream);
   int64_t blobSize = blobFile_ ? blobFile_->GetSize() : 0;
   SaveDataToStream(&blobSize, 8, stream, 11194);
@@ -445,7 +441,7 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
   auto reset = [&] {
     indexManager_.reset();
     recordManager_.reset();
-    TKestrinTableFile::ResetTemporaryPageManager(pageManager_);
+    pageManager_.Reset();
     fieldDefs_.Clear();
     constraintDefs_.Clear();
     sequenceDefs_.Clear();
@@ -472,7 +468,7 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
     fieldDefs_.RecalcFieldOffsets();
     TKestrinIndexDefs& indexes = indexManager_->IndexDefs();
     indexes.LoadFromStream(stream);
-    TKestrinTableFile::LoadTemporaryPageManager(pageManager_, stream);
+    pageManager_.ReadFrom(stream);
     for (int32_t i = 0; i < indexes.GetCount(); ++i) {
       TKestrinBTreeKeyRef check;
       check.Assign(*indexes.GetIndexDef(i), fieldDefs_);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "test_search_fixture.h"
 #include "tests/support/EngineError.h"
@@ -423,6 +424,11 @@ TEST_F(ScanTable, LocateStandsOnTheFirstMatchOrStaysWhereItWas) {
   EXPECT_EQ(t.cursor.RecordID, before.RecordID);
   EXPECT_FALSE(t.cursor.BeforeFirst || t.cursor.AfterLast);
   EXPECT_EQ(t.buffer, shown);
+  // A search that fails on the way leaves the cursor where it was too.
+  TFakeSearchExpression failing([](const uint8_t*) -> bool { throw std::runtime_error("predicate failed"); });
+  EXPECT_THROW(t.table->Locate(t.cursor, &failing), std::runtime_error);
+  EXPECT_EQ(t.cursor.RecordID, before.RecordID);
+  EXPECT_FALSE(t.cursor.BeforeFirst || t.cursor.AfterLast);
 
   // GRP 33 in title order: the first of its five records by title.
   TFakeSearchExpression group;

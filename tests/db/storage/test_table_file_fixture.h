@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -33,13 +34,16 @@ struct TColumn {
 struct TIndex {
   std::string name;
   std::vector<std::string> columns;
+  bool unique = false;
+  bool primary = false;
 };
 
 // Blob fields compress at level 6 in blocks of 1,024 bytes.
 class TFileTable : public storage_test::TTestTable {
  public:
-  TFileTable(const std::vector<TColumn>& columns, const std::vector<TIndex>& indexes)
-      : TTestTable(FieldSpecs(columns), IndexSpecs(indexes)) {
+  TFileTable(const std::vector<TColumn>& columns, const std::vector<TIndex>& indexes,
+             const std::function<void(TKestrinConstraintDefs&)>& constraints = nullptr)
+      : TTestTable(FieldSpecs(columns), IndexSpecs(indexes), constraints) {
     Clear();
   }
 
@@ -107,8 +111,13 @@ class TFileTable : public storage_test::TTestTable {
     SetInt(name, v);
     Insert();
   }
-  // A record with a random value (or null) in every field.
+  // A record with a random value (or null) in every field, blob values up
+  // to `maxBlob` bytes long.
   void InsertRandom(std::mt19937& random, int32_t n) {
+    FillRandom(random, n);
+    Insert();
+  }
+  void FillRandom(std::mt19937& random, int32_t n, uint32_t maxBlob = 3000) {
     Clear();
     auto text = [&](size_t length) {
       std::string s;
@@ -133,7 +142,7 @@ class TFileTable : public storage_test::TTestTable {
         case bftBlob:
         case bftClob:
         case bftWideClob:
-          SetBlob(field->Name, text(random() % 3000));
+          SetBlob(field->Name, text(random() % maxBlob));
           break;
         default: {
           std::vector<uint8_t> bytes(field->MemoryDataSize);
@@ -142,7 +151,6 @@ class TFileTable : public storage_test::TTestTable {
         }
       }
     }
-    Insert();
   }
   // Record ids in the order of `index` ("" = storage order).
   std::vector<TKestrinRecordID> Walk(const std::string& index, bool forward) {
@@ -186,7 +194,7 @@ class TFileTable : public storage_test::TTestTable {
   }
   static std::vector<storage_test::TIndexSpec> IndexSpecs(const std::vector<TIndex>& indexes) {
     std::vector<storage_test::TIndexSpec> specs;
-    for (const TIndex& i : indexes) specs.push_back({i.name, i.columns});
+    for (const TIndex& i : indexes) specs.push_back({i.name, i.columns, i.unique, i.primary});
     return specs;
   }
 };

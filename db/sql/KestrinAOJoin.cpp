@@ -61,6 +61,7 @@ void TKestrinAOJoin::Execute(bool materialize) {
   scanned.Execute(false);
   looked.Execute(false);
   lookup_ = looked.MaterializeAll();
+  lookupRecords_ = dynamic_cast<TKestrinTemporaryRecordManager*>(lookup_->Table().RecordManager());
   const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
   if (!lookupColumns.empty()) {
     std::vector<TKestrinIndexColumn> index(lookupColumns.size());
@@ -78,12 +79,16 @@ bool TKestrinAOJoin::LoadPartner() {
   TKestrinCursorState& state = lookup_->State();
   state.RecordID = lookupOrder_.Ids[partner_];
   state.BeforeFirst = state.AfterLast = false;
-  return lookup_->Table().GetRecordBuffer(state, grmCurrent) == grrOK;
+  // A partner held in memory is read where it lies; others are copied.
+  partnerRecord_ = lookupRecords_ ? lookupRecords_->RecordInMemory(TemporaryRecordNumber(state.RecordID)) : nullptr;
+  return partnerRecord_ || lookup_->Table().GetRecordBuffer(state, grmCurrent) == grrOK;
 }
 
 void TKestrinAOJoin::ReleaseInputs() {
   scan_ = nullptr;
   lookupOrder_ = {};
+  lookupRecords_ = nullptr;
+  partnerRecord_ = nullptr;
   lookup_.reset();
   match_.reset();
   left_.reset();
@@ -99,7 +104,7 @@ void TKestrinAOJoin::GetSourceValue(TKestrinVariant& value, int32_t column) {
   } else if (scannedSide) {
     scan_->GetFieldValue(value, link.SourceFieldNo);
   } else {
-    lookup_->ReadField(link.SourceFieldNo, value);
+    lookup_->ReadField(link.SourceFieldNo, value, partnerRecord_);
   }
 }
 
@@ -119,6 +124,7 @@ bool TKestrinAOJoin::FirstPartner() {
   const std::vector<int32_t>& scanColumns = scanLeft_ ? leftColumns_ : rightColumns_;
   const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
   bool found;
+  partnerRecord_ = nullptr;
   if (scanColumns.empty()) {
     found = lookup_->First();
   } else {
@@ -184,6 +190,7 @@ void TKestrinAOJoin::SeekFromScanRow() {
     unmatchedPhase_ = true;
     scanNull_ = true;
     lookupNull_ = false;
+    partnerRecord_ = nullptr;
     lookup_->SetIndex(-1);
     lookup_->First();
     SkipMatchedLookups();

@@ -16,6 +16,8 @@
 
 namespace kestrin {
 
+class TKestrinTemporaryRecordManager;
+
 enum TKestrinJoinType : uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOuter, ajtFullOuter };
 
 class TKestrinAOJoin : public TKestrinAO {
@@ -77,6 +79,11 @@ class TKestrinAOJoin : public TKestrinAO {
   // the key of the scanned row and the place of its current partner.
   TKestrinIndexOrder lookupOrder_;
   std::vector<uint8_t> key_;
+  // The lookup rows' storage when they are held in memory, and the current
+  // partner read in place there (null: the partner is in the lookup
+  // cursor's buffer).
+  TKestrinTemporaryRecordManager* lookupRecords_ = nullptr;
+  const uint8_t* partnerRecord_ = nullptr;
   size_t partner_ = 0;
   std::vector<bool> matched_;
   bool scanNull_ = false;

@@ -72,7 +72,7 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   if (!records) return order;
   const size_t keySize = static_cast<size_t>(order.KeyRef.KeySize);
   std::vector<uint8_t> buffer(table.RecordBufferSize());
-  std::vector<uint8_t> keys;
+  std::vector<uint8_t>& keys = order.Keys;
   std::vector<TKestrinRecordID> ids;
   records->ForEachRecord(cursor.SessionID, buffer.data(), [&](const TKestrinRecordID& id) {
     keys.resize(keys.size() + keySize);
@@ -81,12 +81,11 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   });
   if (ids.empty()) return order;
   const std::vector<int32_t> ranks = RankKeys(order.KeyRef, keys.data(), static_cast<int32_t>(ids.size()));
-  order.Keys.reserve(keys.size());
+  order.KeyPlaces.reserve(ids.size());
   order.Ranks.reserve(ids.size());
   order.Ids.reserve(ids.size());
   auto take = [&](size_t record) {
-    order.Keys.insert(order.Keys.end(), keys.begin() + static_cast<std::ptrdiff_t>(record * keySize),
-                      keys.begin() + static_cast<std::ptrdiff_t>((record + 1) * keySize));
+    order.KeyPlaces.push_back(record);
     order.Ranks.push_back(ranks[record]);
     order.Ids.push_back(ids[record]);
   };

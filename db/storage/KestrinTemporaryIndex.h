@@ -41,14 +41,19 @@ int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
 struct TKestrinIndexOrder {
   // How keys over the columns are made and compared.
   TKestrinBTreeKeyRef KeyRef;
-  // Per record, in index order: its key (KeyRef.KeySize bytes each), the
-  // dense rank of that key (equal keys, equal ranks) and its record id.
+  // The keys (KeyRef.KeySize bytes each) in record order, and per record
+  // in index order: the place of its key there, the dense rank of that key
+  // (equal keys, equal ranks) and its record id.
   std::vector<uint8_t> Keys;
+  std::vector<size_t> KeyPlaces;
   std::vector<int32_t> Ranks;
   std::vector<TKestrinRecordID> Ids;
 
   size_t Count() const { return Ids.size(); }
-  const uint8_t* Key(size_t n) const { return Keys.data() + n * static_cast<size_t>(KeyRef.KeySize); }
+  // The key of the n-th record in index order.
+  const uint8_t* Key(size_t n) const {
+    return Keys.data() + KeyPlaces[n] * static_cast<size_t>(KeyRef.KeySize);
+  }
 };
 
 // The order CreateTemporaryIndex(table, cursor, columns) would give the

@@ -130,6 +130,14 @@ class TDistinctRows {
   TKestrinVariant value_;
 };
 
+// Whether a field of `table` is a large object.
+bool HoldsLargeObjects(const TKestrinTableData& table) {
+  const TKestrinFieldDefs& fields = table.FieldDefs();
+  for (int32_t i = 0; i < fields.GetCount(); ++i)
+    if (IsBLOBFieldType(fields.GetFieldDef(i)->BaseFieldType)) return true;
+  return false;
+}
+
 }  // namespace
 
 TKestrinAO::~TKestrinAO() = default;
@@ -272,7 +280,8 @@ void TKestrinAO::Execute(bool materialize) {
   // its rows from the sorted ones, into a table of their own.
   const bool sortHere = !sort_.empty() && !RowsComeSorted();
   const bool topAfterSort = sortHere && (topFirst_ > 1 || topCount_ >= 0);
-  result_ = CreateResultTable(projection_, names, target_ && !topAfterSort ? &*target_ : nullptr);
+  const bool intoResult = target_ && !topAfterSort;
+  result_ = CreateResultTable(projection_, names, intoResult ? &*target_ : nullptr);
   resultFields_.clear();
   for (size_t i = 0; i < projection_.size(); ++i) resultFields_.push_back(static_cast<int32_t>(i));
   try {
@@ -289,11 +298,17 @@ void TKestrinAO::Execute(bool materialize) {
         column.CaseInsensitive = s.NoCase;
         index.push_back(column);
       }
-      result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
+      // A temporary result read in that order once is cheaper rewritten in
+      // it than indexed; large objects, which live beside the records, and
+      // a permanent target keep the index.
+      if (!intoResult && !HoldsLargeObjects(result_->Table()))
+        result_ = CopyInOrder(*result_, ReadInIndexOrder(result_->Table(), result_->State(), index), names);
+      else
+        result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
     }
   } catch (...) {
     // A temporary table goes with its cursor; a permanent one is dropped.
-    if (target_ && !topAfterSort) DropResultTable(result_);
+    if (intoResult) DropResultTable(result_);
     throw;
   }
   if (topAfterSort)
@@ -412,6 +427,19 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyTopRows(const std::vecto
   }
   top->SetIndex(-1);
   return top;
+}
+
+std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyInOrder(TKestrinSQLTableCursor& rows,
+                                                                const TKestrinIndexOrder& order,
+                                                                const std::vector<std::string>& names) {
+  std::unique_ptr<TKestrinSQLTableCursor> copy = CreateResultTable(projection_, names);
+  for (const TKestrinRecordID& id : order.Ids) {
+    if (!rows.ReadRecord(id)) throw EKestrinException(10127, "Error retreiving record");
+    std::copy(rows.Buffer().begin(), rows.Buffer().end(), copy->Buffer().begin());
+    copy->Append();
+  }
+  copy->SetIndex(-1);
+  return copy;
 }
 
 void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>& columns,

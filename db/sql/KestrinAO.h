@@ -18,6 +18,7 @@
 #include "db/sql/KestrinExpression.h"
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/storage/KestrinDefinitions.h"
+#include "db/storage/KestrinTemporaryIndex.h"
 
 namespace kestrin {
 
@@ -193,6 +194,11 @@ class TKestrinAO : public TKestrinExprOperator {
   // rows of TOP's window, taken from the result in its index's order.
   std::unique_ptr<TKestrinSQLTableCursor> CopyTopRows(const std::vector<std::string>& names);
   void SkipFiltered();
+  // A new temporary result table holding the records of `rows` (a result
+  // table of this operator's select list, without large objects) in
+  // `order`, byte for byte; read in record order.
+  std::unique_ptr<TKestrinSQLTableCursor> CopyInOrder(TKestrinSQLTableCursor& rows, const TKestrinIndexOrder& order,
+                                                      const std::vector<std::string>& names);
 
   TKestrinAOContext& context_;
   std::vector<TKestrinFieldLink> columns_;

@@ -52,7 +52,7 @@ void TKestrinAOGroupBy::Execute(bool materialize) {
     for (size_t i = 0; i < groupColumns_.size(); ++i)
       index[i].Name =
           rows_->Table().FieldDefs().GetFieldDef(fieldOf_[static_cast<size_t>(groupColumns_[i])])->Name;
-    rows_->SetIndex(CreateTemporaryIndex(rows_->Table(), rows_->State(), index));
+    order_ = ReadInIndexOrder(rows_->Table(), rows_->State(), index);
   }
   TKestrinAO::Execute(materialize);
 }
@@ -68,7 +68,7 @@ void TKestrinAOGroupBy::GetSourceValue(TKestrinVariant& value, int32_t column) {
 
 void TKestrinAOGroupBy::InternalFirst() {
   first_ = true;
-  haveRow_ = rows_->First();
+  haveRow_ = FirstRow();
   NextGroup();
 }
 
@@ -90,9 +90,21 @@ void TKestrinAOGroupBy::NextGroup() {
     row_ = rows_->Buffer().data();
     for (TKestrinExpression* aggregate : aggregates) aggregate->Accumulate();
     lastRow_ = rows_->Buffer();
-    haveRow_ = rows_->Next();
-  } while (haveRow_ && (groupColumns_.empty() || rows_->KeyEquals(lastRow_.data(), 0)));
+    haveRow_ = NextRow();
+    // Equal group values have equal ranks.
+  } while (haveRow_ && (groupColumns_.empty() || order_.Ranks[at_] == order_.Ranks[at_ - 1]));
   row_ = lastRow_.data();
+}
+
+bool TKestrinAOGroupBy::FirstRow() {
+  if (groupColumns_.empty()) return rows_->First();
+  at_ = 0;
+  return at_ < order_.Count() && rows_->ReadRecord(order_.Ids[at_]);
+}
+
+bool TKestrinAOGroupBy::NextRow() {
+  if (groupColumns_.empty()) return rows_->Next();
+  return ++at_ < order_.Count() && rows_->ReadRecord(order_.Ids[at_]);
 }
 
 }  // namespace kestrin

@@ -1,6 +1,6 @@
-// The grouping operator: its input is copied once into a result table
-// indexed over the group columns, so equal groups arrive together and in
-// ascending order; each run of equal group values gives one row, on which
+// The grouping operator: its input is copied once into a result table and
+// read in the order an index over the group columns would give (no index
+// is kept), so equal groups arrive together and in ascending order; each run of equal group values gives one row, on which
 // the aggregates of the select list and of HAVING (this operator's filter)
 // have seen every row of the group and plain columns show the group's last
 // row.  Without group columns the whole input is one group.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
+#include "db/storage/KestrinTemporaryIndex.h"
 
 namespace kestrin {
 
@@ -31,12 +32,17 @@ class TKestrinAOGroupBy : public TKestrinAO {
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
   void ReleaseInputs() override {
+    order_ = {};
     rows_.reset();
     child_.reset();
   }
 
  private:
   void NextGroup();
+  // Read the first / next input row into rows_ (in group order with group
+  // columns, else in record order); false past the last.
+  bool FirstRow();
+  bool NextRow();
 
   std::unique_ptr<TKestrinAO> child_;
   std::vector<int32_t> groupColumns_;
@@ -44,6 +50,10 @@ class TKestrinAOGroupBy : public TKestrinAO {
   // Field of rows_ that holds each input column (-1: not copied, as no
   // expression, group or result column uses it).
   std::vector<int32_t> fieldOf_;
+  // With group columns: the rows of rows_ in group order, and the place of
+  // the row read last.
+  TKestrinIndexOrder order_;
+  size_t at_ = 0;
   std::vector<uint8_t> lastRow_;
   const uint8_t* row_ = nullptr;
   bool haveRow_ = false;

@@ -3,7 +3,6 @@
 
 #include "db/sql/KestrinAOTable.h"
 #include "db/sql/KestrinSQLNames.h"
-#include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
 #include "db/values/KestrinException.h"
@@ -62,44 +61,34 @@ void TKestrinAOJoin::Execute(bool materialize) {
   scanned.Execute(false);
   looked.Execute(false);
   lookup_ = looked.MaterializeAll();
+  lookupRecords_ = dynamic_cast<TKestrinTemporaryRecordManager*>(lookup_->Table().RecordManager());
   const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
   if (!lookupColumns.empty()) {
     std::vector<TKestrinIndexColumn> index(lookupColumns.size());
     for (size_t i = 0; i < lookupColumns.size(); ++i)
       index[i].Name = lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name;
-    int32_t indexID = CreateTemporaryIndex(lookup_->Table(), lookup_->State(), index);
-    lookup_->SetIndex(indexID);
-    ReadLookupKeys(indexID);
+    lookupOrder_ = ReadInIndexOrder(lookup_->Table(), lookup_->State(), index);
+    key_.assign(static_cast<size_t>(lookupOrder_.KeyRef.KeySize), 0);
   }
   scan_ = &scanned;
   if (match_) match_->AssignAO(this);
   TKestrinAO::Execute(materialize);
 }
 
-void TKestrinAOJoin::ReadLookupKeys(int32_t indexID) {
-  keyRef_ = lookup_->Table().IndexManager()->OpenIndex(indexID)->KeyRef();
-  keySize_ = static_cast<size_t>(keyRef_.KeySize);
-  lookupKeys_.clear();
-  lookupIds_.clear();
-  for (bool on = lookup_->First(); on; on = lookup_->Next()) {
-    lookupKeys_.resize(lookupKeys_.size() + keySize_);
-    keyRef_.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), lookupKeys_.data() + lookupKeys_.size() - keySize_);
-    lookupIds_.push_back(lookup_->State().RecordID);
-  }
-  key_.assign(keySize_, 0);
-}
-
 bool TKestrinAOJoin::LoadPartner() {
   TKestrinCursorState& state = lookup_->State();
-  state.RecordID = lookupIds_[partner_];
+  state.RecordID = lookupOrder_.Ids[partner_];
   state.BeforeFirst = state.AfterLast = false;
-  return lookup_->Table().GetRecordBuffer(state, grmCurrent) == grrOK;
+  // A partner held in memory is read where it lies; others are copied.
+  partnerRecord_ = lookupRecords_ ? lookupRecords_->RecordInMemory(TemporaryRecordNumber(state.RecordID)) : nullptr;
+  return partnerRecord_ || lookup_->Table().GetRecordBuffer(state, grmCurrent) == grrOK;
 }
 
 void TKestrinAOJoin::ReleaseInputs() {
   scan_ = nullptr;
-  lookupKeys_ = {};
-  lookupIds_ = {};
+  lookupOrder_ = {};
+  lookupRecords_ = nullptr;
+  partnerRecord_ = nullptr;
   lookup_.reset();
   match_.reset();
   left_.reset();
@@ -115,7 +104,7 @@ void TKestrinAOJoin::GetSourceValue(TKestrinVariant& value, int32_t column) {
   } else if (scannedSide) {
     scan_->GetFieldValue(value, link.SourceFieldNo);
   } else {
-    lookup_->ReadField(link.SourceFieldNo, value);
+    lookup_->ReadField(link.SourceFieldNo, value, partnerRecord_);
   }
 }
 
@@ -135,6 +124,7 @@ bool TKestrinAOJoin::FirstPartner() {
   const std::vector<int32_t>& scanColumns = scanLeft_ ? leftColumns_ : rightColumns_;
   const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
   bool found;
+  partnerRecord_ = nullptr;
   if (scanColumns.empty()) {
     found = lookup_->First();
   } else {
@@ -150,18 +140,20 @@ bool TKestrinAOJoin::FirstPartner() {
                                 lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
       }
     }
-    keyRef_.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), key_.data());
-    // The first key of the run equal to the scanned row's, in index order.
-    size_t lo = 0, hi = lookupIds_.size();
+    const TKestrinBTreeKeyRef& keyRef = lookupOrder_.KeyRef;
+    keyRef.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), key_.data());
+    // The first key of the run equal to the scanned row's, in key order.
+    size_t lo = 0, hi = lookupOrder_.Count();
     while (lo < hi) {
       size_t mid = lo + (hi - lo) / 2;
-      if (keyRef_.CompareKeys(LookupKey(mid), key_.data()) < 0)
+      if (keyRef.CompareKeys(lookupOrder_.Key(mid), key_.data()) < 0)
         lo = mid + 1;
       else
         hi = mid;
     }
     partner_ = lo;
-    found = lo < lookupIds_.size() && keyRef_.CompareKeys(LookupKey(lo), key_.data()) == 0 && LoadPartner();
+    found = lo < lookupOrder_.Count() && keyRef.CompareKeys(lookupOrder_.Key(lo), key_.data()) == 0 &&
+            LoadPartner();
   }
   return found && (Accepts() || NextAcceptedPartner());
 }
@@ -176,8 +168,9 @@ bool TKestrinAOJoin::NextAcceptedPartner() {
 bool TKestrinAOJoin::NextPartner() {
   const std::vector<int32_t>& scanColumns = scanLeft_ ? leftColumns_ : rightColumns_;
   if (scanColumns.empty()) return lookup_->Next();
-  return ++partner_ < lookupIds_.size() && keyRef_.CompareKeys(LookupKey(partner_), key_.data()) == 0 &&
-         LoadPartner();
+  // Equal keys have equal ranks.
+  return ++partner_ < lookupOrder_.Count() &&
+         lookupOrder_.Ranks[partner_] == lookupOrder_.Ranks[partner_ - 1] && LoadPartner();
 }
 
 void TKestrinAOJoin::SeekFromScanRow() {
@@ -197,6 +190,7 @@ void TKestrinAOJoin::SeekFromScanRow() {
     unmatchedPhase_ = true;
     scanNull_ = true;
     lookupNull_ = false;
+    partnerRecord_ = nullptr;
     lookup_->SetIndex(-1);
     lookup_->First();
     SkipMatchedLookups();

@@ -1,20 +1,22 @@
 // The join operator: the columns of its left input followed by those of
 // its right input (equal names made unique), and the rows of a cross,
 // inner, left, right or full outer join.  One input is scanned; the other
-// is copied once into a result table and, for a keyed join, indexed over
-// its join columns.  The index's keys are then read once, in its order, so
-// each scanned row finds its partners by a binary search over them, in
-// the index's order (two nulls count as equal, strings compare
-// case-sensitively).
+// is copied once into a result table and, for a keyed join, its keys over
+// the join columns are read once in the order an index over them would
+// give (no index is kept), so each scanned row finds its partners by a
+// binary search over them, in that order (two nulls count as equal,
+// strings compare case-sensitively).
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
-#include "db/storage/KestrinBTreePage.h"
+#include "db/storage/KestrinTemporaryIndex.h"
 
 namespace kestrin {
+
+class TKestrinTemporaryRecordManager;
 
 enum TKestrinJoinType : uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOuter, ajtFullOuter };
 
@@ -59,10 +61,6 @@ class TKestrinAOJoin : public TKestrinAO {
   void MarkMatched();
   // With a full join, the looked-up rows that had no partner.
   void SkipMatchedLookups();
-  // Reads the lookup index's keys and record ids in its order.
-  void ReadLookupKeys(int32_t indexID);
-  // Key number `n` of the lookup rows in index order.
-  const uint8_t* LookupKey(size_t n) const { return lookupKeys_.data() + n * keySize_; }
   // Reads partner number `partner_` into the lookup cursor; false when it
   // cannot be read.
   bool LoadPartner();
@@ -77,14 +75,15 @@ class TKestrinAOJoin : public TKestrinAO {
   bool scanLeft_ = true;
   TKestrinAO* scan_ = nullptr;
   std::unique_ptr<TKestrinSQLTableCursor> lookup_;
-  // Keyed joins: how keys of the lookup index are made and compared, the
-  // keys and record ids of the lookup rows in index order, the key of the
-  // scanned row and the place of its current partner.
-  TKestrinBTreeKeyRef keyRef_;
-  size_t keySize_ = 0;
-  std::vector<uint8_t> lookupKeys_;
-  std::vector<TKestrinRecordID> lookupIds_;
+  // Keyed joins: the keys and record ids of the lookup rows in key order,
+  // the key of the scanned row and the place of its current partner.
+  TKestrinIndexOrder lookupOrder_;
   std::vector<uint8_t> key_;
+  // The lookup rows' storage when they are held in memory, and the current
+  // partner read in place there (null: the partner is in the lookup
+  // cursor's buffer).
+  TKestrinTemporaryRecordManager* lookupRecords_ = nullptr;
+  const uint8_t* partnerRecord_ = nullptr;
   size_t partner_ = 0;
   std::vector<bool> matched_;
   bool scanNull_ = false;

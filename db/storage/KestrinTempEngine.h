@@ -80,6 +80,10 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   // Copies record `k` into `buffer`.  Errors: 10129 / 10130 seeking /
   // reading the record file, 10127 "Error retreiving record" otherwise.
   void ReadRecord(int64_t k, uint8_t* buffer);
+  // Record `k` where it lies in the memory array, to be read in place
+  // while no record is added; null for a record in the record file or
+  // beyond the records.
+  const uint8_t* RecordInMemory(int64_t k) const { return k >= 0 && k < memoryCount_ ? MemoryRecord(k) : nullptr; }
 
   // Stream form: RecordSize, RecordCount (64-bit), PageRecords, PageBytes,
   // MemoryCount, MemoryCapacity, MemoryLimit, AllocBy, the memory array's

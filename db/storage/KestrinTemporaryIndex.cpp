@@ -1,26 +1,38 @@
 // Temporary indexes and the find-or-create lookup; see the header.
 #include "db/storage/KestrinTemporaryIndex.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
+#include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
-int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
-                             const std::vector<TKestrinIndexColumn>& columns) {
+namespace {
+
+// Makes `def` a temporary index over `columns`, unnamed.
+void SetTemporaryColumns(TKestrinIndexDef& def, const std::vector<TKestrinIndexColumn>& columns) {
   if (columns.empty()) throw EKestrinException(11389, "Error - operation is not supported");
-  std::lock_guard guard(table.Lock());
-  TKestrinIndexDef def;
-  do {
-    def.Name = GetTemporaryName(KestrinTemporaryIndexPrefix);
-  } while (table.IndexDefs().IsIndexExists(def.Name));
   def.Temporary = true;
   def.SetColumnCount(static_cast<int32_t>(columns.size()));
   for (size_t i = 0; i < columns.size(); ++i) def.GetIndexColumn(static_cast<int32_t>(i))->Assign(columns[i]);
+}
+
+}  // namespace
+
+int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
+                             const std::vector<TKestrinIndexColumn>& columns) {
+  TKestrinIndexDef def;
+  SetTemporaryColumns(def, columns);
+  std::lock_guard guard(table.Lock());
+  do {
+    def.Name = GetTemporaryName(KestrinTemporaryIndexPrefix);
+  } while (table.IndexDefs().IsIndexExists(def.Name));
   return table.AddIndex(cursor, def);
 }
 
@@ -36,6 +48,64 @@ int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
   }
   int32_t found = table.IndexDefs().FindIndex(names, sortWords, caseWords);
   return found >= 0 ? found : CreateTemporaryIndex(table, cursor, columns);
+}
+
+
+TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorState& cursor,
+                                    const std::vector<TKestrinIndexColumn>& columns) {
+  TKestrinIndexDef def;
+  SetTemporaryColumns(def, columns);
+  TKestrinIndexOrder order;
+  order.KeyRef.Assign(def, table.FieldDefs());
+  const int32_t usable =
+      table.IndexManager()->GetPageManager(def)->PageSize() - TKestrinBTreePage::HeaderSize;
+  const int32_t leafCapacity = usable / (order.KeyRef.KeySize + TKestrinBTreePage::LeafReferenceSize);
+  const int32_t nodeCapacity = usable / (order.KeyRef.KeySize + TKestrinBTreePage::NodeReferenceSize);
+  // An index needs room for three entries to a page; making one over a
+  // wider key reports why it cannot be made.
+  if (leafCapacity < 3) {
+    CreateTemporaryIndex(table, cursor, columns);
+    throw EKestrinException(20020, "Internal index error");
+  }
+  std::lock_guard guard(table.Lock());
+  TKestrinBaseRecordManager* records = table.RecordManager();
+  if (!records) return order;
+  const size_t keySize = static_cast<size_t>(order.KeyRef.KeySize);
+  std::vector<uint8_t> buffer(table.RecordBufferSize());
+  std::vector<uint8_t>& keys = order.Keys;
+  std::vector<TKestrinRecordID> ids;
+  records->ForEachRecord(cursor.SessionID, buffer.data(), [&](const TKestrinRecordID& id) {
+    keys.resize(keys.size() + keySize);
+    order.KeyRef.MakeKeyFromRecordBuffer(buffer.data(), keys.data() + keys.size() - keySize);
+    ids.push_back(id);
+  });
+  if (ids.empty()) return order;
+  const std::vector<int32_t> ranks = RankKeys(order.KeyRef, keys.data(), static_cast<int32_t>(ids.size()));
+  order.KeyPlaces.reserve(ids.size());
+  order.Ranks.reserve(ids.size());
+  order.Ids.reserve(ids.size());
+  auto take = [&](size_t record) {
+    order.KeyPlaces.push_back(record);
+    order.Ranks.push_back(ranks[record]);
+    order.Ids.push_back(ids[record]);
+  };
+  // Ranks are dense: all keys differ when the highest is the last one, and
+  // then a record's rank is its place.
+  if (*std::max_element(ranks.begin(), ranks.end()) + 1 == static_cast<int32_t>(ranks.size())) {
+    std::vector<size_t> byRank(ranks.size());
+    for (size_t record = 0; record < ranks.size(); ++record) byRank[static_cast<size_t>(ranks[record])] = record;
+    for (size_t record : byRank) take(record);
+    return order;
+  }
+  // Equal keys lie where the index's inserts put them: the leftmost leaf
+  // of a model of its pages, then the leaves to its right.
+  const std::vector<TKestrinBTreeModelPage> pages = ModelInserts(ranks, leafCapacity, nodeCapacity);
+  int32_t page = 0;
+  while (!pages[static_cast<size_t>(page)].Leaf) page = pages[static_cast<size_t>(page)].Entries.front().Reference;
+  for (; page >= 0; page = pages[static_cast<size_t>(page)].Right)
+    for (const TKestrinBTreeModelEntry& entry : pages[static_cast<size_t>(page)].Entries)
+      take(static_cast<size_t>(entry.Reference));
+  return order;
 }
 
 }  // namespace kestrin

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinDefinitions.h"
+#include "db/storage/KestrinRecordBuffer.h"
 
 namespace kestrin {
 
@@ -32,5 +34,34 @@ int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& curs
 // supported" for an empty column list.
 int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                           const std::vector<TKestrinIndexColumn>& columns);
+
+// The records of a table in the order an index over given columns would
+// list them, with their keys: what reading through a fresh temporary index
+// gives, for a caller that reads it once and needs no index kept.
+struct TKestrinIndexOrder {
+  // How keys over the columns are made and compared.
+  TKestrinBTreeKeyRef KeyRef;
+  // The keys (KeyRef.KeySize bytes each) in record order, and per record
+  // in index order: the place of its key there, the dense rank of that key
+  // (equal keys, equal ranks) and its record id.
+  std::vector<uint8_t> Keys;
+  std::vector<size_t> KeyPlaces;
+  std::vector<int32_t> Ranks;
+  std::vector<TKestrinRecordID> Ids;
+
+  size_t Count() const { return Ids.size(); }
+  // The key of the n-th record in index order.
+  const uint8_t* Key(size_t n) const {
+    return Keys.data() + KeyPlaces[n] * static_cast<size_t>(KeyRef.KeySize);
+  }
+};
+
+// The order CreateTemporaryIndex(table, cursor, columns) would give the
+// records `table` holds now, rows with equal keys included, found without
+// writing index pages: the keys are ranked and the index's insert
+// algorithm runs on a model of its pages.  The same errors as
+// CreateTemporaryIndex (11389 for no columns, 20080 for a key too wide).
+TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorState& cursor,
+                                    const std::vector<TKestrinIndexColumn>& columns);
 
 }  // namespace kestrin

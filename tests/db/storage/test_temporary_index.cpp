@@ -1,7 +1,8 @@
 // Indexes the SQL engine makes for itself: a temporary index orders the
 // records already in the table and follows later inserts, is never saved,
 // and the find-or-create lookup reuses an index whose leading columns and
-// flags fit before making one.
+// flags fit before making one.  Reading in index order without an index
+// gives the very order such an index would, equal keys included.
 #include <gtest/gtest.h>
 
 #include "db/storage/KestrinTemporaryIndex.h"
@@ -67,9 +68,41 @@ TEST_F(TemporaryIndex, FindOrCreateReusesFittingIndexOnly) {
   EXPECT_EQ(table.table->IndexDefs().GetCount(), 2);
 }
 
+// Thousands of records over many leaves: equal keys lie where the index's
+// inserts put them, which the order read without an index must match.
+TEST_F(TemporaryIndex, OrderWithoutIndexIsTheIndexOrder) {
+  const char* titles[] = {"a", "B", "A", "b", "c"};
+  for (int32_t i = 0; i < 3000; ++i) {
+    table.Clear();
+    table.SetInt("AID", i * 7919 % 3001);
+    if (i % 13 != 0) table.SetText("Title", titles[i % 5]);
+    table.Insert();
+  }
+  const std::vector<std::vector<TKestrinIndexColumn>> cases = {
+      {Column("AID")},                                  // all different
+      {Column("Title")},                                // few values, nulls among them
+      {Column("Title", true, true)},                    // descending, ignoring case
+      {Column("Title", false, true), Column("AID", true)},
+  };
+  for (const auto& columns : cases) {
+    SCOPED_TRACE(columns.front().Name + " of " + std::to_string(columns.size()));
+    TKestrinIndexOrder order = ReadInIndexOrder(*table.table, table.cursor, columns);
+    int32_t id = CreateTemporaryIndex(*table.table, table.cursor, columns);
+    std::vector<TKestrinRecordID> walked = table.Walk(table.table->IndexDefs().GetDefByObjectId(id)->Name, true);
+    ASSERT_EQ(order.Count(), walked.size());
+    for (size_t n = 0; n < walked.size(); ++n) {
+      ASSERT_TRUE(order.Ids[n] == walked[n]) << "at " << n;
+      if (n > 0)
+        EXPECT_EQ(order.Ranks[n] == order.Ranks[n - 1],
+                  order.KeyRef.CompareKeys(order.Key(n), order.Key(n - 1)) == 0);
+    }
+  }
+}
+
 TEST_F(TemporaryIndex, EmptyColumnListIsRefused) {
   EXPECT_EQ(CodeOf([&] { CreateTemporaryIndex(*table.table, table.cursor, {}); }), 11389);
   EXPECT_EQ(CodeOf([&] { FindOrCreateIndex(*table.table, table.cursor, {}); }), 11390);
+  EXPECT_EQ(CodeOf([&] { ReadInIndexOrder(*table.table, table.cursor, {}); }), 11389);
   EXPECT_NE(CodeOf([&] { CreateTemporaryIndex(*table.table, table.cursor, {Column("nope")}); }), 0);
   EXPECT_EQ(table.table->IndexDefs().GetCount(), 1);
 }

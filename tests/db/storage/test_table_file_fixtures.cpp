@@ -70,21 +70,11 @@ std::vector<std::string> ConstraintNames(const TKestrinTableData& table) {
   return names;
 }
 
-class TableFileFixtures : public ::testing::TestWithParam<TKestrinCompressionAlgorithm> {
- protected:
-  std::string FileName() const {
-    return std::string(ZEMLATO_TEST_DATA) + "/tables/all-types-" + GetCompressionAlgorithmSQLName(GetParam()) + ".ctb";
-  }
-};
+std::string FixtureFile(const std::string& name) { return std::string(ZEMLATO_TEST_DATA) + "/tables/" + name; }
 
-TEST_P(TableFileFixtures, LoadIntoTheirTableAndSaveByteForByte) {
-  const std::vector<uint8_t> file = Bytes(FileName());
-  ASSERT_FALSE(file.empty()) << FileName();
-  TFileTable built = FixtureTable();
-  FillFixtureTable(built);
-  EXPECT_EQ(SaveToBytes(built, GetParam(), 9), file);
-
-  TFileTable loaded({{"Other", aftInteger, 0, acaNone}}, {});
+// Loads `file` into `loaded` and checks that it holds `built`: its records,
+// constraints, sequences and the order of every index.
+void ExpectLoadsAs(TFileTable& loaded, const std::vector<uint8_t>& file, TFileTable& built) {
   table_file_test::LoadFromBytes(loaded, file);
   EXPECT_EQ(loaded.Snapshot(), built.Snapshot());
   EXPECT_EQ(ConstraintNames(*loaded.table), ConstraintNames(*built.table));
@@ -94,7 +84,32 @@ TEST_P(TableFileFixtures, LoadIntoTheirTableAndSaveByteForByte) {
     EXPECT_EQ(loaded.Walk(index, true), built.Walk(index, true)) << index;
     EXPECT_EQ(loaded.Walk(index, false), built.Walk(index, false)) << index;
   }
+}
+
+class TableFileFixtures : public ::testing::TestWithParam<TKestrinCompressionAlgorithm> {};
+
+TEST_P(TableFileFixtures, LoadIntoTheirTableAndSaveByteForByte) {
+  const std::string name = FixtureFile(std::string("all-types-") + GetCompressionAlgorithmSQLName(GetParam()) + ".ctb");
+  const std::vector<uint8_t> file = Bytes(name);
+  ASSERT_FALSE(file.empty()) << name;
+  TFileTable built = FixtureTable();
+  FillFixtureTable(built);
+  EXPECT_EQ(SaveToBytes(built, GetParam(), 9), file);
+  TFileTable loaded({{"Other", aftInteger, 0, acaNone}}, {});
+  ExpectLoadsAs(loaded, file, built);
   EXPECT_EQ(SaveToBytes(loaded, GetParam(), 9), file);
+}
+
+// The deflater once searched harder at level 9 (smaller by 0.1%, twice as
+// slow); a file it wrote still loads, and saving it gives today's bytes.
+TEST(TableFileFixtures, FileOfTheEarlierDeflaterLoads) {
+  const std::vector<uint8_t> older = Bytes(FixtureFile("all-types-ZLIB-deflate8.ctb"));
+  ASSERT_FALSE(older.empty());
+  TFileTable built = FixtureTable();
+  FillFixtureTable(built);
+  TFileTable loaded({{"Other", aftInteger, 0, acaNone}}, {});
+  ExpectLoadsAs(loaded, older, built);
+  EXPECT_EQ(SaveToBytes(loaded, acaZLIB, 9), Bytes(FixtureFile("all-types-ZLIB.ctb")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, TableFileFixtures, ::testing::Values(acaNone, acaZLIB, acaBZIP, acaPPM),

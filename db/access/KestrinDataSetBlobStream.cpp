@@ -4,6 +4,7 @@
 
 #include "db/access/KestrinDataSet.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -24,7 +25,7 @@ void TKestrinBlobStream::Close() {
 }
 
 TKestrinLocalBLOBStream& TKestrinBlobStream::Open() const {
-  if (!stream_) throw EKestrinException(10003, "Nil pointer occured");
+  if (!stream_) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   return *stream_;
 }
 

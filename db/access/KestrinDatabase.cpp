@@ -15,6 +15,7 @@
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -202,14 +203,14 @@ bool TKestrinDatabase::GetExists() {
 void TKestrinDatabase::SaveAllTablesToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm,
                                              uint8_t level, int32_t blockSize) {
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
-    if (!handle.DatabaseData()) throw EKestrinException(11340, "Nil pointer occured");
+    if (!handle.DatabaseData()) throw EKestrinException(codes::kNilPointerOccuredInWithOpenDatabase_11340, "Nil pointer occured");
     kestrin::SaveAllTablesToStream(*handle.DatabaseData(), stream, algorithm, level, blockSize);
   });
 }
 
 void TKestrinDatabase::LoadAllTablesFromStream(TKestrinStream& stream) {
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
-    if (!handle.DatabaseData()) throw EKestrinException(11341, "Nil pointer occured");
+    if (!handle.DatabaseData()) throw EKestrinException(codes::kNilPointerOccuredInWithOpenDatabase_11341, "Nil pointer occured");
     kestrin::LoadAllTablesFromStream(*handle.DatabaseData(), stream);
   });
 }

@@ -14,6 +14,7 @@
 #include "db/sql/KestrinAO.h"
 #include "db/sql/KestrinSQLProcessor.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -192,7 +193,7 @@ TKestrinTableData* TKestrinQuery::FindTableData(const std::string& databaseName,
 TKestrinDatabaseData& TKestrinQuery::ResultDatabase() {
   std::lock_guard guard(KestrinAccess().DBDataList.Lock());
   TKestrinDatabaseData* temp = TKestrinLocalSession::FindDatabaseData("TEMP", "");
-  if (!temp) throw EKestrinException(11246, "Database '%s' not found", std::string("TEMP"));
+  if (!temp) throw EKestrinException(codes::kEngineSessionDatabaseNotFound, "Database '%s' not found", std::string("TEMP"));
   return *temp;
 }
 

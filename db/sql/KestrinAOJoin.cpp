@@ -8,6 +8,7 @@
 #include "db/storage/KestrinTemporaryIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -145,7 +146,7 @@ bool TKestrinAOJoin::FirstPartner() {
       try {
         lookup_->WriteField(lookupColumns[i], value);
       } catch (const EKestrinException& e) {
-        throw EKestrinException(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+        throw EKestrinException(codes::kCannotCompareValuesFields, "Cannot compare values for fields: %s, %s. Error: %s",
                                 scan_->Column(scanColumns[i]).Name,
                                 lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
       }

@@ -7,6 +7,7 @@
 #include "db/storage/KestrinTemporaryIndex.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -63,9 +64,9 @@ TKestrinAOUnion::TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKe
   }
   if (columns_.empty()) {
     if (corresponding && !byNames.empty())
-      throw EKestrinException(10337, "Empty field list, item count = %d",
+      throw EKestrinException(codes::kEmptyFieldListItemInTKestrinAOUnion_10337, "Empty field list, item count = %d",
                               static_cast<int32_t>(byNames.size()));
-    throw EKestrinException(10339, "Empty field list, item count = %d",
+    throw EKestrinException(codes::kEmptyFieldListItemInTKestrinAOUnion_10339, "Empty field list, item count = %d",
                             static_cast<int32_t>(candidates.size()));
   }
   SetResultFields({}, !all);

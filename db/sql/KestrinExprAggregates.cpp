@@ -2,6 +2,7 @@
 #include "db/sql/KestrinExprAggregates.h"
 
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -31,7 +32,7 @@ bool TKestrinExprNodeAggregated::ValueOrder::operator()(const TKestrinVariant* a
 
 void TKestrinExprNodeAggregated::Init() {
   TKestrinExprNode::Init();
-  if (Distinct && Children.empty()) throw EKestrinException(11338, "Error - no children in expression node");
+  if (Distinct && Children.empty()) throw EKestrinException(codes::kNoChildrenExpressionNode, "Error - no children in expression node");
   count_ = 0;
   Value.Clear(bftUnknown);
   sum_.Clear(bftUnknown);
@@ -58,7 +59,7 @@ void TKestrinExprNodeAggregated::Accumulate() {
     case doSUM:
     case doAVG:
       if (!value.IsNumericDataType())
-        throw EKestrinException(Operator == doSUM ? 30132 : 30133,
+        throw EKestrinException(Operator == doSUM ? codes::kNotNumericArgumentOfSum : codes::kNotNumericArgumentOfAvg,
                                 "Not numeric argument in numeric operator '%s'", GetOperatorName(Operator));
       if (!IsNewValue(value)) return;
       // Integer sums run in 64 bits, as their result type says.
@@ -86,7 +87,7 @@ void TKestrinExprNodeAggregated::Accumulate() {
       if (IsNewValue(value)) ++count_;
       break;
     default:
-      throw EKestrinException(30134, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownOperatorInAccumulate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 
@@ -108,7 +109,7 @@ const TKestrinVariant& TKestrinExprNodeAggregated::GetDataValue() {
       Value.SetDataAsSignedInt32(static_cast<int32_t>(count_));
       break;
     default:
-      throw EKestrinException(30134, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownOperatorInAccumulate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   return Value;
 }
@@ -128,7 +129,7 @@ TKestrinAdvancedFieldType TKestrinExprNodeAggregated::GetDataType() {
     case doCOUNTALL:
       return aftInteger;
     default:
-      throw EKestrinException(30134, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownOperatorInAccumulate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 

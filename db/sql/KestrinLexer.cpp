@@ -10,6 +10,7 @@
 
 #include "db/sql/KestrinSQLParams.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -113,7 +114,7 @@ void TKestrinLexer::FinishToken() {
       token.TokenType = tktParameter;
       token.Text.erase(0, 1);
       const TKestrinVariant* param = params_ ? params_->GetParamByName(token.Text) : nullptr;
-      if (!param) throw EKestrinException(30358, "Value for parameter '%s' not found", token.Text);
+      if (!param) throw EKestrinException(codes::kValueParameterNotFound, "Value for parameter '%s' not found", token.Text);
       auto value = std::make_unique<TKestrinVariant>();
       value->Assign(*param, true);
       token.ParamValue = value.get();
@@ -182,7 +183,7 @@ void TKestrinLexer::Parse() {
       if (token.TokenType == tktDot) {
         token.TokenType = tktInt;
       } else if (IsNumber(token.TokenType) && !IsNumberCharacter(c)) {
-        throw EKestrinException(30062, "Invalid numeric symbol '%s' at line %d, column %d", std::string(1, c),
+        throw EKestrinException(codes::kInvalidNumericSymbol, "Invalid numeric symbol '%s' at line %d, column %d", std::string(1, c),
                                 line, column);
       }
       token.Text += c;
@@ -255,13 +256,13 @@ void TKestrinLexer::Parse() {
   endColumn_ = column;
 
   if (depth > 0)
-    throw EKestrinException(30059, "Missing symbol ')' at line %d, column %d", openLine, openColumn);
+    throw EKestrinException(codes::kMissingSymbol, "Missing symbol ')' at line %d, column %d", openLine, openColumn);
   if (depth < 0)
-    throw EKestrinException(30060, "Unexpected symbol ')' found at line %d, column %d", closeLine,
+    throw EKestrinException(codes::kUnexpectedSymbol, "Unexpected symbol ')' found at line %d, column %d", closeLine,
                             closeColumn);
   if (openStringToken >= 0) {
     const TToken& open = tokens_[static_cast<size_t>(openStringToken)];
-    throw EKestrinException(30061, "Unterminated string at line %d, column %d", open.LineNo, open.ColumnNo);
+    throw EKestrinException(codes::kUnterminatedString, "Unterminated string at line %d, column %d", open.LineNo, open.ColumnNo);
   }
 }
 

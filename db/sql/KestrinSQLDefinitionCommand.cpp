@@ -8,6 +8,7 @@
 #include "db/sql/KestrinSQLProcessor.h"
 #include "db/sql/KestrinSQLSubstringIndex.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -19,14 +20,14 @@ std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer
                              lexer.EndColumnNo());
   };
   if (IsReservedWord(first, rwRENAME)) {
-    if (!lexer.GetNextToken(second)) throw endError(30353);
+    if (!lexer.GetNextToken(second)) throw endError(codes::kRenameUnexpectedEnd);
     if (IsReservedWord(second, rwTABLE)) lexer.GetNextToken(second);
     return std::make_unique<TKestrinDDLRenameTable>(lexer, context);
   }
   if (!IsReservedWord(first, rwCREATE) && !IsReservedWord(first, rwDROP) && !IsReservedWord(first, rwALTER))
     return nullptr;
   // The codes for another word, and for none, after CREATE, DROP, ALTER.
-  const int32_t wordCode = IsReservedWord(first, rwCREATE) ? 30147 : IsReservedWord(first, rwDROP) ? 30149 : 30151;
+  const int32_t wordCode = IsReservedWord(first, rwCREATE) ? codes::kCreateObjectTypeExpected : IsReservedWord(first, rwDROP) ? codes::kDropObjectTypeExpected : codes::kAlterObjectTypeExpected;
   if (!lexer.GetNextToken(second)) throw endError(wordCode + 1);
   if (IsReservedWord(second, rwTABLE)) {
     if (IsReservedWord(first, rwCREATE)) return std::make_unique<TKestrinDDLCreateTable>(lexer, context);

@@ -6,6 +6,7 @@
 #include "db/sql/KestrinSQLHost.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -17,7 +18,7 @@ constexpr const char* kEnd = "Unexpected end of SQL command found at line %d, co
 
 TKestrinTableData& IndexStatementTable(const TKestrinSQLContext& context, const std::string& name, bool inMemory) {
   TKestrinTableData* table = context.Host->FindTableData(context.DatabaseName, name, inMemory);
-  if (!table) throw EKestrinException(10028, "Table not found, table name = %s", name);
+  if (!table) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", name);
   return *table;
 }
 
@@ -35,48 +36,48 @@ void TKestrinDDLCreateIndex::Parse() {
     unique_ = true;
     Advance();
   }
-  keyword(rwINDEX, 30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+  keyword(rwINDEX, codes::kIndexKeywordExpectedBut, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
   if (Is(rwIF)) {
     Advance();
-    keyword(rwNOT, 11236, "'NOT' keyword expected, but '%s' found at line %d, column %d");
-    keyword(rwEXISTS, 11238, "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
+    keyword(rwNOT, codes::kNOTKeywordExpectedBut, "'NOT' keyword expected, but '%s' found at line %d, column %d");
+    keyword(rwEXISTS, codes::kIndexStatementsExistsKeywordExpectedBut_11238, "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     ifNotExists_ = true;
   }
   if (!IsName() && !IsReservedWord(token_))
-    Unexpected(30269, "index name expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kIndexStatementsIndexNameExpectedBut, "index name expected, but '%s' found at line %d, column %d");
   indexName_ = token_.Text;
   Advance();
-  keyword(rwON, 30270, "'ON' keyword expected, but '%s' found at line %d, column %d");
+  keyword(rwON, codes::kONKeywordExpectedBut, "'ON' keyword expected, but '%s' found at line %d, column %d");
   constexpr const char* kTable = "Table name expected, but '%s' found at line %d, column %d";
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
-    if (!IsName() && !IsReservedWord(token_)) Unexpected(11301, kTable);
+    if (!IsName() && !IsReservedWord(token_)) Unexpected(codes::kIndexStatementsOperationNotSupported, kTable);
   } else if (!IsName() && !IsReservedWord(token_)) {
-    Unexpected(30272, kTable);
+    Unexpected(codes::kIndexStatementsUnexpectedEnd_30272, kTable);
   }
   tableName_ = token_.Text;
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kIndexStatementsSymbolExpectedBut_30273, "'(' symbol expected, but '%s' found at line %d, column %d");
   do {
     Advance();
     if (Is(rwPASSWORD)) {
       Advance();
-      if (AtEnd()) Unexpected(30275, "");
+      if (AtEnd()) Unexpected(codes::kIndexStatementsUnexpectedEnd_30275, "");
       Advance();
       if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
-        Unexpected(30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kIndexStatementsSymbolExpectedBut_30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
       continue;
     }
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(30274, "Field name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kIndexStatementsFieldNameExpectedBut, "Field name expected, but '%s' found at line %d, column %d");
     TKestrinIndexField column{token_.Text};
     for (Advance(); !AtEnd() && token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis; Advance()) {
       if (Is(rwASC) || Is(rwDESC)) column.Descending = Is(rwDESC);
       else if (Is(rwCASE) || Is(rwNOCASE)) column.CaseInsensitive = Is(rwNOCASE);
     }
-    if (AtEnd()) Unexpected(30161, "");
+    if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
     columns_.push_back(column);
   } while (token_.TokenType == tktComma);
 }
@@ -106,35 +107,35 @@ void TKestrinDDLDropIndex::Parse() {
     if (AtEnd()) throw EKestrinException(code, kEnd, lexer_.EndLineNo(), lexer_.EndColumnNo());
   };
   Advance();
-  more(30278);
+  more(codes::kIndexStatementsUnexpectedEndSQLCommand);
   if (Is(rwIF)) {
     Advance();
     if (!Is(rwEXISTS))
-      Unexpected(IsReservedWord(token_) ? 11242 : 11241,
+      Unexpected(IsReservedWord(token_) ? codes::kIndexStatementsExistsKeywordExpectedBut_11242 : codes::kIndexStatementsExistsKeywordExpectedBut_11241,
                  "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     Advance();
-    more(11243);
+    more(codes::kIndexStatementsUnexpectedEnd_11243);
     ifExists_ = true;
   }
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(11302, "Table name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kIndexStatementsTableNameExpectedBut, "Table name expected, but '%s' found at line %d, column %d");
   }
   tableName_ = token_.Text;
   Advance();
-  more(30279);
+  more(codes::kIndexStatementsUnexpectedEnd_30279);
   if (token_.TokenType != tktDot)
-    throw EKestrinException(30280, "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
+    throw EKestrinException(codes::kIndexStatementsTokenExpectedBut, "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
                             token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
-  more(30281);
+  more(codes::kIndexStatementsUnexpectedEnd_30281);
   indexName_ = token_.Text;
   Advance();
   if (Is(rwPASSWORD)) {
     Advance();
-    more(30282);
+    more(codes::kIndexStatementsUnexpectedEnd_30282);
   }
 }
 

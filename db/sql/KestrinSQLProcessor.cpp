@@ -13,6 +13,7 @@
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 #include "platform/Errors.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -30,7 +31,7 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
   void Open() override {
     result_ = processor_.OpenQuery();
     if (!result_ || result_->ResultFields().empty())
-      throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+      throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed, "Error parsing subquery with IN - no argumnet passed");
     result_->Result()->First();
   }
   int64_t GetRecordCount() override {
@@ -98,13 +99,13 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
   try {
     return RunCommands();
   } catch (const platform::EConvertError& e) {
-    throw EKestrinException(30139, "%s", std::string(e.what()));
+    throw EKestrinException(codes::kStatementConversionFailed, "%s", std::string(e.what()));
   } catch (const platform::ERangeError& e) {
-    throw EKestrinException(30143, "%s", std::string(e.what()));
+    throw EKestrinException(codes::kStatementOutOfRange, "%s", std::string(e.what()));
   } catch (const platform::EIntOverflow& e) {
-    throw EKestrinException(30143, "%s", std::string(e.what()));
+    throw EKestrinException(codes::kStatementOutOfRange, "%s", std::string(e.what()));
   } catch (const platform::EZeroDivide& e) {
-    throw EKestrinException(30128, "Division error: %s", std::string(e.what()));
+    throw EKestrinException(codes::kDivisionError, "Division error: %s", std::string(e.what()));
   }
 }
 
@@ -120,7 +121,7 @@ TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
   while (lexer_->GetNextCommand()) {
     statement_.reset();
     TToken first;
-    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(30146, "Blank SQL command");
+    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(codes::kBlankSQLCommandInRunCommands, "Blank SQL command");
     if (first.TokenType == tktLeftParenthesis || IsReservedWord(first, rwSELECT)) {
       statement_ = std::make_unique<TKestrinSQLUnion>(*lexer_, context_);
     } else if (IsReservedWord(first, rwINSERT)) {
@@ -138,7 +139,7 @@ TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
     } else if ((statement_ = CreateDefinitionCommand(*lexer_, context_))) {
       // A table or index definition.
     } else {
-      throw EKestrinException(first.TokenType == tktReservedWord ? 30153 : 30154,
+      throw EKestrinException(first.TokenType == tktReservedWord ? codes::kSQLTokenExpectedButInRunCommands_30153 : codes::kSQLTokenExpectedButInRunCommands_30154,
                               "SQL token expected, but '%s' found at line %d, column %d", first.Text,
                               first.LineNo, first.ColumnNo);
     }

@@ -11,6 +11,7 @@
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinPage.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -25,9 +26,9 @@ void TKestrinKeyPath::AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCoun
 }
 
 int TKestrinKeyPath::Compare(const TKestrinKeyPath& other) const {
-  if (Count != other.Count) throw EKestrinException(20051, "Invalid index key path");
+  if (Count != other.Count) throw EKestrinException(codes::kInvalidIndexKeyPathInCompare_20051, "Invalid index key path");
   for (int32_t i = 0; i < Count; ++i) {
-    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(20052, "Invalid index key path");
+    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(codes::kInvalidIndexKeyPathInCompare_20052, "Invalid index key path");
     if (Items[i].EntryNo != other.Items[i].EntryNo) return Items[i].EntryNo < other.Items[i].EntryNo ? -1 : 1;
   }
   return 0;
@@ -160,7 +161,7 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   const int32_t widest = (PageManager()->PageSize() - TKestrinBTreePage::HeaderSize) / kMinimumEntriesOnPage -
                          TKestrinBTreePage::LeafReferenceSize;
   if (keyRef_.KeySize > widest)
-    throw EKestrinException(20080, "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
+    throw EKestrinException(codes::kIndexCannotCreatedItsKey, "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
                             def_->Name, keyRef_.KeySize, widest);
   {
     auto root = TPin::Add(PageManager(), sessionID);
@@ -190,7 +191,7 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   std::vector<int32_t> ranks = RankKeys(keyRef_, keys.data(), static_cast<int32_t>(ids.size()));
   // Ranks are dense: all differ when the highest is the last one.
   if (unique && *std::max_element(ranks.begin(), ranks.end()) + 1 != static_cast<int32_t>(ranks.size()))
-    throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
+    throw EKestrinException(codes::kIndexInvalidParamsInCreateIndex, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
   WriteModelPages(sessionID, ModelInserts(ranks, leafCapacity, nodeCapacity), keys.data(), ids);
 }
 
@@ -274,11 +275,11 @@ void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, 
   TKestrinKeyPathPosition position;
   while (!(**pins.back()).IsLeaf()) {
     TKestrinBTreePage& page = **pins.back();
-    if (page.EntryCount() == 0) throw EKestrinException(20020, "Internal index error");
+    if (page.EntryCount() == 0) throw EKestrinException(codes::kInternalIndex, "Internal index error");
     int32_t at = page.GetKeyPosition(keyRef_, key.data(), 1, kstAny, position);
     int32_t child = position == kppOnKey ? at : at - 1;
     stack.push_back({pins.back().get(), child});
-    if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(20020, "Internal index error");
+    if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(codes::kInternalIndex, "Internal index error");
     pins.push_back(TPin::Get(pm, sessionID, page.ChildPageNo(child)));
   }
   TPin& leaf = *pins.back();
@@ -384,11 +385,11 @@ void TKestrinBTreeIndex::GetChildPagesToCheck(const TKestrinBTreePage& page, con
 void TKestrinBTreeIndex::DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
   ++version_;
   TKey key(keyRef_, record);
-  if (def_->RootPageNo < 0) throw EKestrinException(20027, "Index error: cannot delete entry. Entry not found");
+  if (def_->RootPageNo < 0) throw EKestrinException(codes::kIndexCannotDeleteEntryEntry, "Index error: cannot delete entry. Entry not found");
   auto root = TPin::Get(PageManager(), sessionID, def_->RootPageNo);
   std::vector<TFrame> stack;
   if (!DeleteInSubtree(sessionID, *root, key.data(), id, stack))
-    throw EKestrinException(20027, "Index error: cannot delete entry. Entry not found");
+    throw EKestrinException(codes::kIndexCannotDeleteEntryEntry, "Index error: cannot delete entry. Entry not found");
 }
 
 bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const uint8_t* key,
@@ -406,7 +407,7 @@ bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const ui
     }
     return false;
   }
-  if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(20020, "Internal index error");
+  if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(codes::kInternalIndex, "Internal index error");
   int32_t first, last;
   GetChildPagesToCheck(*page, key, scEqual, first, last);
   for (int32_t i = first; i <= last && i < page->EntryCount(); ++i) {
@@ -603,8 +604,8 @@ bool TKestrinBTreeIndex::GetIndexPosition(int32_t sessionID, const TKestrinRecor
 
 int TKestrinBTreeIndex::CompareRecordPositionsInIndex(const TKestrinKeyPath* position1,
                                                       const TKestrinKeyPath* position2) const {
-  if (!position1) throw EKestrinException(10384, "Nil pointer occured");
-  if (!position2) throw EKestrinException(10385, "Nil pointer occured");
+  if (!position1) throw EKestrinException(codes::kNilPointerOccuredInCompareRecordPositionsInIndex_10384, "Nil pointer occured");
+  if (!position2) throw EKestrinException(codes::kNilPointerOccuredInCompareRecordPositionsInIndex_10385, "Nil pointer occured");
   return position1->Compare(*position2);
 }
 
@@ -632,7 +633,7 @@ bool TKestrinBTreeIndex::GetLastPosition(int32_t sessionID, TKestrinKeyPath& pat
 }
 
 bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& path) {
-  if (path.Count == 0) throw EKestrinException(forward ? 20068 : 20069, "Index error: invalid position");
+  if (path.Count == 0) throw EKestrinException(forward ? codes::kIndexInvalidPositionInStep_20068 : codes::kIndexInvalidPositionInStep_20069, "Index error: invalid position");
   int32_t level = path.Count - 1;
   while (level >= 0 && (forward ? path.Items[level].EntryNo >= path.Items[level].EntryCount - 1
                                 : path.Items[level].EntryNo <= 0))
@@ -645,10 +646,10 @@ bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& 
       auto page = TPin::Get(PageManager(), sessionID, path.Items[j].PageNo);
       next = forward ? (*page)->RightPageNo() : (*page)->LeftPageNo();
     }
-    if (next < 0) throw EKestrinException(forward ? 20070 : 20071, "Index error: invalid page number");
+    if (next < 0) throw EKestrinException(forward ? codes::kIndexInvalidPageNumberInStep_20070 : codes::kIndexInvalidPageNumberInStep_20071, "Index error: invalid page number");
     auto page = TPin::Get(PageManager(), sessionID, next);
     int32_t count = (*page)->EntryCount();
-    if (count == 0) throw EKestrinException(forward ? 20070 : 20071, "Index error: invalid page number");
+    if (count == 0) throw EKestrinException(forward ? codes::kIndexInvalidPageNumberInStep_20070 : codes::kIndexInvalidPageNumberInStep_20071, "Index error: invalid page number");
     path.Items[j] = {next, forward ? 0 : count - 1, count};
   }
   return true;
@@ -663,10 +664,10 @@ bool TKestrinBTreeIndex::GetPriorPosition(int32_t sessionID, TKestrinKeyPath& pa
 }
 
 void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& path, TKestrinRecordID& id) {
-  if (path.Count == 0) throw EKestrinException(20068, "Index error: invalid position");
+  if (path.Count == 0) throw EKestrinException(codes::kIndexInvalidPositionInStep_20068, "Index error: invalid position");
   auto page = TPin::Get(PageManager(), sessionID, path.Last().PageNo);
   if (path.Last().EntryNo < 0 || path.Last().EntryNo >= (*page)->EntryCount())
-    throw EKestrinException(20068, "Index error: invalid position");
+    throw EKestrinException(codes::kIndexInvalidPositionInStep_20068, "Index error: invalid position");
   id = ReferenceAt(**page, path.Last().EntryNo);
 }
 
@@ -674,7 +675,7 @@ void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& p
 
 void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav) {
   if (nav.GetRecordMode == grmCurrent)
-    throw EKestrinException(20053, "Invalid get record mode for index: grmCurrent");
+    throw EKestrinException(codes::kInvalidGetRecordModeIndex, "Invalid get record mode for index: grmCurrent");
   bool forward = nav.GetRecordMode == grmNext;
   TKestrinKeyPath path;
   bool found;
@@ -738,8 +739,8 @@ void TKestrinBTreeIndex::GetRecordIDByRecNo(int32_t sessionID, const TKestrinRec
                                             TKestrinRecordID& id, int64_t recNo) {
   TKestrinKeyPath path;
   if (def_->RootPageNo < 0 || !GetFirstPosition(sessionID, path))
-    throw EKestrinException(20074, "Cannot retreive record from empty index");
-  if (recNo < 1) throw EKestrinException(20075, "Cannot set RecNo greater than RecordCount");
+    throw EKestrinException(codes::kCannotRetreiveRecordFromEmpty, "Cannot retreive record from empty index");
+  if (recNo < 1) throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
   bool filtered = bitmap && bitmap->Active;
   int64_t n = 0;
   int32_t pageNo = path.Last().PageNo;
@@ -760,11 +761,11 @@ void TKestrinBTreeIndex::GetRecordIDByRecNo(int32_t sessionID, const TKestrinRec
     }
     pageNo = (*page)->RightPageNo();
   }
-  throw EKestrinException(20075, "Cannot set RecNo greater than RecordCount");
+  throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
 }
 
 void TKestrinBTreeIndex::ApplyDistinctToRecordBitmap(int32_t sessionID, TKestrinRecordBitmap* bitmap) {
-  if (!bitmap) throw EKestrinException(20076, "Pointer is nil");
+  if (!bitmap) throw EKestrinException(codes::kPointerNilInApplyDistinctToRecordBitmap, "Pointer is nil");
   TKestrinKeyPath path;
   if (def_->RootPageNo < 0 || !GetFirstPosition(sessionID, path)) return;
   std::vector<uint8_t> remembered;
@@ -794,7 +795,7 @@ bool TKestrinBTreeIndex::FindByCondition(int32_t sessionID, int32_t pageNo, bool
   int32_t count = page.EntryCount();
   if (count == 0) return false;
   if (!page.IsLeaf()) {
-    if (path.Count >= TKestrinKeyPath::MaxLevels - 1) throw EKestrinException(20020, "Internal index error");
+    if (path.Count >= TKestrinKeyPath::MaxLevels - 1) throw EKestrinException(codes::kInternalIndex, "Internal index error");
     int32_t lo, hi;
     GetChildPagesToCheck(page, key, key ? condition : scNone, lo, hi);
     for (int32_t n = 0; n <= hi - lo; ++n) {
@@ -881,8 +882,8 @@ bool TKestrinBTreeIndex::FindRecord(int32_t sessionID, bool restart, bool forwar
                                     const TKestrinScanSearchCondition* startCondition,
                                     const TKestrinScanSearchCondition* endCondition, const uint8_t* record,
                                     TKestrinRecordID& id, TKestrinBTreeSearchInfo* info) {
-  if (!info) throw EKestrinException(20077, "Pointer is nil");
-  if (restart && info->Started) throw EKestrinException(20078, "Index error: invalid params");
+  if (!info) throw EKestrinException(codes::kPointerNilInFindRecord, "Pointer is nil");
+  if (restart && info->Started) throw EKestrinException(codes::kIndexInvalidParamsInFindRecord, "Index error: invalid params");
   TKestrinKeyPath& current = info->CurrentPath;
   if (info->Started) {
     forward = info->Forward;
@@ -984,40 +985,40 @@ void TKestrinBTreeIndex::CheckSubtree(int32_t sessionID, int32_t pageNo, TKestri
   if (page.IsLeaf()) {
     for (int32_t i = 0; i + 1 < count; ++i)
       if (keyRef_.CompareKeys(page.GetPKey(i), page.GetPKey(i + 1)) > 0)
-        throw EKestrinException(20028, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20028, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     return;
   }
   for (int32_t i = 0; i < count; ++i) {
     int32_t child = page.ChildPageNo(i);
     for (int32_t k = 0; k < path.Count; ++k)
       if (path.Items[k].PageNo == child || child == pageNo)
-        throw EKestrinException(20032, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
     if (child == pageNo)
-      throw EKestrinException(20032, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
     {
       auto c = TPin::Get(PageManager(), sessionID, child);
       if (i > 0 && (*c)->LeftPageNo() != page.ChildPageNo(i - 1))
-        throw EKestrinException(20033, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityViolatedInvlaidLeaf, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
       if (i + 1 < count && (*c)->RightPageNo() != page.ChildPageNo(i + 1))
-        throw EKestrinException(20034, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kNoSQLStatementAvailable, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
     }
     if (path.Count >= TKestrinKeyPath::MaxLevels - 1)
-      throw EKestrinException(20032, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
     path.AddItem(pageNo, i, count);
     CheckSubtree(sessionID, child, path);
     path.DeleteLastItem();
   }
   for (int32_t i = 1; i < count; ++i) {
     if (i + 1 < count && keyRef_.CompareKeys(page.GetPKey(i), page.GetPKey(i + 1)) > 0)
-      throw EKestrinException(20029, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20029, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     auto previous = TPin::Get(PageManager(), sessionID, page.ChildPageNo(i - 1));
     std::vector<uint8_t> last = SubtreeEdgeKey(sessionID, **previous, true);
     if (!last.empty() && keyRef_.CompareKeys(last.data(), page.GetPKey(i)) > 0)
-      throw EKestrinException(20030, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20030, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     auto next = TPin::Get(PageManager(), sessionID, page.ChildPageNo(i));
     std::vector<uint8_t> first = SubtreeEdgeKey(sessionID, **next, false);
     if (!first.empty() && keyRef_.CompareKeys(first.data(), page.GetPKey(i)) < 0)
-      throw EKestrinException(20031, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20031, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
   }
 }
 
@@ -1088,7 +1089,7 @@ TKestrinBTreeIndex* TKestrinBaseIndexManager::FindOpenIndex(int32_t objectID) {
 TKestrinBTreeIndex* TKestrinBaseIndexManager::OpenIndex(int32_t objectID) {
   if (TKestrinBTreeIndex* open = FindOpenIndex(objectID)) return open;
   auto* def = static_cast<TKestrinIndexDef*>(indexDefs_.GetDefByObjectId(objectID));
-  if (!def) throw EKestrinException(20018, "Index not found");
+  if (!def) throw EKestrinException(codes::kIndexNotFoundInExecute, "Index not found");
   auto index = std::make_unique<TKestrinBTreeIndex>(this);
   index->OpenIndex(*def);
   return (open_[objectID] = std::move(index)).get();
@@ -1199,7 +1200,7 @@ void TKestrinBaseIndexManager::GetRecordBuffer(int32_t sessionID, TKestrinNaviga
 int TKestrinBaseIndexManager::CompareRecordBuffersByIndex(int32_t objectID, const uint8_t* buffer1,
                                                           int32_t columnCount, const uint8_t* buffer2) {
   if (!indexDefs_.GetDefByObjectId(objectID))
-    throw EKestrinException(11497, "Cannot find index by ID = %d", objectID);
+    throw EKestrinException(codes::kCannotFindIndexIDInCompareRecordBuffersByIndex, "Cannot find index by ID = %d", objectID);
   bool wasOpen = FindOpenIndex(objectID) != nullptr;
   int result = OpenIndex(objectID)->CompareRecordBuffersByIndex(buffer1, buffer2, columnCount);
   if (!wasOpen) CloseIndex(objectID);

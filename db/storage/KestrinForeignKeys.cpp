@@ -18,6 +18,7 @@
 #include "db/values/KestrinVariant.h"
 #include "platform/Random.h"
 #include "platform/TextCase.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -118,7 +119,7 @@ void TKestrinTableData::FillConstraintAutoNames() {
       default:
         // An index-backed constraint is named after its index.
         base = c->ThirdName.Name;
-        if (base.empty()) throw EKestrinException(30038, "Not implemented yet");
+        if (base.empty()) throw EKestrinException(codes::kNotImplementedYetInFillConstraintAutoNames, "Not implemented yet");
         break;
     }
     c->Name = FreeConstraintName(base);
@@ -147,36 +148,36 @@ TKestrinTableData::ValidateNewForeignKeys() {
       lookup.TableName = masterName;
       master = database_->FindTableData(lookup);
       if (!master)
-        throw EKestrinException(11435,
+        throw EKestrinException(codes::kInvalidForeignKeyReferencedTableDoesNot,
                                 "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
                                 fk->Name, tableName_, masterName);
     }
     const TKestrinIndexDef* primary = master->IndexDefs().FindPrimaryIndex();
     if (!primary)
       throw EKestrinException(
-          11442, "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has no primary key",
+          codes::kInvalidForeignKeyReferencedTableHasNo, "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has no primary key",
           fk->Name, tableName_, masterName);
     if (primary->GetColumnCount() != static_cast<int32_t>(fk->Columns.size()))
-      throw EKestrinException(11443,
+      throw EKestrinException(codes::kInvalidForeignKeyReferencedTableHasPrimary,
                               "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has primary "
                               "key that does not correspond foreign key by number of fields",
                               fk->Name, tableName_, masterName);
     for (size_t k = 0; k < fk->Columns.size(); ++k) {
       const TKestrinFieldDef* detailField = fieldDefs_.GetFieldDefByName(fk->Columns[k].Name);
       if (!detailField)
-        throw EKestrinException(11444, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
+        throw EKestrinException(codes::kInvalidForeignKeyDefinitionInValidateNewForeignKeys, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
                                 fk->Name, tableName_, fk->Columns[k].Name);
       const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       const TKestrinFieldDef* masterField = master->FieldDefs().GetFieldDefByName(keyName);
       if (!masterField)
-        throw EKestrinException(11445,
+        throw EKestrinException(codes::kInvalidForeignKeyPrimaryKeyFieldDoes,
                                 "Invalid foreign key '%s' definition in table '%s' - primary key field '%s' does not "
                                 "exist in referenced table '%s'",
                                 fk->Name, tableName_, keyName, masterName);
       if (GetCommonDataType(detailField->BaseFieldType, masterField->BaseFieldType) == bftUnknown ||
           !IsConvertableFieldType(detailField->AdvancedFieldType) ||
           !IsConvertableFieldType(masterField->AdvancedFieldType))
-        throw EKestrinException(11446,
+        throw EKestrinException(codes::kInvalidForeignKeyTypesForeignKeyField,
                                 "Invalid foreign key '%s' definition in table '%s' - types of foreign key field '%s' "
                                 "and primary key field '%s' of the referenced table '%s' mismatches",
                                 fk->Name, tableName_, detailField->Name, masterField->Name, masterName);
@@ -225,7 +226,7 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
   for (size_t k = 0; k < foreignKey.Columns.size(); ++k) {
     int32_t fieldNo = fieldDefs_.GetDefNumberByObjectId(foreignKey.Columns[k].ObjectID);
     if (fieldNo < 0)
-      throw EKestrinException(11422,
+      throw EKestrinException(codes::kCheckingConstraintForeignInvalidColumnSpecificationColumn,
                               "Error checking constraint foreign key '%s' in table '%s' - invalid column specification, "
                               "column index = %d, column object id = %d",
                               foreignKey.Name, tableName_, static_cast<int32_t>(k), foreignKey.Columns[k].ObjectID);
@@ -252,7 +253,7 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
         stop = !isNull;
         break;
       default:
-        throw EKestrinException(11421,
+        throw EKestrinException(codes::kCheckingConstraintForeignInvalidMatchType,
                                 "Error checking constraint foreign key '%s' in table '%s' - invalid match type = %d",
                                 foreignKey.Name, tableName_, static_cast<int32_t>(foreignKey.MatchType));
     }
@@ -263,7 +264,7 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
 
   TKestrinOtherTableCursor master(*database_, sessionID, foreignKey.FirstName.Name);
   if (!master.Table())
-    throw EKestrinException(11423,
+    throw EKestrinException(codes::kCheckingConstraintForeignCannotOpenReferencedTable,
                             "Error checking constraint foreign key '%s' in table '%s' - cannot open referenced table "
                             "due to error: %s",
                             foreignKey.Name, tableName_,
@@ -273,10 +274,10 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
   const TKestrinIndexDef* primary = masterTable.IndexDefs().FindPrimaryIndex();
   if (!primary)
     throw EKestrinException(
-        11424, "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
+        codes::kCheckingConstraintForeignKeyInIsForeignKeyConstraintFailed_11424, "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
         foreignKey.Name, tableName_, masterTable.TableName());
   if (primary->GetColumnCount() < static_cast<int32_t>(detailNos.size()))
-    throw EKestrinException(11425,
+    throw EKestrinException(codes::kCheckingConstraintForeignKeyInIsForeignKeyConstraintFailed_11425,
                             "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
                             "number of columns in referenced table '%s'",
                             foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
@@ -286,7 +287,7 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
     const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
     int32_t masterNo = masterTable.FieldDefs().GetDefNumberByName(keyName);
     if (masterNo < 0)
-      throw EKestrinException(11425,
+      throw EKestrinException(codes::kCheckingConstraintForeignKeyInIsForeignKeyConstraintFailed_11425,
                               "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
                               "number of columns in referenced table '%s'",
                               foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
@@ -382,17 +383,17 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     const std::string& detailName = action.FirstName.Name;
     TKestrinOtherTableCursor detail(*database_, sessionID, detailName);
     if (!detail.Table())
-      throw EKestrinException(11435,
+      throw EKestrinException(codes::kInvalidForeignKeyReferencedTableDoesNot,
                               "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
                               action.Name, tableName_, detailName);
     TKestrinTableData& detailTable = *detail.Table();
     if (!primary)
       throw EKestrinException(
-          11457,
+          codes::kCheckingConstraintForeignKeyInRunForeignKeyActions_11457,
           "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
           keyName, detailName, tableName_);
     if (primary->GetColumnCount() < static_cast<int32_t>(action.Columns.size()))
-      throw EKestrinException(11458,
+      throw EKestrinException(codes::kCheckingConstraintForeignKeyInRunForeignKeyActions_11458,
                               "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
                               "number of columns in referenced table '%s'",
                               keyName, detailName, primary->Name, tableName_);
@@ -400,12 +401,12 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     for (size_t k = 0; k < action.Columns.size(); ++k) {
       int32_t detailNo = detailTable.FieldDefs().GetDefNumberByName(action.Columns[k].Name);
       if (detailNo < 0)
-        throw EKestrinException(11458, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
+        throw EKestrinException(codes::kCheckingConstraintForeignKeyInRunForeignKeyActions_11458, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
                                 action.Name, tableName_, action.Columns[k].Name);
       const std::string& masterName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       int32_t masterNo = fieldDefs_.GetDefNumberByName(masterName);
       if (masterNo < 0)
-        throw EKestrinException(11461, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
+        throw EKestrinException(codes::kInvalidForeignKeyDefinitionInRunForeignKeyActions, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
                                 action.Name, tableName_, masterName);
       key.push_back({detailTable.FieldDefs().GetFieldDef(detailNo), detailNo, fieldDefs_.GetFieldDef(masterNo),
                      masterNo});
@@ -433,11 +434,11 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     switch (kind) {
       case cfkaDefault:
         if (updating)
-          throw EKestrinException(11454,
+          throw EKestrinException(codes::kCannotUpdateRecordTableConstraint,
                                   "Cannot update record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
                                   "violated",
                                   tableName_, keyName, detailName);
-        throw EKestrinException(11455,
+        throw EKestrinException(codes::kCannotDeleteRecordTableConstraint,
                                 "Cannot delete record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
                                 "violated",
                                 tableName_, keyName, detailName);
@@ -473,7 +474,7 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
       }
       default:
         throw EKestrinException(
-            11456, "Error - invalid foreign key action (%d) in table '%s' referencing foreign key '%s' in table '%s'",
+            codes::kInvalidForeignKeyActionTable, "Error - invalid foreign key action (%d) in table '%s' referencing foreign key '%s' in table '%s'",
             static_cast<int32_t>(kind), tableName_, keyName, detailName);
     }
   }

@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -268,7 +269,7 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
   void InternalWritePage(TKestrinPage* page) override;
-  int32_t NotReleasedErrorCode() const override { return 20023; }
+  int32_t NotReleasedErrorCode() const override { return codes::kIndexPagesAreNotInNotReleasedErrorCode_20023; }
   const char* ClassName() const override { return "TKestrinMemoryPageManager"; }
 
   // Allocates exactly `pageNo` (used by the temporary manager, which picks
@@ -305,7 +306,7 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
   void InternalWritePage(TKestrinPage* page) override;
-  int32_t NotReleasedErrorCode() const override { return 20036; }
+  int32_t NotReleasedErrorCode() const override { return codes::kIndexPagesAreNotInNotReleasedErrorCode_20036; }
   const char* ClassName() const override { return "TKestrinTemporaryPageManager"; }
 
  private:

@@ -25,45 +25,46 @@
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/TempFiles.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
 namespace {
 
 // Codes of the individual writes and reads, in file order.
-constexpr int32_t kHeaderWrite = 10156;
-constexpr int32_t kNameWrite = 10157;
-constexpr int32_t kCounterWrite = 10416;
-constexpr int32_t kSequenceCountWrite = 10205;
-constexpr int32_t kCapacityWrite = 10444;
-constexpr int32_t kNoHolesWrite = 10445;
-constexpr int32_t kFirstWrite = 10446;
-constexpr int32_t kLastWrite = 10447;
-constexpr int32_t kMapWrite = 10448;
-constexpr int32_t kBlobRecordWrite = 10197;
-constexpr int32_t kBlobHeaderWrite = 10198;
-constexpr int32_t kBlobDataWrite = 10199;
-constexpr int32_t kRecordWrite = 10200;
-constexpr int32_t kHeaderRead = 10160;
-constexpr int32_t kNameRead = 10163;
-constexpr int32_t kCounterRead = 10417;
-constexpr int32_t kSequenceCountRead = 10218;
-constexpr int32_t kCapacityRead = 10449;
-constexpr int32_t kNoHolesRead = 10450;
-constexpr int32_t kFirstRead = 10451;
-constexpr int32_t kLastRead = 10452;
-constexpr int32_t kMapRead = 10453;
-constexpr int32_t kRecordRead = 10201;
-constexpr int32_t kBlobPositionRead = 10202;
-constexpr int32_t kBlobHeaderRead = 10203;
-constexpr int32_t kBlobDataRead = 10204;
-constexpr int32_t kCompressFailed = 10158;
-constexpr int32_t kBodyWrite = 10159;
-constexpr int32_t kBadDefinition = 10164;
-constexpr int32_t kPagesHeader = 10165;
-constexpr int32_t kPagesBits = 10166;
-constexpr int32_t kPagesData = 10167;
-constexpr int32_t kFileReplace = 10168;
+constexpr int32_t kHeaderWrite = codes::kTableFileHeaderWrite;
+constexpr int32_t kNameWrite = codes::kTableFileNameWrite;
+constexpr int32_t kCounterWrite = codes::kTableFileCounterWrite;
+constexpr int32_t kSequenceCountWrite = codes::kTableFileSequenceCountWrite;
+constexpr int32_t kCapacityWrite = codes::kTableFileCapacityWrite;
+constexpr int32_t kNoHolesWrite = codes::kTableFileNoHolesWrite;
+constexpr int32_t kFirstWrite = codes::kTableFileFirstWrite;
+constexpr int32_t kLastWrite = codes::kTableFileLastWrite;
+constexpr int32_t kMapWrite = codes::kTableFileMapWrite;
+constexpr int32_t kBlobRecordWrite = codes::kTableFileBlobRecordWrite;
+constexpr int32_t kBlobHeaderWrite = codes::kTableFileBlobHeaderWrite;
+constexpr int32_t kBlobDataWrite = codes::kTableFileBlobDataWrite;
+constexpr int32_t kRecordWrite = codes::kTableFileRecordWrite;
+constexpr int32_t kHeaderRead = codes::kTableFileHeaderRead;
+constexpr int32_t kNameRead = codes::kTableFileNameRead;
+constexpr int32_t kCounterRead = codes::kTableFileCounterRead;
+constexpr int32_t kSequenceCountRead = codes::kTableFileSequenceCountRead;
+constexpr int32_t kCapacityRead = codes::kTableFileCapacityRead;
+constexpr int32_t kNoHolesRead = codes::kTableFileNoHolesRead;
+constexpr int32_t kFirstRead = codes::kTableFileFirstRead;
+constexpr int32_t kLastRead = codes::kTableFileLastRead;
+constexpr int32_t kMapRead = codes::kTableFileMapRead;
+constexpr int32_t kRecordRead = codes::kTableFileRecordRead;
+constexpr int32_t kBlobPositionRead = codes::kTableFileBlobPositionRead;
+constexpr int32_t kBlobHeaderRead = codes::kTableFileBlobHeaderRead;
+constexpr int32_t kBlobDataRead = codes::kTableFileBlobDataRead;
+constexpr int32_t kCompressFailed = codes::kTableFileCompressFailed;
+constexpr int32_t kBodyWrite = codes::kTableFileBodyWrite;
+constexpr int32_t kBadDefinition = codes::kTableFileBadDefinition;
+constexpr int32_t kPagesHeader = codes::kTableFilePagesHeader;
+constexpr int32_t kPagesBits = codes::kTableFilePagesBits;
+constexpr int32_t kPagesData = codes::kTableFilePagesData;
+constexpr int32_t kFileReplace = codes::kTableFileFileReplace;
 
 // Symbolic links followed to the file a save replaces, as the system does.
 constexpr int kMaxLinkHops = 40;
@@ -149,10 +150,10 @@ struct THeader {
 void CheckVersion(double version) {
   const char* message = "Invalid version number = %f. Should be %f";
   // A version that is not a number passes no comparison: refuse it too.
-  if (!(version <= 3.0101)) throw EKestrinException(10162, message, version, KestrinTableFileVersion);
-  if (version < 1.0001) throw EKestrinException(10443, message, version, KestrinTableFileVersion);
-  if (version < 1.010001) throw EKestrinException(10454, message, version, KestrinTableFileVersion);
-  if (version < 1.020001) throw EKestrinException(10455, message, version, KestrinTableFileVersion);
+  if (!(version <= 3.0101)) throw EKestrinException(codes::kTableFileVersionTooNew, message, version, KestrinTableFileVersion);
+  if (version < 1.0001) throw EKestrinException(codes::kTableFileVersionBefore1_0001, message, version, KestrinTableFileVersion);
+  if (version < 1.010001) throw EKestrinException(codes::kTableFileVersionBefore1_010001, message, version, KestrinTableFileVersion);
+  if (version < 1.020001) throw EKestrinException(codes::kTableFileVersionBefore1_020001, message, version, KestrinTableFileVersion);
 }
 
 bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
@@ -282,7 +283,7 @@ void TKestrinTableFile::Save(TKestrinMemoryTableData& table, TKestrinStream& str
                              TKestrinCompressionAlgorithm algorithm, uint8_t level, int32_t blockSize) {
   std::lock_guard guard(table.lock_);
   if (!table.cursors_.empty())
-    throw EKestrinException(10153, "Cannot save table '%s'. Table is open by another dataset", table.tableName_);
+    throw EKestrinException(codes::kCannotSaveTableTableOpen, "Cannot save table '%s'. Table is open by another dataset", table.tableName_);
   const std::string& name = table.tableName_;
   if (name.size() > 255)
     throw EKestrinException(kNameWrite, "Invalid table name length = %d. Limit is %d", name.size(), 255);
@@ -411,7 +412,7 @@ void TKestrinTableFile::ResetTable(TKestrinMemoryTableData& table) {
 void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& stream) {
   std::lock_guard guard(table.lock_);
   if (!table.cursors_.empty())
-    throw EKestrinException(10152, "Cannot load table '%s'. Table is open by another dataset", table.tableName_);
+    throw EKestrinException(codes::kCannotLoadTableTableOpen, "Cannot load table '%s'. Table is open by another dataset", table.tableName_);
   ResetTable(table);
   try {
     uint8_t encoded[KestrinTableFileHeaderSize];
@@ -419,7 +420,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
     if (std::memcmp(encoded, KestrinTableFileSignature, 4) != 0) {
       std::string read(reinterpret_cast<const char*>(encoded),
                        strnlen(reinterpret_cast<const char*>(encoded), KestrinTableFileHeaderSize));
-      throw EKestrinException(10161, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
+      throw EKestrinException(codes::kInvalidSignatureShould, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
     }
     THeader header;
     header.Decode(encoded);
@@ -481,7 +482,7 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
 
   TKestrinFieldDefs& fields = table.fieldDefs_;
   fields.LoadFromStream(body);
-  if (fields.GetCount() == 0) throw EKestrinException(10131, "Error creating table - no fields were specified");
+  if (fields.GetCount() == 0) throw EKestrinException(codes::kCreatingTableNoFieldsInReadBody, "Error creating table - no fields were specified");
   int64_t recordSize = NullFlagsSize(fields.GetCount());
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TKestrinFieldDef* field = fields.GetFieldDef(i);
@@ -490,7 +491,7 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
                               field->Size, field->Name);
     if (IsBLOBFieldType(field->BaseFieldType)) {
       if (field->BLOBBlockSize <= 0)
-        throw EKestrinException(10421, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kBlobBlockSizeShouldInCheckNewDefinitions, "BLOB block size should be > 0 for field %s", field->Name);
       if (field->BLOBCompressionAlgorithm > acaPPM || field->BLOBCompressionMode > 9)
         throw EKestrinException(kBadDefinition, "Invalid compression %d, level %d of field '%s'",
                                 field->BLOBCompressionAlgorithm, field->BLOBCompressionMode, field->Name);
@@ -650,7 +651,7 @@ void SyncPath(const std::string& path, int flags, const char* what) {
 }
 
 [[noreturn]] void RaiseCannotCreate(const std::string& fileName, const std::string& reason) {
-  throw EKestrinException(10104, "Cannot create file. FileName = %s%s", fileName,
+  throw EKestrinException(codes::kCannotCreateFileFileName, "Cannot create file. FileName = %s%s", fileName,
                           reason.empty() ? std::string() : ". " + reason);
 }
 

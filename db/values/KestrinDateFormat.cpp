@@ -17,6 +17,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/TextCase.h"
 #include "platform/UserLocale.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -256,7 +257,7 @@ double TDateFormater::ToDate(std::string_view text) const {
         if (upper == "PM")
           hour += 12;
         else if (upper != "AM")
-          throw EKestrinException(30129, "AM/PM word expected, but '%s' found", marker);
+          throw EKestrinException(codes::kAMPMWordExpectedBut, "AM/PM word expected, but '%s' found", marker);
         break;
       }
       case dfMONTH:

@@ -8,6 +8,7 @@
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/Codepage.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -159,7 +160,7 @@ TKestrinAdvancedFieldType BaseFieldTypeToAdvancedFieldType(TKestrinBaseFieldType
 
 TKestrinAdvancedFieldType FieldTypeToKestrinAdvFieldType(TFieldType t) {
   const TSQLFieldType* row = FirstRow([t](const TSQLFieldType& r) { return r.FieldType == t; });
-  if (!row) throw EKestrinException(30289, "Unknown DataType: '%s'", std::to_string(static_cast<int>(t)));
+  if (!row) throw EKestrinException(codes::kUnknownDataTypeInFieldTypeToKestrinAdvFieldType, "Unknown DataType: '%s'", std::to_string(static_cast<int>(t)));
   return row->AdvancedFieldType;
 }
 
@@ -216,7 +217,7 @@ int32_t GetDataSizeInMemory(TKestrinBaseFieldType t, int32_t size) {
     case bftExtended:
       return 10;
     default:
-      throw EKestrinException(30050, "Unknown DataType: '%s'", BftToStr(t));
+      throw EKestrinException(codes::kUnknownDataTypeInGetDataSizeInMemory, "Unknown DataType: '%s'", BftToStr(t));
   }
 }
 
@@ -270,7 +271,7 @@ void AllocMemAndSetData(TKestrinBaseFieldType t, const void* source, char*& buff
     buffer = p;
     size = static_cast<int32_t>(count);
   } catch (const std::exception&) {
-    throw EKestrinException(30054, "Cannot copy data into new memory");
+    throw EKestrinException(codes::kCannotCopyDataIntoNew, "Cannot copy data into new memory");
   }
 }
 

@@ -123,13 +123,13 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
 void TKestrinCursor::ApplyProjection(const std::vector<std::string>& fieldNames,
                                      const std::vector<std::string>& newNames) {
   if (!newNames.empty() && newNames.size() != fieldNames.size())
-    throw EKestrinException(codes::kNoFieldsWereSpecifiedWhile, "Error - different lists length. L1 = %d, L2 = %d",
+    throw EKestrinException(codes::kProjectionListLengthsDiffer, "Error - different lists length. L1 = %d, L2 = %d",
                             static_cast<int32_t>(fieldNames.size()), static_cast<int32_t>(newNames.size()));
-  if (fieldNames.empty()) throw EKestrinException(codes::kCannotFindFieldInApplyProjection_10322, "No fields were specified while setting projection");
+  if (fieldNames.empty()) throw EKestrinException(codes::kProjectionWithoutFields, "No fields were specified while setting projection");
   TKestrinFieldDefs visible;
   for (size_t i = 0; i < fieldNames.size(); ++i) {
     int32_t tableNo = FieldDefs.GetDefNumberByName(fieldNames[i]);
-    if (tableNo < 0) throw EKestrinException(codes::kCannotFindFieldInApplyProjection_10323, "Cannot find field %s", fieldNames[i]);
+    if (tableNo < 0) throw EKestrinException(codes::kProjectionFieldNotFound, "Cannot find field %s", fieldNames[i]);
     std::unique_ptr<TKestrinMetaObjectDef> copy = FieldDefs.GetFieldDef(tableNo)->Clone();
     auto* field = static_cast<TKestrinFieldDef*>(copy.get());
     field->FieldNo = tableNo;

@@ -42,23 +42,6 @@ TKestrinLocalCursor& TKestrinDataSet::CursorOn(uint8_t* buffer) {
   return *cursor_;
 }
 
-void TKestrinDataSet::CheckOutcome() const {
-  switch (cursor_->LastErrorCode) {
-    case KestrinPostDone:
-      return;
-    case KestrinConstraintFailed:
-      throw EKestrinException::WithMessage(cursor_->LastNativeError, cursor_->LastErrorMessage);
-    case KestrinEditOnResult:
-      throw EKestrinDatabaseError("Cannot update record in temporary mode");
-    case KestrinDeleteOnResult:
-      throw EKestrinDatabaseError("Cannot delete record in temporary mode");
-    case KestrinCancelOnResult:
-      throw EKestrinDatabaseError("Cannot cancel record in temporary mode");
-    default:
-      throw EKestrinDatabaseError(cursor_->LastErrorMessage);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Opening and closing
 
@@ -197,17 +180,15 @@ void TKestrinDataSet::InternalInsert() {
 void TKestrinDataSet::InternalEdit() {
   if (readOnly_) return;
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalEdit(); });
-  CheckOutcome();
 }
 
 void TKestrinDataSet::InternalPost() {
-  if (!cursor_) throw EKestrinException(codes::kDatasetNotInsertEditMode, "Dataset is not opened");
+  if (!cursor_) throw EKestrinException(codes::kDatasetNotOpened, "Dataset is not opened");
   if (State() != dsInsert && State() != dsEdit)
-    throw EKestrinException(codes::kDatasetReadOnlyModeInInternalPost, "Dataset is not in insert or edit mode");
+    throw EKestrinException(codes::kDatasetNotInsertOrEditMode, "Dataset is not in insert or edit mode");
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
   DetachBlobStreams();
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalPost(State() == dsInsert); });
-  CheckOutcome();
   if (!cursor_->IsViewRestricted() && !cursor_->TableData()->HasBlobFields()) {
     uint8_t* buffer = ActiveBuffer();
     posted_.assign(buffer, buffer + cursor_->RecordBufferSize());
@@ -223,7 +204,6 @@ void TKestrinDataSet::InternalCancel() {
 void TKestrinDataSet::InternalDelete() {
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalDelete(); });
-  CheckOutcome();
 }
 
 void TKestrinDataSet::DeleteVisibleRecords() {
@@ -482,7 +462,7 @@ std::u16string TKestrinDataSet::GetWideMemo(TKestrinField& field) {
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->GetSize()));
   stream->SetPosition(0);
   if (stream->Read(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
-    throw EKestrinException(codes::kCannotReadFromStreamPosition, "Cannot read BLOB field. FieldNo = %d", field.FieldNo() - 1);
+    throw EKestrinException(codes::kCannotReadBlobField, "Cannot read BLOB field. FieldNo = %d", field.FieldNo() - 1);
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));

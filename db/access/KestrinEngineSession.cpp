@@ -160,18 +160,18 @@ bool TKestrinLocalSession::GetDatabaseExists() {
 }
 
 void TKestrinLocalSession::StartTransaction() {
-  if (!database_) throw EKestrinException(codes::kNilPointerOccuredInStartTransaction, "Nil pointer occured");
+  if (!database_) throw EKestrinException(codes::kStartTransactionWithoutDatabase, "Nil pointer occured");
   throw EKestrinException(codes::kCannotStartTransactionOnlyDisk, "Cannot start transaction. Only disk databases are allowed for this");
 }
 
 void TKestrinLocalSession::Commit(bool) {
-  if (!database_) throw EKestrinException(codes::kNilPointerOccuredInCommit, "Nil pointer occured");
-  throw EKestrinException(codes::kTransactionNotStartedDatabaseInCommit, "Transaction is not started in database '%s'", DatabaseName);
+  if (!database_) throw EKestrinException(codes::kCommitWithoutDatabase, "Nil pointer occured");
+  throw EKestrinException(codes::kCommitWithoutTransaction, "Transaction is not started in database '%s'", DatabaseName);
 }
 
 void TKestrinLocalSession::Rollback() {
-  if (!database_) throw EKestrinException(codes::kTransactionNotStartedDatabaseInRollback_10817, "Nil pointer occured");
-  throw EKestrinException(codes::kTransactionNotStartedDatabaseInRollback_10818, "Transaction is not started in database '%s'", DatabaseName);
+  if (!database_) throw EKestrinException(codes::kRollbackWithoutDatabase, "Nil pointer occured");
+  throw EKestrinException(codes::kRollbackWithoutTransaction, "Transaction is not started in database '%s'", DatabaseName);
 }
 
 }  // namespace kestrin

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinTableSQLExport.h"
 #include "db/sql/KestrinExpression.h"
@@ -32,7 +33,7 @@ TKestrinDatabaseData& TKestrinLocalCursor::DatabaseData() const {
 }
 
 void TKestrinLocalCursor::CheckOpen() const {
-  if (!isOpen_ || !table_) throw EKestrinException(codes::kDatasetNotInsertEditMode, "Table is not opened, table name = %s", TableName);
+  if (!isOpen_ || !table_) throw EKestrinException(codes::kCursorNotOpen, "Table is not opened, table name = %s", TableName);
 }
 
 TKestrinTableData& TKestrinLocalCursor::FindTable(int32_t code) const {
@@ -295,7 +296,7 @@ std::string TKestrinLocalCursor::FindIndex(const std::vector<std::string>& names
 
 std::string TKestrinLocalCursor::FindOrCreateIndex(const std::vector<std::string>&, const std::vector<std::string>&,
                                                    const std::vector<std::string>&) {
-  throw EKestrinException(codes::kOperationNotSupportedInFindOrCreateIndex_11394, "Error - operation is not supported");
+  throw EKestrinException(codes::kCursorFindOrCreateIndexNotSupported, "Error - operation is not supported");
 }
 
 const TKestrinIndexDefs& TKestrinLocalCursor::GetIndexDefs() {
@@ -371,11 +372,7 @@ void TKestrinLocalCursor::SetRecNo(int64_t recNo) {
 
 void TKestrinLocalCursor::InternalEdit() {
   CheckOpen();
-  ClearOutcome();
-  if (Temporary) {
-    LastErrorCode = KestrinEditOnResult;
-    return;
-  }
+  if (Temporary) throw EKestrinDatabaseError("Cannot update record in temporary mode");
   oldBuffer_.assign(RecordBuffer, RecordBuffer + RecordBufferSize());
   OldRecordBuffer = oldBuffer_.data();
   table_->EditRecord(*this);
@@ -383,7 +380,6 @@ void TKestrinLocalCursor::InternalEdit() {
 
 void TKestrinLocalCursor::InternalPost(bool inserting) {
   CheckOpen();
-  ClearOutcome();
   std::lock_guard guard(table_->Lock());
   TKestrinRecordID id = inserting ? RecordID : GetBookmarkRecordID(RecordBuffer);
   std::vector<uint8_t> stored;
@@ -396,40 +392,21 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
       SetPosition({id, false, false});
       read = table_->GetRecordBuffer(*this, grmCurrent);
     }
-    if (read != grrOK) {
-      LastErrorCode = KestrinUpdateFailed;
-      LastErrorMessage = "Error updating record";
-      return;
-    }
+    if (read != grrOK) throw EKestrinDatabaseError("Error updating record");
   }
   // A new record's autoincrement fields left empty take their counters'
   // next values, so constraints and indexes see the stored value.
   if (inserting && !Temporary) table_->ApplyAutoincValuesToNullFields(SessionID, RecordBuffer, Session);
-  try {
-    table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
-  } catch (const EKestrinException& error) {
-    LastErrorCode = KestrinConstraintFailed;
-    LastErrorMessage = error.what();
-    LastNativeError = error.NativeError();
-    return;
-  }
+  table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
   ClearBLOBStreams(true);
   if (inserting) {
-    if (!table_->InsertRecord(*this)) {
-      LastErrorCode = KestrinInsertFailed;
-      LastErrorMessage = "Error adding record";
-      return;
-    }
+    if (!table_->InsertRecord(*this)) throw EKestrinDatabaseError("Error adding record");
     SetBookmarkRecordID(RecordBuffer, RecordID);
     SetBookmarkFlag(RecordBuffer, 3);
   } else {
     RecordID = id;
     BeforeFirst = AfterLast = false;
-    if (!table_->UpdateRecord(*this)) {
-      LastErrorCode = KestrinUpdateFailed;
-      LastErrorMessage = "Error updating record";
-      return;
-    }
+    if (!table_->UpdateRecord(*this)) throw EKestrinDatabaseError("Error updating record");
   }
   oldBuffer_.clear();
   OldRecordBuffer = nullptr;
@@ -437,11 +414,7 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
 
 void TKestrinLocalCursor::InternalCancel() {
   CheckOpen();
-  ClearOutcome();
-  if (Temporary) {
-    LastErrorCode = KestrinCancelOnResult;
-    return;
-  }
+  if (Temporary) return;
   ClearBLOBStreams(true);
   if (RecordBuffer) table_->CancelRecord(*this);
   oldBuffer_.clear();
@@ -450,22 +423,15 @@ void TKestrinLocalCursor::InternalCancel() {
 
 void TKestrinLocalCursor::InternalDelete() {
   CheckOpen();
-  ClearOutcome();
-  if (Temporary) {
-    LastErrorCode = KestrinDeleteOnResult;
-    return;
-  }
+  if (Temporary) throw EKestrinDatabaseError("Cannot delete record in temporary mode");
   RecordID = GetBookmarkRecordID(RecordBuffer);
   BeforeFirst = AfterLast = false;
-  if (!table_->DeleteRecord(*this)) {
-    LastErrorCode = KestrinDeleteFailed;
-    LastErrorMessage = "Error deleting record";
-  }
+  if (!table_->DeleteRecord(*this)) throw EKestrinDatabaseError("Error deleting record");
 }
 
 void TKestrinLocalCursor::DeleteVisibleRecords() {
   CheckOpen();
-  if (Temporary) throw EKestrinException(codes::kDatasetNotInsertEditMode, "Cannot delete record in temporary mode");
+  if (Temporary) throw EKestrinException(codes::kDeleteOnQueryResult, "Cannot delete record in temporary mode");
   table_->DeleteVisibleRecords(*this);
   InternalFirst();
 }
@@ -517,7 +483,7 @@ void TKestrinLocalCursor::SetSQLFilter(TKestrinSearchExpression* expression) {
 }
 
 void TKestrinLocalCursor::ApplyDistinct(int32_t) {
-  throw EKestrinException(codes::kOperationNotSupportedInApplyDistinct, "Error - operation is not supported");
+  throw EKestrinException(codes::kCursorDistinctNotSupported, "Error - operation is not supported");
 }
 
 bool TKestrinLocalCursor::Locate(const std::string& fieldNames, const std::vector<const TKestrinVariant*>& values,

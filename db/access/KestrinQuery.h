@@ -26,7 +26,7 @@ class TKestrinLocalSQLProcessor;
 class TKestrinStream;
 
 // Code of "No SQL statement available" when opening without text.
-inline constexpr int32_t KestrinErrNoSQLOnOpen = codes::kNoSQLStatementAvailable;
+inline constexpr int32_t KestrinErrNoSQLOnOpen = codes::kNoSQLStatementOrLeafLinkInvalid;
 // Codes of preparing an open query and preparing without text.
 inline constexpr int32_t KestrinErrPrepareOpen = codes::kPrepareOnOpenDataset;
 inline constexpr int32_t KestrinErrNoSQLOnPrepare = codes::kNoSQLStatementToPrepare;

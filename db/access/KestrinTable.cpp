@@ -311,9 +311,9 @@ void TKestrinTable::AddIndex(const std::string& name, const std::string& fields,
                              const std::string& descFields, const std::string& caseInsFields) {
   TKestrinIndexDef def;
   KestrinBoundary([&] {
-    if (name.empty()) throw EKestrinException(codes::kCannotFindIndexFieldInAddIndex_20046, "Invalid index name '%s'", name);
+    if (name.empty()) throw EKestrinException(codes::kAddIndexInvalidName, "Invalid index name '%s'", name);
     for (const std::string& field : GetNamesList(fields))
-      if (FieldDefs().IndexOf(field) < 0) throw EKestrinException(codes::kCannotFindIndexFieldInAddIndex_20047, "Cannot find index field '%s'", field);
+      if (FieldDefs().IndexOf(field) < 0) throw EKestrinException(codes::kAddIndexFieldNotFound, "Cannot find index field '%s'", field);
     FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options);
   });
   WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
@@ -443,7 +443,7 @@ std::vector<int32_t> TKestrinTable::IndexFieldNumbers() const {
 std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& values) const {
   std::vector<int32_t> numbers = IndexFieldNumbers();
   if (values.size() > numbers.size())
-    throw EKestrinException(codes::kNoFieldsWereSpecifiedWhile, "Error - different lists length. L1 = %d, L2 = %d",
+    throw EKestrinException(codes::kProjectionListLengthsDiffer, "Error - different lists length. L1 = %d, L2 = %d",
                             static_cast<int32_t>(numbers.size()), static_cast<int32_t>(values.size()));
   std::vector<uint8_t> key(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
   cursor_->InternalInitKeyBuffer(key.data());

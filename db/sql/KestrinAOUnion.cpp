@@ -64,9 +64,9 @@ TKestrinAOUnion::TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKe
   }
   if (columns_.empty()) {
     if (corresponding && !byNames.empty())
-      throw EKestrinException(codes::kEmptyFieldListItemInTKestrinAOUnion_10337, "Empty field list, item count = %d",
+      throw EKestrinException(codes::kUnionNoCorrespondingByColumns, "Empty field list, item count = %d",
                               static_cast<int32_t>(byNames.size()));
-    throw EKestrinException(codes::kEmptyFieldListItemInTKestrinAOUnion_10339, "Empty field list, item count = %d",
+    throw EKestrinException(codes::kUnionNoCorrespondingColumns, "Empty field list, item count = %d",
                             static_cast<int32_t>(candidates.size()));
   }
   SetResultFields({}, !all);

@@ -87,7 +87,7 @@ void TKestrinExprNodeAggregated::Accumulate() {
       if (IsNewValue(value)) ++count_;
       break;
     default:
-      throw EKestrinException(codes::kUnknownOperatorInAccumulate, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownAggregate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 
@@ -109,7 +109,7 @@ const TKestrinVariant& TKestrinExprNodeAggregated::GetDataValue() {
       Value.SetDataAsSignedInt32(static_cast<int32_t>(count_));
       break;
     default:
-      throw EKestrinException(codes::kUnknownOperatorInAccumulate, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownAggregate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   return Value;
 }
@@ -129,7 +129,7 @@ TKestrinAdvancedFieldType TKestrinExprNodeAggregated::GetDataType() {
     case doCOUNTALL:
       return aftInteger;
     default:
-      throw EKestrinException(codes::kUnknownOperatorInAccumulate, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownAggregate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 

@@ -162,7 +162,7 @@ const TKestrinVariant& TKestrinExprNodeStringFunction::GetDataValue() {
       break;
     }
     default:
-      throw EKestrinException(codes::kUnknownOperatorInGetDataValue_30131, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownNumericFunction, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   return Value;
 }
@@ -277,7 +277,7 @@ const TKestrinVariant& TKestrinExprNodeDateFunction::GetDataValue() {
       break;
     }
     default:
-      throw EKestrinException(codes::kUnknownOperatorInGetDataValue_30130, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownStringFunction, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   return Value;
 }
@@ -292,7 +292,7 @@ TKestrinAdvancedFieldType TKestrinExprNodeDateFunction::GetDataType() {
     case doTOSTRING:
       return aftString;
     default:
-      throw EKestrinException(codes::kUnknownOperatorInGetDataType, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownFunctionType, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 

@@ -119,7 +119,7 @@ TKestrinAdvancedFieldType TKestrinExprNode::GetDataType() {
     type = i == 0 ? next : GetCommonDataType(type, next);
     if (type == aftUnknown) break;
   }
-  if (type == aftUnknown) throw EKestrinException(codes::kCannotDetermineExpressionTypeInGetDataType_30283, "Cannot determine expression type");
+  if (type == aftUnknown) throw EKestrinException(codes::kExpressionTypeUnknown, "Cannot determine expression type");
   return type;
 }
 
@@ -197,7 +197,7 @@ void TKestrinExprNodeField::AssignCursor(TKestrinExprCursor* cursor) {
 }
 
 TKestrinAdvancedFieldType TKestrinExprNodeField::GetDataType() {
-  if (!IsBound()) throw EKestrinException(codes::kCannotDetermineExpressionTypeInGetDataType_30284, "Cannot determine expression type");
+  if (!IsBound()) throw EKestrinException(codes::kUnboundFieldTypeUnknown, "Cannot determine expression type");
   return AdvancedType;
 }
 
@@ -294,7 +294,7 @@ const TKestrinVariant& TKestrinExprNodeComparison::GetDataValue() {
         result = c != cmprGreater;
         break;
       default:
-        throw EKestrinException(codes::kUnknownOperatorInGetDataValue_30117, "Unknown operator: '%s'", GetOperatorName(Operator));
+        throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'", GetOperatorName(Operator));
     }
   }
   Value.SetDataAsBoolean(result);
@@ -416,7 +416,7 @@ const TKestrinVariant& TKestrinExprNodeBoolean::GetDataValue() {
       result = Child(0)->GetDataValue().GetIsNull() == (Operator == doISNULL);
       break;
     default:
-      throw EKestrinException(codes::kUnknownOperatorInGetDataValue_30117, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   if (result < 0)
     Value.SetNull();
@@ -447,7 +447,7 @@ const TKestrinVariant& TKestrinExprNodeArithmetic::GetDataValue() {
       Value.Division(Child(1)->GetDataValue());
       break;
     default:
-      throw EKestrinException(codes::kUnknownOperatorInGetDataValue_30121, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownArithmeticOperator, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   return Value;
 }

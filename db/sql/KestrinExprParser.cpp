@@ -90,13 +90,13 @@ TNode TKestrinExprParser::ParseValueExpression() { return ValueExpression(); }
 void TKestrinExprParser::AdvanceChecked() {
   Advance();
   if (AtEnd())
-    throw EKestrinException(codes::kUnexpectedEndSQLCommandInAdvanceChecked, "Unexpected end of SQL command found at line %d, column %d",
+    throw EKestrinException(codes::kExpressionEndedEarly, "Unexpected end of SQL command found at line %d, column %d",
                             lexer_.EndLineNo(), lexer_.EndColumnNo());
 }
 
 void TKestrinExprParser::Expect(bool ok, int32_t code, const char* expected) {
   if (AtEnd())
-    throw EKestrinException(codes::kUnexpectedEndSQLCommandInAdvanceChecked, "Unexpected end of SQL command found at line %d, column %d",
+    throw EKestrinException(codes::kExpressionEndedEarly, "Unexpected end of SQL command found at line %d, column %d",
                             lexer_.EndLineNo(), lexer_.EndColumnNo());
   if (!ok)
     throw EKestrinException(code, "Token '%s' expected, but '%s' found at line %d, column %d", expected,
@@ -132,7 +132,7 @@ TNode TKestrinExprParser::SearchCondition() {
   while (Is(rwOR)) {
     Advance();
     TNode term = BooleanTerm();
-    if (!term) FailAtToken(codes::kBooleanExpressionExpectedButInSearchCondition, "Boolean expression expected, but '%s' found at line %d, column %d");
+    if (!term) FailAtToken(codes::kSearchConditionExpected, "Boolean expression expected, but '%s' found at line %d, column %d");
     auto node = Make<TKestrinExprNodeBoolean>(doOR);
     node->AddChild(std::move(tree));
     node->AddChild(std::move(term));
@@ -149,7 +149,7 @@ TNode TKestrinExprParser::BooleanTerm() {
   while (Is(rwAND)) {
     Advance();
     TNode factor = BooleanFactor();
-    if (!factor) FailAtToken(codes::kBooleanExpressionExpectedButInBooleanTerm, "Boolean expression expected, but '%s' found at line %d, column %d");
+    if (!factor) FailAtToken(codes::kBooleanTermExpected, "Boolean expression expected, but '%s' found at line %d, column %d");
     node->AddChild(std::move(factor));
   }
   return node;
@@ -160,7 +160,7 @@ TNode TKestrinExprParser::BooleanFactor() {
   if (!Is(rwNOT)) return BooleanTest();
   Advance();
   TNode test = BooleanTest();
-  if (!test) FailAtToken(codes::kBooleanExpressionExpectedButInBooleanFactor, "Boolean expression expected, but '%s' found at line %d, column %d");
+  if (!test) FailAtToken(codes::kBooleanFactorExpected, "Boolean expression expected, but '%s' found at line %d, column %d");
   return Wrap(doNOT, std::move(test));
 }
 
@@ -178,7 +178,7 @@ TNode TKestrinExprParser::BooleanTest() {
   else if (Is(rwUNKNOWN))
     result = Wrap(negate ? doISNOTNULL : doISNULL, std::move(primary));
   else
-    Expect(false, codes::kTokenExpectedButInBooleanTest, "TRUE, FALSE or UNKNOWN");
+    Expect(false, codes::kTruthValueExpected, "TRUE, FALSE or UNKNOWN");
   Advance();
   return result;
 }
@@ -482,7 +482,7 @@ TNode TKestrinExprParser::ValuePrimary() {
       Restore(start);
       return nullptr;
     }
-    Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInValuePrimary, ")");
+    Expect(Is(tktRightParenthesis), codes::kParenthesisCloseExpected, ")");
     Advance();
     return inner;
   }
@@ -621,11 +621,11 @@ TNode TKestrinExprParser::Aggregate() {
   AdvanceChecked();
   bool distinct = Is(rwDISTINCT);
   if (distinct) AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInAggregate, "(");
+  Expect(Is(tktLeftParenthesis), codes::kAggregateOpenExpected, "(");
   AdvanceChecked();
   if (op == doCOUNT && IsOperator("*")) {
     AdvanceChecked();
-    Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInAggregate_30073, ")");
+    Expect(Is(tktRightParenthesis), codes::kCountCloseExpected, ")");
     Advance();
     return Make<TKestrinExprNodeAggregated>(doCOUNTALL, false);
   }
@@ -634,8 +634,8 @@ TNode TKestrinExprParser::Aggregate() {
     AdvanceChecked();
   }
   TNode argument = ValueExpression();
-  if (!argument) FailArgument(codes::kArgumentExpectedFunctionInAggregate, name.c_str());
-  Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInAggregate_30075, ")");
+  if (!argument) FailArgument(codes::kAggregateArgumentExpected, name.c_str());
+  Expect(Is(tktRightParenthesis), codes::kAggregateCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeAggregated>(op, distinct);
   node->AddChild(std::move(argument));
@@ -645,16 +645,16 @@ TNode TKestrinExprParser::Aggregate() {
 TNode TKestrinExprParser::Cast() {
   if (!Is(rwCAST)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), codes::kExpectedCloseParenthesisInCast, "(");
+  Expect(Is(tktLeftParenthesis), codes::kCastCloseExpected, "(");
   AdvanceChecked();
   TNode argument;
   if (Is(rwNULL)) {
     argument = RowValue();
   } else {
     argument = ValueExpression();
-    if (!argument) FailAtToken(codes::kUnexpectedTokenInCast, "Unexpected token '%s' found at line %d, column %d");
+    if (!argument) FailAtToken(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   }
-  Expect(Is(rwAS) || Is(tktComma), codes::kExpectedCloseParenthesisInCast, "AS' or ',");
+  Expect(Is(rwAS) || Is(tktComma), codes::kCastCloseExpected, "AS' or ',");
   AdvanceChecked();
   const std::string typeName = platform::AnsiUpperCase(token_.Text);
   TKestrinAdvancedFieldType target = aftUnknown;
@@ -671,7 +671,7 @@ TNode TKestrinExprParser::Cast() {
     while (!AtEnd() && !Is(tktRightParenthesis)) AdvanceChecked();
     AdvanceChecked();
   }
-  Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInCast, ")");
+  Expect(Is(tktRightParenthesis), codes::kCastCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeCast>(target);
   node->AddChild(std::move(argument));
@@ -687,14 +687,14 @@ TNode TKestrinExprParser::StringFunction() {
                                             : doRTRIM;
     const std::string name = GetOperatorName(op);
     AdvanceChecked();
-    Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInStringFunction_30090, "(");
+    Expect(Is(tktLeftParenthesis), codes::kCaseFunctionOpenExpected, "(");
     AdvanceChecked();
     TNode argument = StringExpression();
     if (!argument)
       throw EKestrinException(
-          codes::kStringArgumentExpectedFunctionBut, "String argument expected for function '%s', but '%s' found at line %d, column %d", name,
+          codes::kStringArgumentExpected, "String argument expected for function '%s', but '%s' found at line %d, column %d", name,
           token_.Text, token_.LineNo, token_.ColumnNo);
-    Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInStringFunction_30091, ")");
+    Expect(Is(tktRightParenthesis), codes::kCaseFunctionCloseExpected, ")");
     Advance();
     auto node = Make<TKestrinExprNodeStringFunction>(op);
     node->AddChild(std::move(argument));
@@ -702,7 +702,7 @@ TNode TKestrinExprParser::StringFunction() {
   }
   if (!Is(rwSUBSTRING)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInStringFunction_30098, "(");
+  Expect(Is(tktLeftParenthesis), codes::kSubstringOpenExpected, "(");
   AdvanceChecked();
   auto node = Make<TKestrinExprNodeStringFunction>(doSUBSTRING);
   TNode text = StringExpression();
@@ -718,7 +718,7 @@ TNode TKestrinExprParser::StringFunction() {
     TNode count = NumericExpression();
     if (!count) FailArgument(codes::kSubstringNumberArgumentExpected, "SUBSTRING");
     node->AddChild(std::move(count));
-    Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInStringFunction_30104, ")");
+    Expect(Is(tktRightParenthesis), codes::kSubstringCloseAfterCountExpected, ")");
   } else {
     Expect(Is(tktRightParenthesis), codes::kSubstringCloseExpected, ")' or ',' or 'FOR");
   }
@@ -729,7 +729,7 @@ TNode TKestrinExprParser::StringFunction() {
 TNode TKestrinExprParser::NumericFunction() {
   if (Is(rwPOSITION) || Is(rwPOS)) {
     AdvanceChecked();
-    Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInNumericFunction_30078, "(");
+    Expect(Is(tktLeftParenthesis), codes::kPosOpenExpected, "(");
     AdvanceChecked();
     auto node = Make<TKestrinExprNodeStringFunction>(doPOS);
     TNode sub = StringExpression();
@@ -740,17 +740,17 @@ TNode TKestrinExprParser::NumericFunction() {
     TNode text = StringExpression();
     if (!text) FailArgument(codes::kPosTextArgumentExpected, "POS");
     node->AddChild(std::move(text));
-    Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInNumericFunction_30082, ")");
+    Expect(Is(tktRightParenthesis), codes::kPosCloseExpected, ")");
     Advance();
     return node;
   }
   if (Is(rwLENGTH)) {
     AdvanceChecked();
-    Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInNumericFunction_30083, "(");
+    Expect(Is(tktLeftParenthesis), codes::kLengthOpenExpected, "(");
     AdvanceChecked();
     TNode text = StringExpression();
     if (!text) FailArgument(codes::kLengthArgumentExpected, "LENGTH");
-    Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInNumericFunction_30084, ")");
+    Expect(Is(tktRightParenthesis), codes::kLengthCloseExpected, ")");
     Advance();
     auto node = Make<TKestrinExprNodeStringFunction>(doLENGTH);
     node->AddChild(std::move(text));
@@ -758,7 +758,7 @@ TNode TKestrinExprParser::NumericFunction() {
   }
   if (!Is(rwLAST_AUTOINC)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInNumericFunction_30086, "(");
+  Expect(Is(tktLeftParenthesis), codes::kNumericFunctionOpenExpected, "(");
   AdvanceChecked();
   bool inMemory = context_.InMemory;
   if (Is(rwMEMORY)) {
@@ -767,11 +767,11 @@ TNode TKestrinExprParser::NumericFunction() {
   }
   std::string table = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktComma), codes::kExpectedCommaInNumericFunction, ",");
+  Expect(Is(tktComma), codes::kNumericFunctionCommaExpected, ",");
   AdvanceChecked();
   std::string field = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInNumericFunction_30089, ")");
+  Expect(Is(tktRightParenthesis), codes::kNumericFunctionCloseExpected, ")");
   Advance();
   return Make<TKestrinExprNodeSystem>(context_.Session, context_.DatabaseName, table, field, inMemory);
 }
@@ -779,7 +779,7 @@ TNode TKestrinExprParser::NumericFunction() {
 TNode TKestrinExprParser::BlobFunction() {
   if (!Is(rwTOBLOB)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), codes::kExpectedOpenParenthesisInBlobFunction, "(");
+  Expect(Is(tktLeftParenthesis), codes::kBlobFunctionOpenExpected, "(");
   AdvanceChecked();
   if (!Is(tktQuotedString))
     FailAtToken(codes::kConstBlobValueAsQuoted, "Const BLOB value as quoted string expected, but '%s' found at line %d, column %d");
@@ -789,11 +789,11 @@ TNode TKestrinExprParser::BlobFunction() {
   if (Is(tktComma)) {
     AdvanceChecked();
     if (!Is(rwHEX) && !Is(rwMIME64))
-      FailAtToken(codes::kBlobValueFormatExpectedBut, "BLOB value format expected, but '%s' found at line %d, column %d");
+      FailAtToken(codes::kBlobValueFormatExpected, "BLOB value format expected, but '%s' found at line %d, column %d");
     format = Is(rwHEX) ? bvfHEX : bvfMIME64;
     AdvanceChecked();
   }
-  Expect(Is(tktRightParenthesis), codes::kExpectedCloseParenthesisInBlobFunction, ")");
+  Expect(Is(tktRightParenthesis), codes::kBlobFunctionCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeBLOBFunction>();
   DecodeBLOBLiteral(text, format, node->Value);
@@ -811,18 +811,18 @@ TNode TKestrinExprParser::DateFunction() {
   const bool toString = Is(rwTOSTRING);
   if (!toString && !Is(rwTODATE)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), toString ? codes::kExpectedOpenParenthesisInDateFunction_30093 : codes::kExpectedOpenParenthesisInDateFunction_30105, "(");
+  Expect(Is(tktLeftParenthesis), toString ? codes::kToStringOpenExpected : codes::kToDateOpenExpected, "(");
   AdvanceChecked();
   TNode argument = toString ? ValueExpression() : StringExpression();
   if (!argument) FailArgument(toString ? codes::kToStringArgumentExpected : codes::kToDateArgumentExpected, toString ? "ToString" : "ToDate");
-  Expect(Is(tktComma) || (toString && Is(rwFROM)), toString ? codes::kExpectedCommaInDateFunction_30095 : codes::kExpectedCommaInDateFunction_30108, ",");
+  Expect(Is(tktComma) || (toString && Is(rwFROM)), toString ? codes::kToStringCommaExpected : codes::kToDateCommaExpected, ",");
   AdvanceChecked();
   if (!Is(tktQuotedString))
-    FailAtToken(toString ? codes::kConstDateFormatStringExpectedInDateFunction_30096 : codes::kConstDateFormatStringExpectedInDateFunction_30109,
+    FailAtToken(toString ? codes::kToStringFormatExpected : codes::kToDateFormatExpected,
                 "Const DateFormat string expected, but '%s' found at line %d, column %d");
   const std::string format = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktRightParenthesis), toString ? codes::kExpectedCloseParenthesisInDateFunction_30097 : codes::kExpectedCloseParenthesisInDateFunction_30106, ")");
+  Expect(Is(tktRightParenthesis), toString ? codes::kToStringCloseExpected : codes::kToDateCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeDateFunction>(toString ? doTOSTRING : doTODATE, format);
   node->AddChild(std::move(argument));

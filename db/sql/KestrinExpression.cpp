@@ -20,7 +20,7 @@ TKestrinExpression::~TKestrinExpression() = default;
 void TKestrinExpression::Parse(TKestrinLexer& lexer, bool boolean) {
   TToken token;
   if (!lexer.GetCurrentToken(token))
-    throw EKestrinException(boolean ? codes::kExpressionUnexpectedEndSQLCommand_30118 : codes::kExpressionUnexpectedEndSQLCommand_30136,
+    throw EKestrinException(boolean ? codes::kConditionUnexpectedEnd : codes::kExpressionUnexpectedEnd,
                             "Unexpected end of SQL command found at line %d, column %d", lexer.EndLineNo(),
                             lexer.EndColumnNo());
   TKestrinExprParseContext context;
@@ -37,9 +37,9 @@ void TKestrinExpression::Parse(TKestrinLexer& lexer, bool boolean) {
   if (!root) {
     lexer.GetCurrentToken(token);
     if (boolean)
-      throw EKestrinException(codes::kExpressionBooleanExpressionExpectedBut, "Boolean expression expected, but '%s' found at line %d, column %d",
+      throw EKestrinException(codes::kBooleanExpressionExpected, "Boolean expression expected, but '%s' found at line %d, column %d",
                               token.Text, token.LineNo, token.ColumnNo);
-    throw EKestrinException(codes::kUnexpectedTokenInCast, "Unexpected token '%s' found at line %d, column %d", token.Text,
+    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", token.Text,
                             token.LineNo, token.ColumnNo);
   }
   root_ = std::move(root);
@@ -62,7 +62,7 @@ void TKestrinExpression::ParseForFilter(TKestrinExprCursor* cursor, const std::s
   Parse(lexer, true);
   TToken rest;
   if (lexer.GetCurrentToken(rest))
-    throw EKestrinException(codes::kUnexpectedTokenInCast, "Unexpected token '%s' found at line %d, column %d", rest.Text,
+    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", rest.Text,
                             rest.LineNo, rest.ColumnNo);
 }
 

@@ -36,13 +36,13 @@ std::string UserOfField(const TKestrinIndexDefs& indexes, const TKestrinConstrai
 
 void TKestrinDDLAlterTable::Parse() {
   Advance();
-  ParseTableName(codes::kAlterTableBlankSQLCommand_30261);
+  ParseTableName(codes::kAlterTableBlank);
   ParseAlteration();
 }
 
 void TKestrinDDLAlterTable::ParseAlteration() {
   constexpr const char* kKeyword = "ADD, DROP or ALTER keyword expected, but '%s' found at line %d, column %d";
-  if (!IsReservedWord(token_)) Unexpected(codes::kAlterTableUnexpectedEnd_30253, kKeyword);
+  if (!IsReservedWord(token_)) Unexpected(codes::kAlterActionWordExpected, kKeyword);
   if (Is(rwADD)) {
     Advance();
     if (Is(rwCOLUMN)) {
@@ -63,12 +63,12 @@ void TKestrinDDLAlterTable::ParseAlteration() {
     if (Is(rwCONSTRAINT)) {
       AlterType = atDropConstraint;
       Advance();
-      if (!IsName()) Unexpected(codes::kConstraintNameExpectedBut, "Constraint name expected, but '%s' found at line %d, column %d");
+      if (!IsName()) Unexpected(codes::kConstraintNameExpected, "Constraint name expected, but '%s' found at line %d, column %d");
       ConstraintName = token_.Text;
       Advance();
       if (AtEnd()) return;
       if (!Is(rwCASCADE) && !Is(rwRESTRICT)) {
-        throw EKestrinException(codes::kAlterTableTokenExpectedBut_11496, kTokenExpected, std::string("CASCADE or RESTRICT"), token_.Text,
+        throw EKestrinException(codes::kCascadeOrRestrictExpected, kTokenExpected, std::string("CASCADE or RESTRICT"), token_.Text,
                                 token_.LineNo, token_.ColumnNo);
       }
       Cascade = Is(rwCASCADE);
@@ -97,14 +97,14 @@ void TKestrinDDLAlterTable::ParseAlteration() {
     OldColumnName = token_.Text;
     Advance();
     if (!Is(rwTO)) {
-      if (AtEnd()) Unexpected(codes::kAlterTableTokenExpectedBut_30352, "");
-      throw EKestrinException(codes::kAlterTableTokenExpectedBut_30352, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
+      if (AtEnd()) Unexpected(codes::kRenameColumnToExpected, "");
+      throw EKestrinException(codes::kRenameColumnToExpected, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
     }
     Advance();
     if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
     NewColumnName = token_.Text;
   } else {
-    Unexpected(codes::kAlterTableUnexpectedEnd_30252, kKeyword);
+    Unexpected(codes::kAlterActionExpected, kKeyword);
   }
 }
 
@@ -112,7 +112,7 @@ void TKestrinDDLAlterTable::ParseDropColumns() {
   constexpr const char* kField = "Field name expected, but '%s' found at line %d, column %d";
   const bool parenthesised = token_.TokenType == tktLeftParenthesis;
   if (parenthesised) Advance();
-  if (!IsName()) Unexpected(codes::kAlterTableUnexpectedEnd_10408, kField);
+  if (!IsName()) Unexpected(codes::kDropColumnNameExpected, kField);
   const TTokenType kind = token_.TokenType;
   for (;;) {
     DropColumns.push_back(token_.Text);
@@ -129,11 +129,11 @@ void TKestrinDDLAlterTable::ParseDropColumns() {
 }
 
 void TKestrinDDLRenameTable::Parse() {
-  if (AtEnd()) throw EKestrinException(codes::kAlterTableBlankSQLCommand_30354, "Blank SQL command");
-  ParseTableName(codes::kAlterTableBlankSQLCommand_30354);
+  if (AtEnd()) throw EKestrinException(codes::kRenameTableBlank, "Blank SQL command");
+  ParseTableName(codes::kRenameTableBlank);
   if (!Is(rwTO)) {
-    if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEnd_30355, "");
-    throw EKestrinException(codes::kAlterTableUnexpectedEnd_30355, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
+    if (AtEnd()) Unexpected(codes::kRenameToExpected, "");
+    throw EKestrinException(codes::kRenameToExpected, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
   }
   Advance();
   if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");

@@ -42,7 +42,7 @@ std::unique_ptr<TKestrinExpression> TKestrinSQLCommand::ParseValue(int32_t nothi
     expression->ParseForValueExpression(lexer_);
   } catch (const EKestrinException& error) {
     // The parser found no value at all where one must start.
-    if (error.NativeError() != codes::kUnexpectedTokenInCast || lexer_.GetCurrentTokenNo() != start) throw;
+    if (error.NativeError() != codes::kUnexpectedToken || lexer_.GetCurrentTokenNo() != start) throw;
     Resync();
     throw EKestrinException(nothingCode, "Error parsing parameter '%s' at line %d, column %d", token_.Text,
                             token_.LineNo, token_.ColumnNo);
@@ -80,7 +80,7 @@ std::vector<std::string> TKestrinSQLCommand::ParseColumnList() {
   std::vector<std::string> names;
   do {
     if (!names.empty()) Advance();
-    if (!IsName()) Unexpected(codes::kCommandFieldNameExpectedBut, "Field name expected, but '%s' found at line %d, column %d");
+    if (!IsName()) Unexpected(codes::kColumnListFieldExpected, "Field name expected, but '%s' found at line %d, column %d");
     names.push_back(token_.Text);
     Advance();
   } while (token_.TokenType == tktComma);

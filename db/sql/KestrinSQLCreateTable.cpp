@@ -12,7 +12,7 @@ namespace kestrin {
 
 void TKestrinDDLCreateTable::Parse() {
   Advance();
-  ParseTableName(codes::kCreateTableBlankSQLCommand);
+  ParseTableName(codes::kCreateTableBlank);
   ParseElementList();
   ExpectEnd();
 }

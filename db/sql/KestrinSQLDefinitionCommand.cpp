@@ -27,8 +27,12 @@ std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer
   if (!IsReservedWord(first, rwCREATE) && !IsReservedWord(first, rwDROP) && !IsReservedWord(first, rwALTER))
     return nullptr;
   // The codes for another word, and for none, after CREATE, DROP, ALTER.
-  const int32_t wordCode = IsReservedWord(first, rwCREATE) ? codes::kCreateObjectTypeExpected : IsReservedWord(first, rwDROP) ? codes::kDropObjectTypeExpected : codes::kAlterObjectTypeExpected;
-  if (!lexer.GetNextToken(second)) throw endError(wordCode + 1);
+  const bool create = IsReservedWord(first, rwCREATE), drop = IsReservedWord(first, rwDROP);
+  const int32_t wordCode = create ? codes::kCreateObjectTypeExpected
+                           : drop ? codes::kDropObjectTypeExpected
+                                  : codes::kAlterObjectTypeExpected;
+  const int32_t endCode = create ? codes::kCreateUnexpectedEnd : drop ? codes::kDropUnexpectedEnd : codes::kAlterUnexpectedEnd;
+  if (!lexer.GetNextToken(second)) throw endError(endCode);
   if (IsReservedWord(second, rwTABLE)) {
     if (IsReservedWord(first, rwCREATE)) return std::make_unique<TKestrinDDLCreateTable>(lexer, context);
     if (IsReservedWord(first, rwDROP)) return std::make_unique<TKestrinDDLDropTable>(lexer, context);

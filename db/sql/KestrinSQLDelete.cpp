@@ -23,7 +23,7 @@ void TKestrinSQLDelete::ExecSQL() {
     TKestrinSQLLiveSelect& select;
     ~TRelease() { select.Release(); }
   } release{select_};
-  TKestrinSQLTableCursor& rows = select_.Execute(codes::kDatasetNotInsertEditMode, "delete");
+  TKestrinSQLTableCursor& rows = select_.Execute(codes::kDeleteOnQueryResult, "delete");
   rowsAffected_ = static_cast<int32_t>(rows.RecordCount());
   rows.Table().DeleteVisibleRecords(rows.State());
   undo.Commit();

@@ -13,7 +13,7 @@ namespace kestrin {
 
 void TKestrinDDLDropTable::Parse() {
   Advance();
-  ParseTableName(codes::kDropTableBlankSQLCommand);
+  ParseTableName(codes::kDropTableBlank);
   if (Is(rwCASCADE) || Is(rwRESTRICT)) {
     cascade_ = Is(rwCASCADE);
     Advance();

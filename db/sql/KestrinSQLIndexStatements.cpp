@@ -23,55 +23,59 @@ TKestrinTableData& IndexStatementTable(const TKestrinSQLContext& context, const 
 }
 
 void TKestrinDDLCreateIndex::Parse() {
-  // `code` for a token that is not a reserved word, `code` + 1 for another
-  // reserved word, unless the token is `word`; then moves past it.
-  auto keyword = [&](TReservedWord word, int32_t code, const char* format) {
+  // `code` for a token that is not a reserved word, `reservedCode` for
+  // another reserved word, unless the token is `word`; then moves past it.
+  auto keyword = [&](TReservedWord word, int32_t code, int32_t reservedCode, const char* format) {
     if (Is(word)) {
       Advance();
       return;
     }
-    Unexpected(IsReservedWord(token_) ? code + 1 : code, format);
+    Unexpected(IsReservedWord(token_) ? reservedCode : code, format);
   };
   if (Is(rwUNIQUE)) {
     unique_ = true;
     Advance();
   }
-  keyword(rwINDEX, codes::kIndexKeywordExpectedBut, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+  keyword(rwINDEX, codes::kCreateIndexIndexExpected, codes::kCreateIndexIndexExpectedReserved,
+          "'INDEX' keyword expected, but '%s' found at line %d, column %d");
   if (Is(rwIF)) {
     Advance();
-    keyword(rwNOT, codes::kNOTKeywordExpectedBut, "'NOT' keyword expected, but '%s' found at line %d, column %d");
-    keyword(rwEXISTS, codes::kIndexStatementsExistsKeywordExpectedBut_11238, "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
+    keyword(rwNOT, codes::kCreateIndexNotExpected, codes::kCreateIndexNotExpectedReserved,
+            "'NOT' keyword expected, but '%s' found at line %d, column %d");
+    keyword(rwEXISTS, codes::kCreateIndexExistsExpected, codes::kCreateIndexExistsExpectedReserved,
+            "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     ifNotExists_ = true;
   }
   if (!IsName() && !IsReservedWord(token_))
-    Unexpected(codes::kIndexStatementsIndexNameExpectedBut, "index name expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kCreateIndexNameExpected, "index name expected, but '%s' found at line %d, column %d");
   indexName_ = token_.Text;
   Advance();
-  keyword(rwON, codes::kONKeywordExpectedBut, "'ON' keyword expected, but '%s' found at line %d, column %d");
+  keyword(rwON, codes::kCreateIndexOnExpected, codes::kCreateIndexOnExpectedReserved,
+          "'ON' keyword expected, but '%s' found at line %d, column %d");
   constexpr const char* kTable = "Table name expected, but '%s' found at line %d, column %d";
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
-    if (!IsName() && !IsReservedWord(token_)) Unexpected(codes::kIndexStatementsOperationNotSupported, kTable);
+    if (!IsName() && !IsReservedWord(token_)) Unexpected(codes::kTemporaryDeleteAllOrMemoryIndexTable, kTable);
   } else if (!IsName() && !IsReservedWord(token_)) {
-    Unexpected(codes::kIndexStatementsUnexpectedEnd_30272, kTable);
+    Unexpected(codes::kCreateIndexTableExpected, kTable);
   }
   tableName_ = token_.Text;
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(codes::kIndexStatementsSymbolExpectedBut_30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kCreateIndexOpenExpected, "'(' symbol expected, but '%s' found at line %d, column %d");
   do {
     Advance();
     if (Is(rwPASSWORD)) {
       Advance();
-      if (AtEnd()) Unexpected(codes::kIndexStatementsUnexpectedEnd_30275, "");
+      if (AtEnd()) Unexpected(codes::kCreateIndexPasswordExpected, "");
       Advance();
       if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
-        Unexpected(codes::kIndexStatementsSymbolExpectedBut_30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kCreateIndexSeparatorExpected, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
       continue;
     }
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(codes::kIndexStatementsFieldNameExpectedBut, "Field name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kCreateIndexFieldExpected, "Field name expected, but '%s' found at line %d, column %d");
     TKestrinIndexField column{token_.Text};
     for (Advance(); !AtEnd() && token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis; Advance()) {
       if (Is(rwASC) || Is(rwDESC)) column.Descending = Is(rwDESC);
@@ -107,35 +111,35 @@ void TKestrinDDLDropIndex::Parse() {
     if (AtEnd()) throw EKestrinException(code, kEnd, lexer_.EndLineNo(), lexer_.EndColumnNo());
   };
   Advance();
-  more(codes::kIndexStatementsUnexpectedEndSQLCommand);
+  more(codes::kDropIndexEndAfterIndex);
   if (Is(rwIF)) {
     Advance();
     if (!Is(rwEXISTS))
-      Unexpected(IsReservedWord(token_) ? codes::kIndexStatementsExistsKeywordExpectedBut_11242 : codes::kIndexStatementsExistsKeywordExpectedBut_11241,
+      Unexpected(IsReservedWord(token_) ? codes::kDropIndexExistsExpectedReserved : codes::kDropIndexExistsExpected,
                  "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     Advance();
-    more(codes::kIndexStatementsUnexpectedEnd_11243);
+    more(codes::kDropIndexEndAfterIfExists);
     ifExists_ = true;
   }
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(codes::kIndexStatementsTableNameExpectedBut, "Table name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kDropIndexMemoryTableExpected, "Table name expected, but '%s' found at line %d, column %d");
   }
   tableName_ = token_.Text;
   Advance();
-  more(codes::kIndexStatementsUnexpectedEnd_30279);
+  more(codes::kDropIndexEndAfterTable);
   if (token_.TokenType != tktDot)
-    throw EKestrinException(codes::kIndexStatementsTokenExpectedBut, "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
+    throw EKestrinException(codes::kDropIndexDotExpected, "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
                             token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
-  more(codes::kIndexStatementsUnexpectedEnd_30281);
+  more(codes::kDropIndexEndAfterDot);
   indexName_ = token_.Text;
   Advance();
   if (Is(rwPASSWORD)) {
     Advance();
-    more(codes::kIndexStatementsUnexpectedEnd_30282);
+    more(codes::kDropIndexEndAfterPassword);
   }
 }
 

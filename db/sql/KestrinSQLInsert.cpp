@@ -29,22 +29,22 @@ TKestrinSQLInsert::~TKestrinSQLInsert() = default;
 
 void TKestrinSQLInsert::Parse() {
   Advance();
-  if (AtEnd()) UnexpectedEnd(codes::kInsertUnexpectedEnd_30205);
-  Expect(rwINTO, codes::kInsertTokenExpectedBut);
+  if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterInsert);
+  Expect(rwINTO, codes::kInsertKeywordExpected);
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
   }
-  if (!IsObjectName(true)) Unexpected(inMemory_ ? codes::kInsertTableNameExpectedBut : codes::kInsertUnexpectedEnd_30207, kTableExpected);
+  if (!IsObjectName(true)) Unexpected(inMemory_ ? codes::kInsertMemoryTableExpected : codes::kInsertTableExpected, kTableExpected);
   tableName_ = token_.Text;
   Advance();
-  if (AtEnd()) UnexpectedEnd(codes::kInsertUnexpectedEnd_30209);
+  if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterTable);
   if (Is(rwPASSWORD)) {
     Advance();
-    if (token_.TokenType != tktQuotedString) Unexpected(codes::kInsertUnexpectedEnd_30210, kPasswordExpected);
+    if (token_.TokenType != tktQuotedString) Unexpected(codes::kInsertPasswordExpected, kPasswordExpected);
     password_ = token_.Text;
     Advance();
-    if (AtEnd()) UnexpectedEnd(codes::kInsertUnexpectedEnd_30211);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterPassword);
   }
   if (token_.TokenType == tktLeftParenthesis) {
     do {
@@ -53,10 +53,10 @@ void TKestrinSQLInsert::Parse() {
       columns_.push_back(token_.Text);
       Advance();
       if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma)
-        Unexpected(codes::kInsertSymbolExpectedBut_30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kInsertColumnSeparatorExpected, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
     } while (token_.TokenType == tktComma);
     Advance();
-    if (AtEnd()) UnexpectedEnd(codes::kInsertUnexpectedEnd_30213);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterColumns);
   }
   if (Is(rwSELECT)) {
     select_ = std::make_unique<TKestrinSQLUnion>(lexer_, context_, false, false);
@@ -66,17 +66,17 @@ void TKestrinSQLInsert::Parse() {
   }
   // Anything but VALUES or SELECT here would store a record without values.
   if (!Is(rwVALUES))
-    throw EKestrinException(codes::kInsertTokenExpectedBut, "Token '%s' expected, but '%s' found at line %d, column %d",
+    throw EKestrinException(codes::kInsertKeywordExpected, "Token '%s' expected, but '%s' found at line %d, column %d",
                             std::string("VALUES"), token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(codes::kInsertSymbolExpectedBut_30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kInsertValuesOpenExpected, "'(' symbol expected, but '%s' found at line %d, column %d");
   Advance();
   for (;;) {
-    if (AtEnd()) UnexpectedEnd(codes::kInsertUnexpectedEnd_30203);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertValueExpected);
     values_.push_back(ParseValue(codes::kParsingParameter));
     if (token_.TokenType == tktRightParenthesis) break;
-    if (AtEnd()) UnexpectedEnd(codes::kInsertUnexpectedEnd_30203);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertValueExpected);
     // Whatever follows a value separates it from the next.
     Advance();
   }

@@ -12,7 +12,6 @@
 #include "db/sql/KestrinSQLUpdate.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "platform/Errors.h"
 #include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
@@ -96,20 +95,6 @@ std::unique_ptr<TKestrinExprSubQuery> TKestrinLocalSQLProcessor::CreateSubQuery(
 }
 
 TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
-  try {
-    return RunCommands();
-  } catch (const platform::EConvertError& e) {
-    throw EKestrinException(codes::kStatementConversionFailed, "%s", std::string(e.what()));
-  } catch (const platform::ERangeError& e) {
-    throw EKestrinException(codes::kStatementOutOfRange, "%s", std::string(e.what()));
-  } catch (const platform::EIntOverflow& e) {
-    throw EKestrinException(codes::kStatementOutOfRange, "%s", std::string(e.what()));
-  } catch (const platform::EZeroDivide& e) {
-    throw EKestrinException(codes::kDivisionError, "Division error: %s", std::string(e.what()));
-  }
-}
-
-TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
   statement_.reset();
   rowsAffected_ = 0;
   readOnly_ = true;
@@ -121,7 +106,7 @@ TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
   while (lexer_->GetNextCommand()) {
     statement_.reset();
     TToken first;
-    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(codes::kBlankSQLCommandInRunCommands, "Blank SQL command");
+    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(codes::kBlankCommand, "Blank SQL command");
     if (first.TokenType == tktLeftParenthesis || IsReservedWord(first, rwSELECT)) {
       statement_ = std::make_unique<TKestrinSQLUnion>(*lexer_, context_);
     } else if (IsReservedWord(first, rwINSERT)) {
@@ -139,7 +124,7 @@ TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
     } else if ((statement_ = CreateDefinitionCommand(*lexer_, context_))) {
       // A table or index definition.
     } else {
-      throw EKestrinException(first.TokenType == tktReservedWord ? codes::kSQLTokenExpectedButInRunCommands_30153 : codes::kSQLTokenExpectedButInRunCommands_30154,
+      throw EKestrinException(first.TokenType == tktReservedWord ? codes::kStatementWordUnknown : codes::kStatementTokenExpected,
                               "SQL token expected, but '%s' found at line %d, column %d", first.Text,
                               first.LineNo, first.ColumnNo);
     }

@@ -39,7 +39,7 @@ std::unique_ptr<TKestrinExpression> TKestrinSQLSelect::ParseCondition() {
 
 void TKestrinSQLSelect::Parse() {
   if (AtEnd()) throw EKestrinException(codes::kSelectBlankSQLCommand, "Blank SQL command");
-  if (!Is(rwSELECT)) Unexpected(codes::kSelectSQLTokenExpectedBut, "SQL token expected, but '%s' found at line %d, column %d");
+  if (!Is(rwSELECT)) Unexpected(codes::kSelectClauseExpected, "SQL token expected, but '%s' found at line %d, column %d");
   Advance();
   if (Is(rwALL)) {
     Advance();
@@ -50,14 +50,14 @@ void TKestrinSQLSelect::Parse() {
   if (Is(rwTOP)) {
     Advance();
     if (token_.TokenType != tktInt)
-      Unexpected(codes::kSelectIntegerExpectedBut_30158, "Integer expected, but '%s' found at line %d, column %d");
-    topCount_ = IntegerValue(codes::kSelectIntegerExpectedBut_30158, "Integer expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
+    topCount_ = IntegerValue(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
     Advance();
     if (token_.TokenType == tktComma) {
       Advance();
       if (token_.TokenType != tktInt)
-        Unexpected(codes::kSelectIntegerExpectedBut_30159, "Integer expected, but '%s' found at line %d, column %d");
-      topFirst_ = IntegerValue(codes::kSelectIntegerExpectedBut_30159, "Integer expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
+      topFirst_ = IntegerValue(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
       Advance();
     }
   }
@@ -71,12 +71,12 @@ void TKestrinSQLSelect::Parse() {
       target.InMemory = true;
       Advance();
     }
-    if (!IsName()) Unexpected(codes::kSelectUnexpectedEnd_30165, kTableExpected);
+    if (!IsName()) Unexpected(codes::kIntoTableExpected, kTableExpected);
     target.TableName = token_.Text;
     Advance();
     if (token_.TokenType == tktDot) {
       Advance();
-      if (!IsName()) Unexpected(codes::kSelectTableNameExpectedBut_30166, kTableExpected);
+      if (!IsName()) Unexpected(codes::kIntoTableExpectedAfterDot, kTableExpected);
       target.DatabaseName = target.TableName;
       target.TableName = token_.Text;
       Advance();
@@ -93,7 +93,7 @@ void TKestrinSQLSelect::Parse() {
     where_ = ParseCondition();
   }
   if (Is(rwINTO))
-    throw EKestrinException(codes::kIntoClauseShouldBeforeFrom, "INTO clause should be before FROM, line %d, column %d", token_.LineNo,
+    throw EKestrinException(codes::kIntoAfterFrom, "INTO clause should be before FROM, line %d, column %d", token_.LineNo,
                             token_.ColumnNo);
   if (Is(rwGROUP)) {
     Advance();
@@ -101,12 +101,12 @@ void TKestrinSQLSelect::Parse() {
     do {
       if (!groupBy_.empty()) Advance();
       TKestrinSelectListItem item;
-      if (!IsName()) Unexpected(codes::kSelectUnexpectedEnd_10409, kFieldExpected);
+      if (!IsName()) Unexpected(codes::kGroupByFieldExpected, kFieldExpected);
       item.FieldName = token_.Text;
       Advance();
       if (token_.TokenType == tktDot) {
         Advance();
-        if (!IsName()) Unexpected(codes::kSelectUnexpectedEnd_10410, kFieldExpected);
+        if (!IsName()) Unexpected(codes::kGroupByFieldExpectedAfterDot, kFieldExpected);
         item.TableName = item.FieldName;
         item.FieldName = token_.Text;
         Advance();
@@ -128,11 +128,11 @@ void TKestrinSQLSelect::ParseSelectList() {
     Advance();
     return;
   }
-  if (AtEnd() || Is(rwFROM)) Unexpected(codes::kFieldListExpectedBut, "Field list expected, but '%s' found at line %d, column %d");
+  if (AtEnd() || Is(rwFROM)) Unexpected(codes::kFieldListExpected, "Field list expected, but '%s' found at line %d, column %d");
   do {
     if (!items_.empty()) {
       Advance();
-      if (AtEnd() || Is(rwFROM)) Unexpected(codes::kSelectUnexpectedEnd_30163, kFieldExpected);
+      if (AtEnd() || Is(rwFROM)) Unexpected(codes::kSelectItemExpected, kFieldExpected);
     }
     TKestrinSelectListItem item;
     // T.* is read here; everything else is a value expression.
@@ -162,7 +162,7 @@ void TKestrinSQLSelect::ParseSelectList() {
     }
     if (Is(rwAS)) {
       Advance();
-      if (!IsName()) Unexpected(codes::kFieldPseudonymExpectedBut, "Field pseudonym expected, but '%s' found at line %d, column %d");
+      if (!IsName()) Unexpected(codes::kFieldPseudonymExpected, "Field pseudonym expected, but '%s' found at line %d, column %d");
       item.Pseudonym = token_.Text;
       Advance();
     } else if (IsName()) {
@@ -186,23 +186,23 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
       reference->SubQuery->Parse();
       Resync();
     } else {
-      if (token_.TokenType == tktRightParenthesis || AtEnd()) Unexpected(codes::kSelectUnexpectedEnd_30179, kFieldExpected);
+      if (token_.TokenType == tktRightParenthesis || AtEnd()) Unexpected(codes::kParenthesisedTableExpected, kFieldExpected);
       reference = ParseTableReference();
     }
     if (token_.TokenType != tktRightParenthesis)
-      Unexpected(codes::kUnexpectedTokenInCast, "Unexpected token '%s' found at line %d, column %d");
+      Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
     Advance();
   } else {
     if (Is(rwMEMORY)) {
       reference->InMemory = true;
       Advance();
     }
-    if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(codes::kSelectTableNameExpectedBut_30180, kTableExpected);
+    if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(codes::kFromTableExpected, kTableExpected);
     reference->TableName = token_.Text;
     Advance();
     if (token_.TokenType == tktDot) {
       Advance();
-      if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(codes::kSelectTableNameExpectedBut_30181, kTableExpected);
+      if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(codes::kFromTableExpectedAfterDot, kTableExpected);
       reference->DatabaseName = reference->TableName;
       reference->TableName = token_.Text;
       Advance();
@@ -210,7 +210,7 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
   }
   if (Is(rwAS)) {
     Advance();
-    if (!IsName()) Unexpected(codes::kSelectUnexpectedEnd_30177, kTableExpected);
+    if (!IsName()) Unexpected(codes::kTableAliasExpected, kTableExpected);
     reference->Alias = token_.Text;
     Advance();
   } else if (IsWord(token_) || token_.TokenType == tktBracketedString) {
@@ -256,7 +256,7 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
     Expect(rwJOIN, codes::kJoinExpected);
     if (AtEnd() ||
         (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktLeftParenthesis))
-      Unexpected(codes::kSelectTableNameExpectedBut_30176, kTableExpected);
+      Unexpected(codes::kJoinTableExpected, kTableExpected);
     joined->Right = ParseTableReference(false);
     if (joined->JoinType != ajtCross && !joined->Natural) {
       if (Is(rwON)) {
@@ -265,11 +265,11 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
       } else if (Is(rwUSING)) {
         Advance();
         if (token_.TokenType != tktLeftParenthesis)
-          Unexpected(codes::kSelectTokenExpectedBut, "Token '(' expected, but '%s' found at line %d, column %d");
+          Unexpected(codes::kJoinOpenExpected, "Token '(' expected, but '%s' found at line %d, column %d");
         Advance();
         joined->Using = ParseColumnList();
         if (token_.TokenType != tktRightParenthesis)
-          Unexpected(codes::kUnexpectedTokenInCast, "Unexpected token '%s' found at line %d, column %d");
+          Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
         Advance();
       }
     }
@@ -283,7 +283,7 @@ void TKestrinSQLSelect::ParseOrderBy() {
   Expect(rwBY, codes::kByExpectedAfterOrder);
   if (Is(rwINDEX)) {
     Advance();
-    if (!IsName()) Unexpected(codes::kSelectIndexNameExpectedBut, "Index name expected, but '%s' found at line %d, column %d");
+    if (!IsName()) Unexpected(codes::kOrderByIndexNameExpected, "Index name expected, but '%s' found at line %d, column %d");
     orderIndex_ = token_.Text;
     Advance();
     return;
@@ -292,21 +292,21 @@ void TKestrinSQLSelect::ParseOrderBy() {
     if (!OrderBy.empty()) {
       Advance();
       if (!IsName() && token_.TokenType != tktInt)
-        Unexpected(codes::kSortSpecificationExpectedBut, "Sort specification expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kSortSpecificationExpected, "Sort specification expected, but '%s' found at line %d, column %d");
     }
     TKestrinSortItem item;
     if (token_.TokenType == tktInt) {
       item.ColumnNo = static_cast<int32_t>(
-          std::min<int64_t>(IntegerValue(codes::kSelectFieldNameExpectedBut, kFieldExpected), std::numeric_limits<int32_t>::max()));
+          std::min<int64_t>(IntegerValue(codes::kOrderByFieldExpected, kFieldExpected), std::numeric_limits<int32_t>::max()));
     } else if (IsName()) {
       item.FieldName = token_.Text;
     } else {
-      Unexpected(codes::kSelectFieldNameExpectedBut, kFieldExpected);
+      Unexpected(codes::kOrderByFieldExpected, kFieldExpected);
     }
     Advance();
     if (item.ColumnNo < 0 && token_.TokenType == tktDot) {
       Advance();
-      if (!IsName()) Unexpected(codes::kSelectUnexpectedEnd_30186, kFieldExpected);
+      if (!IsName()) Unexpected(codes::kOrderByFieldExpectedAfterDot, kFieldExpected);
       item.TableName = item.FieldName;
       item.FieldName = token_.Text;
       Advance();

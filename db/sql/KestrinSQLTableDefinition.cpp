@@ -56,7 +56,7 @@ std::unique_ptr<TKestrinVariant> BoundValue(const TToken& token) {
   const char* end = token.Text.data() + token.Text.size();
   auto [at, error] = std::from_chars(token.Text.data(), end, number);
   if (error != std::errc() || at != end || token.Text.empty())
-    throw EKestrinException(codes::kIntegerExpectedButInBoundValue, "Integer expected, but '%s' found at line %d, column %d", token.Text, token.LineNo,
+    throw EKestrinException(codes::kIntegerOutOfBounds, "Integer expected, but '%s' found at line %d, column %d", token.Text, token.LineNo,
                             token.ColumnNo);
   auto value = std::make_unique<TKestrinVariant>(bftSignedInt64);
   value->SetDataAsSignedInt64(number);
@@ -80,7 +80,7 @@ void TKestrinDDLTableManipulation::Missing(int32_t code, const std::string& expe
 }
 
 void TKestrinDDLTableManipulation::ExpectEnd() const {
-  if (!AtEnd()) Unexpected(codes::kUnexpectedTokenInExpectEnd, kUnexpected);
+  if (!AtEnd()) Unexpected(codes::kDefinitionUnexpectedToken, kUnexpected);
 }
 
 void TKestrinDDLTableManipulation::ParseTableName(int32_t blankCode) {
@@ -88,9 +88,9 @@ void TKestrinDDLTableManipulation::ParseTableName(int32_t blankCode) {
   if (Is(rwMEMORY)) {
     InMemory = true;
     Advance();
-    if (!IsObjectName(true)) Unexpected(codes::kTableDefinitionUnexpectedEnd_30231, kTableExpected);
+    if (!IsObjectName(true)) Unexpected(codes::kDefinitionMemoryTableExpected, kTableExpected);
   } else if (!IsObjectName(false)) {
-    Unexpected(codes::kTableDefinitionUnexpectedEnd_30230, kTableExpected);
+    Unexpected(codes::kDefinitionTableExpected, kTableExpected);
   }
   TableName = token_.Text;
   Advance();
@@ -101,7 +101,7 @@ void TKestrinDDLTableManipulation::ParseElementList() {
   TNesting nesting(*this);
   do {
     Advance();
-    if (!IsObjectName(true)) Unexpected(codes::kTableDefinitionUnexpectedEnd_30227, kFieldExpected);
+    if (!IsObjectName(true)) Unexpected(codes::kElementExpected, kFieldExpected);
     if (Is(rwPRIMARY)) {
       ParsePrimaryKey();
     } else if (Is(rwFOREIGN)) {
@@ -110,7 +110,7 @@ void TKestrinDDLTableManipulation::ParseElementList() {
       Columns.emplace_back();
       ParseColumn(Columns.back());
     }
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_30229, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
@@ -124,25 +124,25 @@ void TKestrinDDLTableManipulation::ParseColumn(TSQLFieldDef& column) {
 }
 
 void TKestrinDDLTableManipulation::ParseColumnType(TSQLFieldDef& column) {
-  if (!IsObjectName(false)) Unexpected(codes::kFieldTypeExpectedBut, "Field type expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(false)) Unexpected(codes::kFieldTypeExpected, "Field type expected, but '%s' found at line %d, column %d");
   column.Type = TypeNamed(token_.Text);
   if (column.Type == aftUnknown)
     throw EKestrinException(codes::kUnknownFieldType, "Unknown field type '%s' at line %d, column %d", token_.Text, token_.LineNo,
                             token_.ColumnNo);
   Advance();
   if (!IsStringFieldType(column.Type) && !IsBytesFieldType(column.Type)) return;
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_30233, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kColumnSizeOpenExpected, kParenExpected);
   Advance();
-  column.Size = static_cast<int32_t>(ParseInteger(32, codes::kDecimalConstantExpectedBut, "Decimal constant expected, but '%s' found at line %d, column %d"));
-  if (token_.TokenType != tktRightParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_30236, kCloseExpected);
+  column.Size = static_cast<int32_t>(ParseInteger(32, codes::kDecimalConstantExpected, "Decimal constant expected, but '%s' found at line %d, column %d"));
+  if (token_.TokenType != tktRightParenthesis) Unexpected(codes::kColumnSizeCloseExpected, kCloseExpected);
   Advance();
 }
 
 int64_t TKestrinDDLTableManipulation::ParseInteger(int bits, int32_t kindCode, const char* format) {
   constexpr const char* kInteger = "Integer expected, but '%s' found at line %d, column %d";
   if (token_.TokenType != tktInt) Unexpected(kindCode, format ? format : kInteger);
-  int64_t value = IntegerValue(format ? kindCode : codes::kIntegerExpectedButInBoundValue, format ? format : kInteger);
-  if (bits < 64 && value >= (int64_t{1} << (bits - 1))) Unexpected(format ? kindCode : codes::kIntegerExpectedButInBoundValue, format ? format : kInteger);
+  int64_t value = IntegerValue(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
+  if (bits < 64 && value >= (int64_t{1} << (bits - 1))) Unexpected(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
   Advance();
   return value;
 }
@@ -190,7 +190,7 @@ void TKestrinDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef& column) {
 
 void TKestrinDDLTableManipulation::CheckOptionEnd() const {
   if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma && !IsObjectName(true))
-    Unexpected(codes::kTableDefinitionUnexpectedEnd_30229, kCloseExpected);
+    Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
 }
 
 void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
@@ -200,7 +200,7 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       if (!Is(rwNULL)) {
         if (IsReservedWord(token_))
           Unexpected(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
-        Unexpected(codes::kNullExpectedNOTNullBut, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+        Unexpected(codes::kNullExpectedAfterNot, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
       }
       column.Required = true;
       Advance();
@@ -219,7 +219,7 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       CheckOptionEnd();
     } else if (Is(rwBLOBCOMPRESSIONALGORITHM)) {
       Advance();
-      if (AtEnd()) Unexpected(codes::kTableDefinitionUnexpectedEnd_30229, kCloseExpected);
+      if (AtEnd()) Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
       column.BLOBCompressionAlgorithm = GetCompressionAlgorithm(token_.Text);
       Advance();
       CheckOptionEnd();
@@ -243,7 +243,7 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
     } else if (Is(rwMINVALUE) || Is(rwMAXVALUE)) {
       bool minimum = Is(rwMINVALUE);
       Advance();
-      if (AtEnd()) Unexpected(codes::kIntegerExpectedButInBoundValue, "");
+      if (AtEnd()) Unexpected(codes::kIntegerOutOfBounds, "");
       (minimum ? column.MinValue : column.MaxValue) = BoundValue(token_);
       Advance();
     } else if (Is(rwNOMINVALUE) || Is(rwNOMAXVALUE)) {
@@ -266,7 +266,7 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       Advance();
     }
   }
-  if (AtEnd()) Unexpected(codes::kTableDefinitionUnexpectedEnd_30229, kCloseExpected);
+  if (AtEnd()) Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
 }
 
 void TKestrinDDLTableManipulation::ParsePrimaryKey() {
@@ -276,17 +276,17 @@ void TKestrinDDLTableManipulation::ParsePrimaryKey() {
     PrimaryKeyName = token_.Text;
     Advance();
   }
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_30327, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kPrimaryKeyOpenExpected, kParenExpected);
   do {
     Advance();
-    if (!IsObjectName(false)) Unexpected(codes::kTableDefinitionUnexpectedEnd_30244, kFieldExpected);
+    if (!IsObjectName(false)) Unexpected(codes::kPrimaryKeyColumnExpected, kFieldExpected);
     TKestrinIndexField key{token_.Text};
     for (Advance(); Is(rwASC) || Is(rwDESC) || Is(rwCASE) || Is(rwNOCASE); Advance()) {
       if (Is(rwASC) || Is(rwDESC)) key.Descending = Is(rwDESC);
       else key.CaseInsensitive = Is(rwNOCASE);
     }
     PrimaryKey.push_back(key);
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_30245, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kPrimaryKeySeparatorExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
@@ -300,18 +300,18 @@ void TKestrinDDLTableManipulation::ParseForeignKey() {
     key->Name = token_.Text.substr(0, 255);
     Advance();
   }
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_11468, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kForeignKeyOpenParenthesisExpected, kParenExpected);
   do {
     Advance();
-    if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(codes::kTableDefinitionUnexpectedEnd_11469, kFieldExpected);
+    if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(codes::kForeignKeyColumnExpected, kFieldExpected);
     key->Columns.push_back({token_.Text, -1});
     Advance();
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kTableDefinitionUnexpectedEnd_11470, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kForeignKeyCommaOrCloseExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
   if (!Is(rwREFERENCES)) Missing(codes::kReferencesKeywordExpected, "REFERENCES");
   Advance();
-  if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(codes::kTableDefinitionUnexpectedEnd_11478, kTableExpected);
+  if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(codes::kForeignKeyReferencedTableExpected, kTableExpected);
   key->FirstName = {token_.Text, -1};
   Advance();
   if (Is(rwMATCH)) {

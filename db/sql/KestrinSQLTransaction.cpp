@@ -6,8 +6,8 @@ namespace kestrin {
 
 void TKestrinStartTransaction::Parse() {
   Advance();
-  if (AtEnd()) UnexpectedEnd(codes::kTransactionUnexpectedEnd);
-  if (!Is(rwTRANSACTION)) Unexpected(codes::kTransactionSQLTokenExpectedBut, "SQL token expected, but '%s' found at line %d, column %d");
+  if (AtEnd()) UnexpectedEnd(codes::kTransactionExpectedAtEnd);
+  if (!Is(rwTRANSACTION)) Unexpected(codes::kTransactionExpected, "SQL token expected, but '%s' found at line %d, column %d");
   Advance();
 }
 

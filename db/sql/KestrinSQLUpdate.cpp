@@ -54,7 +54,7 @@ void TKestrinSQLUpdate::Parse() {
     Advance();
   }
   if (!IsObjectName(true))
-    Unexpected(inMemory_ ? codes::kUpdateTableNameExpectedBut_30218 : codes::kUpdateTableNameExpectedBut_30217, "Table name expected, but '%s' found at line %d, column %d");
+    Unexpected(inMemory_ ? codes::kUpdateMemoryTableExpected : codes::kUpdateTableExpected, "Table name expected, but '%s' found at line %d, column %d");
   tableName_ = token_.Text;
   Advance();
   if (Is(rwPASSWORD)) {
@@ -65,7 +65,7 @@ void TKestrinSQLUpdate::Parse() {
     password_ = token_.Text;
     Advance();
   }
-  Expect(rwSET, codes::kUpdateTokenExpectedBut);
+  Expect(rwSET, codes::kUpdateKeywordExpected);
   for (;;) {
     if (AtEnd()) Unexpected(codes::kUpdateUnexpectedEnd, "");
     columns_.push_back(token_.Text);
@@ -102,7 +102,7 @@ void TKestrinSQLUpdate::ExecSQL() {
       update.select_.Release();
     }
   } release{*this};
-  TKestrinSQLTableCursor& rows = select_.Execute(codes::kDatasetReadOnlyModeInInternalPost, "update");
+  TKestrinSQLTableCursor& rows = select_.Execute(codes::kUpdateOnQueryResult, "update");
   TKestrinTableData& table = rows.Table();
   TWriteLock lock(table, rows.State().SessionID);
   std::vector<int32_t> fieldNos;

@@ -43,7 +43,7 @@ void ReadBLOBValue(TKestrinBLOBValue& blob, const TKestrinFieldDef& field, int32
   std::vector<char> bytes(static_cast<size_t>(size + terminator), 0);
   blob.Stream->SetPosition(0);
   if (size > 0 && blob.Stream->Read(bytes.data(), size) != size)
-    throw EKestrinException(codes::kCannotReadFromStreamPosition, "Cannot read BLOB field. FieldNo = %d", fieldNo);
+    throw EKestrinException(codes::kCannotReadBlobField, "Cannot read BLOB field. FieldNo = %d", fieldNo);
   if (bytes.empty()) {
     value.Clear(field.BaseFieldType);
     return;

@@ -18,17 +18,22 @@ namespace kestrin {
 // ---------------------------------------------------------------------------
 // TKestrinKeyPath
 
+void ThrowIndexTooDeep() {
+  throw EKestrinException(codes::kIndexTooDeep, "Index error: the tree is deeper than %d levels",
+                          TKestrinKeyPath::MaxLevels);
+}
+
 void TKestrinKeyPath::AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCount) {
-  if (Level < 0 || Level >= MaxLevels) throw std::range_error("Index key path is too deep");
+  if (Level < 0 || Level >= MaxLevels) ThrowIndexTooDeep();
   Items[Level] = {pageNo, entryNo, entryCount};
   ++Level;
   ++Count;
 }
 
 int TKestrinKeyPath::Compare(const TKestrinKeyPath& other) const {
-  if (Count != other.Count) throw EKestrinException(codes::kInvalidIndexKeyPathInCompare_20051, "Invalid index key path");
+  if (Count != other.Count) throw EKestrinException(codes::kKeyPathLengthsDiffer, "Invalid index key path");
   for (int32_t i = 0; i < Count; ++i) {
-    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(codes::kInvalidIndexKeyPathInCompare_20052, "Invalid index key path");
+    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(codes::kKeyPathPagesDiffer, "Invalid index key path");
     if (Items[i].EntryNo != other.Items[i].EntryNo) return Items[i].EntryNo < other.Items[i].EntryNo ? -1 : 1;
   }
   return 0;
@@ -191,7 +196,7 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   std::vector<int32_t> ranks = RankKeys(keyRef_, keys.data(), static_cast<int32_t>(ids.size()));
   // Ranks are dense: all differ when the highest is the last one.
   if (unique && *std::max_element(ranks.begin(), ranks.end()) + 1 != static_cast<int32_t>(ranks.size()))
-    throw EKestrinException(codes::kIndexInvalidParamsInCreateIndex, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
+    throw EKestrinException(codes::kUniqueIndexOverDuplicates, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
   WriteModelPages(sessionID, ModelInserts(ranks, leafCapacity, nodeCapacity), keys.data(), ids);
 }
 
@@ -275,11 +280,12 @@ void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, 
   TKestrinKeyPathPosition position;
   while (!(**pins.back()).IsLeaf()) {
     TKestrinBTreePage& page = **pins.back();
-    if (page.EntryCount() == 0) throw EKestrinException(codes::kInternalIndex, "Internal index error");
+    if (page.EntryCount() == 0)
+      throw EKestrinException(codes::kIndexNodePageEmpty, "Index error: node page %d has no entries", page.PageNo());
     int32_t at = page.GetKeyPosition(keyRef_, key.data(), 1, kstAny, position);
     int32_t child = position == kppOnKey ? at : at - 1;
     stack.push_back({pins.back().get(), child});
-    if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(codes::kInternalIndex, "Internal index error");
+    if (stack.size() >= TKestrinKeyPath::MaxLevels) ThrowIndexTooDeep();
     pins.push_back(TPin::Get(pm, sessionID, page.ChildPageNo(child)));
   }
   TPin& leaf = *pins.back();
@@ -407,7 +413,7 @@ bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const ui
     }
     return false;
   }
-  if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(codes::kInternalIndex, "Internal index error");
+  if (stack.size() >= TKestrinKeyPath::MaxLevels) ThrowIndexTooDeep();
   int32_t first, last;
   GetChildPagesToCheck(*page, key, scEqual, first, last);
   for (int32_t i = first; i <= last && i < page->EntryCount(); ++i) {
@@ -604,8 +610,8 @@ bool TKestrinBTreeIndex::GetIndexPosition(int32_t sessionID, const TKestrinRecor
 
 int TKestrinBTreeIndex::CompareRecordPositionsInIndex(const TKestrinKeyPath* position1,
                                                       const TKestrinKeyPath* position2) const {
-  if (!position1) throw EKestrinException(codes::kNilPointerOccuredInCompareRecordPositionsInIndex_10384, "Nil pointer occured");
-  if (!position2) throw EKestrinException(codes::kNilPointerOccuredInCompareRecordPositionsInIndex_10385, "Nil pointer occured");
+  if (!position1) throw EKestrinException(codes::kComparePositionWithoutFirst, "Nil pointer occured");
+  if (!position2) throw EKestrinException(codes::kComparePositionWithoutSecond, "Nil pointer occured");
   return position1->Compare(*position2);
 }
 
@@ -633,7 +639,7 @@ bool TKestrinBTreeIndex::GetLastPosition(int32_t sessionID, TKestrinKeyPath& pat
 }
 
 bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& path) {
-  if (path.Count == 0) throw EKestrinException(forward ? codes::kIndexInvalidPositionInStep_20068 : codes::kIndexInvalidPositionInStep_20069, "Index error: invalid position");
+  if (path.Count == 0) throw EKestrinException(forward ? codes::kStepNextFromEmptyPath : codes::kStepPriorFromEmptyPath, "Index error: invalid position");
   int32_t level = path.Count - 1;
   while (level >= 0 && (forward ? path.Items[level].EntryNo >= path.Items[level].EntryCount - 1
                                 : path.Items[level].EntryNo <= 0))
@@ -646,10 +652,10 @@ bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& 
       auto page = TPin::Get(PageManager(), sessionID, path.Items[j].PageNo);
       next = forward ? (*page)->RightPageNo() : (*page)->LeftPageNo();
     }
-    if (next < 0) throw EKestrinException(forward ? codes::kIndexInvalidPageNumberInStep_20070 : codes::kIndexInvalidPageNumberInStep_20071, "Index error: invalid page number");
+    if (next < 0) throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing, "Index error: invalid page number");
     auto page = TPin::Get(PageManager(), sessionID, next);
     int32_t count = (*page)->EntryCount();
-    if (count == 0) throw EKestrinException(forward ? codes::kIndexInvalidPageNumberInStep_20070 : codes::kIndexInvalidPageNumberInStep_20071, "Index error: invalid page number");
+    if (count == 0) throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing, "Index error: invalid page number");
     path.Items[j] = {next, forward ? 0 : count - 1, count};
   }
   return true;
@@ -664,10 +670,10 @@ bool TKestrinBTreeIndex::GetPriorPosition(int32_t sessionID, TKestrinKeyPath& pa
 }
 
 void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& path, TKestrinRecordID& id) {
-  if (path.Count == 0) throw EKestrinException(codes::kIndexInvalidPositionInStep_20068, "Index error: invalid position");
+  if (path.Count == 0) throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
   auto page = TPin::Get(PageManager(), sessionID, path.Last().PageNo);
   if (path.Last().EntryNo < 0 || path.Last().EntryNo >= (*page)->EntryCount())
-    throw EKestrinException(codes::kIndexInvalidPositionInStep_20068, "Index error: invalid position");
+    throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
   id = ReferenceAt(**page, path.Last().EntryNo);
 }
 
@@ -739,7 +745,7 @@ void TKestrinBTreeIndex::GetRecordIDByRecNo(int32_t sessionID, const TKestrinRec
                                             TKestrinRecordID& id, int64_t recNo) {
   TKestrinKeyPath path;
   if (def_->RootPageNo < 0 || !GetFirstPosition(sessionID, path))
-    throw EKestrinException(codes::kCannotRetreiveRecordFromEmpty, "Cannot retreive record from empty index");
+    throw EKestrinException(codes::kRecordNumberOfEmptyIndex, "Cannot retreive record from empty index");
   if (recNo < 1) throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
   bool filtered = bitmap && bitmap->Active;
   int64_t n = 0;
@@ -795,7 +801,7 @@ bool TKestrinBTreeIndex::FindByCondition(int32_t sessionID, int32_t pageNo, bool
   int32_t count = page.EntryCount();
   if (count == 0) return false;
   if (!page.IsLeaf()) {
-    if (path.Count >= TKestrinKeyPath::MaxLevels - 1) throw EKestrinException(codes::kInternalIndex, "Internal index error");
+    if (path.Count >= TKestrinKeyPath::MaxLevels - 1) ThrowIndexTooDeep();
     int32_t lo, hi;
     GetChildPagesToCheck(page, key, key ? condition : scNone, lo, hi);
     for (int32_t n = 0; n <= hi - lo; ++n) {
@@ -985,7 +991,7 @@ void TKestrinBTreeIndex::CheckSubtree(int32_t sessionID, int32_t pageNo, TKestri
   if (page.IsLeaf()) {
     for (int32_t i = 0; i + 1 < count; ++i)
       if (keyRef_.CompareKeys(page.GetPKey(i), page.GetPKey(i + 1)) > 0)
-        throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20028, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityLeafOrder, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     return;
   }
   for (int32_t i = 0; i < count; ++i) {
@@ -1000,7 +1006,7 @@ void TKestrinBTreeIndex::CheckSubtree(int32_t sessionID, int32_t pageNo, TKestri
       if (i > 0 && (*c)->LeftPageNo() != page.ChildPageNo(i - 1))
         throw EKestrinException(codes::kIndexIntegrityViolatedInvlaidLeaf, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
       if (i + 1 < count && (*c)->RightPageNo() != page.ChildPageNo(i + 1))
-        throw EKestrinException(codes::kNoSQLStatementAvailable, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kNoSQLStatementOrLeafLinkInvalid, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
     }
     if (path.Count >= TKestrinKeyPath::MaxLevels - 1)
       throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
@@ -1010,15 +1016,15 @@ void TKestrinBTreeIndex::CheckSubtree(int32_t sessionID, int32_t pageNo, TKestri
   }
   for (int32_t i = 1; i < count; ++i) {
     if (i + 1 < count && keyRef_.CompareKeys(page.GetPKey(i), page.GetPKey(i + 1)) > 0)
-      throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20029, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityLeftLink, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     auto previous = TPin::Get(PageManager(), sessionID, page.ChildPageNo(i - 1));
     std::vector<uint8_t> last = SubtreeEdgeKey(sessionID, **previous, true);
     if (!last.empty() && keyRef_.CompareKeys(last.data(), page.GetPKey(i)) > 0)
-      throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20030, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityRightLink, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     auto next = TPin::Get(PageManager(), sessionID, page.ChildPageNo(i));
     std::vector<uint8_t> first = SubtreeEdgeKey(sessionID, **next, false);
     if (!first.empty() && keyRef_.CompareKeys(first.data(), page.GetPKey(i)) < 0)
-      throw EKestrinException(codes::kIndexIntegrityViolatedPageNoInCheckSubtree_20031, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityNodeKey, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
   }
 }
 

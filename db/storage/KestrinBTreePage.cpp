@@ -114,7 +114,7 @@ void TKestrinBTreePage::Init() {
 }
 
 void TKestrinBTreePage::InitAsRoot(int32_t keySize) {
-  if (keySize <= 0 || keySize >= 65536) throw EKestrinException(codes::kInternalIndex, "Internal index error");
+  if (keySize <= 0 || keySize >= 65536) throw EKestrinException(codes::kIndexKeySizeInvalid, "Index error: invalid key size %d", keySize);
   Init();
   SetIsRoot(true);
   SetIsLeaf(true);

@@ -142,7 +142,7 @@ void TKestrinTableData::CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, 
   for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
     const TKestrinFieldDef* field = fieldDefs.GetFieldDef(i);
     if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
-      throw EKestrinException(codes::kBlobBlockSizeShouldInCheckNewDefinitions, "BLOB block size should be > 0 for field %s", field->Name);
+      throw EKestrinException(codes::kBlobBlockSizeZero, "BLOB block size should be > 0 for field %s", field->Name);
   }
 }
 
@@ -175,18 +175,18 @@ void TKestrinTableData::LinkConstraints(bool strict) {
           unique->ThirdName.Name = index->Name;
           unique->ThirdName.ObjectID = index->ObjectID;
         } else if (strict) {
-          throw EKestrinException(primary ? codes::kIndexNotFoundInLinkConstraints_30325 : codes::kIndexNotFoundInLinkConstraints_30326, "Index '%s' not found", indexName);
+          throw EKestrinException(primary ? codes::kPrimaryKeyIndexNotFound : codes::kUniqueIndexNotFound, "Index '%s' not found", indexName);
         }
         for (TKestrinObjectName& column : unique->Columns) fieldID(column, primary ? codes::kPrimaryKeyFieldNotFound : codes::kUniqueKeyFieldNotFound);
         break;
       }
       case ctNotNull:
       case ctCheck:
-        fieldID(c->ThirdName, codes::kFieldNotFoundInLinkConstraints_30027);
+        fieldID(c->ThirdName, codes::kCheckConstraintFieldNotFound);
         break;
       case ctFK:
         for (TKestrinObjectName& column : static_cast<TKestrinConstraintDefForeignKey*>(c)->Columns)
-          fieldID(column, codes::kFieldNotFoundInLinkConstraints_11419);
+          fieldID(column, codes::kForeignKeyFieldNotFound);
         break;
       default:
         break;
@@ -414,7 +414,7 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
           for (const TKestrinObjectName& column : unique->Columns) {
             int32_t fieldNo = FieldNoByObjectID(column.ObjectID, codes::kUniqueCheckFieldNotFound);
             if (CheckNullFlag(newBuffer, fieldNo))
-              throw EKestrinException(codes::kConstraintViolatedValueFieldInCheckConstraints_30330, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
+              throw EKestrinException(codes::kCheckValueNotAllowed, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
                                       fieldDefs_.GetDef(fieldNo)->Name);
           }
         }
@@ -431,7 +431,7 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
       case ctNotNull: {
         int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, codes::kNotNullFieldNotFound);
         if (CheckNullFlag(newBuffer, fieldNo))
-          throw EKestrinException(codes::kConstraintViolatedValueFieldInCheckConstraints_30026, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
+          throw EKestrinException(codes::kNotNullViolated, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
                                   fieldDefs_.GetDef(fieldNo)->Name);
         break;
       }

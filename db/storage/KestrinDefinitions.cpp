@@ -323,10 +323,10 @@ void TKestrinIndexDef::AssignByNames(const std::vector<std::string>& names,
                                      const std::vector<std::string>& sortWords,
                                      const std::vector<std::string>& caseWords) {
   if (names.size() != sortWords.size())
-    throw EKestrinException(codes::kDifferentListsLengthL1InAssignByNames_10278, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kIndexNamesSortListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             sortWords.size());
   if (names.size() != caseWords.size())
-    throw EKestrinException(codes::kDifferentListsLengthL1InAssignByNames_10279, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kIndexNamesCaseListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             caseWords.size());
   SetColumnCount(static_cast<int32_t>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
@@ -822,10 +822,10 @@ int32_t TKestrinIndexDefs::FindIndex(const std::vector<std::string>& names,
                                      const std::vector<std::string>& sortWords,
                                      const std::vector<std::string>& caseWords) const {
   if (names.size() != sortWords.size())
-    throw EKestrinException(codes::kDifferentListsLengthL1InFindIndex_10276, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kFindIndexSortListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             sortWords.size());
   if (names.size() != caseWords.size())
-    throw EKestrinException(codes::kDifferentListsLengthL1InFindIndex_10277, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kFindIndexCaseListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             caseWords.size());
   for (int32_t i = 0; i < GetCount(); ++i) {
     const TKestrinIndexDef* index = GetIndexDef(i);

@@ -165,7 +165,7 @@ TKestrinTableData::ValidateNewForeignKeys() {
     for (size_t k = 0; k < fk->Columns.size(); ++k) {
       const TKestrinFieldDef* detailField = fieldDefs_.GetFieldDefByName(fk->Columns[k].Name);
       if (!detailField)
-        throw EKestrinException(codes::kInvalidForeignKeyDefinitionInValidateNewForeignKeys, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
+        throw EKestrinException(codes::kForeignKeyFieldMissing, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
                                 fk->Name, tableName_, fk->Columns[k].Name);
       const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       const TKestrinFieldDef* masterField = master->FieldDefs().GetFieldDefByName(keyName);
@@ -274,10 +274,10 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
   const TKestrinIndexDef* primary = masterTable.IndexDefs().FindPrimaryIndex();
   if (!primary)
     throw EKestrinException(
-        codes::kCheckingConstraintForeignKeyInIsForeignKeyConstraintFailed_11424, "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
+        codes::kForeignKeyCheckPrimaryKeyNotFound, "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
         foreignKey.Name, tableName_, masterTable.TableName());
   if (primary->GetColumnCount() < static_cast<int32_t>(detailNos.size()))
-    throw EKestrinException(codes::kCheckingConstraintForeignKeyInIsForeignKeyConstraintFailed_11425,
+    throw EKestrinException(codes::kForeignKeyCheckPrimaryKeyColumns,
                             "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
                             "number of columns in referenced table '%s'",
                             foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
@@ -287,7 +287,7 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
     const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
     int32_t masterNo = masterTable.FieldDefs().GetDefNumberByName(keyName);
     if (masterNo < 0)
-      throw EKestrinException(codes::kCheckingConstraintForeignKeyInIsForeignKeyConstraintFailed_11425,
+      throw EKestrinException(codes::kForeignKeyCheckPrimaryKeyColumns,
                               "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
                               "number of columns in referenced table '%s'",
                               foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
@@ -389,11 +389,11 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     TKestrinTableData& detailTable = *detail.Table();
     if (!primary)
       throw EKestrinException(
-          codes::kCheckingConstraintForeignKeyInRunForeignKeyActions_11457,
+          codes::kForeignKeyActionPrimaryKeyNotFound,
           "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
           keyName, detailName, tableName_);
     if (primary->GetColumnCount() < static_cast<int32_t>(action.Columns.size()))
-      throw EKestrinException(codes::kCheckingConstraintForeignKeyInRunForeignKeyActions_11458,
+      throw EKestrinException(codes::kForeignKeyActionColumnsInvalid,
                               "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
                               "number of columns in referenced table '%s'",
                               keyName, detailName, primary->Name, tableName_);
@@ -401,12 +401,12 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     for (size_t k = 0; k < action.Columns.size(); ++k) {
       int32_t detailNo = detailTable.FieldDefs().GetDefNumberByName(action.Columns[k].Name);
       if (detailNo < 0)
-        throw EKestrinException(codes::kCheckingConstraintForeignKeyInRunForeignKeyActions_11458, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
+        throw EKestrinException(codes::kForeignKeyActionColumnsInvalid, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
                                 action.Name, tableName_, action.Columns[k].Name);
       const std::string& masterName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       int32_t masterNo = fieldDefs_.GetDefNumberByName(masterName);
       if (masterNo < 0)
-        throw EKestrinException(codes::kInvalidForeignKeyDefinitionInRunForeignKeyActions, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
+        throw EKestrinException(codes::kForeignKeyActionMasterFieldMissing, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
                                 action.Name, tableName_, masterName);
       key.push_back({detailTable.FieldDefs().GetFieldDef(detailNo), detailNo, fieldDefs_.GetFieldDef(masterNo),
                      masterNo});

@@ -195,7 +195,7 @@ void TKestrinMemoryRecordManager::GetRecordBuffer(TKestrinNavigationInfo& nav) {
       if (k < firstRecordID_) return result(grrBOF);
     }
   }
-  if (!nav.RecordBuffer) throw EKestrinException(codes::kRetreivingRecordInGetRecordBuffer, "Error retreiving record");
+  if (!nav.RecordBuffer) throw EKestrinException(codes::kMemReadWithoutBuffer, "Error retreiving record");
   std::memcpy(nav.RecordBuffer, Slot(k), recordSize_);
   nav.RecordID.PageNo = k;
   nav.RecordID.PageItemNo = 0;
@@ -264,7 +264,7 @@ std::unique_ptr<TKestrinBaseRecordManager> TKestrinMemoryTableData::CreateRecord
 void TKestrinMemoryTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                                           const TKestrinIndexDefs& indexDefs,
                                           const TKestrinConstraintDefs& constraintDefs) {
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kCreatingTableNoFieldsInCreateTable_10025, "Error creating table - no fields were specified");
+  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kMemTableWithoutFields, "Error creating table - no fields were specified");
   TKestrinTableData::CreateTable(cursor, fieldDefs, indexDefs, constraintDefs);
 }
 
@@ -284,8 +284,8 @@ void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
 
 bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInInsertRecord_10010, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kNilPointerOccuredInInsertRecord_10018, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kMemInsertWithoutRecordStore, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemInsertWithoutRecordBuffer, "Nil pointer occured");
   OwnForeignBlobs(cursor.RecordBuffer, nullptr);
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   TKestrinRecordID id;
@@ -315,8 +315,8 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
 
 bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInUpdateRecord_10014, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kNilPointerOccuredInUpdateRecord_10017, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kMemUpdateWithoutRecordStore, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemUpdateWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
@@ -522,7 +522,7 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
   std::lock_guard guard(lock_);
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
   if (field->BLOBBlockSize == 0) throw EKestrinException(codes::kStreamBlockSize0Not, "Stream block size = 0 is not allowed");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kNilPointerOccuredInInternalCreateBlobStream_10112, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer, "Nil pointer occured");
   TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
   TKestrinBLOBValue value;
   value.Stored = std::make_unique<TKestrinTemporaryStream>();
@@ -530,10 +530,10 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
   int64_t headerSize = 0;
   if (!isNew) {
     const uint8_t* block = GetBlobBlock(cursor.RecordBuffer + field->MemoryOffset);
-    if (!block) throw EKestrinException(codes::kNilPointerOccuredInInternalCreateBlobStream_10112, "Nil pointer occured");
+    if (!block) throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer, "Nil pointer occured");
     int64_t blockSize = MemoryManager.GetMemoryBufferSize(block);
     if (blockSize < KestrinBLOBBlockHeaderSize)
-      throw EKestrinException(codes::kNilPointerOccuredInInternalCreateBlobStream_10112,
+      throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer,
                               "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
                               "Bytes Read = %d",
                               0, blockSize, KestrinBLOBBlockHeaderSize, blockSize);
@@ -543,7 +543,7 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
     descriptor.BlockCount = blockCount;
     descriptor.UncompressedSize = headerSize;
     SaveDataToStream(block + KestrinBLOBBlockHeaderSize, blockSize - KestrinBLOBBlockHeaderSize, *value.Stored,
-                     codes::kNilPointerOccuredInInternalCreateBlobStream_10112);
+                     codes::kMemBlobStreamWithoutRecordBuffer);
   }
   value.Stream = std::make_unique<TKestrinCompressedBLOBStream>(value.Stored.get(), false, isNew, descriptor);
   // The block list is built from the blocks' own headers; a value whose
@@ -558,7 +558,7 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
                                                            TKestrinBLOBValue& value) {
   std::lock_guard guard(lock_);
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
-  if (!cursor.RecordBuffer || !value.Stream || !value.Stored) throw EKestrinException(codes::kCannotReadFromStreamPosition, "Nil pointer occured");
+  if (!cursor.RecordBuffer || !value.Stream || !value.Stored) throw EKestrinException(codes::kBlobWriteWithoutBuffers, "Nil pointer occured");
   if (!value.Stream->Modified) return;
   uint8_t* buffer = cursor.RecordBuffer;
   uint8_t* block = nullptr;
@@ -574,7 +574,7 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
       std::memcpy(block + 4, &descriptor.UncompressedSize, 8);
       int64_t position = value.Stored->GetPosition();
       value.Stored->SetPosition(0);
-      LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, codes::kCannotReadFromStreamPosition);
+      LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, codes::kBlobBlockShortRead);
       value.Stored->SetPosition(position);
     } catch (...) {
       MemoryManager.FreeAndNilMem(block);

@@ -476,14 +476,14 @@ void TKestrinMemoryPageManager::InternalRemovePage(int32_t pageNo) {
 void TKestrinMemoryPageManager::InternalReadPage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(codes::kNotReleasedPageAllocatedInInternalReadPage_10392, "Not released page is allocated");
+    throw EKestrinException(codes::kMemPageReadWhileAllocated, "Not released page is allocated");
   page->UseStoredBuffer(buffers_[no].get());
 }
 
 void TKestrinMemoryPageManager::InternalWritePage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(codes::kNotReleasedPageAllocatedInInternalWritePage, "Not released page is allocated");
+    throw EKestrinException(codes::kMemPageWriteWhileAllocated, "Not released page is allocated");
   if (page->OwnBuffer) {
     std::memcpy(buffers_[no].get(), page->PageBuffer, PageSize());
     // From now on the page is served from its stored buffer again.
@@ -599,7 +599,7 @@ void TKestrinTemporaryPageManager::CloseFile() {
 void TKestrinTemporaryPageManager::SetFileSize(int64_t size) {
   if (size <= fileSize_) return;
   if (::ftruncate(fd_, size) != 0)
-    throw EKestrinException(codes::kCannotSetTemporaryPageFile, "Cannot set temporary page file size to %d", size);
+    throw EKestrinException(codes::kCannotWriteTemporaryPage, "Cannot set temporary page file size to %d", size);
   fileSize_ = size;
 }
 
@@ -644,24 +644,24 @@ void TKestrinTemporaryPageManager::InternalRemovePage(int32_t pageNo) {
 void TKestrinTemporaryPageManager::InternalReadPage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(codes::kNotReleasedPageAllocatedInInternalReadPage_10396, "Not released page is allocated");
+    throw EKestrinException(codes::kCannotReadTemporaryPage, "Not released page is allocated");
   if (no < memoryPageLimit_) {
     inner_.InternalReadPage(page);
     return;
   }
   if (!page->OwnBuffer) page->AllocPageBuffer();
-  FileIO(no, page->PageBuffer, false, codes::kNotReleasedPageAllocatedInInternalReadPage_10396);
+  FileIO(no, page->PageBuffer, false, codes::kCannotReadTemporaryPage);
 }
 
 void TKestrinTemporaryPageManager::InternalWritePage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(codes::kCannotSetTemporaryPageFile, "Not released page is allocated");
+    throw EKestrinException(codes::kCannotWriteTemporaryPage, "Not released page is allocated");
   if (no < memoryPageLimit_) {
     inner_.InternalWritePage(page);
     return;
   }
-  FileIO(no, page->PageBuffer, true, codes::kCannotSetTemporaryPageFile);
+  FileIO(no, page->PageBuffer, true, codes::kCannotWriteTemporaryPage);
 }
 
 }  // namespace kestrin

@@ -269,7 +269,7 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
   void InternalWritePage(TKestrinPage* page) override;
-  int32_t NotReleasedErrorCode() const override { return codes::kIndexPagesAreNotInNotReleasedErrorCode_20023; }
+  int32_t NotReleasedErrorCode() const override { return codes::kMemIndexPagesNotReleased; }
   const char* ClassName() const override { return "TKestrinMemoryPageManager"; }
 
   // Allocates exactly `pageNo` (used by the temporary manager, which picks
@@ -306,7 +306,7 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
   void InternalWritePage(TKestrinPage* page) override;
-  int32_t NotReleasedErrorCode() const override { return codes::kIndexPagesAreNotInNotReleasedErrorCode_20036; }
+  int32_t NotReleasedErrorCode() const override { return codes::kTempIndexPagesNotReleased; }
   const char* ClassName() const override { return "TKestrinTemporaryPageManager"; }
 
  private:

@@ -78,8 +78,8 @@ void SetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, const voi
 }
 
 bool CompareRecordBuffers(const uint8_t* buffer1, const uint8_t* buffer2, int32_t size) {
-  if (!buffer1) throw EKestrinException(codes::kNilPointerOccuredInCompareRecordBuffers_10122, "Nil pointer occured");
-  if (!buffer2) throw EKestrinException(codes::kNilPointerOccuredInCompareRecordBuffers_10123, "Nil pointer occured");
+  if (!buffer1) throw EKestrinException(codes::kCompareWithoutFirstBuffer, "Nil pointer occured");
+  if (!buffer2) throw EKestrinException(codes::kCompareWithoutSecondBuffer, "Nil pointer occured");
   return std::memcmp(buffer1, buffer2, size) == 0;
 }
 

@@ -420,7 +420,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
     if (std::memcmp(encoded, KestrinTableFileSignature, 4) != 0) {
       std::string read(reinterpret_cast<const char*>(encoded),
                        strnlen(reinterpret_cast<const char*>(encoded), KestrinTableFileHeaderSize));
-      throw EKestrinException(codes::kInvalidSignatureShould, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
+      throw EKestrinException(codes::kInvalidTableFileSignature, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
     }
     THeader header;
     header.Decode(encoded);
@@ -482,7 +482,7 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
 
   TKestrinFieldDefs& fields = table.fieldDefs_;
   fields.LoadFromStream(body);
-  if (fields.GetCount() == 0) throw EKestrinException(codes::kCreatingTableNoFieldsInReadBody, "Error creating table - no fields were specified");
+  if (fields.GetCount() == 0) throw EKestrinException(codes::kTableFileWithoutFields, "Error creating table - no fields were specified");
   int64_t recordSize = NullFlagsSize(fields.GetCount());
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TKestrinFieldDef* field = fields.GetFieldDef(i);
@@ -491,7 +491,7 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
                               field->Size, field->Name);
     if (IsBLOBFieldType(field->BaseFieldType)) {
       if (field->BLOBBlockSize <= 0)
-        throw EKestrinException(codes::kBlobBlockSizeShouldInCheckNewDefinitions, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kBlobBlockSizeZero, "BLOB block size should be > 0 for field %s", field->Name);
       if (field->BLOBCompressionAlgorithm > acaPPM || field->BLOBCompressionMode > 9)
         throw EKestrinException(kBadDefinition, "Invalid compression %d, level %d of field '%s'",
                                 field->BLOBCompressionAlgorithm, field->BLOBCompressionMode, field->Name);

@@ -128,13 +128,13 @@ void TKestrinTemporaryRecordManager::SaveTempPage() {
 }
 
 void TKestrinTemporaryRecordManager::ReadRecord(int64_t k, uint8_t* buffer) {
-  if (k < 0 || k >= recordCount_ || !buffer) throw EKestrinException(codes::kRetreivingRecordInReadRecord, "Error retreiving record");
+  if (k < 0 || k >= recordCount_ || !buffer) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
   if (k < memoryLimit_) {
-    if (k >= memoryCount_) throw EKestrinException(codes::kRetreivingRecordInReadRecord, "Error retreiving record");
+    if (k >= memoryCount_) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
     std::memcpy(buffer, MemoryRecord(k), static_cast<size_t>(recordSize_));
     return;
   }
-  if (!file_.IsOpen()) throw EKestrinException(codes::kRetreivingRecordInReadRecord, "Error retreiving record");
+  if (!file_.IsOpen()) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
   SaveTempPage();
   SetStreamPosition(file_.Stream(), codes::kCannotSeekTempRecordFile, (k - memoryLimit_) * recordSize_);
   LoadDataFromStream(buffer, recordSize_, file_.Stream(), codes::kCannotReadTempRecord);
@@ -167,11 +167,7 @@ void TKestrinTemporaryRecordManager::GetRecordBuffer(TKestrinNavigationInfo& nav
       k = std::min(k, recordCount_) - 1;
     }
   }
-  try {
-    ReadRecord(k, nav.RecordBuffer);
-  } catch (const EKestrinException&) {
-    return result(grrError);
-  }
+  ReadRecord(k, nav.RecordBuffer);
   nav.RecordID = TemporaryRecordID(k);
   nav.BeforeFirst = nav.AfterLast = false;
   result(grrOK);
@@ -297,7 +293,7 @@ void TKestrinTemporaryTableData::CreateTable(TKestrinCursorState& cursor, const 
                                              const TKestrinIndexDefs& indexDefs,
                                              const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kCreatingTableNoFieldsInCreateTable_10132, "Error creating table - no fields were specified");
+  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kTempTableWithoutFields, "Error creating table - no fields were specified");
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i)
     if (constraintDefs.GetConstraintDef(i)->ConstraintType == ctFK)
       throw EKestrinException(codes::kForeignKeysAreNotSupported, "Foreign keys are not supported in temporary tables");
@@ -333,8 +329,8 @@ void TKestrinTemporaryTableData::CloseTable(TKestrinCursorState& cursor) {
 
 bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInInsertRecord_10134, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kNilPointerOccuredInInsertRecord_10135, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kTempInsertWithoutRecordStore, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kTempInsertWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
   try {
@@ -351,7 +347,7 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
 }
 
 void TKestrinTemporaryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) {
-  throw EKestrinException(codes::kIndexStatementsOperationNotSupported, "Error - operation is not supported");
+  throw EKestrinException(codes::kTemporaryDeleteAllOrMemoryIndexTable, "Error - operation is not supported");
 }
 
 void TKestrinTemporaryTableData::InternalSetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
@@ -372,7 +368,7 @@ int64_t TKestrinTemporaryTableData::InternalGetRecordCount() {
 TKestrinBLOBValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo,
                                                                        bool keepValue) {
   std::lock_guard guard(lock_);
-  if (!blobFile_) throw EKestrinException(codes::kNilPointerOccuredInInternalCreateBlobStream_10140, "Nil pointer occured");
+  if (!blobFile_) throw EKestrinException(codes::kTempBlobStreamWithoutBlobFile, "Nil pointer occured");
   const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
   TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
   TKestrinBLOBValue value;
@@ -458,15 +454,15 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
   try {
     fieldDefs_.LoadFromStream(stream);
     if (fieldDefs_.GetCount() == 0)
-      throw EKestrinException(codes::kCreatingTableNoFieldsInCreateTable_10132, "Error creating table - no fields were specified");
+      throw EKestrinException(codes::kTempTableWithoutFields, "Error creating table - no fields were specified");
     int64_t recordSize = NullFlagsSize(fieldDefs_.GetCount());
     for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
       const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
       if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
-        throw EKestrinException(codes::kBlobBlockSizeShouldInLoadTableFromStream, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kTempBlobBlockSizeZero, "BLOB block size should be > 0 for field %s", field->Name);
       if (field->BaseFieldType == bftUnknown || field->BaseFieldType >= bftBFile || field->MemoryDataSize < 0 ||
           (recordSize += field->MemoryDataSize) > INT32_MAX)
-        throw EKestrinException(codes::kBlobBlockSizeShouldInLoadTableFromStream, "Invalid data type %d, size %d of field '%s'", field->BaseFieldType,
+        throw EKestrinException(codes::kTempBlobBlockSizeZero, "Invalid data type %d, size %d of field '%s'", field->BaseFieldType,
                                 field->Size, field->Name);
       hasBlobFields_ = hasBlobFields_ || IsBLOBFieldType(field->BaseFieldType);
     }
@@ -495,7 +491,7 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
     throw;
   } catch (const std::exception& e) {
     reset();
-    throw EKestrinException(codes::kBlobBlockSizeShouldInLoadTableFromStream, "Invalid temporary table: %s", e.what());
+    throw EKestrinException(codes::kTempBlobBlockSizeZero, "Invalid temporary table: %s", e.what());
   }
 }
 

@@ -13,7 +13,7 @@ namespace kestrin {
 
 int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                              const std::vector<TKestrinIndexColumn>& columns) {
-  if (columns.empty()) throw EKestrinException(codes::kOperationNotSupportedInCreateTemporaryIndex, "Error - operation is not supported");
+  if (columns.empty()) throw EKestrinException(codes::kCreateTemporaryIndexNotSupported, "Error - operation is not supported");
   std::lock_guard guard(table.Lock());
   TKestrinIndexDef def;
   do {
@@ -27,7 +27,7 @@ int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& curs
 
 int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                           const std::vector<TKestrinIndexColumn>& columns) {
-  if (columns.empty()) throw EKestrinException(codes::kOperationNotSupportedInFindOrCreateIndex_11390, "Error - operation is not supported");
+  if (columns.empty()) throw EKestrinException(codes::kTemporaryIndexWithoutColumns, "Error - operation is not supported");
   std::lock_guard guard(table.Lock());
   std::vector<std::string> names, sortWords, caseWords;
   for (const TKestrinIndexColumn& column : columns) {

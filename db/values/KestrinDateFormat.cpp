@@ -257,7 +257,7 @@ double TDateFormater::ToDate(std::string_view text) const {
         if (upper == "PM")
           hour += 12;
         else if (upper != "AM")
-          throw EKestrinException(codes::kAMPMWordExpectedBut, "AM/PM word expected, but '%s' found", marker);
+          throw EKestrinException(codes::kAmPmWordExpected, "AM/PM word expected, but '%s' found", marker);
         break;
       }
       case dfMONTH:

@@ -7,8 +7,8 @@
 
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinStream.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -60,7 +60,8 @@ void LoadAllTablesFromStream(TKestrinDatabaseData& database, TKestrinStream& str
       if (old->OpenCursorCount() > 0) {
         std::string name = old->TableName();
         database.FreeTableData(loaded);
-        throw EKestrinException(codes::kCannotLoadTableTableOpen, "Cannot load table '%s'. Table is open by another dataset", name);
+        throw EKestrinException(codes::kCannotLoadTableTableOpen,
+                                "Cannot load table '%s'. Table is open by another dataset", name);
       }
       database.FreeTableData(old);
     }

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -42,11 +42,13 @@ void TKestrinCursor::SetBookmarkRecordID(uint8_t* buffer, const TKestrinRecordID
 
 int32_t TKestrinCursor::TableFieldNo(int32_t fieldNo) const {
   if (fieldNo < 0 || fieldNo >= VisibleFieldCount())
-    throw EKestrinException(codes::kVisibleFieldNoOutOfRange, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kVisibleFieldNoOutOfRange,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             VisibleFieldCount());
   int32_t tableNo = VisibleFieldDefs.GetFieldDef(fieldNo)->FieldNo;
   if (tableNo < 0 || tableNo >= FieldDefs.GetCount())
-    throw EKestrinException(codes::kTableFieldNoOutOfRange, "Invalid field number - FieldNo = %d, FieldCount = %d", tableNo,
+    throw EKestrinException(codes::kTableFieldNoOutOfRange,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", tableNo,
                             FieldDefs.GetCount());
   return tableNo;
 }
@@ -62,7 +64,8 @@ int32_t TKestrinCursor::CheckedFieldNo(int32_t fieldNo, bool byTableField, int32
 
 void TKestrinCursor::GetFieldValue(TKestrinVariant& value, int32_t fieldNo, bool byTableField,
                                    const uint8_t* buffer) {
-  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, codes::kGetVisibleFieldNoOutOfRange, codes::kGetTableFieldNoOutOfRange);
+  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, codes::kGetVisibleFieldNoOutOfRange,
+                                   codes::kGetTableFieldNoOutOfRange);
   if (!buffer) buffer = RecordBuffer;
   if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
@@ -77,7 +80,8 @@ void TKestrinCursor::GetFieldValue(TKestrinVariant& value, int32_t fieldNo, bool
 
 void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo, bool byTableField,
                                    uint8_t* buffer) {
-  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, codes::kSetVisibleFieldNoOutOfRange, codes::kSetTableFieldNoOutOfRange);
+  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, codes::kSetVisibleFieldNoOutOfRange,
+                                   codes::kSetTableFieldNoOutOfRange);
   if (!buffer) buffer = RecordBuffer;
   if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
@@ -115,7 +119,8 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
   } else if (IsStringFieldType(field->BaseFieldType)) {
     SetFieldData(tableNo, FieldDefs, data, buffer);
   } else {
-    if (size < field->MemoryDataSize) throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
+    if (size < field->MemoryDataSize)
+      throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
     SetFieldData(tableNo, FieldDefs, data, buffer);
   }
 }
@@ -123,13 +128,17 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
 void TKestrinCursor::ApplyProjection(const std::vector<std::string>& fieldNames,
                                      const std::vector<std::string>& newNames) {
   if (!newNames.empty() && newNames.size() != fieldNames.size())
-    throw EKestrinException(codes::kProjectionListLengthsDiffer, "Error - different lists length. L1 = %d, L2 = %d",
+    throw EKestrinException(codes::kProjectionListLengthsDiffer,
+                            "Error - different lists length. L1 = %d, L2 = %d",
                             static_cast<int32_t>(fieldNames.size()), static_cast<int32_t>(newNames.size()));
-  if (fieldNames.empty()) throw EKestrinException(codes::kProjectionWithoutFields, "No fields were specified while setting projection");
+  if (fieldNames.empty())
+    throw EKestrinException(codes::kProjectionWithoutFields,
+                            "No fields were specified while setting projection");
   TKestrinFieldDefs visible;
   for (size_t i = 0; i < fieldNames.size(); ++i) {
     int32_t tableNo = FieldDefs.GetDefNumberByName(fieldNames[i]);
-    if (tableNo < 0) throw EKestrinException(codes::kProjectionFieldNotFound, "Cannot find field %s", fieldNames[i]);
+    if (tableNo < 0)
+      throw EKestrinException(codes::kProjectionFieldNotFound, "Cannot find field %s", fieldNames[i]);
     std::unique_ptr<TKestrinMetaObjectDef> copy = FieldDefs.GetFieldDef(tableNo)->Clone();
     auto* field = static_cast<TKestrinFieldDef*>(copy.get());
     field->FieldNo = tableNo;

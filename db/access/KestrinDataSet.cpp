@@ -11,8 +11,8 @@
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinErrorBoundary.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -79,7 +79,8 @@ TKestrinGetRecordResult TKestrinDataSet::GetRecord(uint8_t* buffer, TKestrinGetR
     }
   }
   TKestrinGetRecordResult result = KestrinBoundary([&] { return CursorOn(buffer).GetRecordBuffer(mode); });
-  if (result == grrError && doCheck) throw EKestrinException(codes::kCannotRetrieveRecord, "Cannot retreive record");
+  if (result == grrError && doCheck)
+    throw EKestrinException(codes::kCannotRetrieveRecord, "Cannot retreive record");
   return result;
 }
 
@@ -425,8 +426,10 @@ std::unique_ptr<TKestrinBlobStream> TKestrinDataSet::CreateBlobStream(TKestrinFi
 }
 
 void TKestrinDataSet::CheckBlobWritable() const {
-  if (readOnly_) throw EKestrinException(codes::kDatasetReadOnlyModeInCheckBlobWritable, "Dataset is in read only mode");
-  if (State() != dsEdit && State() != dsInsert) throw EKestrinException(codes::kDatasetNotEditInsertMode, "Dataset not in edit or insert mode");
+  if (readOnly_)
+    throw EKestrinException(codes::kDatasetReadOnlyModeInCheckBlobWritable, "Dataset is in read only mode");
+  if (State() != dsEdit && State() != dsInsert)
+    throw EKestrinException(codes::kDatasetNotEditInsertMode, "Dataset not in edit or insert mode");
 }
 
 void TKestrinDataSet::CloseBlob(TKestrinField& field) {
@@ -462,7 +465,8 @@ std::u16string TKestrinDataSet::GetWideMemo(TKestrinField& field) {
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->GetSize()));
   stream->SetPosition(0);
   if (stream->Read(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
-    throw EKestrinException(codes::kCannotReadBlobField, "Cannot read BLOB field. FieldNo = %d", field.FieldNo() - 1);
+    throw EKestrinException(codes::kCannotReadBlobField, "Cannot read BLOB field. FieldNo = %d",
+                            field.FieldNo() - 1);
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
@@ -489,7 +493,8 @@ void TKestrinDataSet::SetWideMemo(TKestrinField& field, const std::u16string& te
   bytes.insert(bytes.end(), {0, 0});
   std::unique_ptr<TKestrinBlobStream> stream = CreateBlobStream(field, bomWrite);
   if (stream->Write(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
-    throw EKestrinException(codes::kCannotWriteBlobFieldFieldNo, "Cannot write BLOB field. FieldNo = %d", field.FieldNo() - 1);
+    throw EKestrinException(codes::kCannotWriteBlobFieldFieldNo, "Cannot write BLOB field. FieldNo = %d",
+                            field.FieldNo() - 1);
   stream->Close();
 }
 

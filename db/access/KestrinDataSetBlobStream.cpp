@@ -3,8 +3,8 @@
 #include "db/access/KestrinDataSetBlobStream.h"
 
 #include "db/access/KestrinDataSet.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 

@@ -203,14 +203,16 @@ bool TKestrinDatabase::GetExists() {
 void TKestrinDatabase::SaveAllTablesToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm,
                                              uint8_t level, int32_t blockSize) {
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
-    if (!handle.DatabaseData()) throw EKestrinException(codes::kSaveAllTablesWithoutDatabase, "Nil pointer occured");
+    if (!handle.DatabaseData())
+      throw EKestrinException(codes::kSaveAllTablesWithoutDatabase, "Nil pointer occured");
     kestrin::SaveAllTablesToStream(*handle.DatabaseData(), stream, algorithm, level, blockSize);
   });
 }
 
 void TKestrinDatabase::LoadAllTablesFromStream(TKestrinStream& stream) {
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
-    if (!handle.DatabaseData()) throw EKestrinException(codes::kLoadAllTablesWithoutDatabase, "Nil pointer occured");
+    if (!handle.DatabaseData())
+      throw EKestrinException(codes::kLoadAllTablesWithoutDatabase, "Nil pointer occured");
     kestrin::LoadAllTablesFromStream(*handle.DatabaseData(), stream);
   });
 }

@@ -113,7 +113,8 @@ class TKestrinDatabase {
   std::string ExportDatabaseToSQL();
   std::function<void(TKestrinDatabase& sender, double progress, TKestrinTableOperation operation, bool& abort)>
       OnTableProgress;
-  std::function<void(TKestrinDatabase& sender, double progress, TKestrinDatabaseOperation operation, bool& abort)>
+  std::function<void(TKestrinDatabase& sender, double progress, TKestrinDatabaseOperation operation,
+                     bool& abort)>
       OnDatabaseProgress;
 
   // Datasets using the database.

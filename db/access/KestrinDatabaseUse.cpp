@@ -4,8 +4,8 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinSession.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 

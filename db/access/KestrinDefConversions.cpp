@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -143,7 +143,8 @@ void FillKestrinIndexDef(TKestrinIndexDef& def, const std::string& name, const s
                          const TFieldDefs& fieldDefs, const std::string& caseInsFields, const std::string& descFields,
                          TIndexOptions options) {
   if (name.empty()) throw EKestrinException(codes::kInvalidIndexName, "Invalid index name '%s'", name);
-  if (fields.empty()) throw EKestrinException(codes::kIndexDefWithoutFields, "Cannot find index field '%s'", fields);
+  if (fields.empty())
+    throw EKestrinException(codes::kIndexDefWithoutFields, "Cannot find index field '%s'", fields);
   def.Name = name;
   def.IndexType = itBTree;
   def.Unique = (options & ixUnique) != 0;
@@ -153,7 +154,8 @@ void FillKestrinIndexDef(TKestrinIndexDef& def, const std::string& name, const s
   std::vector<std::string> caseInsensitive = GetNamesList(caseInsFields);
   def.SetColumnCount(static_cast<int32_t>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
-    if (fieldDefs.IndexOf(names[i]) < 0) throw EKestrinException(codes::kIndexDefFieldNotFound, "Cannot find index field '%s'", names[i]);
+    if (fieldDefs.IndexOf(names[i]) < 0)
+      throw EKestrinException(codes::kIndexDefFieldNotFound, "Cannot find index field '%s'", names[i]);
     TKestrinIndexColumn* column = def.GetIndexColumn(static_cast<int32_t>(i));
     column->Name = names[i];
     column->Descending = (options & ixDescending) != 0 || Listed(descending, names[i]);

@@ -8,9 +8,9 @@
 
 #include "db/access/KestrinAccessEngine.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -53,10 +53,17 @@ TKestrinSessionNamedObject* TKestrinBaseSession::GetNamedObject(const std::strin
   return nullptr;
 }
 
-void TKestrinBaseSession::CreateDatabase() { throw EKestrinException(codes::kOperationNotSupportedInCreateDatabase, "Error - operation is not supported"); }
-void TKestrinBaseSession::DeleteDatabase() { throw EKestrinException(codes::kOperationNotSupportedInDeleteDatabase, "Error - operation is not supported"); }
+void TKestrinBaseSession::CreateDatabase() {
+  throw EKestrinException(codes::kOperationNotSupportedInCreateDatabase,
+                          "Error - operation is not supported");
+}
+void TKestrinBaseSession::DeleteDatabase() {
+  throw EKestrinException(codes::kOperationNotSupportedInDeleteDatabase,
+                          "Error - operation is not supported");
+}
 void TKestrinBaseSession::RenameDatabase(const std::string&) {
-  throw EKestrinException(codes::kOperationNotSupportedInRenameDatabase, "Error - operation is not supported");
+  throw EKestrinException(codes::kOperationNotSupportedInRenameDatabase,
+                          "Error - operation is not supported");
 }
 
 // ---------------------------------------------------------------------------
@@ -112,7 +119,8 @@ void TKestrinLocalSession::SetConnected(bool connected) {
 void TKestrinLocalSession::CreateDatabase() {
   std::lock_guard guard(KestrinAccess().DBDataList.Lock());
   if (FindDatabaseData(DatabaseName, DatabaseFileName))
-    throw EKestrinException(codes::kCannotCreateDatabaseDatabaseAlready, "Cannot create database. Database is already open");
+    throw EKestrinException(codes::kCannotCreateDatabaseDatabaseAlready,
+                            "Cannot create database. Database is already open");
   NoSuchDatabase(DatabaseName);
 }
 
@@ -161,17 +169,20 @@ bool TKestrinLocalSession::GetDatabaseExists() {
 
 void TKestrinLocalSession::StartTransaction() {
   if (!database_) throw EKestrinException(codes::kStartTransactionWithoutDatabase, "Nil pointer occured");
-  throw EKestrinException(codes::kCannotStartTransactionOnlyDisk, "Cannot start transaction. Only disk databases are allowed for this");
+  throw EKestrinException(codes::kCannotStartTransactionOnlyDisk,
+                          "Cannot start transaction. Only disk databases are allowed for this");
 }
 
 void TKestrinLocalSession::Commit(bool) {
   if (!database_) throw EKestrinException(codes::kCommitWithoutDatabase, "Nil pointer occured");
-  throw EKestrinException(codes::kCommitWithoutTransaction, "Transaction is not started in database '%s'", DatabaseName);
+  throw EKestrinException(codes::kCommitWithoutTransaction, "Transaction is not started in database '%s'",
+                          DatabaseName);
 }
 
 void TKestrinLocalSession::Rollback() {
   if (!database_) throw EKestrinException(codes::kRollbackWithoutDatabase, "Nil pointer occured");
-  throw EKestrinException(codes::kRollbackWithoutTransaction, "Transaction is not started in database '%s'", DatabaseName);
+  throw EKestrinException(codes::kRollbackWithoutTransaction, "Transaction is not started in database '%s'",
+                          DatabaseName);
 }
 
 }  // namespace kestrin

@@ -10,9 +10,9 @@
 #include "db/access/KestrinTableSQLExport.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinBLOBAccess.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -33,7 +33,8 @@ TKestrinDatabaseData& TKestrinLocalCursor::DatabaseData() const {
 }
 
 void TKestrinLocalCursor::CheckOpen() const {
-  if (!isOpen_ || !table_) throw EKestrinException(codes::kCursorNotOpen, "Table is not opened, table name = %s", TableName);
+  if (!isOpen_ || !table_)
+    throw EKestrinException(codes::kCursorNotOpen, "Table is not opened, table name = %s", TableName);
 }
 
 TKestrinTableData& TKestrinLocalCursor::FindTable(int32_t code) const {
@@ -67,7 +68,9 @@ void TKestrinLocalCursor::OpenTableByFieldDefs(const TKestrinFieldDefs& fieldDef
   SessionID = Session->SessionID;
   TKestrinTableData* table = database.FindTableData(*this);
   if (!table) {
-    if (!InMemory || Temporary) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", TableName);
+    if (!InMemory || Temporary)
+      throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                              "Table not found, table name = %s", TableName);
     table = database.CreateTableData(*this);
     try {
       table->CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
@@ -168,7 +171,8 @@ void TKestrinLocalCursor::SaveTableToStream(TKestrinStream& stream, TKestrinComp
   CloseTable();
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(codes::kTableNotFoundTableInSaveTableToStream).SaveTableToStream(stream, algorithm, level, blockSize);
+  FindTable(codes::kTableNotFoundTableInSaveTableToStream)
+      .SaveTableToStream(stream, algorithm, level, blockSize);
 }
 
 void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
@@ -209,7 +213,9 @@ void TKestrinLocalCursor::DeleteConstraint(const std::string& name, bool force) 
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
   TKestrinTableData& table = table_ ? *table_ : FindTable(codes::kTableNotFoundTableInDeleteConstraint);
-  if (!Exclusive) throw EKestrinException(codes::kTableNotOpenedExclusiveMode, "Error - table '%s' is not opened in exclusive mode", TableName);
+  if (!Exclusive)
+    throw EKestrinException(codes::kTableNotOpenedExclusiveMode,
+                            "Error - table '%s' is not opened in exclusive mode", TableName);
   table.DeleteConstraint(*this, name, force, false);
   if (!table_) return;
   UpdateTableDefinitions();
@@ -262,7 +268,8 @@ std::string TKestrinLocalCursor::ExportTableToSQL() {
 void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {
   CheckOpen();
   if (IndexDefs.IsIndexExists(indexDef.Name))
-    throw EKestrinException(codes::kCannotCreateIndexIndexAlready, "Cannot create index '%s'. Index already exists", indexDef.Name);
+    throw EKestrinException(codes::kCannotCreateIndexIndexAlready,
+                            "Cannot create index '%s'. Index already exists", indexDef.Name);
   table_->AddIndex(*this, indexDef);
   UpdateTableDefinitions();
 }
@@ -270,7 +277,8 @@ void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {
 void TKestrinLocalCursor::DeleteIndex(const std::string& name) {
   CheckOpen();
   if (!IndexDefs.IsIndexExists(name))
-    throw EKestrinException(codes::kCannotDeleteIndexIndexNot, "Cannot delete index '%s'. Index not found", name);
+    throw EKestrinException(codes::kCannotDeleteIndexIndexNot, "Cannot delete index '%s'. Index not found",
+                            name);
   if (IndexID >= 0 && IndexDefs.GetIndexDefByName(name)->ObjectID == IndexID) SetIndexName("");
   table_->DeleteIndex(*this, name);
   UpdateTableDefinitions();
@@ -290,7 +298,8 @@ std::string TKestrinLocalCursor::FindIndex(const std::vector<std::string>& names
   int32_t id = table_->IndexDefs().FindIndex(names, sortWords, caseWords);
   if (id < 0) return "";
   const TKestrinMetaObjectDef* index = table_->IndexDefs().GetDefByObjectId(id);
-  if (!index) throw EKestrinException(codes::kCannotFindIndexIDInFindIndex, "Cannot find index by ID = %d", id);
+  if (!index)
+    throw EKestrinException(codes::kCannotFindIndexIDInFindIndex, "Cannot find index by ID = %d", id);
   return index->Name;
 }
 
@@ -431,7 +440,8 @@ void TKestrinLocalCursor::InternalDelete() {
 
 void TKestrinLocalCursor::DeleteVisibleRecords() {
   CheckOpen();
-  if (Temporary) throw EKestrinException(codes::kDeleteOnQueryResult, "Cannot delete record in temporary mode");
+  if (Temporary)
+    throw EKestrinException(codes::kDeleteOnQueryResult, "Cannot delete record in temporary mode");
   table_->DeleteVisibleRecords(*this);
   InternalFirst();
 }
@@ -571,13 +581,15 @@ void TKestrinLocalCursor::SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, co
 TKestrinLocalBLOBStream& TKestrinLocalCursor::InternalCreateBlobStream(int32_t fieldNo, TKestrinBLOBOpenMode mode) {
   CheckOpen();
   if (fieldNo < 0 || fieldNo >= VisibleFieldCount())
-    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             VisibleFieldCount());
   int32_t tableNo = TableFieldNo(fieldNo);
   if (mode != bomRead)
     for (const auto& stream : blobStreams_)
       if (stream->FieldNo() == tableNo && stream->IsWriter())
-        throw EKestrinException(codes::kCannotWriteReadOnlyInWrite, "BLOB field already opened. FieldNo = %d, FieldName = %s", fieldNo,
+        throw EKestrinException(codes::kCannotWriteReadOnlyInWrite,
+                                "BLOB field already opened. FieldNo = %d, FieldName = %s", fieldNo,
                                 FieldDefs.GetFieldDef(tableNo)->Name);
   // A writer starts empty; read-write and read streams start with the value.
   TKestrinBLOBValue value = OpenBlobValue(tableNo, RecordBuffer, mode != bomWrite);

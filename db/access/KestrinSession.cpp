@@ -8,8 +8,8 @@
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinHostDefs.h"
-#include "platform/Errors.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "platform/Errors.h"
 
 namespace kestrin {
 

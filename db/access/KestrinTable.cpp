@@ -15,11 +15,11 @@
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
 #include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinStream.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinTableFile.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -75,7 +75,8 @@ bool TKestrinTable::Exists() {
 std::unique_ptr<TKestrinLocalCursor> TKestrinTable::MakeCursor() {
   if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
   TKestrinDatabase* database = databaseUse_.Database();
-  if (!database || !database->Handle()) throw EKestrinException(codes::kCreatingTableHandle, "Error creating table handle");
+  if (!database || !database->Handle())
+    throw EKestrinException(codes::kCreatingTableHandle, "Error creating table handle");
   auto cursor = std::make_unique<TKestrinLocalCursor>();
   cursor->Session = database->Handle();
   cursor->SessionID = cursor->Session->SessionID;
@@ -178,7 +179,9 @@ void TKestrinTable::SaveTableToFile(const std::string& fileName, TCompressionAlg
     TKestrinDatabaseData& database = cursor.DatabaseData();
     std::lock_guard guard(database.Lock());
     TKestrinTableData* table = database.FindTableData(cursor);
-    if (!table) throw EKestrinException(codes::kTableNotFoundTableInSaveTableToStream, "Table not found, table name = %s", tableName_);
+    if (!table)
+      throw EKestrinException(codes::kTableNotFoundTableInSaveTableToStream,
+                              "Table not found, table name = %s", tableName_);
     kestrin::SaveTableToFile(*table, fileName, ConvertCompressionAlgorithmToKestrinCompressionAlgorithm(algorithm),
                              level, blockSize);
   });
@@ -313,7 +316,8 @@ void TKestrinTable::AddIndex(const std::string& name, const std::string& fields,
   KestrinBoundary([&] {
     if (name.empty()) throw EKestrinException(codes::kAddIndexInvalidName, "Invalid index name '%s'", name);
     for (const std::string& field : GetNamesList(fields))
-      if (FieldDefs().IndexOf(field) < 0) throw EKestrinException(codes::kAddIndexFieldNotFound, "Cannot find index field '%s'", field);
+      if (FieldDefs().IndexOf(field) < 0)
+        throw EKestrinException(codes::kAddIndexFieldNotFound, "Cannot find index field '%s'", field);
     FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options);
   });
   WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
@@ -443,7 +447,8 @@ std::vector<int32_t> TKestrinTable::IndexFieldNumbers() const {
 std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& values) const {
   std::vector<int32_t> numbers = IndexFieldNumbers();
   if (values.size() > numbers.size())
-    throw EKestrinException(codes::kProjectionListLengthsDiffer, "Error - different lists length. L1 = %d, L2 = %d",
+    throw EKestrinException(codes::kProjectionListLengthsDiffer,
+                            "Error - different lists length. L1 = %d, L2 = %d",
                             static_cast<int32_t>(numbers.size()), static_cast<int32_t>(values.size()));
   std::vector<uint8_t> key(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
   cursor_->InternalInitKeyBuffer(key.data());
@@ -537,7 +542,9 @@ void TKestrinTable::SetFieldData(const TKestrinField& field, uint8_t* buffer, co
   std::vector<int32_t> numbers = IndexFieldNumbers();
   int32_t tableNo = KestrinBoundary([&] { return cursor_->TableFieldNo(field.FieldNo() - 1); });
   auto at = std::find(numbers.begin(), numbers.end(), tableNo);
-  if (at == numbers.end()) throw EKestrinException(codes::kFieldNotCurrentIndex, "Field %s is not in the current index", field.FieldName());
+  if (at == numbers.end())
+    throw EKestrinException(codes::kFieldNotCurrentIndex, "Field %s is not in the current index",
+                            field.FieldName());
   TKestrinDataSet::SetFieldData(field, buffer, value);
   TKeyBuffer& key = keys_[keyKind_];
   key.Modified = true;

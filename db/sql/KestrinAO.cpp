@@ -12,9 +12,9 @@
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -137,7 +137,8 @@ TKestrinAO::~TKestrinAO() = default;
 
 const TKestrinFieldLink& TKestrinAO::Column(int32_t n) const {
   if (n < 0 || n >= ColumnCount())
-    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInColumn, "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInColumn,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
   return columns_[static_cast<size_t>(n)];
 }
 
@@ -149,7 +150,8 @@ void TKestrinAO::SetIndex(std::vector<TKestrinSortColumn> sort) {
 void TKestrinAO::CheckKeyColumn(int32_t column) const {
   const TKestrinFieldLink& link = Column(column);
   if (IsBLOBFieldType(link.Type))
-    throw EKestrinException(codes::kLargeObjectColumnCannotUsed, "Large object column '%s' cannot be used to sort, group or join rows",
+    throw EKestrinException(codes::kLargeObjectColumnCannotUsed,
+                            "Large object column '%s' cannot be used to sort, group or join rows",
                             link.DisplayName);
 }
 
@@ -248,7 +250,8 @@ void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& item
           codes::kCannotFindFieldInSetResultFields, "Cannot find field %s",
           item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName);
     if (!item.AllFieldsOfTable && found.size() > 1)
-      throw EKestrinException(codes::kAmbiguousFirstJoinColumn, "Ambiguous field reference to '%s'", item.FieldName);
+      throw EKestrinException(codes::kAmbiguousFirstJoinColumn, "Ambiguous field reference to '%s'",
+                              item.FieldName);
     for (int32_t column : found) {
       columns_[static_cast<size_t>(column)].Hidden = false;
       choose(column,
@@ -283,7 +286,8 @@ void TKestrinAO::Execute(bool materialize) {
       for (const TKestrinSortColumn& s : sort_) {
         auto at = std::find(projection_.begin(), projection_.end(), s.Column);
         if (at == projection_.end())
-          throw EKestrinException(codes::kColumnFromOrderClauseNot, "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
+          throw EKestrinException(codes::kColumnFromOrderClauseNot,
+                                  "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
         TKestrinIndexColumn column;
         column.Name = names[static_cast<size_t>(at - projection_.begin())];
         column.Descending = s.Descending;
@@ -336,7 +340,8 @@ void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
     }
   } catch (const std::exception& e) {
     DropResultTable(copy);
-    throw EKestrinException(codes::kImportingTableCannotCopyData, "Error importing table. Cannot copy data due to error: %s\r\n",
+    throw EKestrinException(codes::kImportingTableCannotCopyData,
+                            "Error importing table. Cannot copy data due to error: %s\r\n",
                             std::string(e.what()));
   }
 }
@@ -365,12 +370,15 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
   state.SessionID = context_.SessionID;
   if (target) {
     database = context_.Host.FindDatabaseData(target->DatabaseName, target->InMemory);
-    if (!database) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", target->TableName);
+    if (!database)
+      throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                              "Table not found, table name = %s", target->TableName);
   }
   std::lock_guard guard(database->Lock());
   if (target) {
     if (database->TableExists(target->TableName))
-      throw EKestrinException(codes::kCannotCreateTableTableAlready, "Cannot create table. Table '%s' already exists", target->TableName);
+      throw EKestrinException(codes::kCannotCreateTableTableAlready,
+                              "Cannot create table. Table '%s' already exists", target->TableName);
     state.TableName = target->TableName;
   } else {
     do {
@@ -389,7 +397,8 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
 
 void TKestrinAO::CountRow(int64_t& rows) {
   if (++rows > KestrinMaxIntermediateRows)
-    throw EKestrinException(codes::kQueryResultTooLargeMore, "Query result too large - more than %d rows", KestrinMaxIntermediateRows);
+    throw EKestrinException(codes::kQueryResultTooLargeMore, "Query result too large - more than %d rows",
+                            KestrinMaxIntermediateRows);
 }
 
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyTopRows(const std::vector<std::string>& names) {

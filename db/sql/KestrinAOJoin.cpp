@@ -6,9 +6,9 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -146,7 +146,8 @@ bool TKestrinAOJoin::FirstPartner() {
       try {
         lookup_->WriteField(lookupColumns[i], value);
       } catch (const EKestrinException& e) {
-        throw EKestrinException(codes::kCannotCompareValuesFields, "Cannot compare values for fields: %s, %s. Error: %s",
+        throw EKestrinException(codes::kCannotCompareValuesFields,
+                                "Cannot compare values for fields: %s, %s. Error: %s",
                                 scan_->Column(scanColumns[i]).Name,
                                 lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
       }

@@ -2,8 +2,8 @@
 #include "db/sql/KestrinAOTable.h"
 
 #include "db/sql/KestrinSQLHost.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -13,7 +13,8 @@ TKestrinAOTable::TKestrinAOTable(TKestrinAOContext& context, const std::string& 
     : TKestrinAO(context), requestLive_(requestLive) {
   TKestrinTableData* table = context.Host.FindTableData(databaseName, tableName, inMemory);
   if (!table)
-    throw EKestrinException(codes::kCannotOpenTableInMemory, "Cannot open table %s, InMemory = %d", tableName, inMemory ? 1 : 0);
+    throw EKestrinException(codes::kCannotOpenTableInMemory, "Cannot open table %s, InMemory = %d", tableName,
+                            inMemory ? 1 : 0);
   base_ = std::make_unique<TKestrinSQLTableCursor>(*table, context.SessionID, context.Session);
   const TKestrinFieldDefs& fields = table->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {

@@ -5,9 +5,9 @@
 
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 

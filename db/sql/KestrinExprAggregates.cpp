@@ -1,8 +1,8 @@
 // Accumulating aggregates over the rows of a group.
 #include "db/sql/KestrinExprAggregates.h"
 
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -32,7 +32,8 @@ bool TKestrinExprNodeAggregated::ValueOrder::operator()(const TKestrinVariant* a
 
 void TKestrinExprNodeAggregated::Init() {
   TKestrinExprNode::Init();
-  if (Distinct && Children.empty()) throw EKestrinException(codes::kNoChildrenExpressionNode, "Error - no children in expression node");
+  if (Distinct && Children.empty())
+    throw EKestrinException(codes::kNoChildrenExpressionNode, "Error - no children in expression node");
   count_ = 0;
   Value.Clear(bftUnknown);
   sum_.Clear(bftUnknown);
@@ -59,8 +60,9 @@ void TKestrinExprNodeAggregated::Accumulate() {
     case doSUM:
     case doAVG:
       if (!value.IsNumericDataType())
-        throw EKestrinException(Operator == doSUM ? codes::kNotNumericArgumentOfSum : codes::kNotNumericArgumentOfAvg,
-                                "Not numeric argument in numeric operator '%s'", GetOperatorName(Operator));
+        throw EKestrinException(
+            Operator == doSUM ? codes::kNotNumericArgumentOfSum : codes::kNotNumericArgumentOfAvg,
+            "Not numeric argument in numeric operator '%s'", GetOperatorName(Operator));
       if (!IsNewValue(value)) return;
       // Integer sums run in 64 bits, as their result type says.
       if (IsIntegerType(value.DataType())) {

@@ -3,9 +3,9 @@
 
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinLike.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -119,7 +119,8 @@ TKestrinAdvancedFieldType TKestrinExprNode::GetDataType() {
     type = i == 0 ? next : GetCommonDataType(type, next);
     if (type == aftUnknown) break;
   }
-  if (type == aftUnknown) throw EKestrinException(codes::kExpressionTypeUnknown, "Cannot determine expression type");
+  if (type == aftUnknown)
+    throw EKestrinException(codes::kExpressionTypeUnknown, "Cannot determine expression type");
   return type;
 }
 
@@ -152,7 +153,8 @@ const TKestrinVariant& TKestrinExprNodeField::GetDataValue() {
     return Value;
   }
   const uint8_t* buffer = Buffer ? Buffer : Cursor ? Cursor->GetRecordBuffer() : nullptr;
-  if (!Cursor || !buffer) throw EKestrinException(codes::kDatasetAONotAssigned, "Dataset and AO not assigned");
+  if (!Cursor || !buffer)
+    throw EKestrinException(codes::kDatasetAONotAssigned, "Dataset and AO not assigned");
   if (CheckNullFlag(buffer, FieldNo)) {
     Value.Clear(BaseType);
   } else if (IsBLOBFieldType(BaseType)) {
@@ -182,7 +184,8 @@ void TKestrinExprNodeField::AssignCursor(TKestrinExprCursor* cursor) {
   if (!cursor) throw EKestrinException(codes::kValueNullInAssignCursor, "Value is Null");
   const TKestrinFieldDefs& defs = cursor->GetFieldDefs();
   int32_t fieldNo = defs.GetDefNumberByName(FieldName);
-  if (fieldNo < 0) throw EKestrinException(codes::kFieldNotFoundInAssignCursor, "Field '%s' not found", FieldName);
+  if (fieldNo < 0)
+    throw EKestrinException(codes::kFieldNotFoundInAssignCursor, "Field '%s' not found", FieldName);
   const TKestrinFieldDef* def = defs.GetFieldDef(fieldNo);
   Cursor = cursor;
   AO = nullptr;
@@ -197,7 +200,8 @@ void TKestrinExprNodeField::AssignCursor(TKestrinExprCursor* cursor) {
 }
 
 TKestrinAdvancedFieldType TKestrinExprNodeField::GetDataType() {
-  if (!IsBound()) throw EKestrinException(codes::kUnboundFieldTypeUnknown, "Cannot determine expression type");
+  if (!IsBound())
+    throw EKestrinException(codes::kUnboundFieldTypeUnknown, "Cannot determine expression type");
   return AdvancedType;
 }
 
@@ -294,7 +298,8 @@ const TKestrinVariant& TKestrinExprNodeComparison::GetDataValue() {
         result = c != cmprGreater;
         break;
       default:
-        throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'", GetOperatorName(Operator));
+        throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'",
+                                GetOperatorName(Operator));
     }
   }
   Value.SetDataAsBoolean(result);
@@ -362,7 +367,8 @@ int TKestrinExprNodeBoolean::EvaluateLike() {
   if (text.GetIsNull() || pattern.GetIsNull()) return -1;
   TKestrinBaseFieldType common = GetCommonDataType(text.DataType(), pattern.DataType());
   if (!IsStringFieldType(common))
-    throw EKestrinException(codes::kNotStringArgumentFunction, "Not string argument in function '%s'", "LIKE");
+    throw EKestrinException(codes::kNotStringArgumentFunction, "Not string argument in function '%s'",
+                            "LIKE");
   if (IsWideStringFieldType(common))
     return IsWideStrMatchPattern(text.GetDataAsWideString().c_str(), pattern.GetDataAsWideString().c_str(),
                                  IgnoreCase);
@@ -416,7 +422,8 @@ const TKestrinVariant& TKestrinExprNodeBoolean::GetDataValue() {
       result = Child(0)->GetDataValue().GetIsNull() == (Operator == doISNULL);
       break;
     default:
-      throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
   if (result < 0)
     Value.SetNull();
@@ -447,7 +454,8 @@ const TKestrinVariant& TKestrinExprNodeArithmetic::GetDataValue() {
       Value.Division(Child(1)->GetDataValue());
       break;
     default:
-      throw EKestrinException(codes::kUnknownArithmeticOperator, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownArithmeticOperator, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
   return Value;
 }

@@ -24,10 +24,10 @@
 #include "db/sql/KestrinExprAggregates.h"
 #include "db/sql/KestrinExprFunctions.h"
 #include "db/sql/KestrinExprSubQuery.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextCase.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -53,7 +53,10 @@ TNode Wrap(TKestrinDataOperator op, TNode child) {
   return node;
 }
 
-bool IsLimitError(const EKestrinException& e) { return e.NativeError() == codes::kExpressionNestedTooDeeply || e.NativeError() == codes::kExpressionTooComplexParse; }
+bool IsLimitError(const EKestrinException& e) {
+  return e.NativeError() == codes::kExpressionNestedTooDeeply ||
+         e.NativeError() == codes::kExpressionTooComplexParse;
+}
 
 }  // namespace
 
@@ -62,10 +65,12 @@ class TKestrinExprParser::TDepthGuard {
  public:
   explicit TDepthGuard(TKestrinExprParser& parser) : parser_(parser) {
     if (++parser.depth_ > KestrinMaxExpressionDepth)
-      throw EKestrinException(codes::kExpressionNestedTooDeeply, "Expression is nested too deeply at line %d, column %d",
-                              parser.token_.LineNo, parser.token_.ColumnNo);
+      throw EKestrinException(codes::kExpressionNestedTooDeeply,
+                              "Expression is nested too deeply at line %d, column %d", parser.token_.LineNo,
+                              parser.token_.ColumnNo);
     if (++parser.steps_ > parser.maxSteps_)
-      throw EKestrinException(codes::kExpressionTooComplexParse, "Expression is too complex to parse at line %d, column %d",
+      throw EKestrinException(codes::kExpressionTooComplexParse,
+                              "Expression is too complex to parse at line %d, column %d",
                               parser.token_.LineNo, parser.token_.ColumnNo);
   }
   ~TDepthGuard() { --parser_.depth_; }
@@ -90,14 +95,16 @@ TNode TKestrinExprParser::ParseValueExpression() { return ValueExpression(); }
 void TKestrinExprParser::AdvanceChecked() {
   Advance();
   if (AtEnd())
-    throw EKestrinException(codes::kExpressionEndedEarly, "Unexpected end of SQL command found at line %d, column %d",
-                            lexer_.EndLineNo(), lexer_.EndColumnNo());
+    throw EKestrinException(codes::kExpressionEndedEarly,
+                            "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
 }
 
 void TKestrinExprParser::Expect(bool ok, int32_t code, const char* expected) {
   if (AtEnd())
-    throw EKestrinException(codes::kExpressionEndedEarly, "Unexpected end of SQL command found at line %d, column %d",
-                            lexer_.EndLineNo(), lexer_.EndColumnNo());
+    throw EKestrinException(codes::kExpressionEndedEarly,
+                            "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
   if (!ok)
     throw EKestrinException(code, "Token '%s' expected, but '%s' found at line %d, column %d", expected,
                             token_.Text, token_.LineNo, token_.ColumnNo);
@@ -132,7 +139,9 @@ TNode TKestrinExprParser::SearchCondition() {
   while (Is(rwOR)) {
     Advance();
     TNode term = BooleanTerm();
-    if (!term) FailAtToken(codes::kSearchConditionExpected, "Boolean expression expected, but '%s' found at line %d, column %d");
+    if (!term)
+      FailAtToken(codes::kSearchConditionExpected,
+                  "Boolean expression expected, but '%s' found at line %d, column %d");
     auto node = Make<TKestrinExprNodeBoolean>(doOR);
     node->AddChild(std::move(tree));
     node->AddChild(std::move(term));
@@ -149,7 +158,9 @@ TNode TKestrinExprParser::BooleanTerm() {
   while (Is(rwAND)) {
     Advance();
     TNode factor = BooleanFactor();
-    if (!factor) FailAtToken(codes::kBooleanTermExpected, "Boolean expression expected, but '%s' found at line %d, column %d");
+    if (!factor)
+      FailAtToken(codes::kBooleanTermExpected,
+                  "Boolean expression expected, but '%s' found at line %d, column %d");
     node->AddChild(std::move(factor));
   }
   return node;
@@ -160,7 +171,9 @@ TNode TKestrinExprParser::BooleanFactor() {
   if (!Is(rwNOT)) return BooleanTest();
   Advance();
   TNode test = BooleanTest();
-  if (!test) FailAtToken(codes::kBooleanFactorExpected, "Boolean expression expected, but '%s' found at line %d, column %d");
+  if (!test)
+    FailAtToken(codes::kBooleanFactorExpected,
+                "Boolean expression expected, but '%s' found at line %d, column %d");
   return Wrap(doNOT, std::move(test));
 }
 
@@ -496,8 +509,8 @@ TNode TKestrinExprParser::Literal() {
       int64_t value = 0;
       if (!platform::TextToInt64(token_.Text, value) || value < std::numeric_limits<int32_t>::min() ||
           value > std::numeric_limits<int32_t>::max())
-        throw EKestrinException(codes::kInvalidNumber, "Invalid number '%s' at line %d, column %d", token_.Text, token_.LineNo,
-                                token_.ColumnNo);
+        throw EKestrinException(codes::kInvalidNumber, "Invalid number '%s' at line %d, column %d",
+                                token_.Text, token_.LineNo, token_.ColumnNo);
       node->Value.Clear(bftSignedInt32);
       node->Value.SetDataAsSignedInt32(static_cast<int32_t>(value));
       break;
@@ -505,8 +518,8 @@ TNode TKestrinExprParser::Literal() {
     case tktFloat: {
       double value = 0;
       if (!platform::TextToFloat(token_.Text, value))
-        throw EKestrinException(codes::kInvalidNumber, "Invalid number '%s' at line %d, column %d", token_.Text, token_.LineNo,
-                                token_.ColumnNo);
+        throw EKestrinException(codes::kInvalidNumber, "Invalid number '%s' at line %d, column %d",
+                                token_.Text, token_.LineNo, token_.ColumnNo);
       node->Value.Clear(bftDouble);
       node->Value.SetDataAsDouble(value);
       break;
@@ -564,7 +577,8 @@ std::string TKestrinExprParser::SubQueryText() {
     // The subquery is parsed later, by a parser of its own: its nesting
     // counts here, before its text is taken.
     if (Is(tktLeftParenthesis) && ++depth + depth_ > KestrinMaxExpressionDepth)
-      throw EKestrinException(codes::kExpressionNestedTooDeeply, "Expression is nested too deeply at line %d, column %d", token_.LineNo,
+      throw EKestrinException(codes::kExpressionNestedTooDeeply,
+                              "Expression is nested too deeply at line %d, column %d", token_.LineNo,
                               token_.ColumnNo);
     if (Is(tktRightParenthesis) && depth-- == 0) break;
     std::string piece;
@@ -664,7 +678,8 @@ TNode TKestrinExprParser::Cast() {
       break;
     }
   if (!IsConvertableFieldType(target))
-    throw EKestrinException(codes::kCannotConvertExpressionSpecifiedType, "Cannot convert an expression to specified type: '%s'", token_.Text);
+    throw EKestrinException(codes::kCannotConvertExpressionSpecifiedType,
+                            "Cannot convert an expression to specified type: '%s'", token_.Text);
   AdvanceChecked();
   // A size written after the type, as in VARCHAR(20), changes nothing.
   if (Is(tktLeftParenthesis)) {
@@ -692,7 +707,8 @@ TNode TKestrinExprParser::StringFunction() {
     TNode argument = StringExpression();
     if (!argument)
       throw EKestrinException(
-          codes::kStringArgumentExpected, "String argument expected for function '%s', but '%s' found at line %d, column %d", name,
+          codes::kStringArgumentExpected,
+          "String argument expected for function '%s', but '%s' found at line %d, column %d", name,
           token_.Text, token_.LineNo, token_.ColumnNo);
     Expect(Is(tktRightParenthesis), codes::kCaseFunctionCloseExpected, ")");
     Advance();
@@ -782,14 +798,16 @@ TNode TKestrinExprParser::BlobFunction() {
   Expect(Is(tktLeftParenthesis), codes::kBlobFunctionOpenExpected, "(");
   AdvanceChecked();
   if (!Is(tktQuotedString))
-    FailAtToken(codes::kConstBlobValueAsQuoted, "Const BLOB value as quoted string expected, but '%s' found at line %d, column %d");
+    FailAtToken(codes::kConstBlobValueAsQuoted,
+                "Const BLOB value as quoted string expected, but '%s' found at line %d, column %d");
   const std::string text = token_.Text;
   AdvanceChecked();
   TKestrinBLOBValueFormat format = bvfMIME64;
   if (Is(tktComma)) {
     AdvanceChecked();
     if (!Is(rwHEX) && !Is(rwMIME64))
-      FailAtToken(codes::kBlobValueFormatExpected, "BLOB value format expected, but '%s' found at line %d, column %d");
+      FailAtToken(codes::kBlobValueFormatExpected,
+                  "BLOB value format expected, but '%s' found at line %d, column %d");
     format = Is(rwHEX) ? bvfHEX : bvfMIME64;
     AdvanceChecked();
   }
@@ -814,15 +832,19 @@ TNode TKestrinExprParser::DateFunction() {
   Expect(Is(tktLeftParenthesis), toString ? codes::kToStringOpenExpected : codes::kToDateOpenExpected, "(");
   AdvanceChecked();
   TNode argument = toString ? ValueExpression() : StringExpression();
-  if (!argument) FailArgument(toString ? codes::kToStringArgumentExpected : codes::kToDateArgumentExpected, toString ? "ToString" : "ToDate");
-  Expect(Is(tktComma) || (toString && Is(rwFROM)), toString ? codes::kToStringCommaExpected : codes::kToDateCommaExpected, ",");
+  if (!argument)
+    FailArgument(toString ? codes::kToStringArgumentExpected : codes::kToDateArgumentExpected,
+                 toString ? "ToString" : "ToDate");
+  Expect(Is(tktComma) || (toString && Is(rwFROM)),
+         toString ? codes::kToStringCommaExpected : codes::kToDateCommaExpected, ",");
   AdvanceChecked();
   if (!Is(tktQuotedString))
     FailAtToken(toString ? codes::kToStringFormatExpected : codes::kToDateFormatExpected,
                 "Const DateFormat string expected, but '%s' found at line %d, column %d");
   const std::string format = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktRightParenthesis), toString ? codes::kToStringCloseExpected : codes::kToDateCloseExpected, ")");
+  Expect(Is(tktRightParenthesis), toString ? codes::kToStringCloseExpected : codes::kToDateCloseExpected,
+         ")");
   Advance();
   auto node = Make<TKestrinExprNodeDateFunction>(toString ? doTOSTRING : doTODATE, format);
   node->AddChild(std::move(argument));

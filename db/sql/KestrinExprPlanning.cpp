@@ -17,9 +17,9 @@
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
 // Evaluation of subquery nodes through the session's queries.
 #include "db/sql/KestrinExprSubQuery.h"
 
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -25,7 +25,8 @@ const TKestrinVariant& TKestrinExprNodeSubQuery::GetDataValue() {
     TKestrinExprSubQuery& query = Query();
     int64_t rows = query.GetRecordCount();
     if (rows == 0) throw EKestrinException(codes::kSubqueryReturnsNoRows, "Subquery returns no rows");
-    if (rows > 1) throw EKestrinException(codes::kSubqueryReturnsMultipleRows, "Subquery returns multiple rows");
+    if (rows > 1)
+      throw EKestrinException(codes::kSubqueryReturnsMultipleRows, "Subquery returns multiple rows");
     query.GetFirstColumnValue(Value);
     evaluated_ = true;
   }
@@ -35,7 +36,9 @@ const TKestrinVariant& TKestrinExprNodeSubQuery::GetDataValue() {
 TKestrinAdvancedFieldType TKestrinExprNodeSubQuery::GetDataType() { return Query().GetFirstColumnType(); }
 
 const TKestrinVariant& TKestrinExprNodeSubQueryIN::GetDataValue() {
-  if (Children.empty()) throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed, "Error parsing subquery with IN - no argumnet passed");
+  if (Children.empty())
+    throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
+                            "Error parsing subquery with IN - no argumnet passed");
   const TKestrinVariant& tested = Child(0)->GetDataValue();
   bool found = Query().LocateFirstColumn(tested);
   Value.SetDataAsBoolean(found != Not);
@@ -43,7 +46,9 @@ const TKestrinVariant& TKestrinExprNodeSubQueryIN::GetDataValue() {
 }
 
 const TKestrinVariant& TKestrinExprNodeSubQueryQuantified::GetDataValue() {
-  if (Children.empty()) throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed, "Error parsing subquery with IN - no argumnet passed");
+  if (Children.empty())
+    throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
+                            "Error parsing subquery with IN - no argumnet passed");
   const TKestrinVariant& tested = Child(0)->GetDataValue();
   auto holds = [&](const TKestrinVariant& row) {
     if (tested.GetIsNull() || row.GetIsNull()) return false;

@@ -3,9 +3,9 @@
 
 #include "db/sql/KestrinExprParser.h"
 #include "db/sql/KestrinLexer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -37,10 +37,11 @@ void TKestrinExpression::Parse(TKestrinLexer& lexer, bool boolean) {
   if (!root) {
     lexer.GetCurrentToken(token);
     if (boolean)
-      throw EKestrinException(codes::kBooleanExpressionExpected, "Boolean expression expected, but '%s' found at line %d, column %d",
-                              token.Text, token.LineNo, token.ColumnNo);
-    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", token.Text,
-                            token.LineNo, token.ColumnNo);
+      throw EKestrinException(codes::kBooleanExpressionExpected,
+                              "Boolean expression expected, but '%s' found at line %d, column %d", token.Text,
+                              token.LineNo, token.ColumnNo);
+    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d",
+                            token.Text, token.LineNo, token.ColumnNo);
   }
   root_ = std::move(root);
   TreeChanged();
@@ -58,12 +59,13 @@ void TKestrinExpression::ParseForFilter(TKestrinExprCursor* cursor, const std::s
   IgnoreCase = ignoreCase;
   PartialLength = partialLength;
   TKestrinLexer lexer(text, nullptr);
-  if (!lexer.GetNextCommand()) throw EKestrinException(codes::kExpressionBlankSQLCommand, "Blank SQL command");
+  if (!lexer.GetNextCommand())
+    throw EKestrinException(codes::kExpressionBlankSQLCommand, "Blank SQL command");
   Parse(lexer, true);
   TToken rest;
   if (lexer.GetCurrentToken(rest))
-    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d", rest.Text,
-                            rest.LineNo, rest.ColumnNo);
+    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d",
+                            rest.Text, rest.LineNo, rest.ColumnNo);
 }
 
 void TKestrinExpression::ParseForLocate(TKestrinExprCursor* cursor, const std::string& fieldNames,
@@ -83,7 +85,8 @@ void TKestrinExpression::ParseForLocate(TKestrinExprCursor* cursor, const std::s
     from = semicolon + 1;
   }
   if (names.size() != keyValues.size())
-    throw EKestrinException(codes::kCountFieldNamesNotEqualCounts, "Count of FieldNames (%d) not equal counts of KeyValues (%d)",
+    throw EKestrinException(codes::kCountFieldNamesNotEqualCounts,
+                            "Count of FieldNames (%d) not equal counts of KeyValues (%d)",
                             static_cast<int64_t>(names.size()), static_cast<int64_t>(keyValues.size()));
   cursor_ = cursor;
   IgnoreCase = ignoreCase;

@@ -6,8 +6,8 @@
 
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinBaseEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -63,13 +63,16 @@ void TKestrinDDLAlterTable::ParseAlteration() {
     if (Is(rwCONSTRAINT)) {
       AlterType = atDropConstraint;
       Advance();
-      if (!IsName()) Unexpected(codes::kConstraintNameExpected, "Constraint name expected, but '%s' found at line %d, column %d");
+      if (!IsName())
+        Unexpected(codes::kConstraintNameExpected,
+                   "Constraint name expected, but '%s' found at line %d, column %d");
       ConstraintName = token_.Text;
       Advance();
       if (AtEnd()) return;
       if (!Is(rwCASCADE) && !Is(rwRESTRICT)) {
-        throw EKestrinException(codes::kCascadeOrRestrictExpected, kTokenExpected, std::string("CASCADE or RESTRICT"), token_.Text,
-                                token_.LineNo, token_.ColumnNo);
+        throw EKestrinException(codes::kCascadeOrRestrictExpected, kTokenExpected,
+                                std::string("CASCADE or RESTRICT"), token_.Text, token_.LineNo,
+                                token_.ColumnNo);
       }
       Cascade = Is(rwCASCADE);
       return;
@@ -98,7 +101,8 @@ void TKestrinDDLAlterTable::ParseAlteration() {
     Advance();
     if (!Is(rwTO)) {
       if (AtEnd()) Unexpected(codes::kRenameColumnToExpected, "");
-      throw EKestrinException(codes::kRenameColumnToExpected, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
+      throw EKestrinException(codes::kRenameColumnToExpected, kTokenExpected, std::string("TO"), token_.Text,
+                              token_.LineNo, token_.ColumnNo);
     }
     Advance();
     if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
@@ -119,7 +123,8 @@ void TKestrinDDLAlterTable::ParseDropColumns() {
     Advance();
     if (token_.TokenType != tktComma) break;
     Advance();
-    if (token_.TokenType != kind) Unexpected(codes::kAlterTableUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
+    if (token_.TokenType != kind)
+      Unexpected(codes::kAlterTableUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   }
   if (parenthesised) {
     if (token_.TokenType != tktRightParenthesis)
@@ -133,7 +138,8 @@ void TKestrinDDLRenameTable::Parse() {
   ParseTableName(codes::kRenameTableBlank);
   if (!Is(rwTO)) {
     if (AtEnd()) Unexpected(codes::kRenameToExpected, "");
-    throw EKestrinException(codes::kRenameToExpected, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
+    throw EKestrinException(codes::kRenameToExpected, kTokenExpected, std::string("TO"), token_.Text,
+                            token_.LineNo, token_.ColumnNo);
   }
   Advance();
   if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
@@ -151,7 +157,8 @@ void TKestrinDDLAlterTable::ApplyToDefinitions(const TKestrinTableData& table, T
     case atAdd:
       for (const TSQLFieldDef& column : Columns) {
         if (fields.GetDefByName(column.Name))
-          throw EKestrinException(codes::kFieldNameAlreadyExists, "Field by name '%s' already exists", column.Name);
+          throw EKestrinException(codes::kFieldNameAlreadyExists, "Field by name '%s' already exists",
+                                  column.Name);
         ApplyColumn(column, *fields.InternalAddCreated());
         ApplyColumnConstraints(column, constraints);
       }
@@ -160,7 +167,9 @@ void TKestrinDDLAlterTable::ApplyToDefinitions(const TKestrinTableData& table, T
     case atModify:
       for (const TSQLFieldDef& column : Columns) {
         auto* field = fields.GetFieldDefByName(column.Name);
-        if (!field) throw EKestrinException(codes::kFieldNotFoundInApplyToDefinitions, "Field '%s' not found", column.Name);
+        if (!field)
+          throw EKestrinException(codes::kFieldNotFoundInApplyToDefinitions, "Field '%s' not found",
+                                  column.Name);
         ApplyColumn(column, *field);
         ApplyColumnConstraints(column, constraints);
       }
@@ -168,10 +177,12 @@ void TKestrinDDLAlterTable::ApplyToDefinitions(const TKestrinTableData& table, T
     case atDrop:
       for (const std::string& name : DropColumns) {
         int32_t at = fields.GetDefNumberByName(name);
-        if (at < 0) throw EKestrinException(codes::kFieldNotFoundInDeleteFieldDef, "Field '%s' not found", name);
+        if (at < 0)
+          throw EKestrinException(codes::kFieldNotFoundInDeleteFieldDef, "Field '%s' not found", name);
         std::string user = UserOfField(indexes, constraints, name);
         if (!user.empty())
-          throw EKestrinException(codes::kCannotDropFieldIncludesThis, "Cannot drop field '%s' - %s includes this field", name, user);
+          throw EKestrinException(codes::kCannotDropFieldIncludesThis,
+                                  "Cannot drop field '%s' - %s includes this field", name, user);
         fields.Delete(at);
         for (int32_t i = constraints.GetCount() - 1; i >= 0; --i) {
           const TKestrinConstraintDef* c = constraints.GetConstraintDef(i);
@@ -197,7 +208,9 @@ void TKestrinDDLAlterTable::ExecSQL() {
     TKestrinDatabaseData& database = Database();
     std::lock_guard guard(database.Lock());
     TKestrinTableData* table = FindTable();
-    if (!table) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", TableName);
+    if (!table)
+      throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                              "Table not found, table name = %s", TableName);
     TKestrinCursorState cursor = StructureCursor();
     switch (AlterType) {
       case atRenameTable:
@@ -219,7 +232,8 @@ void TKestrinDDLAlterTable::ExecSQL() {
     try {
       table->RestructureTable(cursor, fields, indexes, constraints);
     } catch (const std::exception& e) {
-      throw EKestrinException(codes::kRestructureTable, "Restructure table error: '%s'", std::string(e.what()));
+      throw EKestrinException(codes::kRestructureTable, "Restructure table error: '%s'",
+                              std::string(e.what()));
     }
   } catch (const std::exception& e) {
     throw EKestrinException(codes::kAlteringTeble, "Error altering teble: '%s'", std::string(e.what()));

@@ -5,8 +5,8 @@
 
 #include "db/sql/KestrinExprParser.h"
 #include "db/sql/KestrinExpression.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -17,8 +17,9 @@ TKestrinSQLCommand::TKestrinSQLCommand(TKestrinLexer& lexer, TKestrinSQLContext&
 
 void TKestrinSQLCommand::Unexpected(int32_t code, const char* format) const {
   if (AtEnd())
-    throw EKestrinException(codes::kAlterTableUnexpectedEndSQLCommand, "Unexpected end of SQL command found at line %d, column %d",
-                            lexer_.EndLineNo(), lexer_.EndColumnNo());
+    throw EKestrinException(codes::kAlterTableUnexpectedEndSQLCommand,
+                            "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
   throw EKestrinException(code, format, token_.Text, token_.LineNo, token_.ColumnNo);
 }
 
@@ -71,8 +72,9 @@ int64_t TKestrinSQLCommand::IntegerValue(int32_t code, const char* format) const
 TKestrinSQLCommand::TNesting::TNesting(TKestrinSQLCommand& command) : depth_(command.context_.Depth) {
   if (++depth_ > KestrinMaxExpressionDepth) {
     --depth_;
-    throw EKestrinException(codes::kExpressionNestedTooDeeply, "Expression is nested too deeply at line %d, column %d",
-                            command.token_.LineNo, command.token_.ColumnNo);
+    throw EKestrinException(codes::kExpressionNestedTooDeeply,
+                            "Expression is nested too deeply at line %d, column %d", command.token_.LineNo,
+                            command.token_.ColumnNo);
   }
 }
 
@@ -80,7 +82,9 @@ std::vector<std::string> TKestrinSQLCommand::ParseColumnList() {
   std::vector<std::string> names;
   do {
     if (!names.empty()) Advance();
-    if (!IsName()) Unexpected(codes::kColumnListFieldExpected, "Field name expected, but '%s' found at line %d, column %d");
+    if (!IsName())
+      Unexpected(codes::kColumnListFieldExpected,
+                 "Field name expected, but '%s' found at line %d, column %d");
     names.push_back(token_.Text);
     Advance();
   } while (token_.TokenType == tktComma);

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "db/storage/KestrinBaseEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -21,7 +21,8 @@ void TKestrinDDLCreateTable::ExecSQL() {
   TKestrinDatabaseData& database = Database();
   std::lock_guard guard(database.Lock());
   if (database.TableExists(TableName))
-    throw EKestrinException(codes::kCannotCreateTableTableAlready, "Cannot create table. Table '%s' already exists", TableName);
+    throw EKestrinException(codes::kCannotCreateTableTableAlready,
+                            "Cannot create table. Table '%s' already exists", TableName);
   try {
     TKestrinFieldDefs fields;
     TKestrinIndexDefs indexes;

@@ -7,8 +7,8 @@
 #include "db/sql/KestrinSQLIndexStatements.h"
 #include "db/sql/KestrinSQLProcessor.h"
 #include "db/sql/KestrinSQLSubstringIndex.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -31,7 +31,9 @@ std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer
   const int32_t wordCode = create ? codes::kCreateObjectTypeExpected
                            : drop ? codes::kDropObjectTypeExpected
                                   : codes::kAlterObjectTypeExpected;
-  const int32_t endCode = create ? codes::kCreateUnexpectedEnd : drop ? codes::kDropUnexpectedEnd : codes::kAlterUnexpectedEnd;
+  const int32_t endCode = create ? codes::kCreateUnexpectedEnd
+                          : drop ? codes::kDropUnexpectedEnd
+                                 : codes::kAlterUnexpectedEnd;
   if (!lexer.GetNextToken(second)) throw endError(endCode);
   if (IsReservedWord(second, rwTABLE)) {
     if (IsReservedWord(first, rwCREATE)) return std::make_unique<TKestrinDDLCreateTable>(lexer, context);

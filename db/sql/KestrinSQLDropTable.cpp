@@ -6,8 +6,8 @@
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/storage/KestrinBaseEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 

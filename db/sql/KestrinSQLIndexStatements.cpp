@@ -5,8 +5,8 @@
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/storage/KestrinBaseEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -18,7 +18,9 @@ constexpr const char* kEnd = "Unexpected end of SQL command found at line %d, co
 
 TKestrinTableData& IndexStatementTable(const TKestrinSQLContext& context, const std::string& name, bool inMemory) {
   TKestrinTableData* table = context.Host->FindTableData(context.DatabaseName, name, inMemory);
-  if (!table) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", name);
+  if (!table)
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", name);
   return *table;
 }
 
@@ -56,7 +58,8 @@ void TKestrinDDLCreateIndex::Parse() {
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
-    if (!IsName() && !IsReservedWord(token_)) Unexpected(codes::kTemporaryDeleteAllOrMemoryIndexTable, kTable);
+    if (!IsName() && !IsReservedWord(token_))
+      Unexpected(codes::kTemporaryDeleteAllOrMemoryIndexTable, kTable);
   } else if (!IsName() && !IsReservedWord(token_)) {
     Unexpected(codes::kCreateIndexTableExpected, kTable);
   }
@@ -71,11 +74,13 @@ void TKestrinDDLCreateIndex::Parse() {
       if (AtEnd()) Unexpected(codes::kCreateIndexPasswordExpected, "");
       Advance();
       if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
-        Unexpected(codes::kCreateIndexSeparatorExpected, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kCreateIndexSeparatorExpected,
+                   "')' or ',' symbol expected, but '%s' found at line %d, column %d");
       continue;
     }
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(codes::kCreateIndexFieldExpected, "Field name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kCreateIndexFieldExpected,
+                 "Field name expected, but '%s' found at line %d, column %d");
     TKestrinIndexField column{token_.Text};
     for (Advance(); !AtEnd() && token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis; Advance()) {
       if (Is(rwASC) || Is(rwDESC)) column.Descending = Is(rwDESC);
@@ -115,8 +120,9 @@ void TKestrinDDLDropIndex::Parse() {
   if (Is(rwIF)) {
     Advance();
     if (!Is(rwEXISTS))
-      Unexpected(IsReservedWord(token_) ? codes::kDropIndexExistsExpectedReserved : codes::kDropIndexExistsExpected,
-                 "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
+      Unexpected(
+          IsReservedWord(token_) ? codes::kDropIndexExistsExpectedReserved : codes::kDropIndexExistsExpected,
+          "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     Advance();
     more(codes::kDropIndexEndAfterIfExists);
     ifExists_ = true;
@@ -125,13 +131,15 @@ void TKestrinDDLDropIndex::Parse() {
     inMemory_ = true;
     Advance();
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(codes::kDropIndexMemoryTableExpected, "Table name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kDropIndexMemoryTableExpected,
+                 "Table name expected, but '%s' found at line %d, column %d");
   }
   tableName_ = token_.Text;
   Advance();
   more(codes::kDropIndexEndAfterTable);
   if (token_.TokenType != tktDot)
-    throw EKestrinException(codes::kDropIndexDotExpected, "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
+    throw EKestrinException(codes::kDropIndexDotExpected,
+                            "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
                             token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
   more(codes::kDropIndexEndAfterDot);

@@ -8,9 +8,9 @@
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/storage/KestrinStatementUndo.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -35,7 +35,8 @@ void TKestrinSQLInsert::Parse() {
     inMemory_ = true;
     Advance();
   }
-  if (!IsObjectName(true)) Unexpected(inMemory_ ? codes::kInsertMemoryTableExpected : codes::kInsertTableExpected, kTableExpected);
+  if (!IsObjectName(true))
+    Unexpected(inMemory_ ? codes::kInsertMemoryTableExpected : codes::kInsertTableExpected, kTableExpected);
   tableName_ = token_.Text;
   Advance();
   if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterTable);
@@ -53,7 +54,8 @@ void TKestrinSQLInsert::Parse() {
       columns_.push_back(token_.Text);
       Advance();
       if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma)
-        Unexpected(codes::kInsertColumnSeparatorExpected, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kInsertColumnSeparatorExpected,
+                   "')' or ',' symbol expected, but '%s' found at line %d, column %d");
     } while (token_.TokenType == tktComma);
     Advance();
     if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterColumns);
@@ -66,7 +68,8 @@ void TKestrinSQLInsert::Parse() {
   }
   // Anything but VALUES or SELECT here would store a record without values.
   if (!Is(rwVALUES))
-    throw EKestrinException(codes::kInsertKeywordExpected, "Token '%s' expected, but '%s' found at line %d, column %d",
+    throw EKestrinException(codes::kInsertKeywordExpected,
+                            "Token '%s' expected, but '%s' found at line %d, column %d",
                             std::string("VALUES"), token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
@@ -88,7 +91,9 @@ void TKestrinSQLInsert::ExecSQL() {
   TKestrinSQLHost& host = *context_.Host;
   TKestrinTableData* table =
       host.FindTableData(context_.DatabaseName, tableName_, inMemory_ || context_.InMemory);
-  if (!table) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", tableName_);
+  if (!table)
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", tableName_);
   TKestrinStatementUndo undo;
   TKestrinSQLTableCursor cursor(*table, host.GetSessionID(), context_.Session);
   if (select_)
@@ -106,9 +111,12 @@ void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
     int32_t fieldNo = static_cast<int32_t>(i);
     if (byName) {
       fieldNo = table.FieldDefs().GetDefNumberByName(columns_[i]);
-      if (fieldNo < 0) throw EKestrinException(codes::kCannotFindFieldInSetResultFields, "Cannot find field %s", columns_[i]);
+      if (fieldNo < 0)
+        throw EKestrinException(codes::kCannotFindFieldInSetResultFields, "Cannot find field %s",
+                                columns_[i]);
     } else if (fieldNo >= cursor.FieldCount()) {
-      throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInsertValues, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+      throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInsertValues,
+                              "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                               cursor.FieldCount());
     }
     fieldNos.push_back(fieldNo);
@@ -137,7 +145,9 @@ std::vector<std::pair<int32_t, int32_t>> TKestrinSQLInsert::MapResultColumns(con
     if (fieldNo < 0 && computed) {
       if (i < columns_.size()) {
         fieldNo = fields.GetDefNumberByName(columns_[i]);
-        if (fieldNo < 0) throw EKestrinException(codes::kCannotFindFieldInSetResultFields, "Cannot find field %s", columns_[i]);
+        if (fieldNo < 0)
+          throw EKestrinException(codes::kCannotFindFieldInSetResultFields, "Cannot find field %s",
+                                  columns_[i]);
       } else if (static_cast<int32_t>(i) < fields.GetCount()) {
         fieldNo = static_cast<int32_t>(i);
       }
@@ -188,7 +198,8 @@ void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
   }
   rowsAffected_ = static_cast<int32_t>(cursor.RecordCount() - before);
   if (!log.empty())
-    throw EKestrinException(codes::kInsertFromSelectFailedTable, "Error - INSERT from SELECT failed, table name = %s, error log: %s", tableName_,
+    throw EKestrinException(codes::kInsertFromSelectFailedTable,
+                            "Error - INSERT from SELECT failed, table name = %s, error log: %s", tableName_,
                             log);
 }
 

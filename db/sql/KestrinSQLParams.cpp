@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -93,7 +93,8 @@ void TKestrinSQLParams::LoadFromStream(TKestrinStream& stream) {
   Clear();
   int32_t count = LoadValueFromStream<int32_t>(stream, codes::kCannotReadParamCount);
   if (count < 0)
-    throw EKestrinException(codes::kCannotReadParamCount, "Cannot read from stream. Bytes to read = %d, Bytes Read = %d", count, 0);
+    throw EKestrinException(codes::kCannotReadParamCount,
+                            "Cannot read from stream. Bytes to read = %d, Bytes Read = %d", count, 0);
   try {
     for (int32_t i = 0; i < count; ++i) AddCreated()->LoadFromStream(stream);
   } catch (...) {

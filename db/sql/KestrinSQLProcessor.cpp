@@ -10,9 +10,9 @@
 #include "db/sql/KestrinSQLTransaction.h"
 #include "db/sql/KestrinSQLUnion.h"
 #include "db/sql/KestrinSQLUpdate.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -30,7 +30,8 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
   void Open() override {
     result_ = processor_.OpenQuery();
     if (!result_ || result_->ResultFields().empty())
-      throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed, "Error parsing subquery with IN - no argumnet passed");
+      throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
+                              "Error parsing subquery with IN - no argumnet passed");
     result_->Result()->First();
   }
   int64_t GetRecordCount() override {
@@ -124,9 +125,10 @@ TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
     } else if ((statement_ = CreateDefinitionCommand(*lexer_, context_))) {
       // A table or index definition.
     } else {
-      throw EKestrinException(first.TokenType == tktReservedWord ? codes::kStatementWordUnknown : codes::kStatementTokenExpected,
-                              "SQL token expected, but '%s' found at line %d, column %d", first.Text,
-                              first.LineNo, first.ColumnNo);
+      throw EKestrinException(
+          first.TokenType == tktReservedWord ? codes::kStatementWordUnknown : codes::kStatementTokenExpected,
+          "SQL token expected, but '%s' found at line %d, column %d", first.Text, first.LineNo,
+          first.ColumnNo);
     }
     statement_->Parse();
     statement_->ExecSQL();

@@ -12,8 +12,8 @@
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
 #include "db/sql/KestrinSQLUnion.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -39,7 +39,8 @@ std::unique_ptr<TKestrinExpression> TKestrinSQLSelect::ParseCondition() {
 
 void TKestrinSQLSelect::Parse() {
   if (AtEnd()) throw EKestrinException(codes::kSelectBlankSQLCommand, "Blank SQL command");
-  if (!Is(rwSELECT)) Unexpected(codes::kSelectClauseExpected, "SQL token expected, but '%s' found at line %d, column %d");
+  if (!Is(rwSELECT))
+    Unexpected(codes::kSelectClauseExpected, "SQL token expected, but '%s' found at line %d, column %d");
   Advance();
   if (Is(rwALL)) {
     Advance();
@@ -51,13 +52,15 @@ void TKestrinSQLSelect::Parse() {
     Advance();
     if (token_.TokenType != tktInt)
       Unexpected(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
-    topCount_ = IntegerValue(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
+    topCount_ =
+        IntegerValue(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
     Advance();
     if (token_.TokenType == tktComma) {
       Advance();
       if (token_.TokenType != tktInt)
         Unexpected(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
-      topFirst_ = IntegerValue(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
+      topFirst_ =
+          IntegerValue(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
       Advance();
     }
   }
@@ -93,8 +96,8 @@ void TKestrinSQLSelect::Parse() {
     where_ = ParseCondition();
   }
   if (Is(rwINTO))
-    throw EKestrinException(codes::kIntoAfterFrom, "INTO clause should be before FROM, line %d, column %d", token_.LineNo,
-                            token_.ColumnNo);
+    throw EKestrinException(codes::kIntoAfterFrom, "INTO clause should be before FROM, line %d, column %d",
+                            token_.LineNo, token_.ColumnNo);
   if (Is(rwGROUP)) {
     Advance();
     Expect(rwBY, codes::kByExpectedAfterGroup);
@@ -128,7 +131,8 @@ void TKestrinSQLSelect::ParseSelectList() {
     Advance();
     return;
   }
-  if (AtEnd() || Is(rwFROM)) Unexpected(codes::kFieldListExpected, "Field list expected, but '%s' found at line %d, column %d");
+  if (AtEnd() || Is(rwFROM))
+    Unexpected(codes::kFieldListExpected, "Field list expected, but '%s' found at line %d, column %d");
   do {
     if (!items_.empty()) {
       Advance();
@@ -162,7 +166,9 @@ void TKestrinSQLSelect::ParseSelectList() {
     }
     if (Is(rwAS)) {
       Advance();
-      if (!IsName()) Unexpected(codes::kFieldPseudonymExpected, "Field pseudonym expected, but '%s' found at line %d, column %d");
+      if (!IsName())
+        Unexpected(codes::kFieldPseudonymExpected,
+                   "Field pseudonym expected, but '%s' found at line %d, column %d");
       item.Pseudonym = token_.Text;
       Advance();
     } else if (IsName()) {
@@ -186,7 +192,8 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
       reference->SubQuery->Parse();
       Resync();
     } else {
-      if (token_.TokenType == tktRightParenthesis || AtEnd()) Unexpected(codes::kParenthesisedTableExpected, kFieldExpected);
+      if (token_.TokenType == tktRightParenthesis || AtEnd())
+        Unexpected(codes::kParenthesisedTableExpected, kFieldExpected);
       reference = ParseTableReference();
     }
     if (token_.TokenType != tktRightParenthesis)
@@ -197,12 +204,14 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
       reference->InMemory = true;
       Advance();
     }
-    if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(codes::kFromTableExpected, kTableExpected);
+    if (!IsName() && token_.TokenType != tktReservedWord)
+      Unexpected(codes::kFromTableExpected, kTableExpected);
     reference->TableName = token_.Text;
     Advance();
     if (token_.TokenType == tktDot) {
       Advance();
-      if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(codes::kFromTableExpectedAfterDot, kTableExpected);
+      if (!IsName() && token_.TokenType != tktReservedWord)
+        Unexpected(codes::kFromTableExpectedAfterDot, kTableExpected);
       reference->DatabaseName = reference->TableName;
       reference->TableName = token_.Text;
       Advance();
@@ -283,7 +292,9 @@ void TKestrinSQLSelect::ParseOrderBy() {
   Expect(rwBY, codes::kByExpectedAfterOrder);
   if (Is(rwINDEX)) {
     Advance();
-    if (!IsName()) Unexpected(codes::kOrderByIndexNameExpected, "Index name expected, but '%s' found at line %d, column %d");
+    if (!IsName())
+      Unexpected(codes::kOrderByIndexNameExpected,
+                 "Index name expected, but '%s' found at line %d, column %d");
     orderIndex_ = token_.Text;
     Advance();
     return;
@@ -292,12 +303,13 @@ void TKestrinSQLSelect::ParseOrderBy() {
     if (!OrderBy.empty()) {
       Advance();
       if (!IsName() && token_.TokenType != tktInt)
-        Unexpected(codes::kSortSpecificationExpected, "Sort specification expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kSortSpecificationExpected,
+                   "Sort specification expected, but '%s' found at line %d, column %d");
     }
     TKestrinSortItem item;
     if (token_.TokenType == tktInt) {
-      item.ColumnNo = static_cast<int32_t>(
-          std::min<int64_t>(IntegerValue(codes::kOrderByFieldExpected, kFieldExpected), std::numeric_limits<int32_t>::max()));
+      item.ColumnNo = static_cast<int32_t>(std::min<int64_t>(
+          IntegerValue(codes::kOrderByFieldExpected, kFieldExpected), std::numeric_limits<int32_t>::max()));
     } else if (IsName()) {
       item.FieldName = token_.Text;
     } else {
@@ -382,7 +394,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
   if (reference.On && !reference.On->IsEmpty()) {
     if (reference.JoinType == ajtInner || reference.JoinType == ajtCross) {
       reference.On->ApplyFilterParts(join.get(), false);
-      if (!reference.On->IsEmpty()) throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
+      if (!reference.On->IsEmpty())
+        throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
     } else {
       join->SetMatchCondition(std::move(reference.On));
     }
@@ -392,7 +405,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
 
 std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& context, bool live) {
   if (HasInto())
-    throw EKestrinException(codes::kIntoClauseAllowedOnlySelect, "INTO clause is allowed only in a SELECT statement of its own, table name = %s",
+    throw EKestrinException(codes::kIntoClauseAllowedOnlySelect,
+                            "INTO clause is allowed only in a SELECT statement of its own, table name = %s",
                             into_->TableName);
   bool single = from_.size() == 1 && from_[0]->TableType == attTable;
   std::unique_ptr<TKestrinAO> tree = BuildReference(context, *from_[0], live && single);
@@ -409,7 +423,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
     grouping = grouping || (item.IsExpression && item.Expression->IsAggregated());
   if (where_) {
     where_->ApplyFilterParts(tree.get(), false);
-    if (!where_->IsEmpty()) throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
+    if (!where_->IsEmpty())
+      throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
   }
   if (grouping) {
     std::vector<int32_t> groupColumns;
@@ -431,7 +446,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
       std::vector<int32_t> found =
           group->FieldExists(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
       if (found.empty())
-        throw EKestrinException(codes::kCannotFindFieldTableInBuildAOTree, "Cannot find field %s in table %s", item.FieldName, item.TableName);
+        throw EKestrinException(codes::kCannotFindFieldTableInBuildAOTree, "Cannot find field %s in table %s",
+                                item.FieldName, item.TableName);
       for (int32_t column : found)
         if (std::find(groupColumns.begin(), groupColumns.end(), column) == groupColumns.end())
           throw EKestrinException(
@@ -445,9 +461,11 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
   if (topCount_ >= 0) tree->SetTopRowCount(topFirst_, topCount_);
   tree->SetResultFields(items_, distinct_);
   if (having_) {
-    if (!grouping) throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
+    if (!grouping)
+      throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
     having_->ApplyFilterParts(tree.get(), true);
-    if (!having_->IsEmpty()) throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
+    if (!having_->IsEmpty())
+      throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
   }
   ApplyOrderBy(*tree, OrderBy);
   if (!orderIndex_.empty()) {
@@ -467,7 +485,8 @@ void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortItem>& orderBy
     column.NoCase = item.NoCase;
     if (item.ColumnNo >= 0) {
       if (item.ColumnNo < 1 || item.ColumnNo > static_cast<int32_t>(projection.size()))
-        throw EKestrinException(codes::kInvalidColumnNumberOrderClause, "Invalid column number in ORDER BY clause = %d", item.ColumnNo);
+        throw EKestrinException(codes::kInvalidColumnNumberOrderClause,
+                                "Invalid column number in ORDER BY clause = %d", item.ColumnNo);
       column.Column = projection[static_cast<size_t>(item.ColumnNo - 1)];
     } else {
       const std::vector<std::string>& names = root.ResultNames();
@@ -480,7 +499,8 @@ void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortItem>& orderBy
             break;
           }
       if (column.Column < 0)
-        throw EKestrinException(codes::kColumnFromOrderClauseNot, "Column '%s' from ORDER BY clause not found", item.FieldName);
+        throw EKestrinException(codes::kColumnFromOrderClauseNot,
+                                "Column '%s' from ORDER BY clause not found", item.FieldName);
     }
     sort.push_back(column);
   }

@@ -2,9 +2,9 @@
 #include "db/sql/KestrinSQLStoreValue.h"
 
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 

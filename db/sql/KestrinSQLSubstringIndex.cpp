@@ -6,8 +6,8 @@
 #include "db/sql/KestrinSQLIndexStatements.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinSubstringIndex.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -50,13 +50,17 @@ void TKestrinDDLCreateSubstringIndex::Parse() {
   }
   tableName_ = name(codes::kSubstringIndexTableExpected, "Table");
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(codes::kSubstringIndexOpenParenthesisExpected, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kSubstringIndexOpenParenthesisExpected,
+               "'(' symbol expected, but '%s' found at line %d, column %d");
   Advance();
   columnName_ = name(codes::kSubstringIndexFieldExpected, "Field");
   if (token_.TokenType != tktRightParenthesis)
-    Unexpected(codes::kSubstringIndexCloseParenthesisExpected, "')' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kSubstringIndexCloseParenthesisExpected,
+               "')' symbol expected, but '%s' found at line %d, column %d");
   Advance();
-  if (!AtEnd()) Unexpected(codes::kSubstringIndexEndExpected, "End of statement expected, but '%s' found at line %d, column %d");
+  if (!AtEnd())
+    Unexpected(codes::kSubstringIndexEndExpected,
+               "End of statement expected, but '%s' found at line %d, column %d");
 }
 
 void TKestrinDDLCreateSubstringIndex::ExecSQL() {
@@ -69,11 +73,13 @@ void TKestrinDDLCreateSubstringIndex::ExecSQL() {
 
 void TKestrinDDLDropSubstringIndex::Parse() {
   Advance();
-  if (!Is(rwINDEX)) Unexpected(codes::kSubstringIndexKeywordExpected, (std::string("'INDEX' keyword") + kFound).c_str());
+  if (!Is(rwINDEX))
+    Unexpected(codes::kSubstringIndexKeywordExpected, (std::string("'INDEX' keyword") + kFound).c_str());
   Advance();
   if (Is(rwIF)) {
     Advance();
-    if (!Is(rwEXISTS)) Unexpected(codes::kSubstringIndexExistsExpected, (std::string("'EXISTS' keyword") + kFound).c_str());
+    if (!Is(rwEXISTS))
+      Unexpected(codes::kSubstringIndexExistsExpected, (std::string("'EXISTS' keyword") + kFound).c_str());
     Advance();
     ifExists_ = true;
   }
@@ -81,16 +87,22 @@ void TKestrinDDLDropSubstringIndex::Parse() {
     inMemory_ = true;
     Advance();
   }
-  if (!IsObjectName(true)) Unexpected(codes::kSubstringIndexTableExpected, "Table name expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(true))
+    Unexpected(codes::kSubstringIndexTableExpected,
+               "Table name expected, but '%s' found at line %d, column %d");
   tableName_ = token_.Text;
   Advance();
   if (token_.TokenType != tktDot)
     Unexpected(codes::kSubstringIndexDotExpected, "Token '.' expected, but '%s' found at line %d, column %d");
   Advance();
-  if (!IsObjectName(true)) Unexpected(codes::kSubstringIndexNameExpected, "Index name expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(true))
+    Unexpected(codes::kSubstringIndexNameExpected,
+               "Index name expected, but '%s' found at line %d, column %d");
   indexName_ = token_.Text;
   Advance();
-  if (!AtEnd()) Unexpected(codes::kSubstringIndexEndExpected, "End of statement expected, but '%s' found at line %d, column %d");
+  if (!AtEnd())
+    Unexpected(codes::kSubstringIndexEndExpected,
+               "End of statement expected, but '%s' found at line %d, column %d");
 }
 
 void TKestrinDDLDropSubstringIndex::ExecSQL() {

@@ -7,9 +7,9 @@
 
 #include "db/storage/KestrinBLOBAccess.h"
 #include "db/storage/KestrinBTree.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -121,7 +121,8 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
 
 void TKestrinSQLTableCursor::Append() {
   if (!table_.InsertRecord(state_))
-    throw EKestrinException(codes::kCannotCopyRecordsLog, "Error - cannot copy records, error log: %s", "the record was refused");
+    throw EKestrinException(codes::kCannotCopyRecordsLog, "Error - cannot copy records, error log: %s",
+                            "the record was refused");
 }
 
 void TKestrinSQLTableCursor::WriteBlob(int32_t fieldNo, const void* data, int32_t size) {

@@ -11,9 +11,9 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinCompression.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -56,8 +56,9 @@ std::unique_ptr<TKestrinVariant> BoundValue(const TToken& token) {
   const char* end = token.Text.data() + token.Text.size();
   auto [at, error] = std::from_chars(token.Text.data(), end, number);
   if (error != std::errc() || at != end || token.Text.empty())
-    throw EKestrinException(codes::kIntegerOutOfBounds, "Integer expected, but '%s' found at line %d, column %d", token.Text, token.LineNo,
-                            token.ColumnNo);
+    throw EKestrinException(codes::kIntegerOutOfBounds,
+                            "Integer expected, but '%s' found at line %d, column %d", token.Text,
+                            token.LineNo, token.ColumnNo);
   auto value = std::make_unique<TKestrinVariant>(bftSignedInt64);
   value->SetDataAsSignedInt64(number);
   return value;
@@ -110,7 +111,8 @@ void TKestrinDDLTableManipulation::ParseElementList() {
       Columns.emplace_back();
       ParseColumn(Columns.back());
     }
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
@@ -124,16 +126,19 @@ void TKestrinDDLTableManipulation::ParseColumn(TSQLFieldDef& column) {
 }
 
 void TKestrinDDLTableManipulation::ParseColumnType(TSQLFieldDef& column) {
-  if (!IsObjectName(false)) Unexpected(codes::kFieldTypeExpected, "Field type expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(false))
+    Unexpected(codes::kFieldTypeExpected, "Field type expected, but '%s' found at line %d, column %d");
   column.Type = TypeNamed(token_.Text);
   if (column.Type == aftUnknown)
-    throw EKestrinException(codes::kUnknownFieldType, "Unknown field type '%s' at line %d, column %d", token_.Text, token_.LineNo,
-                            token_.ColumnNo);
+    throw EKestrinException(codes::kUnknownFieldType, "Unknown field type '%s' at line %d, column %d",
+                            token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
   if (!IsStringFieldType(column.Type) && !IsBytesFieldType(column.Type)) return;
   if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kColumnSizeOpenExpected, kParenExpected);
   Advance();
-  column.Size = static_cast<int32_t>(ParseInteger(32, codes::kDecimalConstantExpected, "Decimal constant expected, but '%s' found at line %d, column %d"));
+  column.Size =
+      static_cast<int32_t>(ParseInteger(32, codes::kDecimalConstantExpected,
+                                        "Decimal constant expected, but '%s' found at line %d, column %d"));
   if (token_.TokenType != tktRightParenthesis) Unexpected(codes::kColumnSizeCloseExpected, kCloseExpected);
   Advance();
 }
@@ -142,7 +147,8 @@ int64_t TKestrinDDLTableManipulation::ParseInteger(int bits, int32_t kindCode, c
   constexpr const char* kInteger = "Integer expected, but '%s' found at line %d, column %d";
   if (token_.TokenType != tktInt) Unexpected(kindCode, format ? format : kInteger);
   int64_t value = IntegerValue(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
-  if (bits < 64 && value >= (int64_t{1} << (bits - 1))) Unexpected(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
+  if (bits < 64 && value >= (int64_t{1} << (bits - 1)))
+    Unexpected(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
   Advance();
   return value;
 }
@@ -152,7 +158,8 @@ void TKestrinDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef& column) {
   do {
     Advance();
     if (AtEnd())
-      throw EKestrinException(codes::kTableDefinitionUnexpectedEndSQLCommand, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+      throw EKestrinException(codes::kTableDefinitionUnexpectedEndSQLCommand,
+                              "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
                               lexer_.EndColumnNo());
     if (Is(rwINCREMENT) || Is(rwINITIALVALUE) || Is(rwMINVALUE) || Is(rwMAXVALUE)) {
       TReservedWord word = token_.ReservedWord;
@@ -174,16 +181,19 @@ void TKestrinDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef& column) {
     } else if (TKestrinAdvancedFieldType type = TypeNamed(token_.Text); plain && type != aftUnknown) {
       column.Type = AutoincOfWidth(type);
       if (column.Type == aftUnknown)
-        throw EKestrinException(codes::kUnsupportedAutoincDataType, "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
+        throw EKestrinException(codes::kUnsupportedAutoincDataType,
+                                "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
                                 token_.LineNo, token_.ColumnNo);
       Advance();
     } else {
       Unexpected(codes::kTableDefinitionUnexpectedToken, kUnexpected);
     }
     if (AtEnd())
-      throw EKestrinException(codes::kTableDefinitionUnexpectedEndSQLCommand, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+      throw EKestrinException(codes::kTableDefinitionUnexpectedEndSQLCommand,
+                              "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
                               lexer_.EndColumnNo());
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kTableDefinitionUnexpectedToken, kUnexpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kTableDefinitionUnexpectedToken, kUnexpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
@@ -200,7 +210,8 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       if (!Is(rwNULL)) {
         if (IsReservedWord(token_))
           Unexpected(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
-        Unexpected(codes::kNullExpectedAfterNot, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+        Unexpected(codes::kNullExpectedAfterNot,
+                   "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
       }
       column.Required = true;
       Advance();
@@ -225,7 +236,8 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       CheckOptionEnd();
     } else if (Is(rwDEFAULT)) {
       if (column.DefaultValue)
-        throw EKestrinException(codes::kDefaultValueColumnDeclaredTwice, "default value for column '%s' declared twice", column.Name);
+        throw EKestrinException(codes::kDefaultValueColumnDeclaredTwice,
+                                "default value for column '%s' declared twice", column.Name);
       Advance();
       column.DefaultValue = std::make_unique<TKestrinVariant>(AdvancedFieldTypeToBaseFieldType(column.Type));
       if (Is(rwNULL)) {
@@ -236,7 +248,8 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       expression.ParseForValueExpression(lexer_);
       Resync();
       if (!expression.FieldNodes().empty())
-        throw EKestrinException(codes::kDefaultValueColumnCannotRead, "Default value of column '%s' cannot read a column", column.Name);
+        throw EKestrinException(codes::kDefaultValueColumnCannotRead,
+                                "Default value of column '%s' cannot read a column", column.Name);
       column.DefaultValue->Assign(expression.GetValue(true), true);
       if (!column.DefaultValue->GetIsNull() && !IsBLOBFieldType(column.Type))
         column.DefaultValue->Cast(AdvancedFieldTypeToBaseFieldType(column.Type));
@@ -286,7 +299,8 @@ void TKestrinDDLTableManipulation::ParsePrimaryKey() {
       else key.CaseInsensitive = Is(rwNOCASE);
     }
     PrimaryKey.push_back(key);
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kPrimaryKeySeparatorExpected, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kPrimaryKeySeparatorExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
@@ -300,18 +314,22 @@ void TKestrinDDLTableManipulation::ParseForeignKey() {
     key->Name = token_.Text.substr(0, 255);
     Advance();
   }
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kForeignKeyOpenParenthesisExpected, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis)
+    Unexpected(codes::kForeignKeyOpenParenthesisExpected, kParenExpected);
   do {
     Advance();
-    if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(codes::kForeignKeyColumnExpected, kFieldExpected);
+    if (!IsWord(token_) && token_.TokenType != tktBracketedString)
+      Unexpected(codes::kForeignKeyColumnExpected, kFieldExpected);
     key->Columns.push_back({token_.Text, -1});
     Advance();
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(codes::kForeignKeyCommaOrCloseExpected, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kForeignKeyCommaOrCloseExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
   if (!Is(rwREFERENCES)) Missing(codes::kReferencesKeywordExpected, "REFERENCES");
   Advance();
-  if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(codes::kForeignKeyReferencedTableExpected, kTableExpected);
+  if (!IsWord(token_) && token_.TokenType != tktBracketedString)
+    Unexpected(codes::kForeignKeyReferencedTableExpected, kTableExpected);
   key->FirstName = {token_.Text, -1};
   Advance();
   if (Is(rwMATCH)) {
@@ -360,7 +378,9 @@ TKestrinConstraintForeignKeyAction TKestrinDDLTableManipulation::ParseForeignKey
 TKestrinDatabaseData& TKestrinDDLTableManipulation::Database() const {
   TKestrinDatabaseData* database =
       context_.Host->FindDatabaseData(context_.DatabaseName, InMemory || context_.InMemory);
-  if (!database) throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", TableName);
+  if (!database)
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", TableName);
   return *database;
 }
 

@@ -14,8 +14,8 @@
 #include "db/sql/KestrinSQLCommand.h"
 #include "db/storage/KestrinCursorState.h"
 #include "db/storage/KestrinDefinitions.h"
-#include "db/values/KestrinVariant.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinVariant.h"
 
 namespace kestrin {
 

@@ -1,5 +1,6 @@
 // The transaction statements; see the header.
 #include "db/sql/KestrinSQLTransaction.h"
+
 #include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
@@ -7,7 +8,8 @@ namespace kestrin {
 void TKestrinStartTransaction::Parse() {
   Advance();
   if (AtEnd()) UnexpectedEnd(codes::kTransactionExpectedAtEnd);
-  if (!Is(rwTRANSACTION)) Unexpected(codes::kTransactionExpected, "SQL token expected, but '%s' found at line %d, column %d");
+  if (!Is(rwTRANSACTION))
+    Unexpected(codes::kTransactionExpected, "SQL token expected, but '%s' found at line %d, column %d");
   Advance();
 }
 

@@ -4,14 +4,15 @@
 
 #include "db/sql/KestrinAOTable.h"
 #include "db/sql/KestrinSQLHost.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 void TKestrinSQLUnion::Parse() {
   query_ = ParseQueryExpression();
-  if (!nested_ && !AtEnd()) Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
+  if (!nested_ && !AtEnd())
+    Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   // The ORDER BY written after the last operand sorts the whole result.
   if (query_->Type != qetSelect)
     if (std::vector<TKestrinSortItem>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
@@ -61,7 +62,8 @@ std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParsePrimary() {
   }
   if (!Is(rwSELECT)) {
     if (AtEnd()) Unexpected(codes::kSelectExpected, "");
-    throw EKestrinException(codes::kSelectExpected, "Token '%s' expected, but '%s' found at line %d, column %d",
+    throw EKestrinException(codes::kSelectExpected,
+                            "Token '%s' expected, but '%s' found at line %d, column %d",
                             std::string("SELECT"), token_.Text, token_.LineNo, token_.ColumnNo);
   }
   auto node = std::make_unique<TKestrinQueryExprNode>();
@@ -82,7 +84,8 @@ void TKestrinSQLUnion::ParseSetQuantifiers(TKestrinQueryExprNode& node) {
   if (!Is(rwBY)) return;
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(codes::kCorrespondingByOpenExpected, "Token '(' expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kCorrespondingByOpenExpected,
+               "Token '(' expected, but '%s' found at line %d, column %d");
   Advance();
   node.CorrespondingBy = ParseColumnList();
   if (token_.TokenType != tktRightParenthesis)

@@ -5,10 +5,10 @@
 
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -20,7 +20,8 @@ template <typename F>
 decltype(auto) WithBlobTable(TKestrinTableData& table, F&& operation) {
   if (auto* memory = dynamic_cast<TKestrinMemoryTableData*>(&table)) return operation(*memory);
   if (auto* temporary = dynamic_cast<TKestrinTemporaryTableData*>(&table)) return operation(*temporary);
-  throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream, "Error - operation is not supported");
+  throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream,
+                          "Error - operation is not supported");
 }
 
 }  // namespace

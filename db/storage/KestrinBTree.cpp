@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinPage.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -33,7 +32,8 @@ void TKestrinKeyPath::AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCoun
 int TKestrinKeyPath::Compare(const TKestrinKeyPath& other) const {
   if (Count != other.Count) throw EKestrinException(codes::kKeyPathLengthsDiffer, "Invalid index key path");
   for (int32_t i = 0; i < Count; ++i) {
-    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(codes::kKeyPathPagesDiffer, "Invalid index key path");
+    if (Items[i].PageNo != other.Items[i].PageNo)
+      throw EKestrinException(codes::kKeyPathPagesDiffer, "Invalid index key path");
     if (Items[i].EntryNo != other.Items[i].EntryNo) return Items[i].EntryNo < other.Items[i].EntryNo ? -1 : 1;
   }
   return 0;
@@ -166,7 +166,8 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   const int32_t widest = (PageManager()->PageSize() - TKestrinBTreePage::HeaderSize) / kMinimumEntriesOnPage -
                          TKestrinBTreePage::LeafReferenceSize;
   if (keyRef_.KeySize > widest)
-    throw EKestrinException(codes::kIndexCannotCreatedItsKey, "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
+    throw EKestrinException(codes::kIndexCannotCreatedItsKey,
+                            "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
                             def_->Name, keyRef_.KeySize, widest);
   {
     auto root = TPin::Add(PageManager(), sessionID);
@@ -196,7 +197,8 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   std::vector<int32_t> ranks = RankKeys(keyRef_, keys.data(), static_cast<int32_t>(ids.size()));
   // Ranks are dense: all differ when the highest is the last one.
   if (unique && *std::max_element(ranks.begin(), ranks.end()) + 1 != static_cast<int32_t>(ranks.size()))
-    throw EKestrinException(codes::kUniqueIndexOverDuplicates, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
+    throw EKestrinException(codes::kUniqueIndexOverDuplicates,
+                            "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
   WriteModelPages(sessionID, ModelInserts(ranks, leafCapacity, nodeCapacity), keys.data(), ids);
 }
 
@@ -281,7 +283,8 @@ void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, 
   while (!(**pins.back()).IsLeaf()) {
     TKestrinBTreePage& page = **pins.back();
     if (page.EntryCount() == 0)
-      throw EKestrinException(codes::kIndexNodePageEmpty, "Index error: node page %d has no entries", page.PageNo());
+      throw EKestrinException(codes::kIndexNodePageEmpty, "Index error: node page %d has no entries",
+                              page.PageNo());
     int32_t at = page.GetKeyPosition(keyRef_, key.data(), 1, kstAny, position);
     int32_t child = position == kppOnKey ? at : at - 1;
     stack.push_back({pins.back().get(), child});
@@ -391,11 +394,14 @@ void TKestrinBTreeIndex::GetChildPagesToCheck(const TKestrinBTreePage& page, con
 void TKestrinBTreeIndex::DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
   ++version_;
   TKey key(keyRef_, record);
-  if (def_->RootPageNo < 0) throw EKestrinException(codes::kIndexCannotDeleteEntryEntry, "Index error: cannot delete entry. Entry not found");
+  if (def_->RootPageNo < 0)
+    throw EKestrinException(codes::kIndexCannotDeleteEntryEntry,
+                            "Index error: cannot delete entry. Entry not found");
   auto root = TPin::Get(PageManager(), sessionID, def_->RootPageNo);
   std::vector<TFrame> stack;
   if (!DeleteInSubtree(sessionID, *root, key.data(), id, stack))
-    throw EKestrinException(codes::kIndexCannotDeleteEntryEntry, "Index error: cannot delete entry. Entry not found");
+    throw EKestrinException(codes::kIndexCannotDeleteEntryEntry,
+                            "Index error: cannot delete entry. Entry not found");
 }
 
 bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const uint8_t* key,
@@ -639,7 +645,9 @@ bool TKestrinBTreeIndex::GetLastPosition(int32_t sessionID, TKestrinKeyPath& pat
 }
 
 bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& path) {
-  if (path.Count == 0) throw EKestrinException(forward ? codes::kStepNextFromEmptyPath : codes::kStepPriorFromEmptyPath, "Index error: invalid position");
+  if (path.Count == 0)
+    throw EKestrinException(forward ? codes::kStepNextFromEmptyPath : codes::kStepPriorFromEmptyPath,
+                            "Index error: invalid position");
   int32_t level = path.Count - 1;
   while (level >= 0 && (forward ? path.Items[level].EntryNo >= path.Items[level].EntryCount - 1
                                 : path.Items[level].EntryNo <= 0))
@@ -652,10 +660,14 @@ bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& 
       auto page = TPin::Get(PageManager(), sessionID, path.Items[j].PageNo);
       next = forward ? (*page)->RightPageNo() : (*page)->LeftPageNo();
     }
-    if (next < 0) throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing, "Index error: invalid page number");
+    if (next < 0)
+      throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing,
+                              "Index error: invalid page number");
     auto page = TPin::Get(PageManager(), sessionID, next);
     int32_t count = (*page)->EntryCount();
-    if (count == 0) throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing, "Index error: invalid page number");
+    if (count == 0)
+      throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing,
+                              "Index error: invalid page number");
     path.Items[j] = {next, forward ? 0 : count - 1, count};
   }
   return true;
@@ -670,7 +682,8 @@ bool TKestrinBTreeIndex::GetPriorPosition(int32_t sessionID, TKestrinKeyPath& pa
 }
 
 void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& path, TKestrinRecordID& id) {
-  if (path.Count == 0) throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
+  if (path.Count == 0)
+    throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
   auto page = TPin::Get(PageManager(), sessionID, path.Last().PageNo);
   if (path.Last().EntryNo < 0 || path.Last().EntryNo >= (*page)->EntryCount())
     throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
@@ -681,7 +694,8 @@ void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& p
 
 void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav) {
   if (nav.GetRecordMode == grmCurrent)
-    throw EKestrinException(codes::kInvalidGetRecordModeIndex, "Invalid get record mode for index: grmCurrent");
+    throw EKestrinException(codes::kInvalidGetRecordModeIndex,
+                            "Invalid get record mode for index: grmCurrent");
   bool forward = nav.GetRecordMode == grmNext;
   TKestrinKeyPath path;
   bool found;
@@ -746,7 +760,8 @@ void TKestrinBTreeIndex::GetRecordIDByRecNo(int32_t sessionID, const TKestrinRec
   TKestrinKeyPath path;
   if (def_->RootPageNo < 0 || !GetFirstPosition(sessionID, path))
     throw EKestrinException(codes::kRecordNumberOfEmptyIndex, "Cannot retreive record from empty index");
-  if (recNo < 1) throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
+  if (recNo < 1)
+    throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
   bool filtered = bitmap && bitmap->Active;
   int64_t n = 0;
   int32_t pageNo = path.Last().PageNo;
@@ -889,7 +904,8 @@ bool TKestrinBTreeIndex::FindRecord(int32_t sessionID, bool restart, bool forwar
                                     const TKestrinScanSearchCondition* endCondition, const uint8_t* record,
                                     TKestrinRecordID& id, TKestrinBTreeSearchInfo* info) {
   if (!info) throw EKestrinException(codes::kPointerNilInFindRecord, "Pointer is nil");
-  if (restart && info->Started) throw EKestrinException(codes::kIndexInvalidParamsInFindRecord, "Index error: invalid params");
+  if (restart && info->Started)
+    throw EKestrinException(codes::kIndexInvalidParamsInFindRecord, "Index error: invalid params");
   TKestrinKeyPath& current = info->CurrentPath;
   if (info->Started) {
     forward = info->Forward;
@@ -991,40 +1007,51 @@ void TKestrinBTreeIndex::CheckSubtree(int32_t sessionID, int32_t pageNo, TKestri
   if (page.IsLeaf()) {
     for (int32_t i = 0; i + 1 < count; ++i)
       if (keyRef_.CompareKeys(page.GetPKey(i), page.GetPKey(i + 1)) > 0)
-        throw EKestrinException(codes::kIndexIntegrityLeafOrder, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityLeafOrder,
+                                "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     return;
   }
   for (int32_t i = 0; i < count; ++i) {
     int32_t child = page.ChildPageNo(i);
     for (int32_t k = 0; k < path.Count; ++k)
       if (path.Items[k].PageNo == child || child == pageNo)
-        throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks,
+                                "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
     if (child == pageNo)
-      throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks,
+                              "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
     {
       auto c = TPin::Get(PageManager(), sessionID, child);
       if (i > 0 && (*c)->LeftPageNo() != page.ChildPageNo(i - 1))
-        throw EKestrinException(codes::kIndexIntegrityViolatedInvlaidLeaf, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kIndexIntegrityViolatedInvlaidLeaf,
+                                "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo,
+                                i);
       if (i + 1 < count && (*c)->RightPageNo() != page.ChildPageNo(i + 1))
-        throw EKestrinException(codes::kNoSQLStatementOrLeafLinkInvalid, "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo, i);
+        throw EKestrinException(codes::kNoSQLStatementOrLeafLinkInvalid,
+                                "Index integrity violated. Invlaid leaf link. PageNo=%d EntryNo=%d", pageNo,
+                                i);
     }
     if (path.Count >= TKestrinKeyPath::MaxLevels - 1)
-      throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks, "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityViolatedCircularLinks,
+                              "Index integrity violated. Circular links. PageNo=%d EntryNo=%d", pageNo, i);
     path.AddItem(pageNo, i, count);
     CheckSubtree(sessionID, child, path);
     path.DeleteLastItem();
   }
   for (int32_t i = 1; i < count; ++i) {
     if (i + 1 < count && keyRef_.CompareKeys(page.GetPKey(i), page.GetPKey(i + 1)) > 0)
-      throw EKestrinException(codes::kIndexIntegrityLeftLink, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityLeftLink,
+                              "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     auto previous = TPin::Get(PageManager(), sessionID, page.ChildPageNo(i - 1));
     std::vector<uint8_t> last = SubtreeEdgeKey(sessionID, **previous, true);
     if (!last.empty() && keyRef_.CompareKeys(last.data(), page.GetPKey(i)) > 0)
-      throw EKestrinException(codes::kIndexIntegrityRightLink, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityRightLink,
+                              "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
     auto next = TPin::Get(PageManager(), sessionID, page.ChildPageNo(i));
     std::vector<uint8_t> first = SubtreeEdgeKey(sessionID, **next, false);
     if (!first.empty() && keyRef_.CompareKeys(first.data(), page.GetPKey(i)) < 0)
-      throw EKestrinException(codes::kIndexIntegrityNodeKey, "Index integrity violated. PageNo=%d EntryNo=%d", pageNo, i);
+      throw EKestrinException(codes::kIndexIntegrityNodeKey, "Index integrity violated. PageNo=%d EntryNo=%d",
+                              pageNo, i);
   }
 }
 
@@ -1206,7 +1233,8 @@ void TKestrinBaseIndexManager::GetRecordBuffer(int32_t sessionID, TKestrinNaviga
 int TKestrinBaseIndexManager::CompareRecordBuffersByIndex(int32_t objectID, const uint8_t* buffer1,
                                                           int32_t columnCount, const uint8_t* buffer2) {
   if (!indexDefs_.GetDefByObjectId(objectID))
-    throw EKestrinException(codes::kCannotFindIndexIDInCompareRecordBuffersByIndex, "Cannot find index by ID = %d", objectID);
+    throw EKestrinException(codes::kCannotFindIndexIDInCompareRecordBuffersByIndex,
+                            "Cannot find index by ID = %d", objectID);
   bool wasOpen = FindOpenIndex(objectID) != nullptr;
   int result = OpenIndex(objectID)->CompareRecordBuffersByIndex(buffer1, buffer2, columnCount);
   if (!wasOpen) CloseIndex(objectID);

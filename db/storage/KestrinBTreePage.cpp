@@ -6,10 +6,10 @@
 
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "platform/Collation.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -22,7 +22,9 @@ void TKestrinBTreeKeyRef::Assign(const TKestrinIndexDef& indexDef, const TKestri
   for (int32_t i = 0; i < indexDef.GetColumnCount(); ++i) {
     const TKestrinIndexColumn* column = indexDef.GetIndexColumn(i);
     int32_t fieldNo = fieldDefs.GetDefNumberByName(column->Name);
-    if (fieldNo < 0) throw EKestrinException(codes::kCannotFindIndexFieldInAssign, "Cannot find index field '%s'", column->Name);
+    if (fieldNo < 0)
+      throw EKestrinException(codes::kCannotFindIndexFieldInAssign, "Cannot find index field '%s'",
+                              column->Name);
     const TKestrinFieldDef* field = fieldDefs.GetFieldDef(fieldNo);
     TKestrinBTreeKeyPart part;
     part.KeyOffset = offset;
@@ -114,7 +116,8 @@ void TKestrinBTreePage::Init() {
 }
 
 void TKestrinBTreePage::InitAsRoot(int32_t keySize) {
-  if (keySize <= 0 || keySize >= 65536) throw EKestrinException(codes::kIndexKeySizeInvalid, "Index error: invalid key size %d", keySize);
+  if (keySize <= 0 || keySize >= 65536)
+    throw EKestrinException(codes::kIndexKeySizeInvalid, "Index error: invalid key size %d", keySize);
   Init();
   SetIsRoot(true);
   SetIsLeaf(true);

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 

@@ -9,10 +9,10 @@
 
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinConverts.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 #include "platform/Collation.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -237,7 +237,8 @@ void TKestrinFieldDef::LoadFromStream(TKestrinStream& stream) {
 void TKestrinFieldDef::SetFieldDefDataType(TKestrinAdvancedFieldType advancedType, int32_t size) {
   TKestrinBaseFieldType baseType = AdvancedFieldTypeToBaseFieldType(advancedType);
   if (baseType == bftUnknown)
-    throw EKestrinException(codes::kUnsupportedDeclaredType, "Unsuported data type '%s'", AftToStr(advancedType));
+    throw EKestrinException(codes::kUnsupportedDeclaredType, "Unsuported data type '%s'",
+                            AftToStr(advancedType));
   BaseFieldType = baseType;
   AdvancedFieldType = advancedType;
   Size = size;
@@ -323,10 +324,12 @@ void TKestrinIndexDef::AssignByNames(const std::vector<std::string>& names,
                                      const std::vector<std::string>& sortWords,
                                      const std::vector<std::string>& caseWords) {
   if (names.size() != sortWords.size())
-    throw EKestrinException(codes::kIndexNamesSortListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kIndexNamesSortListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             sortWords.size());
   if (names.size() != caseWords.size())
-    throw EKestrinException(codes::kIndexNamesCaseListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kIndexNamesCaseListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             caseWords.size());
   SetColumnCount(static_cast<int32_t>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
@@ -659,8 +662,8 @@ int32_t TKestrinMetaObjectDefs::Add(std::unique_ptr<TKestrinMetaObjectDef> def) 
 }
 
 TKestrinMetaObjectDef* TKestrinMetaObjectDefs::InternalAddCreated() {
-  throw EKestrinException(codes::kMethodNotOverridedClass, "The method '%s' not overrided in class '%s'", "InternalAddCreated",
-                          ClassName());
+  throw EKestrinException(codes::kMethodNotOverridedClass, "The method '%s' not overrided in class '%s'",
+                          "InternalAddCreated", ClassName());
 }
 
 void TKestrinMetaObjectDefs::SaveItem(const TKestrinMetaObjectDef& def, TKestrinStream& stream) const {
@@ -822,10 +825,12 @@ int32_t TKestrinIndexDefs::FindIndex(const std::vector<std::string>& names,
                                      const std::vector<std::string>& sortWords,
                                      const std::vector<std::string>& caseWords) const {
   if (names.size() != sortWords.size())
-    throw EKestrinException(codes::kFindIndexSortListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kFindIndexSortListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             sortWords.size());
   if (names.size() != caseWords.size())
-    throw EKestrinException(codes::kFindIndexCaseListLength, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kFindIndexCaseListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             caseWords.size());
   for (int32_t i = 0; i < GetCount(); ++i) {
     const TKestrinIndexDef* index = GetIndexDef(i);

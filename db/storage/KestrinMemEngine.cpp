@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinStatementUndo.h"
+#include "db/storage/KestrinSubstringIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -35,7 +35,9 @@ TKestrinMemoryRecordManager::TKestrinMemoryRecordManager(TKestrinTableData* owne
                                                          int32_t allocBy)
     : TKestrinBaseRecordManager(owner, recordSize),
       allocBy_(allocBy > 0 ? allocBy : KestrinDefaultMemoryTableAllocBy) {
-  if (recordSize <= 0) throw EKestrinException(codes::kInvalidRecordSize0InTKestrinMemoryRecordManager, "Invalid record size = %d", recordSize);
+  if (recordSize <= 0)
+    throw EKestrinException(codes::kInvalidRecordSize0InTKestrinMemoryRecordManager,
+                            "Invalid record size = %d", recordSize);
 }
 
 TKestrinMemoryRecordManager::~TKestrinMemoryRecordManager() = default;
@@ -237,8 +239,8 @@ int32_t TKestrinMemoryRecordManager::FindRecord(int64_t recNo) const {
     if (slot >= capacity_) break;
     if (!((deletedMap_[byte] >> bit) & 1) && ++live == recNo) return slot;
   }
-  throw EKestrinException(codes::kInvalidBitNoNumberBits, "Invalid bit no = %d, number of bits = %d", static_cast<int64_t>(byte * 8),
-                          capacity_);
+  throw EKestrinException(codes::kInvalidBitNoNumberBits, "Invalid bit no = %d, number of bits = %d",
+                          static_cast<int64_t>(byte * 8), capacity_);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,7 +266,8 @@ std::unique_ptr<TKestrinBaseRecordManager> TKestrinMemoryTableData::CreateRecord
 void TKestrinMemoryTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                                           const TKestrinIndexDefs& indexDefs,
                                           const TKestrinConstraintDefs& constraintDefs) {
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kMemTableWithoutFields, "Error creating table - no fields were specified");
+  if (fieldDefs.GetCount() == 0)
+    throw EKestrinException(codes::kMemTableWithoutFields, "Error creating table - no fields were specified");
   TKestrinTableData::CreateTable(cursor, fieldDefs, indexDefs, constraintDefs);
 }
 
@@ -285,7 +288,8 @@ void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
 bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!recordManager_) throw EKestrinException(codes::kMemInsertWithoutRecordStore, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemInsertWithoutRecordBuffer, "Nil pointer occured");
+  if (!cursor.RecordBuffer)
+    throw EKestrinException(codes::kMemInsertWithoutRecordBuffer, "Nil pointer occured");
   OwnForeignBlobs(cursor.RecordBuffer, nullptr);
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   TKestrinRecordID id;
@@ -316,7 +320,8 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
 bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!recordManager_) throw EKestrinException(codes::kMemUpdateWithoutRecordStore, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemUpdateWithoutRecordBuffer, "Nil pointer occured");
+  if (!cursor.RecordBuffer)
+    throw EKestrinException(codes::kMemUpdateWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
@@ -421,7 +426,8 @@ void TKestrinMemoryTableData::UndoDelete(int32_t sessionID, const TKestrinRecord
 
 bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInDeleteRecord, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInDeleteRecord, "Nil pointer occured");
   TKestrinRecordID id = cursor.RecordID;
   if (!recordManager_->IsRecordExists(id)) return false;
   // Find where the cursor goes: the next record in its view, else the prior.
@@ -441,13 +447,15 @@ bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
 
 void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInDeleteRecord, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInDeleteRecord, "Nil pointer occured");
   int64_t tableCount = recordManager_->GetRecordCount();
   TKestrinRecordBitmap* view = RestrictedView(cursor);
   bool restricted = view != nullptr;
   int64_t viewCount = restricted ? view->Count() : tableCount;
   if (viewCount > tableCount)
-    throw EKestrinException(codes::kInvalidRecordCountLimitInDeleteVisibleRecords, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
+    throw EKestrinException(codes::kInvalidRecordCountLimitInDeleteVisibleRecords,
+                            "Invalid record count = %d. Limit is %d", viewCount, tableCount);
   // In one step unless a statement undo must be able to put the records
   // back.
   if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists() && !TKestrinStatementUndo::Current()) {
@@ -470,7 +478,8 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
     for (const TKestrinRecordID& id : ids) {
       if (!recordManager_->IsRecordExists(id)) continue;
       if (!RemoveRecord(cursor.SessionID, id))
-        throw EKestrinException(codes::kCannotLoadRecordPageNoInDeleteVisibleRecords, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
+        throw EKestrinException(codes::kCannotLoadRecordPageNoInDeleteVisibleRecords,
+                                "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
                                 id.PageNo, id.PageItemNo, tableName_);
     }
   }
@@ -495,7 +504,8 @@ int64_t TKestrinMemoryTableData::InternalGetRecordCount() {
 const TKestrinFieldDef* TKestrinMemoryTableData::BlobFieldDef(int32_t fieldNo) const {
   if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount() ||
       !IsBLOBFieldType(fieldDefs_.GetFieldDef(fieldNo)->BaseFieldType))
-    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             fieldDefs_.GetCount());
   return fieldDefs_.GetFieldDef(fieldNo);
 }
@@ -521,8 +531,10 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
                                                                     bool keepValue) {
   std::lock_guard guard(lock_);
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
-  if (field->BLOBBlockSize == 0) throw EKestrinException(codes::kStreamBlockSize0Not, "Stream block size = 0 is not allowed");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer, "Nil pointer occured");
+  if (field->BLOBBlockSize == 0)
+    throw EKestrinException(codes::kStreamBlockSize0Not, "Stream block size = 0 is not allowed");
+  if (!cursor.RecordBuffer)
+    throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer, "Nil pointer occured");
   TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
   TKestrinBLOBValue value;
   value.Stored = std::make_unique<TKestrinTemporaryStream>();
@@ -542,14 +554,15 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
     std::memcpy(&headerSize, block + 4, 8);
     descriptor.BlockCount = blockCount;
     descriptor.UncompressedSize = headerSize;
-    SaveDataToStream(block + KestrinBLOBBlockHeaderSize, blockSize - KestrinBLOBBlockHeaderSize, *value.Stored,
-                     codes::kMemBlobStreamWithoutRecordBuffer);
+    SaveDataToStream(block + KestrinBLOBBlockHeaderSize, blockSize - KestrinBLOBBlockHeaderSize,
+                     *value.Stored, codes::kMemBlobStreamWithoutRecordBuffer);
   }
   value.Stream = std::make_unique<TKestrinCompressedBLOBStream>(value.Stored.get(), false, isNew, descriptor);
   // The block list is built from the blocks' own headers; a value whose
   // blocks add up to another size than its header says is damaged.
   if (!isNew && value.Stream->GetSize() != headerSize)
-    throw EKestrinException(codes::kBlobStreamDecompressSize, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
+    throw EKestrinException(codes::kBlobStreamDecompressSize,
+                            "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
                             value.Stream->GetSize(), headerSize);
   return value;
 }
@@ -558,7 +571,8 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
                                                            TKestrinBLOBValue& value) {
   std::lock_guard guard(lock_);
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
-  if (!cursor.RecordBuffer || !value.Stream || !value.Stored) throw EKestrinException(codes::kBlobWriteWithoutBuffers, "Nil pointer occured");
+  if (!cursor.RecordBuffer || !value.Stream || !value.Stored)
+    throw EKestrinException(codes::kBlobWriteWithoutBuffers, "Nil pointer occured");
   if (!value.Stream->Modified) return;
   uint8_t* buffer = cursor.RecordBuffer;
   uint8_t* block = nullptr;
@@ -574,7 +588,8 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
       std::memcpy(block + 4, &descriptor.UncompressedSize, 8);
       int64_t position = value.Stored->GetPosition();
       value.Stored->SetPosition(0);
-      LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, codes::kBlobBlockShortRead);
+      LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored,
+                         codes::kBlobBlockShortRead);
       value.Stored->SetPosition(position);
     } catch (...) {
       MemoryManager.FreeAndNilMem(block);

@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/SystemMemory.h"
 #include "platform/TempFiles.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -134,9 +134,11 @@ void TKestrinPage::AllocPageBuffer() {
 }
 
 void TKestrinPage::EnlargePageBuffer(int32_t newSize) {
-  if (!PageBuffer) throw EKestrinException(codes::kInvalidPageBufferBufferNil, "Invalid page buffer. Buffer is Nil");
+  if (!PageBuffer)
+    throw EKestrinException(codes::kInvalidPageBufferBufferNil, "Invalid page buffer. Buffer is Nil");
   int32_t pageSize = PageManager->PageSize();
-  if (newSize < pageSize) throw EKestrinException(codes::kInvalidPageModification, "Invalid page modification");
+  if (newSize < pageSize)
+    throw EKestrinException(codes::kInvalidPageModification, "Invalid page modification");
   if (OwnBuffer && newSize <= bufferSize_) return;
   auto* grown = new uint8_t[newSize]();
   std::memcpy(grown, PageBuffer, std::min(bufferSize_ > 0 ? bufferSize_ : pageSize, newSize));
@@ -303,8 +305,8 @@ void TKestrinPageManager::PutPage(TKestrinPage* page) {
   if (page->list_ == TKestrinPage::TList::None)
     throw EKestrinException(codes::kUsedPageWasReleasedToo, "Used page was released too early");
   if (page->UseCount - 1 < 0)
-    throw EKestrinException(codes::kInvalidUseCountPageNo, "Error - invalid use count = %d, pageNo = %d", page->UseCount - 1,
-                            page->PageNo);
+    throw EKestrinException(codes::kInvalidUseCountPageNo, "Error - invalid use count = %d, pageNo = %d",
+                            page->UseCount - 1, page->PageNo);
   if (--page->UseCount == 0 && page->list_ == TKestrinPage::TList::Cache) {
     if (page->IsDirty) {
       LeaveCache(page);
@@ -349,14 +351,17 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
   // Everything is checked before anything is written, so that a refused
   // apply leaves the change set as it was.
   for (auto& [no, page] : session.dirty) {
-    if (!page->IsDirty) throw EKestrinException(codes::kPageNotDirtyPageNoInApplyChanges, "Page is not dirty, pageNo = %d", no);
+    if (!page->IsDirty)
+      throw EKestrinException(codes::kPageNotDirtyPageNoInApplyChanges, "Page is not dirty, pageNo = %d", no);
     if (page->UseCount > 0)
-      throw EKestrinException(codes::kCannotRemoveUsedPageInApplyChanges, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
+      throw EKestrinException(codes::kCannotRemoveUsedPageInApplyChanges,
+                              "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.removed) {
     TKestrinPage* cached = cached_.Find(no);
     if (cached && cached->UseCount > 0)
-      throw EKestrinException(codes::kCannotRemoveUsedPageInApplyChanges, "Cannot remove used page, pageNo = %d, UseCount = %d", no, cached->UseCount);
+      throw EKestrinException(codes::kCannotRemoveUsedPageInApplyChanges,
+                              "Cannot remove used page, pageNo = %d, UseCount = %d", no, cached->UseCount);
   }
   std::vector<std::pair<int32_t, TKestrinPage*>>& dirty = applying_;
   dirty.assign(session.dirty.begin(), session.dirty.end());
@@ -386,9 +391,12 @@ void TKestrinPageManager::CancelChanges(int32_t sessionID) {
   if (found == sessions_.end()) return;
   TSession& session = found->second;
   for (auto& [no, page] : session.dirty) {
-    if (!page->IsDirty) throw EKestrinException(codes::kPageNotDirtyPageNoInCancelChanges, "Page is not dirty, pageNo = %d", no);
+    if (!page->IsDirty)
+      throw EKestrinException(codes::kPageNotDirtyPageNoInCancelChanges, "Page is not dirty, pageNo = %d",
+                              no);
     if (page->UseCount > 0)
-      throw EKestrinException(codes::kCannotRemoveUsedPageInCancelChanges, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
+      throw EKestrinException(codes::kCannotRemoveUsedPageInCancelChanges,
+                              "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.added) InternalRemovePage(no);
   for (auto& [no, page] : session.dirty) RecyclePage(page);
@@ -408,7 +416,8 @@ void TKestrinPageManager::Close() {
   std::lock_guard guard(lock_);
   for (auto& [id, session] : sessions_)
     if (!session.dirty.empty())
-      throw EKestrinException(codes::kCannotFreeNotCommitedPages, "Cannot free not commited pages, page manager classname = %s", ClassName());
+      throw EKestrinException(codes::kCannotFreeNotCommitedPages,
+                              "Cannot free not commited pages, page manager classname = %s", ClassName());
   if (GetPageCount() > 0) throw EKestrinException(NotReleasedErrorCode(), "Index pages are not released");
 }
 
@@ -458,7 +467,9 @@ void TKestrinMemoryPageManager::AllocateNumber(TKestrinPage* page, int32_t no) {
     slotCount_ += allocBy_ * ((no - slotCount_) / allocBy_ + 1);
     allocated_.Resize(slotCount_);
   }
-  if (allocated_.Get(no)) throw EKestrinException(codes::kNotReleasedPageAllocatedInAllocateNumber, "Not released page is allocated");
+  if (allocated_.Get(no))
+    throw EKestrinException(codes::kNotReleasedPageAllocatedInAllocateNumber,
+                            "Not released page is allocated");
   allocated_.Set(no);
   ++pageCount_;
   GrowBuffers(no + 1);
@@ -599,7 +610,8 @@ void TKestrinTemporaryPageManager::CloseFile() {
 void TKestrinTemporaryPageManager::SetFileSize(int64_t size) {
   if (size <= fileSize_) return;
   if (::ftruncate(fd_, size) != 0)
-    throw EKestrinException(codes::kCannotWriteTemporaryPage, "Cannot set temporary page file size to %d", size);
+    throw EKestrinException(codes::kCannotWriteTemporaryPage, "Cannot set temporary page file size to %d",
+                            size);
   fileSize_ = size;
 }
 

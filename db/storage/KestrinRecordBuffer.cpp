@@ -2,8 +2,8 @@
 #include "db/storage/KestrinRecordBuffer.h"
 
 #include "db/storage/KestrinDefinitions.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -22,7 +22,8 @@ bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWi
 
 bool GetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, void* dest, const uint8_t* buffer) {
   if (fieldNo < 0 || fieldNo >= fieldDefs.GetCount())
-    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInsertValues, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInsertValues,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             fieldDefs.GetCount());
   if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   if (CheckNullFlag(buffer, fieldNo)) return false;
@@ -43,7 +44,8 @@ bool GetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, void* des
 
 void SetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, const void* source, uint8_t* buffer) {
   if (fieldNo < 0 || fieldNo >= fieldDefs.GetCount())
-    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInSetFieldData, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInSetFieldData,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             fieldDefs.GetCount());
   if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   if (!source) {

@@ -10,8 +10,8 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinSubstringSearch.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -28,7 +28,8 @@ TKestrinSearchConditions::~TKestrinSearchConditions() {
 
 void TKestrinSearchConditions::AddCondition(const TKestrinScanSearchCondition& condition) {
   if (!condition.Expression && condition.IndexID < 0)
-    throw EKestrinException(codes::kInvalidScanConditionIndexIDCount, "Invalid scan condition - indexID = %d, count = %d", condition.IndexID,
+    throw EKestrinException(codes::kInvalidScanConditionIndexIDCount,
+                            "Invalid scan condition - indexID = %d, count = %d", condition.IndexID,
                             condition.ColumnCount);
   Items.push_back(condition);
 }
@@ -42,7 +43,8 @@ void TKestrinSearchConditions::AddExpression(TKestrinSearchExpression* expressio
 
 void TKestrinSearchConditions::Delete(int32_t itemNo) {
   if (itemNo < 0 || itemNo >= Count())
-    throw EKestrinException(codes::kInvalidItemNumberItemNoInDelete, "Invalid item number - ItemNo = %d, ItemCount = %d", itemNo, Count());
+    throw EKestrinException(codes::kInvalidItemNumberItemNoInDelete,
+                            "Invalid item number - ItemNo = %d, ItemCount = %d", itemNo, Count());
   Items.erase(Items.begin() + itemNo);
 }
 
@@ -297,7 +299,8 @@ std::vector<int32_t> ChooseScanConditions(TKestrinTableData& table, const TKestr
     }
     k += range.size();
     const TKestrinScanSearchCondition& b = conditions[range.back()];
-    if (!defs.GetDefByObjectId(a.IndexID)) throw EKestrinException(codes::kPointerNilInChooseScanConditions, "Pointer is nil");
+    if (!defs.GetDefByObjectId(a.IndexID))
+      throw EKestrinException(codes::kPointerNilInChooseScanConditions, "Pointer is nil");
     int64_t estimate = table.IndexManager()->OpenIndex(a.IndexID)->GetApproxRangeRecordCount(
         cursor.SessionID, a, b, recordCount);
     if (estimate < bestEstimate) {
@@ -351,11 +354,13 @@ class TKestrinRecordScan {
         record_(static_cast<size_t>(table.RecordBufferSize())) {
     for (int32_t i : chosen_)
       if (i < 0 || i >= conditions_.Count())
-        throw EKestrinException(codes::kInvalidConditionNumberCount, "Invalid condition number = %d, count = %d", i, conditions_.Count());
+        throw EKestrinException(codes::kInvalidConditionNumberCount,
+                                "Invalid condition number = %d, count = %d", i, conditions_.Count());
     for (int32_t i = 0; i < conditions_.Count(); ++i) {
       const TKestrinScanSearchCondition& c = conditions_[i];
       if (std::find(chosen_.begin(), chosen_.end(), i) != chosen_.end()) continue;
-      tests_.push_back({&c, c.Expression ? nullptr : OpenIndex(c.IndexID, codes::kPointerNilInChooseScanConditions)});
+      tests_.push_back(
+          {&c, c.Expression ? nullptr : OpenIndex(c.IndexID, codes::kPointerNilInChooseScanConditions)});
     }
   }
 
@@ -452,7 +457,8 @@ class TKestrinRecordScan {
   // Every record of the range; only those that pass when `test`.  With
   // `records`, a copy of each goes there too.
   std::vector<TKestrinRecordID> CollectRange(bool test, std::vector<std::vector<uint8_t>>* records) {
-    TKestrinBTreeIndex* index = OpenIndex(conditions_[chosen_[0]].IndexID, codes::kPointerNilInChooseScanConditions);
+    TKestrinBTreeIndex* index =
+        OpenIndex(conditions_[chosen_[0]].IndexID, codes::kPointerNilInChooseScanConditions);
     std::vector<TKestrinRecordID> found;
     bool read = records || (test && NeedsRecord());
     // The chosen bounds are ordered for the search direction.
@@ -589,7 +595,8 @@ namespace {
 // A range key or FindKey buffer must be a whole record buffer of the table.
 void CheckKeyBuffer(const std::vector<uint8_t>& key, int32_t recordSize, int32_t indexID, int32_t columns) {
   if (static_cast<int64_t>(key.size()) < recordSize)
-    throw EKestrinException(codes::kInvalidScanConditionIndexIDCount, "Invalid scan condition - indexID = %d, count = %d", indexID, columns);
+    throw EKestrinException(codes::kInvalidScanConditionIndexIDCount,
+                            "Invalid scan condition - indexID = %d, count = %d", indexID, columns);
 }
 
 TKestrinScanSearchCondition IndexCondition(TKestrinSearchCondition type, const uint8_t* value, int32_t columns,
@@ -614,7 +621,8 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
   // nothing to gather, simplify or choose.
   if (condition && !expression && !bitmap && fromTheEnd && condition->IndexID >= 0 &&
       condition->IndexID == cursor.IndexID && !cursor.IsViewRestricted()) {
-    if (!IndexDefs().GetDefByObjectId(condition->IndexID)) throw EKestrinException(codes::kPointerNilInChooseScanConditions, "Pointer is nil");
+    if (!IndexDefs().GetDefByObjectId(condition->IndexID))
+      throw EKestrinException(codes::kPointerNilInChooseScanConditions, "Pointer is nil");
     TKestrinBTreeSearchInfo info;
     return indexManager_->OpenIndex(condition->IndexID)
         ->FindRecord(cursor.SessionID, true, forward, condition, nullptr, nullptr, id, &info);

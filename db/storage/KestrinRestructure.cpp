@@ -11,10 +11,10 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinPage.h"
 #include "db/storage/KestrinSubstringIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "db/values/KestrinVariant.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -59,9 +59,11 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
                                          const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
   if (!cursors_.empty())
-    throw EKestrinException(codes::kCannotRestructureTableTableOpen, "Cannot restructure table '%s'. Table is open by another dataset", tableName_);
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kCannotCreateTableWereDefined, "Cannot create table '%s'. No fields were defined",
-                                                         tableName_);
+    throw EKestrinException(codes::kCannotRestructureTableTableOpen,
+                            "Cannot restructure table '%s'. Table is open by another dataset", tableName_);
+  if (fieldDefs.GetCount() == 0)
+    throw EKestrinException(codes::kCannotCreateTableWereDefined,
+                            "Cannot create table '%s'. No fields were defined", tableName_);
   CheckNewDefinitions(fieldDefs, indexDefs, constraintDefs);
   const int32_t session = cursor.SessionID;
   // The records are copied past the substring indexes: whether the new
@@ -154,8 +156,9 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
       const TKestrinFieldDef* from = old.Fields.GetFieldDef(source);
       if (IsBLOBFieldType(from->BaseFieldType) != IsBLOBFieldType(field->BaseFieldType) ||
           (IsBLOBFieldType(field->BaseFieldType) && from->BaseFieldType != field->BaseFieldType))
-        throw EKestrinException(codes::kCannotConvertFieldFrom, "Cannot convert field '%s' from %s to %s", field->Name,
-                                AftToStr(from->AdvancedFieldType), AftToStr(field->AdvancedFieldType));
+        throw EKestrinException(codes::kCannotConvertFieldFrom, "Cannot convert field '%s' from %s to %s",
+                                field->Name, AftToStr(from->AdvancedFieldType),
+                                AftToStr(field->AdvancedFieldType));
     }
     sources.push_back(source);
   }
@@ -194,7 +197,8 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
       MarkBlobs(buffer.data(), KestrinBlobInRecord);
       stored = recordManager_->AddRecord(buffer.data(), id);
       if (!stored)
-        throw EKestrinException(codes::kCannotRestructureTableRecordCannot, "Cannot restructure table '%s' - a record cannot be stored", tableName_);
+        throw EKestrinException(codes::kCannotRestructureTableRecordCannot,
+                                "Cannot restructure table '%s' - a record cannot be stored", tableName_);
       indexManager_->InsertRecord(sessionID, buffer.data(), id);
     } catch (...) {
       if (!stored) ClearBLOBFieldsInRecordBuffer(buffer.data());
@@ -211,7 +215,8 @@ void TKestrinTableData::CheckRecordsAgainstForeignKeys(int32_t sessionID) {
     const auto& foreignKey = static_cast<const TKestrinConstraintDefForeignKey&>(*c);
     recordManager_->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID&) {
       if (IsForeignKeyConstraintFailed(sessionID, foreignKey, buffer.data()))
-        throw EKestrinException(codes::kConstraintForeignKeyViolatedTable, "Constraint foreign key '%s' violated in table '%s'", foreignKey.Name,
+        throw EKestrinException(codes::kConstraintForeignKeyViolatedTable,
+                                "Constraint foreign key '%s' violated in table '%s'", foreignKey.Name,
                                 tableName_);
     });
   }

@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/TempFiles.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 

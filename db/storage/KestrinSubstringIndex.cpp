@@ -11,12 +11,12 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinRecordBuffer.h"
 #include "db/storage/KestrinSubstringSearch.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Collation.h"
 #include "platform/TextCase.h"
 #include "platform/UserLocale.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -287,7 +287,8 @@ void TKestrinSubstringIndexes::Drop(const std::string& name) {
   auto found = std::find_if(indexes_.begin(), indexes_.end(), [&](const auto& index) {
     return platform::CompareAnsi(index->Name(), name, true) == 0;
   });
-  if (found == indexes_.end()) throw EKestrinException(codes::kSubstringIndexNotFound, "Substring index '%s' not found", name);
+  if (found == indexes_.end())
+    throw EKestrinException(codes::kSubstringIndexNotFound, "Substring index '%s' not found", name);
   indexes_.erase(found);
 }
 

@@ -22,10 +22,10 @@
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinStream.h"
 #include "db/storage/KestrinSubstringIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/TempFiles.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -150,10 +150,16 @@ struct THeader {
 void CheckVersion(double version) {
   const char* message = "Invalid version number = %f. Should be %f";
   // A version that is not a number passes no comparison: refuse it too.
-  if (!(version <= 3.0101)) throw EKestrinException(codes::kTableFileVersionTooNew, message, version, KestrinTableFileVersion);
-  if (version < 1.0001) throw EKestrinException(codes::kTableFileVersionBefore1_0001, message, version, KestrinTableFileVersion);
-  if (version < 1.010001) throw EKestrinException(codes::kTableFileVersionBefore1_010001, message, version, KestrinTableFileVersion);
-  if (version < 1.020001) throw EKestrinException(codes::kTableFileVersionBefore1_020001, message, version, KestrinTableFileVersion);
+  if (!(version <= 3.0101))
+    throw EKestrinException(codes::kTableFileVersionTooNew, message, version, KestrinTableFileVersion);
+  if (version < 1.0001)
+    throw EKestrinException(codes::kTableFileVersionBefore1_0001, message, version, KestrinTableFileVersion);
+  if (version < 1.010001)
+    throw EKestrinException(codes::kTableFileVersionBefore1_010001, message, version,
+                            KestrinTableFileVersion);
+  if (version < 1.020001)
+    throw EKestrinException(codes::kTableFileVersionBefore1_020001, message, version,
+                            KestrinTableFileVersion);
 }
 
 bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
@@ -283,7 +289,8 @@ void TKestrinTableFile::Save(TKestrinMemoryTableData& table, TKestrinStream& str
                              TKestrinCompressionAlgorithm algorithm, uint8_t level, int32_t blockSize) {
   std::lock_guard guard(table.lock_);
   if (!table.cursors_.empty())
-    throw EKestrinException(codes::kCannotSaveTableTableOpen, "Cannot save table '%s'. Table is open by another dataset", table.tableName_);
+    throw EKestrinException(codes::kCannotSaveTableTableOpen,
+                            "Cannot save table '%s'. Table is open by another dataset", table.tableName_);
   const std::string& name = table.tableName_;
   if (name.size() > 255)
     throw EKestrinException(kNameWrite, "Invalid table name length = %d. Limit is %d", name.size(), 255);
@@ -412,7 +419,8 @@ void TKestrinTableFile::ResetTable(TKestrinMemoryTableData& table) {
 void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& stream) {
   std::lock_guard guard(table.lock_);
   if (!table.cursors_.empty())
-    throw EKestrinException(codes::kCannotLoadTableTableOpen, "Cannot load table '%s'. Table is open by another dataset", table.tableName_);
+    throw EKestrinException(codes::kCannotLoadTableTableOpen,
+                            "Cannot load table '%s'. Table is open by another dataset", table.tableName_);
   ResetTable(table);
   try {
     uint8_t encoded[KestrinTableFileHeaderSize];
@@ -420,7 +428,8 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
     if (std::memcmp(encoded, KestrinTableFileSignature, 4) != 0) {
       std::string read(reinterpret_cast<const char*>(encoded),
                        strnlen(reinterpret_cast<const char*>(encoded), KestrinTableFileHeaderSize));
-      throw EKestrinException(codes::kInvalidTableFileSignature, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
+      throw EKestrinException(codes::kInvalidTableFileSignature, "Invalid signature = %s. Should be %s", read,
+                              KestrinTableFileSignature);
     }
     THeader header;
     header.Decode(encoded);
@@ -482,7 +491,9 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
 
   TKestrinFieldDefs& fields = table.fieldDefs_;
   fields.LoadFromStream(body);
-  if (fields.GetCount() == 0) throw EKestrinException(codes::kTableFileWithoutFields, "Error creating table - no fields were specified");
+  if (fields.GetCount() == 0)
+    throw EKestrinException(codes::kTableFileWithoutFields,
+                            "Error creating table - no fields were specified");
   int64_t recordSize = NullFlagsSize(fields.GetCount());
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TKestrinFieldDef* field = fields.GetFieldDef(i);
@@ -491,7 +502,8 @@ void TKestrinTableFile::ReadBody(TKestrinMemoryTableData& table, TKestrinStream&
                               field->Size, field->Name);
     if (IsBLOBFieldType(field->BaseFieldType)) {
       if (field->BLOBBlockSize <= 0)
-        throw EKestrinException(codes::kBlobBlockSizeZero, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kBlobBlockSizeZero, "BLOB block size should be > 0 for field %s",
+                                field->Name);
       if (field->BLOBCompressionAlgorithm > acaPPM || field->BLOBCompressionMode > 9)
         throw EKestrinException(kBadDefinition, "Invalid compression %d, level %d of field '%s'",
                                 field->BLOBCompressionAlgorithm, field->BLOBCompressionMode, field->Name);

@@ -9,10 +9,10 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinTableFile.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Random.h"
 #include "platform/SystemMemory.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -69,7 +69,9 @@ TKestrinTemporaryRecordManager::TKestrinTemporaryRecordManager(TKestrinTableData
     : TKestrinBaseRecordManager(owner, recordSize),
       allocBy_(allocBy > 0 ? allocBy : KestrinDefaultTemporaryTableAllocBy),
       pageRecords_(pageRecords > 0 ? pageRecords : 1) {
-  if (recordSize <= 0) throw EKestrinException(codes::kInvalidRecordSize0InTKestrinTemporaryRecordManager, "Invalid record size = %d", recordSize);
+  if (recordSize <= 0)
+    throw EKestrinException(codes::kInvalidRecordSize0InTKestrinTemporaryRecordManager,
+                            "Invalid record size = %d", recordSize);
   if (memoryLimit < 0) memoryLimit = static_cast<int64_t>(platform::FreePhysicalMemory() / 10 / recordSize);
   memoryLimit_ = static_cast<int32_t>(std::min<int64_t>(memoryLimit, INT32_MAX));
 }
@@ -115,20 +117,24 @@ bool TKestrinTemporaryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRe
 void TKestrinTemporaryRecordManager::SaveTempPage() {
   if (waiting_ == 0) return;
   if (waiting_ > pageRecords_)
-    throw EKestrinException(codes::kInvalidRecordCountLimitInSaveTempPage, "Invalid record count = %d. Limit is %d", waiting_, pageRecords_);
+    throw EKestrinException(codes::kInvalidRecordCountLimitInSaveTempPage,
+                            "Invalid record count = %d. Limit is %d", waiting_, pageRecords_);
   TKestrinFileStream& file = file_.Stream();
-  SetStreamPosition(file, codes::kCannotSeekInSaveTempPage, (recordCount_ - memoryLimit_ - waiting_) * recordSize_);
+  SetStreamPosition(file, codes::kCannotSeekInSaveTempPage,
+                    (recordCount_ - memoryLimit_ - waiting_) * recordSize_);
   int64_t size = static_cast<int64_t>(waiting_) * recordSize_;
   int64_t position = file.GetPosition();
   int64_t written = file.Write(page_.data(), size);
   if (written != size)
-    throw EKestrinException(codes::kWritingStream, "Error writing to stream. Position = %d, Size = %d, Bytes = %d, Written = %d",
+    throw EKestrinException(codes::kWritingStream,
+                            "Error writing to stream. Position = %d, Size = %d, Bytes = %d, Written = %d",
                             position, file.GetSize(), size, written);
   waiting_ = 0;
 }
 
 void TKestrinTemporaryRecordManager::ReadRecord(int64_t k, uint8_t* buffer) {
-  if (k < 0 || k >= recordCount_ || !buffer) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
+  if (k < 0 || k >= recordCount_ || !buffer)
+    throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
   if (k < memoryLimit_) {
     if (k >= memoryCount_) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
     std::memcpy(buffer, MemoryRecord(k), static_cast<size_t>(recordSize_));
@@ -189,7 +195,8 @@ void TKestrinTemporaryRecordManager::SaveToStream(TKestrinStream& stream) {
   SaveDataToStream(&memoryLimit_, 4, stream, codes::kCannotWriteMemoryLimit);
   SaveDataToStream(&allocBy_, 4, stream, codes::kCannotWriteAllocBy);
   for (int32_t k = 0; k < memoryCount_; k += allocBy_)
-    SaveDataToStream(MemoryRecord(k), static_cast<int64_t>(std::min(allocBy_, memoryCount_ - k)) * recordSize_, stream,
+    SaveDataToStream(MemoryRecord(k),
+                     static_cast<int64_t>(std::min(allocBy_, memoryCount_ - k)) * recordSize_, stream,
                      codes::kCannotWriteTempRecordsInMemory);
   int64_t fileSize = 0;
   if (memoryLimit_ < recordCount_ && file_.IsOpen()) {
@@ -221,8 +228,10 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
       allocBy < 1 || memoryLimit < 0 || memoryCapacity < memoryCount || memoryCapacity > memoryLimit ||
       memoryCount != std::min<int64_t>(recordCount, memoryLimit) || recordCount < 0 ||
       recordCount > (int64_t{1} << 48))
-    throw EKestrinException(codes::kInvalidTemporaryRecordStoreSize, "Invalid temporary record store: size %d, records %d, in memory %d of %d, limit %d",
-                            recordSize, recordCount, memoryCount, memoryCapacity, memoryLimit);
+    throw EKestrinException(
+        codes::kInvalidTemporaryRecordStoreSize,
+        "Invalid temporary record store: size %d, records %d, in memory %d of %d, limit %d", recordSize,
+        recordCount, memoryCount, memoryCapacity, memoryLimit);
   int64_t memoryBytes = static_cast<int64_t>(memoryCount) * recordSize;
   CheckStreamHolds(stream, memoryBytes, codes::kStreamTooShortMemoryBytes);
   allocBy_ = allocBy;
@@ -235,7 +244,8 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
     int32_t step = std::min(allocBy_, memoryCount - k);
     chunks_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
     memoryCapacity_ += allocBy_;
-    LoadDataFromStream(chunks_.back().get(), static_cast<int64_t>(step) * recordSize_, stream, codes::kStreamTooShortMemoryBytes);
+    LoadDataFromStream(chunks_.back().get(), static_cast<int64_t>(step) * recordSize_, stream,
+                       codes::kStreamTooShortMemoryBytes);
   }
   memoryCapacity_ = std::min(memoryCapacity_, memoryLimit_);
   memoryCount_ = memoryCount;
@@ -244,7 +254,8 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
   int64_t fileRecords = recordCount - memoryCount;
   int64_t left = stream.GetSize() - stream.GetPosition();
   if (fileRecords > left / recordSize || fileSize != fileRecords * recordSize)
-    throw EKestrinException(codes::kInvalidRecordFileSizeRecords, "Invalid record file size = %d for %d records", fileSize, fileRecords);
+    throw EKestrinException(codes::kInvalidRecordFileSizeRecords,
+                            "Invalid record file size = %d for %d records", fileSize, fileRecords);
   if (fileSize > 0) {
     file_.Open();
     file_.Stream().LoadFromStreamWithPosition(stream, fileSize, stream.GetPosition());
@@ -293,10 +304,13 @@ void TKestrinTemporaryTableData::CreateTable(TKestrinCursorState& cursor, const 
                                              const TKestrinIndexDefs& indexDefs,
                                              const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kTempTableWithoutFields, "Error creating table - no fields were specified");
+  if (fieldDefs.GetCount() == 0)
+    throw EKestrinException(codes::kTempTableWithoutFields,
+                            "Error creating table - no fields were specified");
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i)
     if (constraintDefs.GetConstraintDef(i)->ConstraintType == ctFK)
-      throw EKestrinException(codes::kForeignKeysAreNotSupported, "Foreign keys are not supported in temporary tables");
+      throw EKestrinException(codes::kForeignKeysAreNotSupported,
+                              "Foreign keys are not supported in temporary tables");
   TKestrinTableData::CreateTable(cursor, fieldDefs, indexDefs, constraintDefs);
   // Temporary tables keep no sequences: the rows they receive are made.
   sequenceDefs_.Clear();
@@ -330,7 +344,8 @@ void TKestrinTemporaryTableData::CloseTable(TKestrinCursorState& cursor) {
 bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!recordManager_) throw EKestrinException(codes::kTempInsertWithoutRecordStore, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(codes::kTempInsertWithoutRecordBuffer, "Nil pointer occured");
+  if (!cursor.RecordBuffer)
+    throw EKestrinException(codes::kTempInsertWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
   try {
@@ -351,17 +366,20 @@ void TKestrinTemporaryTableData::DeleteVisibleRecords(TKestrinCursorState& curso
 }
 
 void TKestrinTemporaryTableData::InternalSetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInInternalSetRecNo, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInInternalSetRecNo, "Nil pointer occured");
   cursor.RecordID = TemporaryRecordID(recNo < 2 ? 0 : recNo - 1);
 }
 
 int64_t TKestrinTemporaryTableData::InternalGetRecNo(TKestrinCursorState& cursor) {
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInInternalGetRecNo, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInInternalGetRecNo, "Nil pointer occured");
   return TemporaryRecordNumber(cursor.RecordID) + 1;
 }
 
 int64_t TKestrinTemporaryTableData::InternalGetRecordCount() {
-  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInInternalGetRecordCount, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInInternalGetRecordCount, "Nil pointer occured");
   return recordManager_->GetRecordCount();
 }
 
@@ -395,7 +413,8 @@ TKestrinBLOBValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinC
 void TKestrinTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo,
                                                               TKestrinBLOBValue& value) {
   std::lock_guard guard(lock_);
-  if (!blobFile_) throw EKestrinException(codes::kNilPointerOccuredInWriteBLOBFieldToRecordBuffer, "Nil pointer occured");
+  if (!blobFile_)
+    throw EKestrinException(codes::kNilPointerOccuredInWriteBLOBFieldToRecordBuffer, "Nil pointer occured");
   if (!value.Stream->Modified) return;
   if (value.Stream->GetSize() == 0) {
     SetNullFlag(cursor.RecordBuffer, fieldNo, true);
@@ -454,16 +473,18 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
   try {
     fieldDefs_.LoadFromStream(stream);
     if (fieldDefs_.GetCount() == 0)
-      throw EKestrinException(codes::kTempTableWithoutFields, "Error creating table - no fields were specified");
+      throw EKestrinException(codes::kTempTableWithoutFields,
+                              "Error creating table - no fields were specified");
     int64_t recordSize = NullFlagsSize(fieldDefs_.GetCount());
     for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
       const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
       if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
-        throw EKestrinException(codes::kTempBlobBlockSizeZero, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kTempBlobBlockSizeZero, "BLOB block size should be > 0 for field %s",
+                                field->Name);
       if (field->BaseFieldType == bftUnknown || field->BaseFieldType >= bftBFile || field->MemoryDataSize < 0 ||
           (recordSize += field->MemoryDataSize) > INT32_MAX)
-        throw EKestrinException(codes::kTempBlobBlockSizeZero, "Invalid data type %d, size %d of field '%s'", field->BaseFieldType,
-                                field->Size, field->Name);
+        throw EKestrinException(codes::kTempBlobBlockSizeZero, "Invalid data type %d, size %d of field '%s'",
+                                field->BaseFieldType, field->Size, field->Name);
       hasBlobFields_ = hasBlobFields_ || IsBLOBFieldType(field->BaseFieldType);
     }
     fieldDefs_.RecalcFieldOffsets();
@@ -482,7 +503,8 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
       throw EKestrinException(codes::kInvalidBlobFileSize, "Invalid blob file size = %d", blobSize);
     ResetBlobFile();
     if (blobSize > 0) {
-      if (!blobFile_) throw EKestrinException(codes::kInvalidBlobFileSize, "Invalid blob file size = %d", blobSize);
+      if (!blobFile_)
+        throw EKestrinException(codes::kInvalidBlobFileSize, "Invalid blob file size = %d", blobSize);
       blobFile_->LoadFromStreamWithPosition(stream, blobSize, stream.GetPosition());
       SetStreamPosition(stream, codes::kInvalidBlobFileSize, stream.GetPosition() + blobSize);
     }

@@ -6,14 +6,15 @@
 
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinTempEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                              const std::vector<TKestrinIndexColumn>& columns) {
-  if (columns.empty()) throw EKestrinException(codes::kCreateTemporaryIndexNotSupported, "Error - operation is not supported");
+  if (columns.empty())
+    throw EKestrinException(codes::kCreateTemporaryIndexNotSupported, "Error - operation is not supported");
   std::lock_guard guard(table.Lock());
   TKestrinIndexDef def;
   do {
@@ -27,7 +28,8 @@ int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& curs
 
 int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                           const std::vector<TKestrinIndexColumn>& columns) {
-  if (columns.empty()) throw EKestrinException(codes::kTemporaryIndexWithoutColumns, "Error - operation is not supported");
+  if (columns.empty())
+    throw EKestrinException(codes::kTemporaryIndexWithoutColumns, "Error - operation is not supported");
   std::lock_guard guard(table.Lock());
   std::vector<std::string> names, sortWords, caseWords;
   for (const TKestrinIndexColumn& column : columns) {

@@ -44,7 +44,8 @@ class TBitReader {
   uint32_t Peek() const {
     const size_t byte = static_cast<size_t>(position_ >> 3);
     uint32_t word = 0;
-    for (size_t k = 0; k < 4 && byte + k < size_; ++k) word |= static_cast<uint32_t>(data_[byte + k]) << (8 * k);
+    for (size_t k = 0; k < 4 && byte + k < size_; ++k)
+      word |= static_cast<uint32_t>(data_[byte + k]) << (8 * k);
     return word >> (position_ & 7);
   }
   void Skip(uint64_t count) {
@@ -158,7 +159,8 @@ bool ReadDynamicCodes(TBitReader& in, THuffman& literals, THuffman& distances) {
     while (repeat-- > 0) lengths[i++] = value;
   }
   if (lengths[kEndOfBlock] == 0) return false;
-  return literals.Build(lengths.data(), literalCount) && distances.Build(lengths.data() + literalCount, distanceCount);
+  return literals.Build(lengths.data(), literalCount) &&
+         distances.Build(lengths.data() + literalCount, distanceCount);
 }
 
 // The codes of a fixed block.

@@ -1,6 +1,5 @@
 // Tokenising date format templates and writing and reading date-times with
 // them.
-#include "platform/Errors.h"
 #include "db/values/KestrinDateFormat.h"
 
 #include <unicode/dtfmtsym.h>
@@ -11,13 +10,14 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
+#include "platform/Errors.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextCase.h"
 #include "platform/UserLocale.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 

@@ -26,7 +26,8 @@ int32_t CodeOf(const std::exception& error) {
 EKestrinException KestrinErrorFromForeign(const std::exception& error) {
   const int32_t code = CodeOf(error);
   const std::string text = error.what();
-  return EKestrinException::WithMessage(code, code == codes::kDivisionError ? "Division error: " + text : text);
+  return EKestrinException::WithMessage(code,
+                                        code == codes::kDivisionError ? "Division error: " + text : text);
 }
 
 }  // namespace kestrin

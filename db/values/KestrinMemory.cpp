@@ -7,9 +7,9 @@
 #include <exception>
 #include <string>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/SystemMemory.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -60,11 +60,13 @@ uint32_t ReadTail(const void* p, int32_t size) {
 char* TKestrinMemoryManager::Allocate(int64_t size) {
   if (size == 0) throw EKestrinException(codes::kCannotAlocate0Bytes, "Cannot alocate 0 bytes");
   if (size < 0 || size > kMaxBlock)
-    throw EKestrinException(codes::kGetMemFailed, "GetMem error: %s", "invalid block size " + std::to_string(size));
+    throw EKestrinException(codes::kGetMemFailed, "GetMem error: %s",
+                            "invalid block size " + std::to_string(size));
   const int64_t now = allocated_.fetch_add(size, std::memory_order_relaxed) + size;
   if (limit_ > 0 && now > limit_) {
     allocated_.fetch_sub(size, std::memory_order_relaxed);
-    throw EKestrinException(codes::kMemoryLimitExceededLimitBytes, "Memory limit exceeded (Limit = %d bytes)", limit_);
+    throw EKestrinException(codes::kMemoryLimitExceededLimitBytes, "Memory limit exceeded (Limit = %d bytes)",
+                            limit_);
   }
   for (int64_t peak = peak_.load(std::memory_order_relaxed);
        now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
@@ -158,7 +160,8 @@ int32_t TKestrinMemoryManager::GetMemoryBufferSize(const void* p) {
   sizeCalls_.fetch_add(1, std::memory_order_relaxed);
   if (!p) return 0;
   Header header = ReadHeader(p);
-  if (!IsOurs(header)) throw EKestrinException(codes::kInvalidPointerInGetMemoryBufferSize, "Invalid pointer");
+  if (!IsOurs(header))
+    throw EKestrinException(codes::kInvalidPointerInGetMemoryBufferSize, "Invalid pointer");
   return header.size;
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "db/values/KestrinConverts.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/Codepage.h"
-#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -160,7 +160,9 @@ TKestrinAdvancedFieldType BaseFieldTypeToAdvancedFieldType(TKestrinBaseFieldType
 
 TKestrinAdvancedFieldType FieldTypeToKestrinAdvFieldType(TFieldType t) {
   const TSQLFieldType* row = FirstRow([t](const TSQLFieldType& r) { return r.FieldType == t; });
-  if (!row) throw EKestrinException(codes::kUnknownDataTypeInFieldTypeToKestrinAdvFieldType, "Unknown DataType: '%s'", std::to_string(static_cast<int>(t)));
+  if (!row)
+    throw EKestrinException(codes::kUnknownDataTypeInFieldTypeToKestrinAdvFieldType, "Unknown DataType: '%s'",
+                            std::to_string(static_cast<int>(t)));
   return row->AdvancedFieldType;
 }
 
@@ -217,7 +219,8 @@ int32_t GetDataSizeInMemory(TKestrinBaseFieldType t, int32_t size) {
     case bftExtended:
       return 10;
     default:
-      throw EKestrinException(codes::kUnknownDataTypeInGetDataSizeInMemory, "Unknown DataType: '%s'", BftToStr(t));
+      throw EKestrinException(codes::kUnknownDataTypeInGetDataSizeInMemory, "Unknown DataType: '%s'",
+                              BftToStr(t));
   }
 }
 

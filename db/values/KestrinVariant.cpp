@@ -1,6 +1,5 @@
 // The variant value: buffer ownership, typed access, the stream form,
 // arithmetic and comparison.
-#include "platform/Errors.h"
 #include "db/values/KestrinVariant.h"
 
 #include <cmath>
@@ -9,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
-#include "db/values/KestrinErrorCodes.h"
+#include "platform/Errors.h"
 
 namespace kestrin {
 
@@ -140,10 +140,14 @@ int32_t WrapInt32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>
 
 int ArithmeticErrorCode(char op) {
   switch (op) {
-    case '+': return codes::kNotNumericArgumentOfAdd;
-    case '-': return codes::kNotNumericArgumentOfSubtract;
-    case '*': return codes::kNotNumericArgumentOfMultiply;
-    default: return codes::kNotNumericArgumentOfDivide;
+    case '+':
+      return codes::kNotNumericArgumentOfAdd;
+    case '-':
+      return codes::kNotNumericArgumentOfSubtract;
+    case '*':
+      return codes::kNotNumericArgumentOfMultiply;
+    default:
+      return codes::kNotNumericArgumentOfDivide;
   }
 }
 
@@ -206,7 +210,8 @@ void TKestrinVariant::SetData(const void* data, int32_t size, TKestrinBaseFieldT
     Clear(dataType);
     return;
   }
-  if (!HoldsValue(data, size, dataType)) throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
+  if (!HoldsValue(data, size, dataType))
+    throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
   if (!copy) {
     FreeBuffer();
     Data_ = const_cast<char*>(static_cast<const char*>(data));
@@ -269,7 +274,8 @@ void TKestrinVariant::Assign(const TKestrinVariant& source, bool copyData) {
 
 bool TKestrinVariant::CopyDataToAddress(void* address, int32_t length) const {
   if (GetIsNull()) return false;
-  if (length != -1 && length < DataSize_) throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
+  if (length != -1 && length < DataSize_)
+    throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
   std::memcpy(address, Data_, static_cast<size_t>(DataSize_));
   return true;
 }
@@ -312,7 +318,8 @@ void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
   };
   uint8_t type = 0, nullFlag = 0;
   read(&type, 1, codes::kInvalidVariantTypeInStream);
-  if (type > bftBFile) throw EKestrinException(codes::kInvalidVariantTypeInStream, "Invalid data type %d in stream", type);
+  if (type > bftBFile)
+    throw EKestrinException(codes::kInvalidVariantTypeInStream, "Invalid data type %d in stream", type);
   read(&nullFlag, 1, codes::kCannotReadVariantNullFlag);
   if (nullFlag != 0) {
     Clear(static_cast<TKestrinBaseFieldType>(type));
@@ -320,7 +327,8 @@ void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
   }
   int32_t size = 0;
   read(&size, 4, codes::kInvalidVariantSizeInStream);
-  if (size <= 0) throw EKestrinException(codes::kInvalidVariantSizeInStream, "Invalid data size %d in stream", size);
+  if (size <= 0)
+    throw EKestrinException(codes::kInvalidVariantSizeInStream, "Invalid data size %d in stream", size);
   // Read in steps, so that a forged size costs no more memory than the
   // stream really holds.
   std::vector<char> bytes;
@@ -331,12 +339,14 @@ void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
     bytes.resize(done + step);
     int64_t got = stream.Read(bytes.data() + done, static_cast<int64_t>(step));
     if (got != static_cast<int64_t>(step))
-      throw EKestrinException(codes::kCannotReadVariantData, "Cannot read from stream. Block size = %d, Bytes Read = %d", size,
+      throw EKestrinException(codes::kCannotReadVariantData,
+                              "Cannot read from stream. Block size = %d, Bytes Read = %d", size,
                               static_cast<int64_t>(done) + std::max<int64_t>(got, 0));
   }
   const auto dataType = static_cast<TKestrinBaseFieldType>(type);
   if (!HoldsValue(bytes.data(), size, dataType))
-    throw EKestrinException(codes::kCannotReadVariantData, "Invalid value of type '%s' in stream", BftToStr(dataType));
+    throw EKestrinException(codes::kCannotReadVariantData, "Invalid value of type '%s' in stream",
+                            BftToStr(dataType));
   TakeBuffer(CopyValueToNewBuffer(bytes.data(), size), size, dataType);
 }
 
@@ -601,7 +611,8 @@ void TKestrinVariant::InvertValue() {
       break;
     }
     default:
-      throw EKestrinException(codes::kCannotInvertValueNotNumeric, "Cannot invert value with not numeric type '%s'", BftToStr(DataType_));
+      throw EKestrinException(codes::kCannotInvertValueNotNumeric,
+                              "Cannot invert value with not numeric type '%s'", BftToStr(DataType_));
   }
   TakeBuffer(CopyValueToNewBuffer(bytes, size), size, type);
 }

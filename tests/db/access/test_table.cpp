@@ -824,8 +824,8 @@ TEST_F(TableTest, DatabaseExportReportsDatabaseProgress) {
   database.GetTablesList(names);
   ASSERT_GE(names.size(), 1u);
   std::vector<double> heardByDatabase, heardByTable;
-  database.OnDatabaseProgress = [&](TKestrinDatabase& sender, double progress, TKestrinDatabaseOperation operation,
-                                    bool&) {
+  database.OnDatabaseProgress = [&](TKestrinDatabase& sender, double progress,
+                                    TKestrinDatabaseOperation operation, bool&) {
     EXPECT_EQ(&sender, &database);
     EXPECT_EQ(operation, dbopBackup);
     heardByDatabase.push_back(progress);
@@ -840,15 +840,15 @@ TEST_F(TableTest, DatabaseExportReportsDatabaseProgress) {
   database.OnTableProgress = nullptr;
 
   // Stopping after the first table leaves that table's script alone.
-  database.OnDatabaseProgress = [](TKestrinDatabase&, double progress, TKestrinDatabaseOperation, bool& abort) {
-    abort = progress > 0.0;
-  };
+  database.OnDatabaseProgress = [](TKestrinDatabase&, double progress, TKestrinDatabaseOperation,
+                                   bool& abort) { abort = progress > 0.0; };
   const std::string first = database.ExportDatabaseToSQL();
   database.OnDatabaseProgress = nullptr;
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(whole.compare(0, first.size(), first), 0);
   size_t tables = 0;
-  for (size_t at = first.find("CREATE TABLE"); at != std::string::npos; at = first.find("CREATE TABLE", at + 1))
+  for (size_t at = first.find("CREATE TABLE"); at != std::string::npos;
+       at = first.find("CREATE TABLE", at + 1))
     ++tables;
   EXPECT_EQ(tables, 1u);
 }

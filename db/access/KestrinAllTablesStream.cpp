@@ -7,14 +7,15 @@
 
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 namespace {
 
-constexpr int32_t kCountWrite = 11339;
-constexpr int32_t kCountRead = 11342;
+constexpr int32_t kCountWrite = codes::kAllTablesStreamCountWrite;
+constexpr int32_t kCountRead = codes::kAllTablesStreamCountRead;
 
 // The table data named `name` (ignoring case) that was there before
 // `loaded`, the newest table of the database; null when none.
@@ -59,7 +60,8 @@ void LoadAllTablesFromStream(TKestrinDatabaseData& database, TKestrinStream& str
       if (old->OpenCursorCount() > 0) {
         std::string name = old->TableName();
         database.FreeTableData(loaded);
-        throw EKestrinException(10152, "Cannot load table '%s'. Table is open by another dataset", name);
+        throw EKestrinException(codes::kCannotLoadTableTableOpen,
+                                "Cannot load table '%s'. Table is open by another dataset", name);
       }
       database.FreeTableData(old);
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -47,7 +48,8 @@ TKestrinAdvFieldDef& TKestrinAdvFieldDefs::AddFieldDef(const TKestrinAdvFieldDef
 
 void TKestrinAdvFieldDefs::DeleteFieldDef(const std::string& name) {
   auto it = std::find_if(items_.begin(), items_.end(), [&](auto& def) { return SameName(def->Name, name); });
-  if (it == items_.end()) throw EKestrinException(30349, "Field '%s' not found", name);
+  if (it == items_.end())
+    throw EKestrinException(codes::kFieldNotFoundInDeleteFieldDef, "Field '%s' not found", name);
   items_.erase(it);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
@@ -41,11 +42,13 @@ void TKestrinCursor::SetBookmarkRecordID(uint8_t* buffer, const TKestrinRecordID
 
 int32_t TKestrinCursor::TableFieldNo(int32_t fieldNo) const {
   if (fieldNo < 0 || fieldNo >= VisibleFieldCount())
-    throw EKestrinException(10005, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kVisibleFieldNoOutOfRange,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             VisibleFieldCount());
   int32_t tableNo = VisibleFieldDefs.GetFieldDef(fieldNo)->FieldNo;
   if (tableNo < 0 || tableNo >= FieldDefs.GetCount())
-    throw EKestrinException(10006, "Invalid field number - FieldNo = %d, FieldCount = %d", tableNo,
+    throw EKestrinException(codes::kTableFieldNoOutOfRange,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", tableNo,
                             FieldDefs.GetCount());
   return tableNo;
 }
@@ -61,9 +64,10 @@ int32_t TKestrinCursor::CheckedFieldNo(int32_t fieldNo, bool byTableField, int32
 
 void TKestrinCursor::GetFieldValue(TKestrinVariant& value, int32_t fieldNo, bool byTableField,
                                    const uint8_t* buffer) {
-  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, 10317, 10737);
+  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, codes::kGetVisibleFieldNoOutOfRange,
+                                   codes::kGetTableFieldNoOutOfRange);
   if (!buffer) buffer = RecordBuffer;
-  if (!buffer) throw EKestrinException(10003, "Nil pointer occured");
+  if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
   if (CheckNullFlag(buffer, tableNo)) {
     value.Clear(field->BaseFieldType);
@@ -76,9 +80,10 @@ void TKestrinCursor::GetFieldValue(TKestrinVariant& value, int32_t fieldNo, bool
 
 void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo, bool byTableField,
                                    uint8_t* buffer) {
-  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, 10318, 10738);
+  int32_t tableNo = CheckedFieldNo(fieldNo, byTableField, codes::kSetVisibleFieldNoOutOfRange,
+                                   codes::kSetTableFieldNoOutOfRange);
   if (!buffer) buffer = RecordBuffer;
-  if (!buffer) throw EKestrinException(10003, "Nil pointer occured");
+  if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   const TKestrinFieldDef* field = FieldDefs.GetFieldDef(tableNo);
   if (value.GetIsNull()) {
     if (IsBLOBFieldType(field->BaseFieldType)) SetBlobFieldValue(tableNo, buffer, nullptr, 0);
@@ -114,7 +119,8 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
   } else if (IsStringFieldType(field->BaseFieldType)) {
     SetFieldData(tableNo, FieldDefs, data, buffer);
   } else {
-    if (size < field->MemoryDataSize) throw EKestrinException(20056, "Buffer size exceeded");
+    if (size < field->MemoryDataSize)
+      throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
     SetFieldData(tableNo, FieldDefs, data, buffer);
   }
 }
@@ -122,13 +128,17 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
 void TKestrinCursor::ApplyProjection(const std::vector<std::string>& fieldNames,
                                      const std::vector<std::string>& newNames) {
   if (!newNames.empty() && newNames.size() != fieldNames.size())
-    throw EKestrinException(10321, "Error - different lists length. L1 = %d, L2 = %d",
+    throw EKestrinException(codes::kProjectionListLengthsDiffer,
+                            "Error - different lists length. L1 = %d, L2 = %d",
                             static_cast<int32_t>(fieldNames.size()), static_cast<int32_t>(newNames.size()));
-  if (fieldNames.empty()) throw EKestrinException(10322, "No fields were specified while setting projection");
+  if (fieldNames.empty())
+    throw EKestrinException(codes::kProjectionWithoutFields,
+                            "No fields were specified while setting projection");
   TKestrinFieldDefs visible;
   for (size_t i = 0; i < fieldNames.size(); ++i) {
     int32_t tableNo = FieldDefs.GetDefNumberByName(fieldNames[i]);
-    if (tableNo < 0) throw EKestrinException(10323, "Cannot find field %s", fieldNames[i]);
+    if (tableNo < 0)
+      throw EKestrinException(codes::kProjectionFieldNotFound, "Cannot find field %s", fieldNames[i]);
     std::unique_ptr<TKestrinMetaObjectDef> copy = FieldDefs.GetFieldDef(tableNo)->Clone();
     auto* field = static_cast<TKestrinFieldDef*>(copy.get());
     field->FieldNo = tableNo;

@@ -22,19 +22,6 @@ class TKestrinExpression;
 class TKestrinLocalSession;
 class TKestrinVariant;
 
-// Outcome codes of InternalInsert/Edit/Post/Cancel/Delete, kept in
-// LastErrorCode for the owner to turn into an error.
-enum TKestrinPostOutcome : int32_t {
-  KestrinPostDone = 0,
-  KestrinInsertFailed = -1,
-  KestrinUpdateFailed = -2,
-  KestrinDeleteFailed = -3,
-  KestrinConstraintFailed = -8,
-  KestrinEditOnResult = -9,
-  KestrinDeleteOnResult = -10,
-  KestrinCancelOnResult = -11,
-};
-
 // Bytes after the record data: the record id and the bookmark flag.
 inline constexpr int32_t KestrinBookmarkSize = 7;
 
@@ -56,10 +43,6 @@ class TKestrinCursor : public TKestrinCursorState, public TKestrinExprCursor {
   TKestrinLocalSession* Session = nullptr;
 
   bool IsOpen() const { return isOpen_; }
-  // Result of the last insert, update, delete, cancel or edit.
-  int32_t LastErrorCode = KestrinPostDone;
-  std::string LastErrorMessage;
-  int32_t LastNativeError = 0;
 
   // Copies of the table's definitions (valid while open).
   TKestrinFieldDefs FieldDefs;

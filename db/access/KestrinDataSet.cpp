@@ -11,6 +11,7 @@
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinErrorBoundary.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -39,23 +40,6 @@ TKestrinLocalCursor& TKestrinDataSet::CursorOn(uint8_t* buffer) {
   CheckActive();
   cursor_->RecordBuffer = buffer;
   return *cursor_;
-}
-
-void TKestrinDataSet::CheckOutcome() const {
-  switch (cursor_->LastErrorCode) {
-    case KestrinPostDone:
-      return;
-    case KestrinConstraintFailed:
-      throw EKestrinException::WithMessage(cursor_->LastNativeError, cursor_->LastErrorMessage);
-    case KestrinEditOnResult:
-      throw EKestrinDatabaseError("Cannot update record in temporary mode");
-    case KestrinDeleteOnResult:
-      throw EKestrinDatabaseError("Cannot delete record in temporary mode");
-    case KestrinCancelOnResult:
-      throw EKestrinDatabaseError("Cannot cancel record in temporary mode");
-    default:
-      throw EKestrinDatabaseError(cursor_->LastErrorMessage);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -95,7 +79,8 @@ TKestrinGetRecordResult TKestrinDataSet::GetRecord(uint8_t* buffer, TKestrinGetR
     }
   }
   TKestrinGetRecordResult result = KestrinBoundary([&] { return CursorOn(buffer).GetRecordBuffer(mode); });
-  if (result == grrError && doCheck) throw EKestrinException(10026, "Cannot retreive record");
+  if (result == grrError && doCheck)
+    throw EKestrinException(codes::kCannotRetrieveRecord, "Cannot retreive record");
   return result;
 }
 
@@ -196,17 +181,15 @@ void TKestrinDataSet::InternalInsert() {
 void TKestrinDataSet::InternalEdit() {
   if (readOnly_) return;
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalEdit(); });
-  CheckOutcome();
 }
 
 void TKestrinDataSet::InternalPost() {
-  if (!cursor_) throw EKestrinException(10029, "Dataset is not opened");
+  if (!cursor_) throw EKestrinException(codes::kDatasetNotOpened, "Dataset is not opened");
   if (State() != dsInsert && State() != dsEdit)
-    throw EKestrinException(10030, "Dataset is not in insert or edit mode");
+    throw EKestrinException(codes::kDatasetNotInsertOrEditMode, "Dataset is not in insert or edit mode");
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
   DetachBlobStreams();
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalPost(State() == dsInsert); });
-  CheckOutcome();
   if (!cursor_->IsViewRestricted() && !cursor_->TableData()->HasBlobFields()) {
     uint8_t* buffer = ActiveBuffer();
     posted_.assign(buffer, buffer + cursor_->RecordBufferSize());
@@ -222,7 +205,6 @@ void TKestrinDataSet::InternalCancel() {
 void TKestrinDataSet::InternalDelete() {
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalDelete(); });
-  CheckOutcome();
 }
 
 void TKestrinDataSet::DeleteVisibleRecords() {
@@ -444,8 +426,10 @@ std::unique_ptr<TKestrinBlobStream> TKestrinDataSet::CreateBlobStream(TKestrinFi
 }
 
 void TKestrinDataSet::CheckBlobWritable() const {
-  if (readOnly_) throw EKestrinException(10107, "Dataset is in read only mode");
-  if (State() != dsEdit && State() != dsInsert) throw EKestrinException(10111, "Dataset not in edit or insert mode");
+  if (readOnly_)
+    throw EKestrinException(codes::kDatasetReadOnlyModeInCheckBlobWritable, "Dataset is in read only mode");
+  if (State() != dsEdit && State() != dsInsert)
+    throw EKestrinException(codes::kDatasetNotEditInsertMode, "Dataset not in edit or insert mode");
 }
 
 void TKestrinDataSet::CloseBlob(TKestrinField& field) {
@@ -481,7 +465,8 @@ std::u16string TKestrinDataSet::GetWideMemo(TKestrinField& field) {
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->GetSize()));
   stream->SetPosition(0);
   if (stream->Read(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
-    throw EKestrinException(10117, "Cannot read BLOB field. FieldNo = %d", field.FieldNo() - 1);
+    throw EKestrinException(codes::kCannotReadBlobField, "Cannot read BLOB field. FieldNo = %d",
+                            field.FieldNo() - 1);
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const char16_t unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
@@ -508,7 +493,8 @@ void TKestrinDataSet::SetWideMemo(TKestrinField& field, const std::u16string& te
   bytes.insert(bytes.end(), {0, 0});
   std::unique_ptr<TKestrinBlobStream> stream = CreateBlobStream(field, bomWrite);
   if (stream->Write(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
-    throw EKestrinException(10119, "Cannot write BLOB field. FieldNo = %d", field.FieldNo() - 1);
+    throw EKestrinException(codes::kCannotWriteBlobFieldFieldNo, "Cannot write BLOB field. FieldNo = %d",
+                            field.FieldNo() - 1);
   stream->Close();
 }
 

@@ -129,8 +129,6 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   // Shows the record the cursor stands on (a search found it), with the
   // scroll notifications.
   void MoveToCursorRecord();
-  // Raises the cursor's last outcome as an error, if any.
-  void CheckOutcome() const;
   // Applies the filter settings to the open cursor.
   void ApplyFilters();
 

@@ -3,6 +3,7 @@
 #include "db/access/KestrinDataSetBlobStream.h"
 
 #include "db/access/KestrinDataSet.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -24,7 +25,7 @@ void TKestrinBlobStream::Close() {
 }
 
 TKestrinLocalBLOBStream& TKestrinBlobStream::Open() const {
-  if (!stream_) throw EKestrinException(10003, "Nil pointer occured");
+  if (!stream_) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   return *stream_;
 }
 

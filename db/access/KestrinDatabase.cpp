@@ -15,6 +15,7 @@
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -202,14 +203,16 @@ bool TKestrinDatabase::GetExists() {
 void TKestrinDatabase::SaveAllTablesToStream(TKestrinStream& stream, TKestrinCompressionAlgorithm algorithm,
                                              uint8_t level, int32_t blockSize) {
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
-    if (!handle.DatabaseData()) throw EKestrinException(11340, "Nil pointer occured");
+    if (!handle.DatabaseData())
+      throw EKestrinException(codes::kSaveAllTablesWithoutDatabase, "Nil pointer occured");
     kestrin::SaveAllTablesToStream(*handle.DatabaseData(), stream, algorithm, level, blockSize);
   });
 }
 
 void TKestrinDatabase::LoadAllTablesFromStream(TKestrinStream& stream) {
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
-    if (!handle.DatabaseData()) throw EKestrinException(11341, "Nil pointer occured");
+    if (!handle.DatabaseData())
+      throw EKestrinException(codes::kLoadAllTablesWithoutDatabase, "Nil pointer occured");
     kestrin::LoadAllTablesFromStream(*handle.DatabaseData(), stream);
   });
 }
@@ -220,10 +223,10 @@ std::string TKestrinDatabase::ExportDatabaseToSQL() {
     std::vector<std::string> names;
     handle.GetTablesList(names);
     auto progress = [&](size_t done) {
+      const double share = names.empty() ? 100.0 : 100.0 * static_cast<double>(done) / names.size();
       bool abort = false;
-      if (OnTableProgress)
-        OnTableProgress(*this, names.empty() ? 100.0 : 100.0 * static_cast<double>(done) / names.size(), tbopExport,
-                        abort);
+      if (OnDatabaseProgress) OnDatabaseProgress(*this, share, dbopBackup, abort);
+      if (OnTableProgress) OnTableProgress(*this, share, tbopExport, abort);
       return !abort;
     };
     for (size_t i = 0; i < names.size(); ++i) {

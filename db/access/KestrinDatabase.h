@@ -17,6 +17,16 @@ namespace kestrin {
 
 class TKestrinDataSetBase;
 enum TKestrinTableOperation : uint8_t;
+
+// What a database progress event reports on.
+enum TKestrinDatabaseOperation : uint8_t {
+  dbopCompact,
+  dbopRepair,
+  dbopCopy,
+  dbopChangeDatabaseSettings,
+  dbopBackup,
+  dbopRestore,
+};
 class TKestrinLocalSession;
 class TKestrinSession;
 class TKestrinStream;
@@ -95,12 +105,17 @@ class TKestrinDatabase {
   // The SQL script of every table of the database (each as the table's
   // ExportTableToSQL writes it), in list order, separated by a carriage
   // return and line feed; the database is opened for the call when
-  // closed.  OnTableProgress, when set, hears before each table the share
-  // of tables done (0 to 100) and after the last one 100; setting its
-  // abort flag ends the script before the next table.
+  // closed.  Both progress events, when set, hear before each table the
+  // share of tables done (0 to 100) and after the last one 100: the table
+  // progress as tbopExport, the database progress as dbopBackup (the
+  // script is a copy of the whole database).  Setting either's abort flag
+  // ends the script before the next table.
   std::string ExportDatabaseToSQL();
   std::function<void(TKestrinDatabase& sender, double progress, TKestrinTableOperation operation, bool& abort)>
       OnTableProgress;
+  std::function<void(TKestrinDatabase& sender, double progress, TKestrinDatabaseOperation operation,
+                     bool& abort)>
+      OnDatabaseProgress;
 
   // Datasets using the database.
   void AddDataSet(TKestrinDataSetBase* dataSet);

@@ -4,6 +4,7 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinSession.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -47,7 +48,7 @@ void TKestrinDatabaseUse::CheckDBSessionName() {
 void TKestrinDatabaseUse::OpenDatabase() {
   TKestrinSession& session = KestrinAccess().Sessions->GetSessionByName(SessionName);
   TKestrinDatabase* database = session.DoOpenDatabase(DatabaseName, owner_);
-  if (!database) throw EKestrinException(11245, "Nil pointer occured");
+  if (!database) throw EKestrinException(codes::kNilPointerOccuredInOpenDatabase, "Nil pointer occured");
   database->AddDataSet(&dataSet_);
   database_ = database;
 }

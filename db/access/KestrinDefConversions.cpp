@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -141,8 +142,9 @@ void ConvertKestrinFieldDefsToAdvFieldDefs(const TKestrinFieldDefs& fieldDefs,
 void FillKestrinIndexDef(TKestrinIndexDef& def, const std::string& name, const std::string& fields,
                          const TFieldDefs& fieldDefs, const std::string& caseInsFields, const std::string& descFields,
                          TIndexOptions options) {
-  if (name.empty()) throw EKestrinException(20048, "Invalid index name '%s'", name);
-  if (fields.empty()) throw EKestrinException(20049, "Cannot find index field '%s'", fields);
+  if (name.empty()) throw EKestrinException(codes::kInvalidIndexName, "Invalid index name '%s'", name);
+  if (fields.empty())
+    throw EKestrinException(codes::kIndexDefWithoutFields, "Cannot find index field '%s'", fields);
   def.Name = name;
   def.IndexType = itBTree;
   def.Unique = (options & ixUnique) != 0;
@@ -152,7 +154,8 @@ void FillKestrinIndexDef(TKestrinIndexDef& def, const std::string& name, const s
   std::vector<std::string> caseInsensitive = GetNamesList(caseInsFields);
   def.SetColumnCount(static_cast<int32_t>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
-    if (fieldDefs.IndexOf(names[i]) < 0) throw EKestrinException(20050, "Cannot find index field '%s'", names[i]);
+    if (fieldDefs.IndexOf(names[i]) < 0)
+      throw EKestrinException(codes::kIndexDefFieldNotFound, "Cannot find index field '%s'", names[i]);
     TKestrinIndexColumn* column = def.GetIndexColumn(static_cast<int32_t>(i));
     column->Name = names[i];
     column->Descending = (options & ixDescending) != 0 || Listed(descending, names[i]);

@@ -8,6 +8,7 @@
 
 #include "db/access/KestrinAccessEngine.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
 
@@ -15,7 +16,7 @@ namespace kestrin {
 
 namespace {
 
-constexpr int32_t kDatabaseNotFound = 11246;
+constexpr int32_t kDatabaseNotFound = codes::kEngineSessionDatabaseNotFound;
 
 [[noreturn]] void NoSuchDatabase(const std::string& name) {
   throw EKestrinException(kDatabaseNotFound, "Database '%s' not found", name);
@@ -52,10 +53,17 @@ TKestrinSessionNamedObject* TKestrinBaseSession::GetNamedObject(const std::strin
   return nullptr;
 }
 
-void TKestrinBaseSession::CreateDatabase() { throw EKestrinException(10888, "Error - operation is not supported"); }
-void TKestrinBaseSession::DeleteDatabase() { throw EKestrinException(10889, "Error - operation is not supported"); }
+void TKestrinBaseSession::CreateDatabase() {
+  throw EKestrinException(codes::kOperationNotSupportedInCreateDatabase,
+                          "Error - operation is not supported");
+}
+void TKestrinBaseSession::DeleteDatabase() {
+  throw EKestrinException(codes::kOperationNotSupportedInDeleteDatabase,
+                          "Error - operation is not supported");
+}
 void TKestrinBaseSession::RenameDatabase(const std::string&) {
-  throw EKestrinException(10890, "Error - operation is not supported");
+  throw EKestrinException(codes::kOperationNotSupportedInRenameDatabase,
+                          "Error - operation is not supported");
 }
 
 // ---------------------------------------------------------------------------
@@ -111,12 +119,13 @@ void TKestrinLocalSession::SetConnected(bool connected) {
 void TKestrinLocalSession::CreateDatabase() {
   std::lock_guard guard(KestrinAccess().DBDataList.Lock());
   if (FindDatabaseData(DatabaseName, DatabaseFileName))
-    throw EKestrinException(20092, "Cannot create database. Database is already open");
+    throw EKestrinException(codes::kCannotCreateDatabaseDatabaseAlready,
+                            "Cannot create database. Database is already open");
   NoSuchDatabase(DatabaseName);
 }
 
 void TKestrinLocalSession::FlushFileBuffers() {
-  if (!database_) throw EKestrinException(11235, "Nil pointer occured");
+  if (!database_) throw EKestrinException(codes::kNilPointerOccuredInFlushFileBuffers, "Nil pointer occured");
 }
 
 int32_t TKestrinLocalSession::GetFormatVersion() {
@@ -159,18 +168,21 @@ bool TKestrinLocalSession::GetDatabaseExists() {
 }
 
 void TKestrinLocalSession::StartTransaction() {
-  if (!database_) throw EKestrinException(10813, "Nil pointer occured");
-  throw EKestrinException(10831, "Cannot start transaction. Only disk databases are allowed for this");
+  if (!database_) throw EKestrinException(codes::kStartTransactionWithoutDatabase, "Nil pointer occured");
+  throw EKestrinException(codes::kCannotStartTransactionOnlyDisk,
+                          "Cannot start transaction. Only disk databases are allowed for this");
 }
 
 void TKestrinLocalSession::Commit(bool) {
-  if (!database_) throw EKestrinException(10815, "Nil pointer occured");
-  throw EKestrinException(10816, "Transaction is not started in database '%s'", DatabaseName);
+  if (!database_) throw EKestrinException(codes::kCommitWithoutDatabase, "Nil pointer occured");
+  throw EKestrinException(codes::kCommitWithoutTransaction, "Transaction is not started in database '%s'",
+                          DatabaseName);
 }
 
 void TKestrinLocalSession::Rollback() {
-  if (!database_) throw EKestrinException(10817, "Nil pointer occured");
-  throw EKestrinException(10818, "Transaction is not started in database '%s'", DatabaseName);
+  if (!database_) throw EKestrinException(codes::kRollbackWithoutDatabase, "Nil pointer occured");
+  throw EKestrinException(codes::kRollbackWithoutTransaction, "Transaction is not started in database '%s'",
+                          DatabaseName);
 }
 
 }  // namespace kestrin

@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "db/values/KestrinForeignErrors.h"
+
 namespace kestrin {
 
 void RethrowAsKestrinException() {
@@ -11,7 +13,7 @@ void RethrowAsKestrinException() {
   } catch (const EKestrinException&) {
     throw;
   } catch (const std::exception& e) {
-    throw EKestrinException::WithMessage(0, e.what());
+    throw KestrinErrorFromForeign(e);
   }
 }
 

@@ -2,8 +2,9 @@
 // lets out is always an EKestrinException.  Platform and standard errors
 // raised below (a range check, an integer overflow, a conversion, a
 // failed allocation) become an EKestrinException with the same message
-// text and native error 0; engine errors pass as they are.  Components
-// wrap their public operations in KestrinBoundary.
+// text and the code KestrinErrorFromForeign gives them; engine errors pass
+// as they are.  This is the one place where that translation happens:
+// components wrap their public operations in KestrinBoundary.
 #pragma once
 
 #include <utility>
@@ -13,8 +14,8 @@
 namespace kestrin {
 
 // Rethrows the exception being handled: an EKestrinException (and its
-// kinds) unchanged, any other std::exception as an EKestrinException with
-// its what() text; anything else unchanged.  Call only inside a catch.
+// kinds) unchanged, any other std::exception as KestrinErrorFromForeign
+// makes it; anything else unchanged.  Call only inside a catch.
 [[noreturn]] void RethrowAsKestrinException();
 
 // Runs `operation` and returns its result, translating what escapes it.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -41,7 +42,8 @@ void SetDataAsVariant(TKestrinVariant& value, const THostVariant& host) {
     case varString:
       return value.SetDataAsString(std::get<std::string>(host.Value));
     default:
-      throw EKestrinException(30113, "Unsupported Variant Type %s", std::to_string(host.Type));
+      throw EKestrinException(codes::kUnsupportedVariantTypeInSetDataAsVariant, "Unsupported Variant Type %s",
+                              std::to_string(host.Type));
   }
 }
 
@@ -76,7 +78,8 @@ THostVariant GetDataAsVariant(const TKestrinVariant& value) {
     case bftLogical:
       return THostVariant::Boolean(value.GetDataAsBoolean());
     default:
-      throw EKestrinException(30114, "Unsupported Variant Type %s", BftToStr(value.DataType()));
+      throw EKestrinException(codes::kUnsupportedVariantTypeInGetDataAsVariant, "Unsupported Variant Type %s",
+                              BftToStr(value.DataType()));
   }
 }
 

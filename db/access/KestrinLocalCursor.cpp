@@ -5,10 +5,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinTableSQLExport.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinBLOBAccess.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -26,12 +28,13 @@ TKestrinLocalCursor::~TKestrinLocalCursor() {
 
 TKestrinDatabaseData& TKestrinLocalCursor::DatabaseData() const {
   TKestrinDatabaseData* database = Session ? Session->DatabaseData() : nullptr;
-  if (!database) throw EKestrinException(10523, "Nil pointer occured");
+  if (!database) throw EKestrinException(codes::kNilPointerOccuredInDatabaseData, "Nil pointer occured");
   return *database;
 }
 
 void TKestrinLocalCursor::CheckOpen() const {
-  if (!isOpen_ || !table_) throw EKestrinException(10029, "Table is not opened, table name = %s", TableName);
+  if (!isOpen_ || !table_)
+    throw EKestrinException(codes::kCursorNotOpen, "Table is not opened, table name = %s", TableName);
 }
 
 TKestrinTableData& TKestrinLocalCursor::FindTable(int32_t code) const {
@@ -65,7 +68,9 @@ void TKestrinLocalCursor::OpenTableByFieldDefs(const TKestrinFieldDefs& fieldDef
   SessionID = Session->SessionID;
   TKestrinTableData* table = database.FindTableData(*this);
   if (!table) {
-    if (!InMemory || Temporary) throw EKestrinException(10028, "Table not found, table name = %s", TableName);
+    if (!InMemory || Temporary)
+      throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                              "Table not found, table name = %s", TableName);
     table = database.CreateTableData(*this);
     try {
       table->CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
@@ -134,10 +139,10 @@ void TKestrinLocalCursor::CreateTable(const TKestrinFieldDefs& fieldDefs, const 
 
 void TKestrinLocalCursor::DeleteTable() {
   CloseTable();
-  RefuseInsideTransaction(10838);
+  RefuseInsideTransaction(codes::kInsideTransactionInDeleteTable);
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(10027).DeleteTable(Session->SessionID, false, false);
+  FindTable(codes::kTableNotFoundInDeleteTable).DeleteTable(Session->SessionID, false, false);
 }
 
 void TKestrinLocalCursor::RefuseInsideTransaction(int32_t code) const {
@@ -149,15 +154,15 @@ void TKestrinLocalCursor::EmptyTable() {
   CloseTable();
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(10073).EmptyTable(*this);
+  FindTable(codes::kTableNotFoundInEmptyTable).EmptyTable(*this);
 }
 
 void TKestrinLocalCursor::RenameTable(const std::string& newName) {
   CloseTable();
-  RefuseInsideTransaction(10839);
+  RefuseInsideTransaction(codes::kInsideTransactionInRenameTable);
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(10150).RenameTable(*this, newName);
+  FindTable(codes::kCannotRenameTableTableOpen).RenameTable(*this, newName);
   TableName = newName;
 }
 
@@ -166,7 +171,8 @@ void TKestrinLocalCursor::SaveTableToStream(TKestrinStream& stream, TKestrinComp
   CloseTable();
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(10154).SaveTableToStream(stream, algorithm, level, blockSize);
+  FindTable(codes::kTableNotFoundTableInSaveTableToStream)
+      .SaveTableToStream(stream, algorithm, level, blockSize);
 }
 
 void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
@@ -197,17 +203,19 @@ void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
 
 void TKestrinLocalCursor::RenameField(const std::string& oldName, const std::string& newName) {
   CloseTable();
-  RefuseInsideTransaction(11165);
+  RefuseInsideTransaction(codes::kInsideTransactionInRenameField);
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  FindTable(10074).RenameField(*this, oldName, newName);
+  FindTable(codes::kTableNotFoundInRenameField).RenameField(*this, oldName, newName);
 }
 
 void TKestrinLocalCursor::DeleteConstraint(const std::string& name, bool force) {
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  TKestrinTableData& table = table_ ? *table_ : FindTable(11484);
-  if (!Exclusive) throw EKestrinException(11486, "Error - table '%s' is not opened in exclusive mode", TableName);
+  TKestrinTableData& table = table_ ? *table_ : FindTable(codes::kTableNotFoundTableInDeleteConstraint);
+  if (!Exclusive)
+    throw EKestrinException(codes::kTableNotOpenedExclusiveMode,
+                            "Error - table '%s' is not opened in exclusive mode", TableName);
   table.DeleteConstraint(*this, name, force, false);
   if (!table_) return;
   UpdateTableDefinitions();
@@ -220,7 +228,7 @@ void TKestrinLocalCursor::RestructureTable(const TKestrinFieldDefs& fieldDefs, c
   CloseTable();
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  TKestrinTableData& table = FindTable(10075);
+  TKestrinTableData& table = FindTable(codes::kTableNotFoundInRestructureTable);
   // Definitions made from a declaration carry no object ids; a field keeps
   // its values when its name stays.
   TKestrinFieldDefs fields;
@@ -237,7 +245,7 @@ void TKestrinLocalCursor::RepairTable() {
   CloseTable();
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  TKestrinTableData& table = FindTable(10076);
+  TKestrinTableData& table = FindTable(codes::kTableNotFoundInRepairTable);
   // The table's own definitions keep every object id, so the rebuild
   // copies each record whole into a fresh record store and fresh indexes.
   TKestrinFieldDefs fields;
@@ -252,7 +260,7 @@ void TKestrinLocalCursor::RepairTable() {
 std::string TKestrinLocalCursor::ExportTableToSQL() {
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
-  TKestrinTableData& table = table_ ? *table_ : FindTable(10077);
+  TKestrinTableData& table = table_ ? *table_ : FindTable(codes::kTableNotFoundInExportTableToSQL);
   std::lock_guard tableGuard(table.Lock());
   return TableDefinitionToSQL(table.TableName(), table.FieldDefs(), table.IndexDefs(), table.ConstraintDefs());
 }
@@ -260,7 +268,8 @@ std::string TKestrinLocalCursor::ExportTableToSQL() {
 void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {
   CheckOpen();
   if (IndexDefs.IsIndexExists(indexDef.Name))
-    throw EKestrinException(20022, "Cannot create index '%s'. Index already exists", indexDef.Name);
+    throw EKestrinException(codes::kCannotCreateIndexIndexAlready,
+                            "Cannot create index '%s'. Index already exists", indexDef.Name);
   table_->AddIndex(*this, indexDef);
   UpdateTableDefinitions();
 }
@@ -268,7 +277,8 @@ void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {
 void TKestrinLocalCursor::DeleteIndex(const std::string& name) {
   CheckOpen();
   if (!IndexDefs.IsIndexExists(name))
-    throw EKestrinException(20021, "Cannot delete index '%s'. Index not found", name);
+    throw EKestrinException(codes::kCannotDeleteIndexIndexNot, "Cannot delete index '%s'. Index not found",
+                            name);
   if (IndexID >= 0 && IndexDefs.GetIndexDefByName(name)->ObjectID == IndexID) SetIndexName("");
   table_->DeleteIndex(*this, name);
   UpdateTableDefinitions();
@@ -288,13 +298,14 @@ std::string TKestrinLocalCursor::FindIndex(const std::vector<std::string>& names
   int32_t id = table_->IndexDefs().FindIndex(names, sortWords, caseWords);
   if (id < 0) return "";
   const TKestrinMetaObjectDef* index = table_->IndexDefs().GetDefByObjectId(id);
-  if (!index) throw EKestrinException(11384, "Cannot find index by ID = %d", id);
+  if (!index)
+    throw EKestrinException(codes::kCannotFindIndexIDInFindIndex, "Cannot find index by ID = %d", id);
   return index->Name;
 }
 
 std::string TKestrinLocalCursor::FindOrCreateIndex(const std::vector<std::string>&, const std::vector<std::string>&,
                                                    const std::vector<std::string>&) {
-  throw EKestrinException(11394, "Error - operation is not supported");
+  throw EKestrinException(codes::kCursorFindOrCreateIndexNotSupported, "Error - operation is not supported");
 }
 
 const TKestrinIndexDefs& TKestrinLocalCursor::GetIndexDefs() {
@@ -307,7 +318,7 @@ void TKestrinLocalCursor::SetIndexName(const std::string& name) {
   int32_t id = -1;
   if (!name.empty()) {
     const TKestrinIndexDef* index = IndexDefs.GetIndexDefByName(name);
-    if (!index) throw EKestrinException(10325, "Cannot find index %s", name);
+    if (!index) throw EKestrinException(codes::kCannotFindIndex, "Cannot find index %s", name);
     id = index->ObjectID;
   }
   IndexName = name;
@@ -370,11 +381,7 @@ void TKestrinLocalCursor::SetRecNo(int64_t recNo) {
 
 void TKestrinLocalCursor::InternalEdit() {
   CheckOpen();
-  ClearOutcome();
-  if (Temporary) {
-    LastErrorCode = KestrinEditOnResult;
-    return;
-  }
+  if (Temporary) throw EKestrinDatabaseError("Cannot update record in temporary mode");
   oldBuffer_.assign(RecordBuffer, RecordBuffer + RecordBufferSize());
   OldRecordBuffer = oldBuffer_.data();
   table_->EditRecord(*this);
@@ -382,7 +389,6 @@ void TKestrinLocalCursor::InternalEdit() {
 
 void TKestrinLocalCursor::InternalPost(bool inserting) {
   CheckOpen();
-  ClearOutcome();
   std::lock_guard guard(table_->Lock());
   TKestrinRecordID id = inserting ? RecordID : GetBookmarkRecordID(RecordBuffer);
   std::vector<uint8_t> stored;
@@ -395,40 +401,21 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
       SetPosition({id, false, false});
       read = table_->GetRecordBuffer(*this, grmCurrent);
     }
-    if (read != grrOK) {
-      LastErrorCode = KestrinUpdateFailed;
-      LastErrorMessage = "Error updating record";
-      return;
-    }
+    if (read != grrOK) throw EKestrinDatabaseError("Error updating record");
   }
   // A new record's autoincrement fields left empty take their counters'
   // next values, so constraints and indexes see the stored value.
   if (inserting && !Temporary) table_->ApplyAutoincValuesToNullFields(SessionID, RecordBuffer, Session);
-  try {
-    table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
-  } catch (const EKestrinException& error) {
-    LastErrorCode = KestrinConstraintFailed;
-    LastErrorMessage = error.what();
-    LastNativeError = error.NativeError();
-    return;
-  }
+  table_->CheckConstraints(SessionID, inserting, inserting ? nullptr : stored.data(), RecordBuffer);
   ClearBLOBStreams(true);
   if (inserting) {
-    if (!table_->InsertRecord(*this)) {
-      LastErrorCode = KestrinInsertFailed;
-      LastErrorMessage = "Error adding record";
-      return;
-    }
+    if (!table_->InsertRecord(*this)) throw EKestrinDatabaseError("Error adding record");
     SetBookmarkRecordID(RecordBuffer, RecordID);
     SetBookmarkFlag(RecordBuffer, 3);
   } else {
     RecordID = id;
     BeforeFirst = AfterLast = false;
-    if (!table_->UpdateRecord(*this)) {
-      LastErrorCode = KestrinUpdateFailed;
-      LastErrorMessage = "Error updating record";
-      return;
-    }
+    if (!table_->UpdateRecord(*this)) throw EKestrinDatabaseError("Error updating record");
   }
   oldBuffer_.clear();
   OldRecordBuffer = nullptr;
@@ -436,11 +423,7 @@ void TKestrinLocalCursor::InternalPost(bool inserting) {
 
 void TKestrinLocalCursor::InternalCancel() {
   CheckOpen();
-  ClearOutcome();
-  if (Temporary) {
-    LastErrorCode = KestrinCancelOnResult;
-    return;
-  }
+  if (Temporary) return;
   ClearBLOBStreams(true);
   if (RecordBuffer) table_->CancelRecord(*this);
   oldBuffer_.clear();
@@ -449,22 +432,16 @@ void TKestrinLocalCursor::InternalCancel() {
 
 void TKestrinLocalCursor::InternalDelete() {
   CheckOpen();
-  ClearOutcome();
-  if (Temporary) {
-    LastErrorCode = KestrinDeleteOnResult;
-    return;
-  }
+  if (Temporary) throw EKestrinDatabaseError("Cannot delete record in temporary mode");
   RecordID = GetBookmarkRecordID(RecordBuffer);
   BeforeFirst = AfterLast = false;
-  if (!table_->DeleteRecord(*this)) {
-    LastErrorCode = KestrinDeleteFailed;
-    LastErrorMessage = "Error deleting record";
-  }
+  if (!table_->DeleteRecord(*this)) throw EKestrinDatabaseError("Error deleting record");
 }
 
 void TKestrinLocalCursor::DeleteVisibleRecords() {
   CheckOpen();
-  if (Temporary) throw EKestrinException(10029, "Cannot delete record in temporary mode");
+  if (Temporary)
+    throw EKestrinException(codes::kDeleteOnQueryResult, "Cannot delete record in temporary mode");
   table_->DeleteVisibleRecords(*this);
   InternalFirst();
 }
@@ -516,7 +493,7 @@ void TKestrinLocalCursor::SetSQLFilter(TKestrinSearchExpression* expression) {
 }
 
 void TKestrinLocalCursor::ApplyDistinct(int32_t) {
-  throw EKestrinException(11393, "Error - operation is not supported");
+  throw EKestrinException(codes::kCursorDistinctNotSupported, "Error - operation is not supported");
 }
 
 bool TKestrinLocalCursor::Locate(const std::string& fieldNames, const std::vector<const TKestrinVariant*>& values,
@@ -604,13 +581,15 @@ void TKestrinLocalCursor::SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, co
 TKestrinLocalBLOBStream& TKestrinLocalCursor::InternalCreateBlobStream(int32_t fieldNo, TKestrinBLOBOpenMode mode) {
   CheckOpen();
   if (fieldNo < 0 || fieldNo >= VisibleFieldCount())
-    throw EKestrinException(10110, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             VisibleFieldCount());
   int32_t tableNo = TableFieldNo(fieldNo);
   if (mode != bomRead)
     for (const auto& stream : blobStreams_)
       if (stream->FieldNo() == tableNo && stream->IsWriter())
-        throw EKestrinException(10115, "BLOB field already opened. FieldNo = %d, FieldName = %s", fieldNo,
+        throw EKestrinException(codes::kCannotWriteReadOnlyInWrite,
+                                "BLOB field already opened. FieldNo = %d, FieldName = %s", fieldNo,
                                 FieldDefs.GetFieldDef(tableNo)->Name);
   // A writer starts empty; read-write and read streams start with the value.
   TKestrinBLOBValue value = OpenBlobValue(tableNo, RecordBuffer, mode != bomWrite);

@@ -122,13 +122,19 @@ class TKestrinLocalCursor : public TKestrinCursor {
   int64_t GetRecNo();
   void SetRecNo(int64_t recNo);
 
-  // Changes; their outcome goes to LastErrorCode / LastErrorMessage.
+  // Changes.  A change that cannot be made raises and changes nothing: the
+  // table's own error with its code (a failed constraint, a record that
+  // cannot be read), or a database error "Error adding record" / "Error
+  // updating record" / "Error deleting record" when the table refuses the
+  // row, and "Cannot update record in temporary mode" / "Cannot delete
+  // record in temporary mode" on a query result.
   void InternalInsert() {}
   void InternalEdit();
   // Stores RecordBuffer: a new record when `inserting` (its id and the
   // inserted flag go into the buffer's bookmark), else the record of the
-  // buffer's bookmark.  A failed constraint writes nothing (-8).
+  // buffer's bookmark.
   void InternalPost(bool inserting);
+  // Drops the edit; a query result has none, so nothing happens there.
   void InternalCancel();
   // Deletes the record of RecordBuffer's bookmark; the cursor then stands
   // on the next visible record (the prior one at the end).
@@ -195,12 +201,6 @@ class TKestrinLocalCursor : public TKestrinCursor {
   void SetBlobFieldValue(int32_t tableNo, uint8_t* buffer, const void* data, int32_t size) override;
 
  private:
-  // Forgets the outcome of the previous change.
-  void ClearOutcome() {
-    LastErrorCode = KestrinPostDone;
-    LastErrorMessage.clear();
-    LastNativeError = 0;
-  }
   // 10029-style check: raises "Table is not opened" when closed.
   void CheckOpen() const;
   // Raises `code` for the structural changes a transaction forbids.

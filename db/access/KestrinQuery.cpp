@@ -13,6 +13,7 @@
 #include "db/access/KestrinSQLText.h"
 #include "db/sql/KestrinAO.h"
 #include "db/sql/KestrinSQLProcessor.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -192,7 +193,9 @@ TKestrinTableData* TKestrinQuery::FindTableData(const std::string& databaseName,
 TKestrinDatabaseData& TKestrinQuery::ResultDatabase() {
   std::lock_guard guard(KestrinAccess().DBDataList.Lock());
   TKestrinDatabaseData* temp = TKestrinLocalSession::FindDatabaseData("TEMP", "");
-  if (!temp) throw EKestrinException(11246, "Database '%s' not found", std::string("TEMP"));
+  if (!temp)
+    throw EKestrinException(codes::kEngineSessionDatabaseNotFound, "Database '%s' not found",
+                            std::string("TEMP"));
   return *temp;
 }
 

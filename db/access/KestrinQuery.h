@@ -18,6 +18,7 @@
 #include "db/access/KestrinDataSource.h"
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLParams.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -25,10 +26,10 @@ class TKestrinLocalSQLProcessor;
 class TKestrinStream;
 
 // Code of "No SQL statement available" when opening without text.
-inline constexpr int32_t KestrinErrNoSQLOnOpen = 20034;
+inline constexpr int32_t KestrinErrNoSQLOnOpen = codes::kNoSQLStatementOrLeafLinkInvalid;
 // Codes of preparing an open query and preparing without text.
-inline constexpr int32_t KestrinErrPrepareOpen = 30141;
-inline constexpr int32_t KestrinErrNoSQLOnPrepare = 30142;
+inline constexpr int32_t KestrinErrPrepareOpen = codes::kPrepareOnOpenDataset;
+inline constexpr int32_t KestrinErrNoSQLOnPrepare = codes::kNoSQLStatementToPrepare;
 
 class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
  public:

@@ -8,6 +8,7 @@
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinHostDefs.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "platform/Errors.h"
 
 namespace kestrin {
@@ -88,7 +89,7 @@ TKestrinSession* TKestrinSessionList::FindSession(const std::string& name) const
 
 TKestrinSession& TKestrinSessionList::GetSessionByName(const std::string& name) const {
   TKestrinSession* session = FindSession(name);
-  if (!session) throw EKestrinException(20002, "Invalid session name '%s'", name);
+  if (!session) throw EKestrinException(codes::kInvalidSessionName, "Invalid session name '%s'", name);
   return *session;
 }
 

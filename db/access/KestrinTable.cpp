@@ -15,9 +15,10 @@
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
 #include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinStream.h"
+#include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinTableFile.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -74,7 +75,8 @@ bool TKestrinTable::Exists() {
 std::unique_ptr<TKestrinLocalCursor> TKestrinTable::MakeCursor() {
   if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
   TKestrinDatabase* database = databaseUse_.Database();
-  if (!database || !database->Handle()) throw EKestrinException(20001, "Error creating table handle");
+  if (!database || !database->Handle())
+    throw EKestrinException(codes::kCreatingTableHandle, "Error creating table handle");
   auto cursor = std::make_unique<TKestrinLocalCursor>();
   cursor->Session = database->Handle();
   cursor->SessionID = cursor->Session->SessionID;
@@ -177,7 +179,9 @@ void TKestrinTable::SaveTableToFile(const std::string& fileName, TCompressionAlg
     TKestrinDatabaseData& database = cursor.DatabaseData();
     std::lock_guard guard(database.Lock());
     TKestrinTableData* table = database.FindTableData(cursor);
-    if (!table) throw EKestrinException(10154, "Table not found, table name = %s", tableName_);
+    if (!table)
+      throw EKestrinException(codes::kTableNotFoundTableInSaveTableToStream,
+                              "Table not found, table name = %s", tableName_);
     kestrin::SaveTableToFile(*table, fileName, ConvertCompressionAlgorithmToKestrinCompressionAlgorithm(algorithm),
                              level, blockSize);
   });
@@ -310,9 +314,10 @@ void TKestrinTable::AddIndex(const std::string& name, const std::string& fields,
                              const std::string& descFields, const std::string& caseInsFields) {
   TKestrinIndexDef def;
   KestrinBoundary([&] {
-    if (name.empty()) throw EKestrinException(20046, "Invalid index name '%s'", name);
+    if (name.empty()) throw EKestrinException(codes::kAddIndexInvalidName, "Invalid index name '%s'", name);
     for (const std::string& field : GetNamesList(fields))
-      if (FieldDefs().IndexOf(field) < 0) throw EKestrinException(20047, "Cannot find index field '%s'", field);
+      if (FieldDefs().IndexOf(field) < 0)
+        throw EKestrinException(codes::kAddIndexFieldNotFound, "Cannot find index field '%s'", field);
     FillKestrinIndexDef(def, name, fields, FieldDefs(), caseInsFields, descFields, options);
   });
   WithIndexCursor([&](TKestrinLocalCursor& cursor) { cursor.AddIndex(def); });
@@ -400,7 +405,7 @@ void TKestrinTable::SwitchToIndex(TKestrinLocalCursor& cursor) {
   std::string name = indexName_;
   if (name.empty() && !indexFieldNames_.empty()) {
     const TIndexDef* index = indexDefs_.GetIndexForFields(indexFieldNames_, false);
-    if (!index) throw EKestrinException(10325, "Cannot find index %s", indexFieldNames_);
+    if (!index) throw EKestrinException(codes::kCannotFindIndex, "Cannot find index %s", indexFieldNames_);
     name = index->Name;
   }
   cursor.ResetRange();
@@ -442,7 +447,8 @@ std::vector<int32_t> TKestrinTable::IndexFieldNumbers() const {
 std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& values) const {
   std::vector<int32_t> numbers = IndexFieldNumbers();
   if (values.size() > numbers.size())
-    throw EKestrinException(10321, "Error - different lists length. L1 = %d, L2 = %d",
+    throw EKestrinException(codes::kProjectionListLengthsDiffer,
+                            "Error - different lists length. L1 = %d, L2 = %d",
                             static_cast<int32_t>(numbers.size()), static_cast<int32_t>(values.size()));
   std::vector<uint8_t> key(static_cast<size_t>(cursor_->RecordBufferSize()), 0);
   cursor_->InternalInitKeyBuffer(key.data());
@@ -536,7 +542,9 @@ void TKestrinTable::SetFieldData(const TKestrinField& field, uint8_t* buffer, co
   std::vector<int32_t> numbers = IndexFieldNumbers();
   int32_t tableNo = KestrinBoundary([&] { return cursor_->TableFieldNo(field.FieldNo() - 1); });
   auto at = std::find(numbers.begin(), numbers.end(), tableNo);
-  if (at == numbers.end()) throw EKestrinException(20019, "Field %s is not in the current index", field.FieldName());
+  if (at == numbers.end())
+    throw EKestrinException(codes::kFieldNotCurrentIndex, "Field %s is not in the current index",
+                            field.FieldName());
   TKestrinDataSet::SetFieldData(field, buffer, value);
   TKeyBuffer& key = keys_[keyKind_];
   key.Modified = true;

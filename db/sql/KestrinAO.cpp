@@ -12,6 +12,7 @@
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -144,7 +145,8 @@ TKestrinAO::~TKestrinAO() = default;
 
 const TKestrinFieldLink& TKestrinAO::Column(int32_t n) const {
   if (n < 0 || n >= ColumnCount())
-    throw EKestrinException(10306, "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInColumn,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", n, ColumnCount());
   return columns_[static_cast<size_t>(n)];
 }
 
@@ -156,7 +158,8 @@ void TKestrinAO::SetIndex(std::vector<TKestrinSortColumn> sort) {
 void TKestrinAO::CheckKeyColumn(int32_t column) const {
   const TKestrinFieldLink& link = Column(column);
   if (IsBLOBFieldType(link.Type))
-    throw EKestrinException(30398, "Large object column '%s' cannot be used to sort, group or join rows",
+    throw EKestrinException(codes::kLargeObjectColumnCannotUsed,
+                            "Large object column '%s' cannot be used to sort, group or join rows",
                             link.DisplayName);
 }
 
@@ -252,10 +255,11 @@ void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& item
     std::vector<int32_t> found = FindColumns(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
     if (found.empty())
       throw EKestrinException(
-          10305, "Cannot find field %s",
+          codes::kCannotFindFieldInSetResultFields, "Cannot find field %s",
           item.TableName.empty() ? item.FieldName : item.TableName + "." + item.FieldName);
     if (!item.AllFieldsOfTable && found.size() > 1)
-      throw EKestrinException(10404, "Ambiguous field reference to '%s'", item.FieldName);
+      throw EKestrinException(codes::kAmbiguousFirstJoinColumn, "Ambiguous field reference to '%s'",
+                              item.FieldName);
     for (int32_t column : found) {
       columns_[static_cast<size_t>(column)].Hidden = false;
       choose(column,
@@ -291,7 +295,8 @@ void TKestrinAO::Execute(bool materialize) {
       for (const TKestrinSortColumn& s : sort_) {
         auto at = std::find(projection_.begin(), projection_.end(), s.Column);
         if (at == projection_.end())
-          throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
+          throw EKestrinException(codes::kColumnFromOrderClauseNot,
+                                  "Column '%s' from ORDER BY clause not found", Column(s.Column).Name);
         TKestrinIndexColumn column;
         column.Name = names[static_cast<size_t>(at - projection_.begin())];
         column.Descending = s.Descending;
@@ -350,7 +355,8 @@ void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
     }
   } catch (const std::exception& e) {
     DropResultTable(copy);
-    throw EKestrinException(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
+    throw EKestrinException(codes::kImportingTableCannotCopyData,
+                            "Error importing table. Cannot copy data due to error: %s\r\n",
                             std::string(e.what()));
   }
 }
@@ -379,12 +385,15 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
   state.SessionID = context_.SessionID;
   if (target) {
     database = context_.Host.FindDatabaseData(target->DatabaseName, target->InMemory);
-    if (!database) throw EKestrinException(10028, "Table not found, table name = %s", target->TableName);
+    if (!database)
+      throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                              "Table not found, table name = %s", target->TableName);
   }
   std::lock_guard guard(database->Lock());
   if (target) {
     if (database->TableExists(target->TableName))
-      throw EKestrinException(30247, "Cannot create table. Table '%s' already exists", target->TableName);
+      throw EKestrinException(codes::kCannotCreateTableTableAlready,
+                              "Cannot create table. Table '%s' already exists", target->TableName);
     state.TableName = target->TableName;
   } else {
     do {
@@ -403,7 +412,8 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
 
 void TKestrinAO::CountRow(int64_t& rows) {
   if (++rows > KestrinMaxIntermediateRows)
-    throw EKestrinException(30397, "Query result too large - more than %d rows", KestrinMaxIntermediateRows);
+    throw EKestrinException(codes::kQueryResultTooLargeMore, "Query result too large - more than %d rows",
+                            KestrinMaxIntermediateRows);
 }
 
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyTopRows(const std::vector<std::string>& names) {
@@ -434,7 +444,7 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyInOrder(TKestrinSQLTable
                                                                 const std::vector<std::string>& names) {
   std::unique_ptr<TKestrinSQLTableCursor> copy = CreateResultTable(projection_, names);
   for (const TKestrinRecordID& id : order.Ids) {
-    if (!rows.ReadRecord(id)) throw EKestrinException(10127, "Error retreiving record");
+    if (!rows.ReadRecord(id)) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
     std::copy(rows.Buffer().begin(), rows.Buffer().end(), copy->Buffer().begin());
     copy->Append();
   }

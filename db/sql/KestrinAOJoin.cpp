@@ -5,6 +5,7 @@
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -135,7 +136,8 @@ bool TKestrinAOJoin::FirstPartner() {
       try {
         lookup_->WriteField(lookupColumns[i], value);
       } catch (const EKestrinException& e) {
-        throw EKestrinException(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+        throw EKestrinException(codes::kCannotCompareValuesFields,
+                                "Cannot compare values for fields: %s, %s. Error: %s",
                                 scan_->Column(scanColumns[i]).Name,
                                 lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
       }

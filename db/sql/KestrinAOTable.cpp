@@ -2,6 +2,7 @@
 #include "db/sql/KestrinAOTable.h"
 
 #include "db/sql/KestrinSQLHost.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -12,7 +13,8 @@ TKestrinAOTable::TKestrinAOTable(TKestrinAOContext& context, const std::string& 
     : TKestrinAO(context), requestLive_(requestLive) {
   TKestrinTableData* table = context.Host.FindTableData(databaseName, tableName, inMemory);
   if (!table)
-    throw EKestrinException(10303, "Cannot open table %s, InMemory = %d", tableName, inMemory ? 1 : 0);
+    throw EKestrinException(codes::kCannotOpenTableInMemory, "Cannot open table %s, InMemory = %d", tableName,
+                            inMemory ? 1 : 0);
   base_ = std::make_unique<TKestrinSQLTableCursor>(*table, context.SessionID, context.Session);
   const TKestrinFieldDefs& fields = table->FieldDefs();
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
@@ -64,7 +66,7 @@ void TKestrinAOTable::Execute(bool materialize) {
   // TOP counts rows in the order they are read, so it keeps the index.
   if (!baseIndexName_.empty()) {
     const TKestrinIndexDef* index = base_->Table().IndexDefs().GetIndexDefByName(baseIndexName_);
-    if (!index) throw EKestrinException(20018, "Index not found");
+    if (!index) throw EKestrinException(codes::kIndexNotFoundInExecute, "Index not found");
     base_->SetIndex(index->ObjectID);
     sortedByBase_ = true;
   } else {

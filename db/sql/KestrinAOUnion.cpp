@@ -5,6 +5,7 @@
 
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -63,9 +64,9 @@ TKestrinAOUnion::TKestrinAOUnion(TKestrinAOContext& context, std::unique_ptr<TKe
   }
   if (columns_.empty()) {
     if (corresponding && !byNames.empty())
-      throw EKestrinException(10337, "Empty field list, item count = %d",
+      throw EKestrinException(codes::kUnionNoCorrespondingByColumns, "Empty field list, item count = %d",
                               static_cast<int32_t>(byNames.size()));
-    throw EKestrinException(10339, "Empty field list, item count = %d",
+    throw EKestrinException(codes::kUnionNoCorrespondingColumns, "Empty field list, item count = %d",
                             static_cast<int32_t>(candidates.size()));
   }
   SetResultFields({}, !all);

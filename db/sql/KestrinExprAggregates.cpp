@@ -1,6 +1,7 @@
 // Accumulating aggregates over the rows of a group.
 #include "db/sql/KestrinExprAggregates.h"
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -31,7 +32,8 @@ bool TKestrinExprNodeAggregated::ValueOrder::operator()(const TKestrinVariant* a
 
 void TKestrinExprNodeAggregated::Init() {
   TKestrinExprNode::Init();
-  if (Distinct && Children.empty()) throw EKestrinException(11338, "Error - no children in expression node");
+  if (Distinct && Children.empty())
+    throw EKestrinException(codes::kNoChildrenExpressionNode, "Error - no children in expression node");
   count_ = 0;
   Value.Clear(bftUnknown);
   sum_.Clear(bftUnknown);
@@ -58,8 +60,9 @@ void TKestrinExprNodeAggregated::Accumulate() {
     case doSUM:
     case doAVG:
       if (!value.IsNumericDataType())
-        throw EKestrinException(Operator == doSUM ? 30132 : 30133,
-                                "Not numeric argument in numeric operator '%s'", GetOperatorName(Operator));
+        throw EKestrinException(
+            Operator == doSUM ? codes::kNotNumericArgumentOfSum : codes::kNotNumericArgumentOfAvg,
+            "Not numeric argument in numeric operator '%s'", GetOperatorName(Operator));
       if (!IsNewValue(value)) return;
       // Integer sums run in 64 bits, as their result type says.
       if (IsIntegerType(value.DataType())) {
@@ -86,7 +89,7 @@ void TKestrinExprNodeAggregated::Accumulate() {
       if (IsNewValue(value)) ++count_;
       break;
     default:
-      throw EKestrinException(30134, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownAggregate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 
@@ -108,7 +111,7 @@ const TKestrinVariant& TKestrinExprNodeAggregated::GetDataValue() {
       Value.SetDataAsSignedInt32(static_cast<int32_t>(count_));
       break;
     default:
-      throw EKestrinException(30134, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownAggregate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
   return Value;
 }
@@ -128,7 +131,7 @@ TKestrinAdvancedFieldType TKestrinExprNodeAggregated::GetDataType() {
     case doCOUNTALL:
       return aftInteger;
     default:
-      throw EKestrinException(30134, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownAggregate, "Unknown operator: '%s'", GetOperatorName(Operator));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/values/KestrinBinaryText.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
@@ -161,7 +162,8 @@ const TKestrinVariant& TKestrinExprNodeStringFunction::GetDataValue() {
       break;
     }
     default:
-      throw EKestrinException(30131, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownNumericFunction, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
   return Value;
 }
@@ -276,7 +278,8 @@ const TKestrinVariant& TKestrinExprNodeDateFunction::GetDataValue() {
       break;
     }
     default:
-      throw EKestrinException(30130, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownStringFunction, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
   return Value;
 }
@@ -291,7 +294,8 @@ TKestrinAdvancedFieldType TKestrinExprNodeDateFunction::GetDataType() {
     case doTOSTRING:
       return aftString;
     default:
-      throw EKestrinException(30287, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownFunctionType, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
 }
 
@@ -309,7 +313,8 @@ void DecodeBLOBLiteral(const std::string& text, TKestrinBLOBValueFormat format, 
   }
   TKestrinBufferPtr bytes(format == bvfHEX ? KestrinHEXToBinary(text) : KestrinMIME64ToBinary(text));
   if (!bytes)
-    throw EKestrinException(11344, "Error - cannot convert BLOB value \"%s\", format = %d", text,
+    throw EKestrinException(codes::kCannotConvertBlobValue,
+                            "Error - cannot convert BLOB value \"%s\", format = %d", text,
                             static_cast<int32_t>(format));
   int32_t size = MemoryManager.GetMemoryBufferSize(bytes.get());
   // Blob values are kept with a terminating zero, as text values are.
@@ -325,9 +330,12 @@ TKestrinExprNodeSystem::TKestrinExprNodeSystem(TKestrinExprSession* session, std
                                                std::string tableName, std::string fieldName, bool inMemory)
     : TKestrinExprNode(doLASTAUTOINC), session_(session) {
   table_ = session ? session->FindTableData(databaseName, tableName, inMemory) : nullptr;
-  if (!table_) throw EKestrinException(10303, "Cannot open table %s, InMemory = %d", tableName, inMemory);
+  if (!table_)
+    throw EKestrinException(codes::kCannotOpenTableInMemory, "Cannot open table %s, InMemory = %d", tableName,
+                            inMemory);
   fieldNo_ = table_->FieldDefs().GetDefNumberByName(fieldName);
-  if (fieldNo_ < 0) throw EKestrinException(30337, "Field '%s' not found", fieldName);
+  if (fieldNo_ < 0)
+    throw EKestrinException(codes::kFieldNotFoundInTKestrinExprNodeSystem, "Field '%s' not found", fieldName);
   fieldType_ = table_->FieldDefs().GetFieldDef(fieldNo_)->AdvancedFieldType;
 }
 

@@ -3,6 +3,7 @@
 
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinLike.h"
 
@@ -118,7 +119,8 @@ TKestrinAdvancedFieldType TKestrinExprNode::GetDataType() {
     type = i == 0 ? next : GetCommonDataType(type, next);
     if (type == aftUnknown) break;
   }
-  if (type == aftUnknown) throw EKestrinException(30283, "Cannot determine expression type");
+  if (type == aftUnknown)
+    throw EKestrinException(codes::kExpressionTypeUnknown, "Cannot determine expression type");
   return type;
 }
 
@@ -151,7 +153,8 @@ const TKestrinVariant& TKestrinExprNodeField::GetDataValue() {
     return Value;
   }
   const uint8_t* buffer = Buffer ? Buffer : Cursor ? Cursor->GetRecordBuffer() : nullptr;
-  if (!Cursor || !buffer) throw EKestrinException(30196, "Dataset and AO not assigned");
+  if (!Cursor || !buffer)
+    throw EKestrinException(codes::kDatasetAONotAssigned, "Dataset and AO not assigned");
   if (CheckNullFlag(buffer, FieldNo)) {
     Value.Clear(BaseType);
   } else if (IsBLOBFieldType(BaseType)) {
@@ -165,7 +168,7 @@ const TKestrinVariant& TKestrinExprNodeField::GetDataValue() {
 void TKestrinExprNodeField::AssignAO(TKestrinExprOperator* op) {
   std::vector<int32_t> columns = op->FieldExists(FieldName, TableName);
   if (columns.size() != 1)
-    throw EKestrinException(30197, "Field '%s' not found",
+    throw EKestrinException(codes::kFieldNotFoundInAssignAO, "Field '%s' not found",
                             TableName.empty() ? FieldName : TableName + "." + FieldName);
   AO = op;
   Cursor = nullptr;
@@ -178,10 +181,11 @@ void TKestrinExprNodeField::AssignAO(TKestrinExprOperator* op) {
 }
 
 void TKestrinExprNodeField::AssignCursor(TKestrinExprCursor* cursor) {
-  if (!cursor) throw EKestrinException(30202, "Value is Null");
+  if (!cursor) throw EKestrinException(codes::kValueNullInAssignCursor, "Value is Null");
   const TKestrinFieldDefs& defs = cursor->GetFieldDefs();
   int32_t fieldNo = defs.GetDefNumberByName(FieldName);
-  if (fieldNo < 0) throw EKestrinException(30115, "Field '%s' not found", FieldName);
+  if (fieldNo < 0)
+    throw EKestrinException(codes::kFieldNotFoundInAssignCursor, "Field '%s' not found", FieldName);
   const TKestrinFieldDef* def = defs.GetFieldDef(fieldNo);
   Cursor = cursor;
   AO = nullptr;
@@ -196,7 +200,8 @@ void TKestrinExprNodeField::AssignCursor(TKestrinExprCursor* cursor) {
 }
 
 TKestrinAdvancedFieldType TKestrinExprNodeField::GetDataType() {
-  if (!IsBound()) throw EKestrinException(30284, "Cannot determine expression type");
+  if (!IsBound())
+    throw EKestrinException(codes::kUnboundFieldTypeUnknown, "Cannot determine expression type");
   return AdvancedType;
 }
 
@@ -252,8 +257,8 @@ bool TKestrinExprNodeComparison::IsJoinCondition(TKestrinExprOperator* left, TKe
     return -1;
   };
   int32_t first = -1, second = -1;
-  int firstSide = sideOf(Child(0), 10404, first);
-  int secondSide = sideOf(Child(1), 10405, second);
+  int firstSide = sideOf(Child(0), codes::kAmbiguousFirstJoinColumn, first);
+  int secondSide = sideOf(Child(1), codes::kAmbiguousSecondJoinColumn, second);
   if (firstSide < 0 || secondSide < 0 || firstSide == secondSide) return false;
   // Large objects stay in the condition, which compares their values: no
   // index orders them for a lookup.
@@ -293,7 +298,8 @@ const TKestrinVariant& TKestrinExprNodeComparison::GetDataValue() {
         result = c != cmprGreater;
         break;
       default:
-        throw EKestrinException(30117, "Unknown operator: '%s'", GetOperatorName(Operator));
+        throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'",
+                                GetOperatorName(Operator));
     }
   }
   Value.SetDataAsBoolean(result);
@@ -361,7 +367,8 @@ int TKestrinExprNodeBoolean::EvaluateLike() {
   if (text.GetIsNull() || pattern.GetIsNull()) return -1;
   TKestrinBaseFieldType common = GetCommonDataType(text.DataType(), pattern.DataType());
   if (!IsStringFieldType(common))
-    throw EKestrinException(30120, "Not string argument in function '%s'", "LIKE");
+    throw EKestrinException(codes::kNotStringArgumentFunction, "Not string argument in function '%s'",
+                            "LIKE");
   if (IsWideStringFieldType(common))
     return IsWideStrMatchPattern(text.GetDataAsWideString().c_str(), pattern.GetDataAsWideString().c_str(),
                                  IgnoreCase);
@@ -415,7 +422,8 @@ const TKestrinVariant& TKestrinExprNodeBoolean::GetDataValue() {
       result = Child(0)->GetDataValue().GetIsNull() == (Operator == doISNULL);
       break;
     default:
-      throw EKestrinException(30117, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownCompareOperator, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
   if (result < 0)
     Value.SetNull();
@@ -446,7 +454,8 @@ const TKestrinVariant& TKestrinExprNodeArithmetic::GetDataValue() {
       Value.Division(Child(1)->GetDataValue());
       break;
     default:
-      throw EKestrinException(30121, "Unknown operator: '%s'", GetOperatorName(Operator));
+      throw EKestrinException(codes::kUnknownArithmeticOperator, "Unknown operator: '%s'",
+                              GetOperatorName(Operator));
   }
   return Value;
 }

@@ -24,6 +24,7 @@
 #include "db/sql/KestrinExprAggregates.h"
 #include "db/sql/KestrinExprFunctions.h"
 #include "db/sql/KestrinExprSubQuery.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextCase.h"
@@ -52,7 +53,10 @@ TNode Wrap(TKestrinDataOperator op, TNode child) {
   return node;
 }
 
-bool IsLimitError(const EKestrinException& e) { return e.NativeError() == 30400 || e.NativeError() == 30401; }
+bool IsLimitError(const EKestrinException& e) {
+  return e.NativeError() == codes::kExpressionNestedTooDeeply ||
+         e.NativeError() == codes::kExpressionTooComplexParse;
+}
 
 }  // namespace
 
@@ -61,10 +65,12 @@ class TKestrinExprParser::TDepthGuard {
  public:
   explicit TDepthGuard(TKestrinExprParser& parser) : parser_(parser) {
     if (++parser.depth_ > KestrinMaxExpressionDepth)
-      throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d",
-                              parser.token_.LineNo, parser.token_.ColumnNo);
+      throw EKestrinException(codes::kExpressionNestedTooDeeply,
+                              "Expression is nested too deeply at line %d, column %d", parser.token_.LineNo,
+                              parser.token_.ColumnNo);
     if (++parser.steps_ > parser.maxSteps_)
-      throw EKestrinException(30401, "Expression is too complex to parse at line %d, column %d",
+      throw EKestrinException(codes::kExpressionTooComplexParse,
+                              "Expression is too complex to parse at line %d, column %d",
                               parser.token_.LineNo, parser.token_.ColumnNo);
   }
   ~TDepthGuard() { --parser_.depth_; }
@@ -89,14 +95,16 @@ TNode TKestrinExprParser::ParseValueExpression() { return ValueExpression(); }
 void TKestrinExprParser::AdvanceChecked() {
   Advance();
   if (AtEnd())
-    throw EKestrinException(30063, "Unexpected end of SQL command found at line %d, column %d",
-                            lexer_.EndLineNo(), lexer_.EndColumnNo());
+    throw EKestrinException(codes::kExpressionEndedEarly,
+                            "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
 }
 
 void TKestrinExprParser::Expect(bool ok, int32_t code, const char* expected) {
   if (AtEnd())
-    throw EKestrinException(30063, "Unexpected end of SQL command found at line %d, column %d",
-                            lexer_.EndLineNo(), lexer_.EndColumnNo());
+    throw EKestrinException(codes::kExpressionEndedEarly,
+                            "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
   if (!ok)
     throw EKestrinException(code, "Token '%s' expected, but '%s' found at line %d, column %d", expected,
                             token_.Text, token_.LineNo, token_.ColumnNo);
@@ -131,7 +139,9 @@ TNode TKestrinExprParser::SearchCondition() {
   while (Is(rwOR)) {
     Advance();
     TNode term = BooleanTerm();
-    if (!term) FailAtToken(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
+    if (!term)
+      FailAtToken(codes::kSearchConditionExpected,
+                  "Boolean expression expected, but '%s' found at line %d, column %d");
     auto node = Make<TKestrinExprNodeBoolean>(doOR);
     node->AddChild(std::move(tree));
     node->AddChild(std::move(term));
@@ -148,7 +158,9 @@ TNode TKestrinExprParser::BooleanTerm() {
   while (Is(rwAND)) {
     Advance();
     TNode factor = BooleanFactor();
-    if (!factor) FailAtToken(30069, "Boolean expression expected, but '%s' found at line %d, column %d");
+    if (!factor)
+      FailAtToken(codes::kBooleanTermExpected,
+                  "Boolean expression expected, but '%s' found at line %d, column %d");
     node->AddChild(std::move(factor));
   }
   return node;
@@ -159,7 +171,9 @@ TNode TKestrinExprParser::BooleanFactor() {
   if (!Is(rwNOT)) return BooleanTest();
   Advance();
   TNode test = BooleanTest();
-  if (!test) FailAtToken(30068, "Boolean expression expected, but '%s' found at line %d, column %d");
+  if (!test)
+    FailAtToken(codes::kBooleanFactorExpected,
+                "Boolean expression expected, but '%s' found at line %d, column %d");
   return Wrap(doNOT, std::move(test));
 }
 
@@ -177,7 +191,7 @@ TNode TKestrinExprParser::BooleanTest() {
   else if (Is(rwUNKNOWN))
     result = Wrap(negate ? doISNOTNULL : doISNULL, std::move(primary));
   else
-    Expect(false, 30067, "TRUE, FALSE or UNKNOWN");
+    Expect(false, codes::kTruthValueExpected, "TRUE, FALSE or UNKNOWN");
   Advance();
   return result;
 }
@@ -481,7 +495,7 @@ TNode TKestrinExprParser::ValuePrimary() {
       Restore(start);
       return nullptr;
     }
-    Expect(Is(tktRightParenthesis), 30071, ")");
+    Expect(Is(tktRightParenthesis), codes::kParenthesisCloseExpected, ")");
     Advance();
     return inner;
   }
@@ -495,8 +509,8 @@ TNode TKestrinExprParser::Literal() {
       int64_t value = 0;
       if (!platform::TextToInt64(token_.Text, value) || value < std::numeric_limits<int32_t>::min() ||
           value > std::numeric_limits<int32_t>::max())
-        throw EKestrinException(30065, "Invalid number '%s' at line %d, column %d", token_.Text, token_.LineNo,
-                                token_.ColumnNo);
+        throw EKestrinException(codes::kInvalidNumber, "Invalid number '%s' at line %d, column %d",
+                                token_.Text, token_.LineNo, token_.ColumnNo);
       node->Value.Clear(bftSignedInt32);
       node->Value.SetDataAsSignedInt32(static_cast<int32_t>(value));
       break;
@@ -504,8 +518,8 @@ TNode TKestrinExprParser::Literal() {
     case tktFloat: {
       double value = 0;
       if (!platform::TextToFloat(token_.Text, value))
-        throw EKestrinException(30065, "Invalid number '%s' at line %d, column %d", token_.Text, token_.LineNo,
-                                token_.ColumnNo);
+        throw EKestrinException(codes::kInvalidNumber, "Invalid number '%s' at line %d, column %d",
+                                token_.Text, token_.LineNo, token_.ColumnNo);
       node->Value.Clear(bftDouble);
       node->Value.SetDataAsDouble(value);
       break;
@@ -563,7 +577,8 @@ std::string TKestrinExprParser::SubQueryText() {
     // The subquery is parsed later, by a parser of its own: its nesting
     // counts here, before its text is taken.
     if (Is(tktLeftParenthesis) && ++depth + depth_ > KestrinMaxExpressionDepth)
-      throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d", token_.LineNo,
+      throw EKestrinException(codes::kExpressionNestedTooDeeply,
+                              "Expression is nested too deeply at line %d, column %d", token_.LineNo,
                               token_.ColumnNo);
     if (Is(tktRightParenthesis) && depth-- == 0) break;
     std::string piece;
@@ -620,11 +635,11 @@ TNode TKestrinExprParser::Aggregate() {
   AdvanceChecked();
   bool distinct = Is(rwDISTINCT);
   if (distinct) AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), 30074, "(");
+  Expect(Is(tktLeftParenthesis), codes::kAggregateOpenExpected, "(");
   AdvanceChecked();
   if (op == doCOUNT && IsOperator("*")) {
     AdvanceChecked();
-    Expect(Is(tktRightParenthesis), 30073, ")");
+    Expect(Is(tktRightParenthesis), codes::kCountCloseExpected, ")");
     Advance();
     return Make<TKestrinExprNodeAggregated>(doCOUNTALL, false);
   }
@@ -633,8 +648,8 @@ TNode TKestrinExprParser::Aggregate() {
     AdvanceChecked();
   }
   TNode argument = ValueExpression();
-  if (!argument) FailArgument(30102, name.c_str());
-  Expect(Is(tktRightParenthesis), 30075, ")");
+  if (!argument) FailArgument(codes::kAggregateArgumentExpected, name.c_str());
+  Expect(Is(tktRightParenthesis), codes::kAggregateCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeAggregated>(op, distinct);
   node->AddChild(std::move(argument));
@@ -644,16 +659,16 @@ TNode TKestrinExprParser::Aggregate() {
 TNode TKestrinExprParser::Cast() {
   if (!Is(rwCAST)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), 30076, "(");
+  Expect(Is(tktLeftParenthesis), codes::kCastCloseExpected, "(");
   AdvanceChecked();
   TNode argument;
   if (Is(rwNULL)) {
     argument = RowValue();
   } else {
     argument = ValueExpression();
-    if (!argument) FailAtToken(30064, "Unexpected token '%s' found at line %d, column %d");
+    if (!argument) FailAtToken(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   }
-  Expect(Is(rwAS) || Is(tktComma), 30076, "AS' or ',");
+  Expect(Is(rwAS) || Is(tktComma), codes::kCastCloseExpected, "AS' or ',");
   AdvanceChecked();
   const std::string typeName = platform::AnsiUpperCase(token_.Text);
   TKestrinAdvancedFieldType target = aftUnknown;
@@ -663,14 +678,15 @@ TNode TKestrinExprParser::Cast() {
       break;
     }
   if (!IsConvertableFieldType(target))
-    throw EKestrinException(30077, "Cannot convert an expression to specified type: '%s'", token_.Text);
+    throw EKestrinException(codes::kCannotConvertExpressionSpecifiedType,
+                            "Cannot convert an expression to specified type: '%s'", token_.Text);
   AdvanceChecked();
   // A size written after the type, as in VARCHAR(20), changes nothing.
   if (Is(tktLeftParenthesis)) {
     while (!AtEnd() && !Is(tktRightParenthesis)) AdvanceChecked();
     AdvanceChecked();
   }
-  Expect(Is(tktRightParenthesis), 30076, ")");
+  Expect(Is(tktRightParenthesis), codes::kCastCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeCast>(target);
   node->AddChild(std::move(argument));
@@ -686,14 +702,15 @@ TNode TKestrinExprParser::StringFunction() {
                                             : doRTRIM;
     const std::string name = GetOperatorName(op);
     AdvanceChecked();
-    Expect(Is(tktLeftParenthesis), 30090, "(");
+    Expect(Is(tktLeftParenthesis), codes::kCaseFunctionOpenExpected, "(");
     AdvanceChecked();
     TNode argument = StringExpression();
     if (!argument)
       throw EKestrinException(
-          30092, "String argument expected for function '%s', but '%s' found at line %d, column %d", name,
+          codes::kStringArgumentExpected,
+          "String argument expected for function '%s', but '%s' found at line %d, column %d", name,
           token_.Text, token_.LineNo, token_.ColumnNo);
-    Expect(Is(tktRightParenthesis), 30091, ")");
+    Expect(Is(tktRightParenthesis), codes::kCaseFunctionCloseExpected, ")");
     Advance();
     auto node = Make<TKestrinExprNodeStringFunction>(op);
     node->AddChild(std::move(argument));
@@ -701,25 +718,25 @@ TNode TKestrinExprParser::StringFunction() {
   }
   if (!Is(rwSUBSTRING)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), 30098, "(");
+  Expect(Is(tktLeftParenthesis), codes::kSubstringOpenExpected, "(");
   AdvanceChecked();
   auto node = Make<TKestrinExprNodeStringFunction>(doSUBSTRING);
   TNode text = StringExpression();
-  if (!text) FailArgument(30099, "SUBSTRING");
+  if (!text) FailArgument(codes::kSubstringTextArgumentExpected, "SUBSTRING");
   node->AddChild(std::move(text));
-  Expect(Is(rwFROM) || Is(tktComma), 30100, ",' or 'from");
+  Expect(Is(rwFROM) || Is(tktComma), codes::kSubstringFromExpected, ",' or 'from");
   AdvanceChecked();
   TNode start = NumericExpression();
-  if (!start) FailArgument(30101, "SUBSTRING");
+  if (!start) FailArgument(codes::kSubstringNumberArgumentExpected, "SUBSTRING");
   node->AddChild(std::move(start));
   if (Is(rwFOR) || Is(tktComma)) {
     AdvanceChecked();
     TNode count = NumericExpression();
-    if (!count) FailArgument(30101, "SUBSTRING");
+    if (!count) FailArgument(codes::kSubstringNumberArgumentExpected, "SUBSTRING");
     node->AddChild(std::move(count));
-    Expect(Is(tktRightParenthesis), 30104, ")");
+    Expect(Is(tktRightParenthesis), codes::kSubstringCloseAfterCountExpected, ")");
   } else {
-    Expect(Is(tktRightParenthesis), 30103, ")' or ',' or 'FOR");
+    Expect(Is(tktRightParenthesis), codes::kSubstringCloseExpected, ")' or ',' or 'FOR");
   }
   Advance();
   return node;
@@ -728,28 +745,28 @@ TNode TKestrinExprParser::StringFunction() {
 TNode TKestrinExprParser::NumericFunction() {
   if (Is(rwPOSITION) || Is(rwPOS)) {
     AdvanceChecked();
-    Expect(Is(tktLeftParenthesis), 30078, "(");
+    Expect(Is(tktLeftParenthesis), codes::kPosOpenExpected, "(");
     AdvanceChecked();
     auto node = Make<TKestrinExprNodeStringFunction>(doPOS);
     TNode sub = StringExpression();
-    if (!sub) FailArgument(30079, "POS");
+    if (!sub) FailArgument(codes::kPosPatternArgumentExpected, "POS");
     node->AddChild(std::move(sub));
-    Expect(Is(rwIN) || Is(tktComma), 30080, ",' or 'IN");
+    Expect(Is(rwIN) || Is(tktComma), codes::kPosSeparatorExpected, ",' or 'IN");
     AdvanceChecked();
     TNode text = StringExpression();
-    if (!text) FailArgument(30081, "POS");
+    if (!text) FailArgument(codes::kPosTextArgumentExpected, "POS");
     node->AddChild(std::move(text));
-    Expect(Is(tktRightParenthesis), 30082, ")");
+    Expect(Is(tktRightParenthesis), codes::kPosCloseExpected, ")");
     Advance();
     return node;
   }
   if (Is(rwLENGTH)) {
     AdvanceChecked();
-    Expect(Is(tktLeftParenthesis), 30083, "(");
+    Expect(Is(tktLeftParenthesis), codes::kLengthOpenExpected, "(");
     AdvanceChecked();
     TNode text = StringExpression();
-    if (!text) FailArgument(30085, "LENGTH");
-    Expect(Is(tktRightParenthesis), 30084, ")");
+    if (!text) FailArgument(codes::kLengthArgumentExpected, "LENGTH");
+    Expect(Is(tktRightParenthesis), codes::kLengthCloseExpected, ")");
     Advance();
     auto node = Make<TKestrinExprNodeStringFunction>(doLENGTH);
     node->AddChild(std::move(text));
@@ -757,7 +774,7 @@ TNode TKestrinExprParser::NumericFunction() {
   }
   if (!Is(rwLAST_AUTOINC)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), 30086, "(");
+  Expect(Is(tktLeftParenthesis), codes::kNumericFunctionOpenExpected, "(");
   AdvanceChecked();
   bool inMemory = context_.InMemory;
   if (Is(rwMEMORY)) {
@@ -766,11 +783,11 @@ TNode TKestrinExprParser::NumericFunction() {
   }
   std::string table = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktComma), 30334, ",");
+  Expect(Is(tktComma), codes::kNumericFunctionCommaExpected, ",");
   AdvanceChecked();
   std::string field = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktRightParenthesis), 30089, ")");
+  Expect(Is(tktRightParenthesis), codes::kNumericFunctionCloseExpected, ")");
   Advance();
   return Make<TKestrinExprNodeSystem>(context_.Session, context_.DatabaseName, table, field, inMemory);
 }
@@ -778,21 +795,23 @@ TNode TKestrinExprParser::NumericFunction() {
 TNode TKestrinExprParser::BlobFunction() {
   if (!Is(rwTOBLOB)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), 11345, "(");
+  Expect(Is(tktLeftParenthesis), codes::kBlobFunctionOpenExpected, "(");
   AdvanceChecked();
   if (!Is(tktQuotedString))
-    FailAtToken(11346, "Const BLOB value as quoted string expected, but '%s' found at line %d, column %d");
+    FailAtToken(codes::kConstBlobValueAsQuoted,
+                "Const BLOB value as quoted string expected, but '%s' found at line %d, column %d");
   const std::string text = token_.Text;
   AdvanceChecked();
   TKestrinBLOBValueFormat format = bvfMIME64;
   if (Is(tktComma)) {
     AdvanceChecked();
     if (!Is(rwHEX) && !Is(rwMIME64))
-      FailAtToken(11347, "BLOB value format expected, but '%s' found at line %d, column %d");
+      FailAtToken(codes::kBlobValueFormatExpected,
+                  "BLOB value format expected, but '%s' found at line %d, column %d");
     format = Is(rwHEX) ? bvfHEX : bvfMIME64;
     AdvanceChecked();
   }
-  Expect(Is(tktRightParenthesis), 11348, ")");
+  Expect(Is(tktRightParenthesis), codes::kBlobFunctionCloseExpected, ")");
   Advance();
   auto node = Make<TKestrinExprNodeBLOBFunction>();
   DecodeBLOBLiteral(text, format, node->Value);
@@ -810,18 +829,22 @@ TNode TKestrinExprParser::DateFunction() {
   const bool toString = Is(rwTOSTRING);
   if (!toString && !Is(rwTODATE)) return nullptr;
   AdvanceChecked();
-  Expect(Is(tktLeftParenthesis), toString ? 30093 : 30105, "(");
+  Expect(Is(tktLeftParenthesis), toString ? codes::kToStringOpenExpected : codes::kToDateOpenExpected, "(");
   AdvanceChecked();
   TNode argument = toString ? ValueExpression() : StringExpression();
-  if (!argument) FailArgument(toString ? 30094 : 30107, toString ? "ToString" : "ToDate");
-  Expect(Is(tktComma) || (toString && Is(rwFROM)), toString ? 30095 : 30108, ",");
+  if (!argument)
+    FailArgument(toString ? codes::kToStringArgumentExpected : codes::kToDateArgumentExpected,
+                 toString ? "ToString" : "ToDate");
+  Expect(Is(tktComma) || (toString && Is(rwFROM)),
+         toString ? codes::kToStringCommaExpected : codes::kToDateCommaExpected, ",");
   AdvanceChecked();
   if (!Is(tktQuotedString))
-    FailAtToken(toString ? 30096 : 30109,
+    FailAtToken(toString ? codes::kToStringFormatExpected : codes::kToDateFormatExpected,
                 "Const DateFormat string expected, but '%s' found at line %d, column %d");
   const std::string format = token_.Text;
   AdvanceChecked();
-  Expect(Is(tktRightParenthesis), toString ? 30097 : 30106, ")");
+  Expect(Is(tktRightParenthesis), toString ? codes::kToStringCloseExpected : codes::kToDateCloseExpected,
+         ")");
   Advance();
   auto node = Make<TKestrinExprNodeDateFunction>(toString ? doTOSTRING : doTODATE, format);
   node->AddChild(std::move(argument));

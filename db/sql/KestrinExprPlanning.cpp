@@ -17,6 +17,7 @@
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"
 
@@ -168,7 +169,7 @@ std::unique_ptr<TKestrinExprNode> TKestrinExpression::DetachTopLevel(TKestrinExp
       position = static_cast<int32_t>(i);
       return detached;
     }
-  throw EKestrinException(20059, "Invalid index No (IndexOf)");
+  throw EKestrinException(codes::kPointerNilInDetachTopLevel, "Invalid index No (IndexOf)");
 }
 
 void TKestrinExpression::RemoveExtractedNode(TKestrinExprNode* node) {
@@ -260,7 +261,7 @@ void TKestrinExpression::ExtractIndexScanConditions(const TKestrinIndexDefs& ind
   for (TKestrinExprNodeComparison* comparison : TopLevelComparisons()) {
     for (int32_t i = 0; i < indexes.GetCount(); ++i) {
       const TKestrinIndexDef* index = indexes.GetIndexDef(i);
-      if (!index) throw EKestrinException(20057, "Invalid index for search");
+      if (!index) throw EKestrinException(codes::kInvalidIndexSearch, "Invalid index for search");
       if (!CanUseIndex(*comparison, *index)) continue;
       if (AddAsIndexScanCondition(*comparison, *index, conditions)) RemoveExtractedNode(comparison);
       break;

@@ -1,13 +1,14 @@
 // Evaluation of subquery nodes through the session's queries.
 #include "db/sql/KestrinExprSubQuery.h"
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 TKestrinExprSubQuery& TKestrinExprNodeSubQuery::Query() {
   if (!query_) {
-    if (!session_) throw EKestrinException(30202, "Value is Null");
+    if (!session_) throw EKestrinException(codes::kValueNullInAssignCursor, "Value is Null");
     query_ = session_->CreateSubQuery(SQL, params_);
     query_->Open();
   }
@@ -23,8 +24,9 @@ const TKestrinVariant& TKestrinExprNodeSubQuery::GetDataValue() {
   if (!evaluated_) {
     TKestrinExprSubQuery& query = Query();
     int64_t rows = query.GetRecordCount();
-    if (rows == 0) throw EKestrinException(10848, "Subquery returns no rows");
-    if (rows > 1) throw EKestrinException(10849, "Subquery returns multiple rows");
+    if (rows == 0) throw EKestrinException(codes::kSubqueryReturnsNoRows, "Subquery returns no rows");
+    if (rows > 1)
+      throw EKestrinException(codes::kSubqueryReturnsMultipleRows, "Subquery returns multiple rows");
     query.GetFirstColumnValue(Value);
     evaluated_ = true;
   }
@@ -34,7 +36,9 @@ const TKestrinVariant& TKestrinExprNodeSubQuery::GetDataValue() {
 TKestrinAdvancedFieldType TKestrinExprNodeSubQuery::GetDataType() { return Query().GetFirstColumnType(); }
 
 const TKestrinVariant& TKestrinExprNodeSubQueryIN::GetDataValue() {
-  if (Children.empty()) throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+  if (Children.empty())
+    throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
+                            "Error parsing subquery with IN - no argumnet passed");
   const TKestrinVariant& tested = Child(0)->GetDataValue();
   bool found = Query().LocateFirstColumn(tested);
   Value.SetDataAsBoolean(found != Not);
@@ -42,7 +46,9 @@ const TKestrinVariant& TKestrinExprNodeSubQueryIN::GetDataValue() {
 }
 
 const TKestrinVariant& TKestrinExprNodeSubQueryQuantified::GetDataValue() {
-  if (Children.empty()) throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+  if (Children.empty())
+    throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
+                            "Error parsing subquery with IN - no argumnet passed");
   const TKestrinVariant& tested = Child(0)->GetDataValue();
   auto holds = [&](const TKestrinVariant& row) {
     if (tested.GetIsNull() || row.GetIsNull()) return false;

@@ -3,6 +3,7 @@
 
 #include "db/sql/KestrinExprParser.h"
 #include "db/sql/KestrinLexer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
 
@@ -19,7 +20,7 @@ TKestrinExpression::~TKestrinExpression() = default;
 void TKestrinExpression::Parse(TKestrinLexer& lexer, bool boolean) {
   TToken token;
   if (!lexer.GetCurrentToken(token))
-    throw EKestrinException(boolean ? 30118 : 30136,
+    throw EKestrinException(boolean ? codes::kConditionUnexpectedEnd : codes::kExpressionUnexpectedEnd,
                             "Unexpected end of SQL command found at line %d, column %d", lexer.EndLineNo(),
                             lexer.EndColumnNo());
   TKestrinExprParseContext context;
@@ -36,10 +37,11 @@ void TKestrinExpression::Parse(TKestrinLexer& lexer, bool boolean) {
   if (!root) {
     lexer.GetCurrentToken(token);
     if (boolean)
-      throw EKestrinException(30066, "Boolean expression expected, but '%s' found at line %d, column %d",
-                              token.Text, token.LineNo, token.ColumnNo);
-    throw EKestrinException(30064, "Unexpected token '%s' found at line %d, column %d", token.Text,
-                            token.LineNo, token.ColumnNo);
+      throw EKestrinException(codes::kBooleanExpressionExpected,
+                              "Boolean expression expected, but '%s' found at line %d, column %d", token.Text,
+                              token.LineNo, token.ColumnNo);
+    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d",
+                            token.Text, token.LineNo, token.ColumnNo);
   }
   root_ = std::move(root);
   TreeChanged();
@@ -57,12 +59,13 @@ void TKestrinExpression::ParseForFilter(TKestrinExprCursor* cursor, const std::s
   IgnoreCase = ignoreCase;
   PartialLength = partialLength;
   TKestrinLexer lexer(text, nullptr);
-  if (!lexer.GetNextCommand()) throw EKestrinException(30119, "Blank SQL command");
+  if (!lexer.GetNextCommand())
+    throw EKestrinException(codes::kExpressionBlankSQLCommand, "Blank SQL command");
   Parse(lexer, true);
   TToken rest;
   if (lexer.GetCurrentToken(rest))
-    throw EKestrinException(30064, "Unexpected token '%s' found at line %d, column %d", rest.Text,
-                            rest.LineNo, rest.ColumnNo);
+    throw EKestrinException(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d",
+                            rest.Text, rest.LineNo, rest.ColumnNo);
 }
 
 void TKestrinExpression::ParseForLocate(TKestrinExprCursor* cursor, const std::string& fieldNames,
@@ -82,7 +85,8 @@ void TKestrinExpression::ParseForLocate(TKestrinExprCursor* cursor, const std::s
     from = semicolon + 1;
   }
   if (names.size() != keyValues.size())
-    throw EKestrinException(30112, "Count of FieldNames (%d) not equal counts of KeyValues (%d)",
+    throw EKestrinException(codes::kCountFieldNamesNotEqualCounts,
+                            "Count of FieldNames (%d) not equal counts of KeyValues (%d)",
                             static_cast<int64_t>(names.size()), static_cast<int64_t>(keyValues.size()));
   cursor_ = cursor;
   IgnoreCase = ignoreCase;
@@ -127,13 +131,13 @@ void TKestrinExpression::MoveAndNodesToRoot() {
 }
 
 const TKestrinVariant& TKestrinExpression::GetValue(bool keepNull) {
-  if (!root_) throw EKestrinException(30110, "Value is Null");
+  if (!root_) throw EKestrinException(codes::kValueNullInGetValue, "Value is Null");
   const TKestrinVariant& value = root_->GetDataValue();
   return value.GetIsNull() && !keepNull ? false_ : value;
 }
 
 bool TKestrinExpression::GetResult() {
-  if (!root_) throw EKestrinException(30110, "Value is Null");
+  if (!root_) throw EKestrinException(codes::kValueNullInGetValue, "Value is Null");
   return TruthOf(root_->GetDataValue()) == 1;
 }
 
@@ -172,7 +176,7 @@ bool TKestrinExpression::IsConst() const {
 
 void TKestrinExpression::GetFieldInfo(std::string& tableName, std::string& fieldName) const {
   auto* field = dynamic_cast<TKestrinExprNodeField*>(root_.get());
-  if (!field) throw EKestrinException(30198, "Node is not field");
+  if (!field) throw EKestrinException(codes::kNodeNotField, "Node is not field");
   tableName = field->TableName;
   fieldName = field->FieldName;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "db/sql/KestrinSQLParams.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -113,7 +114,9 @@ void TKestrinLexer::FinishToken() {
       token.TokenType = tktParameter;
       token.Text.erase(0, 1);
       const TKestrinVariant* param = params_ ? params_->GetParamByName(token.Text) : nullptr;
-      if (!param) throw EKestrinException(30358, "Value for parameter '%s' not found", token.Text);
+      if (!param)
+        throw EKestrinException(codes::kValueParameterNotFound, "Value for parameter '%s' not found",
+                                token.Text);
       auto value = std::make_unique<TKestrinVariant>();
       value->Assign(*param, true);
       token.ParamValue = value.get();
@@ -182,8 +185,9 @@ void TKestrinLexer::Parse() {
       if (token.TokenType == tktDot) {
         token.TokenType = tktInt;
       } else if (IsNumber(token.TokenType) && !IsNumberCharacter(c)) {
-        throw EKestrinException(30062, "Invalid numeric symbol '%s' at line %d, column %d", std::string(1, c),
-                                line, column);
+        throw EKestrinException(codes::kInvalidNumericSymbol,
+                                "Invalid numeric symbol '%s' at line %d, column %d", std::string(1, c), line,
+                                column);
       }
       token.Text += c;
       step();
@@ -255,13 +259,15 @@ void TKestrinLexer::Parse() {
   endColumn_ = column;
 
   if (depth > 0)
-    throw EKestrinException(30059, "Missing symbol ')' at line %d, column %d", openLine, openColumn);
+    throw EKestrinException(codes::kMissingSymbol, "Missing symbol ')' at line %d, column %d", openLine,
+                            openColumn);
   if (depth < 0)
-    throw EKestrinException(30060, "Unexpected symbol ')' found at line %d, column %d", closeLine,
-                            closeColumn);
+    throw EKestrinException(codes::kUnexpectedSymbol, "Unexpected symbol ')' found at line %d, column %d",
+                            closeLine, closeColumn);
   if (openStringToken >= 0) {
     const TToken& open = tokens_[static_cast<size_t>(openStringToken)];
-    throw EKestrinException(30061, "Unterminated string at line %d, column %d", open.LineNo, open.ColumnNo);
+    throw EKestrinException(codes::kUnterminatedString, "Unterminated string at line %d, column %d",
+                            open.LineNo, open.ColumnNo);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -35,13 +36,13 @@ std::string UserOfField(const TKestrinIndexDefs& indexes, const TKestrinConstrai
 
 void TKestrinDDLAlterTable::Parse() {
   Advance();
-  ParseTableName(30261);
+  ParseTableName(codes::kAlterTableBlank);
   ParseAlteration();
 }
 
 void TKestrinDDLAlterTable::ParseAlteration() {
   constexpr const char* kKeyword = "ADD, DROP or ALTER keyword expected, but '%s' found at line %d, column %d";
-  if (!IsReservedWord(token_)) Unexpected(30253, kKeyword);
+  if (!IsReservedWord(token_)) Unexpected(codes::kAlterActionWordExpected, kKeyword);
   if (Is(rwADD)) {
     Advance();
     if (Is(rwCOLUMN)) {
@@ -62,13 +63,16 @@ void TKestrinDDLAlterTable::ParseAlteration() {
     if (Is(rwCONSTRAINT)) {
       AlterType = atDropConstraint;
       Advance();
-      if (!IsName()) Unexpected(11495, "Constraint name expected, but '%s' found at line %d, column %d");
+      if (!IsName())
+        Unexpected(codes::kConstraintNameExpected,
+                   "Constraint name expected, but '%s' found at line %d, column %d");
       ConstraintName = token_.Text;
       Advance();
       if (AtEnd()) return;
       if (!Is(rwCASCADE) && !Is(rwRESTRICT)) {
-        throw EKestrinException(11496, kTokenExpected, std::string("CASCADE or RESTRICT"), token_.Text,
-                                token_.LineNo, token_.ColumnNo);
+        throw EKestrinException(codes::kCascadeOrRestrictExpected, kTokenExpected,
+                                std::string("CASCADE or RESTRICT"), token_.Text, token_.LineNo,
+                                token_.ColumnNo);
       }
       Cascade = Is(rwCASCADE);
       return;
@@ -86,24 +90,25 @@ void TKestrinDDLAlterTable::ParseAlteration() {
     if (Is(rwTO)) {
       AlterType = atRenameTable;
       Advance();
-      if (AtEnd()) Unexpected(30161, "");
+      if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
       NewTableName = token_.Text;
       return;
     }
     AlterType = atRenameColumn;
     if (Is(rwCOLUMN)) Advance();
-    if (AtEnd()) Unexpected(30161, "");
+    if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
     OldColumnName = token_.Text;
     Advance();
     if (!Is(rwTO)) {
-      if (AtEnd()) Unexpected(30352, "");
-      throw EKestrinException(30352, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
+      if (AtEnd()) Unexpected(codes::kRenameColumnToExpected, "");
+      throw EKestrinException(codes::kRenameColumnToExpected, kTokenExpected, std::string("TO"), token_.Text,
+                              token_.LineNo, token_.ColumnNo);
     }
     Advance();
-    if (AtEnd()) Unexpected(30161, "");
+    if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
     NewColumnName = token_.Text;
   } else {
-    Unexpected(30252, kKeyword);
+    Unexpected(codes::kAlterActionExpected, kKeyword);
   }
 }
 
@@ -111,31 +116,33 @@ void TKestrinDDLAlterTable::ParseDropColumns() {
   constexpr const char* kField = "Field name expected, but '%s' found at line %d, column %d";
   const bool parenthesised = token_.TokenType == tktLeftParenthesis;
   if (parenthesised) Advance();
-  if (!IsName()) Unexpected(10408, kField);
+  if (!IsName()) Unexpected(codes::kDropColumnNameExpected, kField);
   const TTokenType kind = token_.TokenType;
   for (;;) {
     DropColumns.push_back(token_.Text);
     Advance();
     if (token_.TokenType != tktComma) break;
     Advance();
-    if (token_.TokenType != kind) Unexpected(10406, "Unexpected token '%s' found at line %d, column %d");
+    if (token_.TokenType != kind)
+      Unexpected(codes::kAlterTableUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   }
   if (parenthesised) {
     if (token_.TokenType != tktRightParenthesis)
-      Unexpected(10406, "Unexpected token '%s' found at line %d, column %d");
+      Unexpected(codes::kAlterTableUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
     Advance();
   }
 }
 
 void TKestrinDDLRenameTable::Parse() {
-  if (AtEnd()) throw EKestrinException(30354, "Blank SQL command");
-  ParseTableName(30354);
+  if (AtEnd()) throw EKestrinException(codes::kRenameTableBlank, "Blank SQL command");
+  ParseTableName(codes::kRenameTableBlank);
   if (!Is(rwTO)) {
-    if (AtEnd()) Unexpected(30355, "");
-    throw EKestrinException(30355, kTokenExpected, std::string("TO"), token_.Text, token_.LineNo, token_.ColumnNo);
+    if (AtEnd()) Unexpected(codes::kRenameToExpected, "");
+    throw EKestrinException(codes::kRenameToExpected, kTokenExpected, std::string("TO"), token_.Text,
+                            token_.LineNo, token_.ColumnNo);
   }
   Advance();
-  if (AtEnd()) Unexpected(30161, "");
+  if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
   NewTableName = token_.Text;
   AlterType = atRenameTable;
 }
@@ -150,7 +157,8 @@ void TKestrinDDLAlterTable::ApplyToDefinitions(const TKestrinTableData& table, T
     case atAdd:
       for (const TSQLFieldDef& column : Columns) {
         if (fields.GetDefByName(column.Name))
-          throw EKestrinException(30351, "Field by name '%s' already exists", column.Name);
+          throw EKestrinException(codes::kFieldNameAlreadyExists, "Field by name '%s' already exists",
+                                  column.Name);
         ApplyColumn(column, *fields.InternalAddCreated());
         ApplyColumnConstraints(column, constraints);
       }
@@ -159,7 +167,9 @@ void TKestrinDDLAlterTable::ApplyToDefinitions(const TKestrinTableData& table, T
     case atModify:
       for (const TSQLFieldDef& column : Columns) {
         auto* field = fields.GetFieldDefByName(column.Name);
-        if (!field) throw EKestrinException(30259, "Field '%s' not found", column.Name);
+        if (!field)
+          throw EKestrinException(codes::kFieldNotFoundInApplyToDefinitions, "Field '%s' not found",
+                                  column.Name);
         ApplyColumn(column, *field);
         ApplyColumnConstraints(column, constraints);
       }
@@ -167,10 +177,12 @@ void TKestrinDDLAlterTable::ApplyToDefinitions(const TKestrinTableData& table, T
     case atDrop:
       for (const std::string& name : DropColumns) {
         int32_t at = fields.GetDefNumberByName(name);
-        if (at < 0) throw EKestrinException(30349, "Field '%s' not found", name);
+        if (at < 0)
+          throw EKestrinException(codes::kFieldNotFoundInDeleteFieldDef, "Field '%s' not found", name);
         std::string user = UserOfField(indexes, constraints, name);
         if (!user.empty())
-          throw EKestrinException(30403, "Cannot drop field '%s' - %s includes this field", name, user);
+          throw EKestrinException(codes::kCannotDropFieldIncludesThis,
+                                  "Cannot drop field '%s' - %s includes this field", name, user);
         fields.Delete(at);
         for (int32_t i = constraints.GetCount() - 1; i >= 0; --i) {
           const TKestrinConstraintDef* c = constraints.GetConstraintDef(i);
@@ -196,7 +208,9 @@ void TKestrinDDLAlterTable::ExecSQL() {
     TKestrinDatabaseData& database = Database();
     std::lock_guard guard(database.Lock());
     TKestrinTableData* table = FindTable();
-    if (!table) throw EKestrinException(10028, "Table not found, table name = %s", TableName);
+    if (!table)
+      throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                              "Table not found, table name = %s", TableName);
     TKestrinCursorState cursor = StructureCursor();
     switch (AlterType) {
       case atRenameTable:
@@ -218,10 +232,11 @@ void TKestrinDDLAlterTable::ExecSQL() {
     try {
       table->RestructureTable(cursor, fields, indexes, constraints);
     } catch (const std::exception& e) {
-      throw EKestrinException(30347, "Restructure table error: '%s'", std::string(e.what()));
+      throw EKestrinException(codes::kRestructureTable, "Restructure table error: '%s'",
+                              std::string(e.what()));
     }
   } catch (const std::exception& e) {
-    throw EKestrinException(30265, "Error altering teble: '%s'", std::string(e.what()));
+    throw EKestrinException(codes::kAlteringTeble, "Error altering teble: '%s'", std::string(e.what()));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "db/sql/KestrinExprParser.h"
 #include "db/sql/KestrinExpression.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -16,8 +17,9 @@ TKestrinSQLCommand::TKestrinSQLCommand(TKestrinLexer& lexer, TKestrinSQLContext&
 
 void TKestrinSQLCommand::Unexpected(int32_t code, const char* format) const {
   if (AtEnd())
-    throw EKestrinException(30161, "Unexpected end of SQL command found at line %d, column %d",
-                            lexer_.EndLineNo(), lexer_.EndColumnNo());
+    throw EKestrinException(codes::kAlterTableUnexpectedEndSQLCommand,
+                            "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+                            lexer_.EndColumnNo());
   throw EKestrinException(code, format, token_.Text, token_.LineNo, token_.ColumnNo);
 }
 
@@ -41,7 +43,7 @@ std::unique_ptr<TKestrinExpression> TKestrinSQLCommand::ParseValue(int32_t nothi
     expression->ParseForValueExpression(lexer_);
   } catch (const EKestrinException& error) {
     // The parser found no value at all where one must start.
-    if (error.NativeError() != 30064 || lexer_.GetCurrentTokenNo() != start) throw;
+    if (error.NativeError() != codes::kUnexpectedToken || lexer_.GetCurrentTokenNo() != start) throw;
     Resync();
     throw EKestrinException(nothingCode, "Error parsing parameter '%s' at line %d, column %d", token_.Text,
                             token_.LineNo, token_.ColumnNo);
@@ -70,8 +72,9 @@ int64_t TKestrinSQLCommand::IntegerValue(int32_t code, const char* format) const
 TKestrinSQLCommand::TNesting::TNesting(TKestrinSQLCommand& command) : depth_(command.context_.Depth) {
   if (++depth_ > KestrinMaxExpressionDepth) {
     --depth_;
-    throw EKestrinException(30400, "Expression is nested too deeply at line %d, column %d",
-                            command.token_.LineNo, command.token_.ColumnNo);
+    throw EKestrinException(codes::kExpressionNestedTooDeeply,
+                            "Expression is nested too deeply at line %d, column %d", command.token_.LineNo,
+                            command.token_.ColumnNo);
   }
 }
 
@@ -79,7 +82,9 @@ std::vector<std::string> TKestrinSQLCommand::ParseColumnList() {
   std::vector<std::string> names;
   do {
     if (!names.empty()) Advance();
-    if (!IsName()) Unexpected(10407, "Field name expected, but '%s' found at line %d, column %d");
+    if (!IsName())
+      Unexpected(codes::kColumnListFieldExpected,
+                 "Field name expected, but '%s' found at line %d, column %d");
     names.push_back(token_.Text);
     Advance();
   } while (token_.TokenType == tktComma);

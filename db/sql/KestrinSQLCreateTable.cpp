@@ -5,13 +5,14 @@
 #include <mutex>
 
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 void TKestrinDDLCreateTable::Parse() {
   Advance();
-  ParseTableName(30249);
+  ParseTableName(codes::kCreateTableBlank);
   ParseElementList();
   ExpectEnd();
 }
@@ -20,7 +21,8 @@ void TKestrinDDLCreateTable::ExecSQL() {
   TKestrinDatabaseData& database = Database();
   std::lock_guard guard(database.Lock());
   if (database.TableExists(TableName))
-    throw EKestrinException(30247, "Cannot create table. Table '%s' already exists", TableName);
+    throw EKestrinException(codes::kCannotCreateTableTableAlready,
+                            "Cannot create table. Table '%s' already exists", TableName);
   try {
     TKestrinFieldDefs fields;
     TKestrinIndexDefs indexes;
@@ -41,7 +43,7 @@ void TKestrinDDLCreateTable::ExecSQL() {
       throw;
     }
   } catch (const std::exception& e) {
-    throw EKestrinException(30248, "Error creating table: '%s'", std::string(e.what()));
+    throw EKestrinException(codes::kCreatingTable, "Error creating table: '%s'", std::string(e.what()));
   }
 }
 

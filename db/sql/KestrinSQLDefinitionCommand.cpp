@@ -7,6 +7,7 @@
 #include "db/sql/KestrinSQLIndexStatements.h"
 #include "db/sql/KestrinSQLProcessor.h"
 #include "db/sql/KestrinSQLSubstringIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -19,15 +20,21 @@ std::unique_ptr<TKestrinSQLCommand> CreateDefinitionCommand(TKestrinLexer& lexer
                              lexer.EndColumnNo());
   };
   if (IsReservedWord(first, rwRENAME)) {
-    if (!lexer.GetNextToken(second)) throw endError(30353);
+    if (!lexer.GetNextToken(second)) throw endError(codes::kRenameUnexpectedEnd);
     if (IsReservedWord(second, rwTABLE)) lexer.GetNextToken(second);
     return std::make_unique<TKestrinDDLRenameTable>(lexer, context);
   }
   if (!IsReservedWord(first, rwCREATE) && !IsReservedWord(first, rwDROP) && !IsReservedWord(first, rwALTER))
     return nullptr;
   // The codes for another word, and for none, after CREATE, DROP, ALTER.
-  const int32_t wordCode = IsReservedWord(first, rwCREATE) ? 30147 : IsReservedWord(first, rwDROP) ? 30149 : 30151;
-  if (!lexer.GetNextToken(second)) throw endError(wordCode + 1);
+  const bool create = IsReservedWord(first, rwCREATE), drop = IsReservedWord(first, rwDROP);
+  const int32_t wordCode = create ? codes::kCreateObjectTypeExpected
+                           : drop ? codes::kDropObjectTypeExpected
+                                  : codes::kAlterObjectTypeExpected;
+  const int32_t endCode = create ? codes::kCreateUnexpectedEnd
+                          : drop ? codes::kDropUnexpectedEnd
+                                 : codes::kAlterUnexpectedEnd;
+  if (!lexer.GetNextToken(second)) throw endError(endCode);
   if (IsReservedWord(second, rwTABLE)) {
     if (IsReservedWord(first, rwCREATE)) return std::make_unique<TKestrinDDLCreateTable>(lexer, context);
     if (IsReservedWord(first, rwDROP)) return std::make_unique<TKestrinDDLDropTable>(lexer, context);

@@ -3,6 +3,7 @@
 
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/storage/KestrinStatementUndo.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -22,7 +23,7 @@ void TKestrinSQLDelete::ExecSQL() {
     TKestrinSQLLiveSelect& select;
     ~TRelease() { select.Release(); }
   } release{select_};
-  TKestrinSQLTableCursor& rows = select_.Execute(10029, "delete");
+  TKestrinSQLTableCursor& rows = select_.Execute(codes::kDeleteOnQueryResult, "delete");
   rowsAffected_ = static_cast<int32_t>(rows.RecordCount());
   rows.Table().DeleteVisibleRecords(rows.State());
   undo.Commit();

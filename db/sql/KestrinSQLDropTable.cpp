@@ -6,13 +6,14 @@
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 void TKestrinDDLDropTable::Parse() {
   Advance();
-  ParseTableName(30251);
+  ParseTableName(codes::kDropTableBlank);
   if (Is(rwCASCADE) || Is(rwRESTRICT)) {
     cascade_ = Is(rwCASCADE);
     Advance();
@@ -27,7 +28,7 @@ void TKestrinDDLDropTable::ExecSQL() {
     if (TKestrinTableData* table = FindTable())
       table->DeleteTable(context_.Host->GetSessionID(), cascade_, false);
   } catch (const std::exception& e) {
-    throw EKestrinException(30250, "Error dropping table: '%s'", std::string(e.what()));
+    throw EKestrinException(codes::kDroppingTable, "Error dropping table: '%s'", std::string(e.what()));
   }
 }
 

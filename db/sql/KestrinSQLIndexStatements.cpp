@@ -5,6 +5,7 @@
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -17,66 +18,75 @@ constexpr const char* kEnd = "Unexpected end of SQL command found at line %d, co
 
 TKestrinTableData& IndexStatementTable(const TKestrinSQLContext& context, const std::string& name, bool inMemory) {
   TKestrinTableData* table = context.Host->FindTableData(context.DatabaseName, name, inMemory);
-  if (!table) throw EKestrinException(10028, "Table not found, table name = %s", name);
+  if (!table)
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", name);
   return *table;
 }
 
 void TKestrinDDLCreateIndex::Parse() {
-  // `code` for a token that is not a reserved word, `code` + 1 for another
-  // reserved word, unless the token is `word`; then moves past it.
-  auto keyword = [&](TReservedWord word, int32_t code, const char* format) {
+  // `code` for a token that is not a reserved word, `reservedCode` for
+  // another reserved word, unless the token is `word`; then moves past it.
+  auto keyword = [&](TReservedWord word, int32_t code, int32_t reservedCode, const char* format) {
     if (Is(word)) {
       Advance();
       return;
     }
-    Unexpected(IsReservedWord(token_) ? code + 1 : code, format);
+    Unexpected(IsReservedWord(token_) ? reservedCode : code, format);
   };
   if (Is(rwUNIQUE)) {
     unique_ = true;
     Advance();
   }
-  keyword(rwINDEX, 30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+  keyword(rwINDEX, codes::kCreateIndexIndexExpected, codes::kCreateIndexIndexExpectedReserved,
+          "'INDEX' keyword expected, but '%s' found at line %d, column %d");
   if (Is(rwIF)) {
     Advance();
-    keyword(rwNOT, 11236, "'NOT' keyword expected, but '%s' found at line %d, column %d");
-    keyword(rwEXISTS, 11238, "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
+    keyword(rwNOT, codes::kCreateIndexNotExpected, codes::kCreateIndexNotExpectedReserved,
+            "'NOT' keyword expected, but '%s' found at line %d, column %d");
+    keyword(rwEXISTS, codes::kCreateIndexExistsExpected, codes::kCreateIndexExistsExpectedReserved,
+            "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     ifNotExists_ = true;
   }
   if (!IsName() && !IsReservedWord(token_))
-    Unexpected(30269, "index name expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kCreateIndexNameExpected, "index name expected, but '%s' found at line %d, column %d");
   indexName_ = token_.Text;
   Advance();
-  keyword(rwON, 30270, "'ON' keyword expected, but '%s' found at line %d, column %d");
+  keyword(rwON, codes::kCreateIndexOnExpected, codes::kCreateIndexOnExpectedReserved,
+          "'ON' keyword expected, but '%s' found at line %d, column %d");
   constexpr const char* kTable = "Table name expected, but '%s' found at line %d, column %d";
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
-    if (!IsName() && !IsReservedWord(token_)) Unexpected(11301, kTable);
+    if (!IsName() && !IsReservedWord(token_))
+      Unexpected(codes::kTemporaryDeleteAllOrMemoryIndexTable, kTable);
   } else if (!IsName() && !IsReservedWord(token_)) {
-    Unexpected(30272, kTable);
+    Unexpected(codes::kCreateIndexTableExpected, kTable);
   }
   tableName_ = token_.Text;
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kCreateIndexOpenExpected, "'(' symbol expected, but '%s' found at line %d, column %d");
   do {
     Advance();
     if (Is(rwPASSWORD)) {
       Advance();
-      if (AtEnd()) Unexpected(30275, "");
+      if (AtEnd()) Unexpected(codes::kCreateIndexPasswordExpected, "");
       Advance();
       if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
-        Unexpected(30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kCreateIndexSeparatorExpected,
+                   "')' or ',' symbol expected, but '%s' found at line %d, column %d");
       continue;
     }
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(30274, "Field name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kCreateIndexFieldExpected,
+                 "Field name expected, but '%s' found at line %d, column %d");
     TKestrinIndexField column{token_.Text};
     for (Advance(); !AtEnd() && token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis; Advance()) {
       if (Is(rwASC) || Is(rwDESC)) column.Descending = Is(rwDESC);
       else if (Is(rwCASE) || Is(rwNOCASE)) column.CaseInsensitive = Is(rwNOCASE);
     }
-    if (AtEnd()) Unexpected(30161, "");
+    if (AtEnd()) Unexpected(codes::kAlterTableUnexpectedEndSQLCommand, "");
     columns_.push_back(column);
   } while (token_.TokenType == tktComma);
 }
@@ -106,35 +116,38 @@ void TKestrinDDLDropIndex::Parse() {
     if (AtEnd()) throw EKestrinException(code, kEnd, lexer_.EndLineNo(), lexer_.EndColumnNo());
   };
   Advance();
-  more(30278);
+  more(codes::kDropIndexEndAfterIndex);
   if (Is(rwIF)) {
     Advance();
     if (!Is(rwEXISTS))
-      Unexpected(IsReservedWord(token_) ? 11242 : 11241,
-                 "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
+      Unexpected(
+          IsReservedWord(token_) ? codes::kDropIndexExistsExpectedReserved : codes::kDropIndexExistsExpected,
+          "'EXISTS' keyword expected, but '%s' found at line %d, column %d");
     Advance();
-    more(11243);
+    more(codes::kDropIndexEndAfterIfExists);
     ifExists_ = true;
   }
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
     if (!IsName() && !IsReservedWord(token_))
-      Unexpected(11302, "Table name expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kDropIndexMemoryTableExpected,
+                 "Table name expected, but '%s' found at line %d, column %d");
   }
   tableName_ = token_.Text;
   Advance();
-  more(30279);
+  more(codes::kDropIndexEndAfterTable);
   if (token_.TokenType != tktDot)
-    throw EKestrinException(30280, "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
+    throw EKestrinException(codes::kDropIndexDotExpected,
+                            "Token '%s' expected, but '%s' found at line %d, column %d", std::string("."),
                             token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
-  more(30281);
+  more(codes::kDropIndexEndAfterDot);
   indexName_ = token_.Text;
   Advance();
   if (Is(rwPASSWORD)) {
     Advance();
-    more(30282);
+    more(codes::kDropIndexEndAfterPassword);
   }
 }
 

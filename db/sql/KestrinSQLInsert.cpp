@@ -8,6 +8,7 @@
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/storage/KestrinStatementUndo.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -28,22 +29,23 @@ TKestrinSQLInsert::~TKestrinSQLInsert() = default;
 
 void TKestrinSQLInsert::Parse() {
   Advance();
-  if (AtEnd()) UnexpectedEnd(30205);
-  Expect(rwINTO, 30206);
+  if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterInsert);
+  Expect(rwINTO, codes::kInsertKeywordExpected);
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
   }
-  if (!IsObjectName(true)) Unexpected(inMemory_ ? 30208 : 30207, kTableExpected);
+  if (!IsObjectName(true))
+    Unexpected(inMemory_ ? codes::kInsertMemoryTableExpected : codes::kInsertTableExpected, kTableExpected);
   tableName_ = token_.Text;
   Advance();
-  if (AtEnd()) UnexpectedEnd(30209);
+  if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterTable);
   if (Is(rwPASSWORD)) {
     Advance();
-    if (token_.TokenType != tktQuotedString) Unexpected(30210, kPasswordExpected);
+    if (token_.TokenType != tktQuotedString) Unexpected(codes::kInsertPasswordExpected, kPasswordExpected);
     password_ = token_.Text;
     Advance();
-    if (AtEnd()) UnexpectedEnd(30211);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterPassword);
   }
   if (token_.TokenType == tktLeftParenthesis) {
     do {
@@ -52,10 +54,11 @@ void TKestrinSQLInsert::Parse() {
       columns_.push_back(token_.Text);
       Advance();
       if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma)
-        Unexpected(30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kInsertColumnSeparatorExpected,
+                   "')' or ',' symbol expected, but '%s' found at line %d, column %d");
     } while (token_.TokenType == tktComma);
     Advance();
-    if (AtEnd()) UnexpectedEnd(30213);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertEndAfterColumns);
   }
   if (Is(rwSELECT)) {
     select_ = std::make_unique<TKestrinSQLUnion>(lexer_, context_, false, false);
@@ -65,17 +68,18 @@ void TKestrinSQLInsert::Parse() {
   }
   // Anything but VALUES or SELECT here would store a record without values.
   if (!Is(rwVALUES))
-    throw EKestrinException(30206, "Token '%s' expected, but '%s' found at line %d, column %d",
+    throw EKestrinException(codes::kInsertKeywordExpected,
+                            "Token '%s' expected, but '%s' found at line %d, column %d",
                             std::string("VALUES"), token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kInsertValuesOpenExpected, "'(' symbol expected, but '%s' found at line %d, column %d");
   Advance();
   for (;;) {
-    if (AtEnd()) UnexpectedEnd(30203);
-    values_.push_back(ParseValue(30357));
+    if (AtEnd()) UnexpectedEnd(codes::kInsertValueExpected);
+    values_.push_back(ParseValue(codes::kParsingParameter));
     if (token_.TokenType == tktRightParenthesis) break;
-    if (AtEnd()) UnexpectedEnd(30203);
+    if (AtEnd()) UnexpectedEnd(codes::kInsertValueExpected);
     // Whatever follows a value separates it from the next.
     Advance();
   }
@@ -87,7 +91,9 @@ void TKestrinSQLInsert::ExecSQL() {
   TKestrinSQLHost& host = *context_.Host;
   TKestrinTableData* table =
       host.FindTableData(context_.DatabaseName, tableName_, inMemory_ || context_.InMemory);
-  if (!table) throw EKestrinException(10028, "Table not found, table name = %s", tableName_);
+  if (!table)
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", tableName_);
   TKestrinStatementUndo undo;
   TKestrinSQLTableCursor cursor(*table, host.GetSessionID(), context_.Session);
   if (select_)
@@ -105,9 +111,12 @@ void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
     int32_t fieldNo = static_cast<int32_t>(i);
     if (byName) {
       fieldNo = table.FieldDefs().GetDefNumberByName(columns_[i]);
-      if (fieldNo < 0) throw EKestrinException(10305, "Cannot find field %s", columns_[i]);
+      if (fieldNo < 0)
+        throw EKestrinException(codes::kCannotFindFieldInSetResultFields, "Cannot find field %s",
+                                columns_[i]);
     } else if (fieldNo >= cursor.FieldCount()) {
-      throw EKestrinException(10000, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+      throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInsertValues,
+                              "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                               cursor.FieldCount());
     }
     fieldNos.push_back(fieldNo);
@@ -136,7 +145,9 @@ std::vector<std::pair<int32_t, int32_t>> TKestrinSQLInsert::MapResultColumns(con
     if (fieldNo < 0 && computed) {
       if (i < columns_.size()) {
         fieldNo = fields.GetDefNumberByName(columns_[i]);
-        if (fieldNo < 0) throw EKestrinException(10305, "Cannot find field %s", columns_[i]);
+        if (fieldNo < 0)
+          throw EKestrinException(codes::kCannotFindFieldInSetResultFields, "Cannot find field %s",
+                                  columns_[i]);
       } else if (static_cast<int32_t>(i) < fields.GetCount()) {
         fieldNo = static_cast<int32_t>(i);
       }
@@ -187,7 +198,8 @@ void TKestrinSQLInsert::InsertRows(TKestrinSQLTableCursor& cursor) {
   }
   rowsAffected_ = static_cast<int32_t>(cursor.RecordCount() - before);
   if (!log.empty())
-    throw EKestrinException(11350, "Error - INSERT from SELECT failed, table name = %s, error log: %s", tableName_,
+    throw EKestrinException(codes::kInsertFromSelectFailedTable,
+                            "Error - INSERT from SELECT failed, table name = %s, error log: %s", tableName_,
                             log);
 }
 

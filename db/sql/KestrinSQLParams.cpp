@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"
 
@@ -49,16 +50,16 @@ void TKestrinSQLParam::Assign(const TKestrinVariant& source, bool copyData) {
 
 void TKestrinSQLParam::SaveToStream(TKestrinByteStream& stream) const {
   int32_t length = static_cast<int32_t>(Name.size());
-  WriteExact(stream, &length, sizeof length, 11192);
-  WriteExact(stream, Name.data(), length, 11193);
+  WriteExact(stream, &length, sizeof length, codes::kCannotWriteParamNameLength);
+  WriteExact(stream, Name.data(), length, codes::kCannotWriteParamName);
   TKestrinVariant::SaveToStream(stream);
 }
 
 void TKestrinSQLParam::LoadFromStream(TKestrinByteStream& stream) {
   Clear(bftUnknown);
   int32_t length = 0;
-  ReadExact(stream, &length, sizeof length, 11190);
-  Name = ReadName(stream, length, 11191);
+  ReadExact(stream, &length, sizeof length, codes::kCannotReadParamNameLength);
+  Name = ReadName(stream, length, codes::kCannotReadParamName);
   TKestrinVariant::LoadFromStream(stream);
 }
 
@@ -84,15 +85,16 @@ TKestrinSQLParam* TKestrinSQLParams::GetParamByName(std::string_view name) const
 }
 
 void TKestrinSQLParams::SaveToStream(TKestrinStream& stream) const {
-  SaveValueToStream<int32_t>(stream, GetCount(), 11189);
+  SaveValueToStream<int32_t>(stream, GetCount(), codes::kCannotWriteParamCount);
   for (const auto& param : params_) param->SaveToStream(stream);
 }
 
 void TKestrinSQLParams::LoadFromStream(TKestrinStream& stream) {
   Clear();
-  int32_t count = LoadValueFromStream<int32_t>(stream, 11188);
+  int32_t count = LoadValueFromStream<int32_t>(stream, codes::kCannotReadParamCount);
   if (count < 0)
-    throw EKestrinException(11188, "Cannot read from stream. Bytes to read = %d, Bytes Read = %d", count, 0);
+    throw EKestrinException(codes::kCannotReadParamCount,
+                            "Cannot read from stream. Bytes to read = %d, Bytes Read = %d", count, 0);
   try {
     for (int32_t i = 0; i < count; ++i) AddCreated()->LoadFromStream(stream);
   } catch (...) {

@@ -10,9 +10,9 @@
 #include "db/sql/KestrinSQLTransaction.h"
 #include "db/sql/KestrinSQLUnion.h"
 #include "db/sql/KestrinSQLUpdate.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
-#include "platform/Errors.h"
 
 namespace kestrin {
 
@@ -30,7 +30,8 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
   void Open() override {
     result_ = processor_.OpenQuery();
     if (!result_ || result_->ResultFields().empty())
-      throw EKestrinException(10850, "Error parsing subquery with IN - no argumnet passed");
+      throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
+                              "Error parsing subquery with IN - no argumnet passed");
     result_->Result()->First();
   }
   int64_t GetRecordCount() override {
@@ -95,20 +96,6 @@ std::unique_ptr<TKestrinExprSubQuery> TKestrinLocalSQLProcessor::CreateSubQuery(
 }
 
 TKestrinAO* TKestrinLocalSQLProcessor::OpenQuery() {
-  try {
-    return RunCommands();
-  } catch (const platform::EConvertError& e) {
-    throw EKestrinException(30139, "%s", std::string(e.what()));
-  } catch (const platform::ERangeError& e) {
-    throw EKestrinException(30143, "%s", std::string(e.what()));
-  } catch (const platform::EIntOverflow& e) {
-    throw EKestrinException(30143, "%s", std::string(e.what()));
-  } catch (const platform::EZeroDivide& e) {
-    throw EKestrinException(30128, "Division error: %s", std::string(e.what()));
-  }
-}
-
-TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
   statement_.reset();
   rowsAffected_ = 0;
   readOnly_ = true;
@@ -120,7 +107,7 @@ TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
   while (lexer_->GetNextCommand()) {
     statement_.reset();
     TToken first;
-    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(30146, "Blank SQL command");
+    if (!lexer_->GetCurrentToken(first)) throw EKestrinException(codes::kBlankCommand, "Blank SQL command");
     if (first.TokenType == tktLeftParenthesis || IsReservedWord(first, rwSELECT)) {
       statement_ = std::make_unique<TKestrinSQLUnion>(*lexer_, context_);
     } else if (IsReservedWord(first, rwINSERT)) {
@@ -138,9 +125,10 @@ TKestrinAO* TKestrinLocalSQLProcessor::RunCommands() {
     } else if ((statement_ = CreateDefinitionCommand(*lexer_, context_))) {
       // A table or index definition.
     } else {
-      throw EKestrinException(first.TokenType == tktReservedWord ? 30153 : 30154,
-                              "SQL token expected, but '%s' found at line %d, column %d", first.Text,
-                              first.LineNo, first.ColumnNo);
+      throw EKestrinException(
+          first.TokenType == tktReservedWord ? codes::kStatementWordUnknown : codes::kStatementTokenExpected,
+          "SQL token expected, but '%s' found at line %d, column %d", first.Text, first.LineNo,
+          first.ColumnNo);
     }
     statement_->Parse();
     statement_->ExecSQL();

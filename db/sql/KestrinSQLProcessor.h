@@ -39,12 +39,11 @@ class TKestrinLocalSQLProcessor : public TKestrinExprSession {
   // next OpenQuery or the processor's end.  30146 "Blank SQL command" for a
   // command without tokens; 30153 / 30154 "SQL token expected, but '%s'
   // found at line %d, column %d" for a command that starts no statement;
-  // KestrinErrNotSupportedYet for a CREATE, DROP or ALTER of
-  // anything but a table or an index.  What the platform's conversions and
-  // checks raise leaves as an engine error with their text: 30139 for a
-  // text that does not convert, 30143 for a value outside its type's range
-  // or an integer overflow, 30128 "Division error: %s" for a division by
-  // zero.  Earlier statements of a failing script have run.
+  // 30147-30152 for a CREATE, DROP or ALTER of anything but a table or an
+  // index (see KestrinSQLDefinitionCommand.h).  What the platform's conversions and
+  // checks raise passes through as it is (the access layer's boundary makes
+  // engine errors of them).  Earlier statements of a failing script have
+  // run.
   TKestrinAO* OpenQuery();
   int64_t RowsAffected() const { return rowsAffected_; }
   // False only for a live result of a request-live query.
@@ -59,9 +58,6 @@ class TKestrinLocalSQLProcessor : public TKestrinExprSession {
                                                        const TKestrinSQLParams* outerParams) override;
 
  private:
-  // OpenQuery without the translation of platform errors.
-  TKestrinAO* RunCommands();
-
   TKestrinSQLHost& host_;
   std::string sql_;
   const TKestrinSQLParams* params_;

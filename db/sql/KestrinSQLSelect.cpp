@@ -12,6 +12,7 @@
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
 #include "db/sql/KestrinSQLUnion.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -37,8 +38,9 @@ std::unique_ptr<TKestrinExpression> TKestrinSQLSelect::ParseCondition() {
 }
 
 void TKestrinSQLSelect::Parse() {
-  if (AtEnd()) throw EKestrinException(30155, "Blank SQL command");
-  if (!Is(rwSELECT)) Unexpected(30156, "SQL token expected, but '%s' found at line %d, column %d");
+  if (AtEnd()) throw EKestrinException(codes::kSelectBlankSQLCommand, "Blank SQL command");
+  if (!Is(rwSELECT))
+    Unexpected(codes::kSelectClauseExpected, "SQL token expected, but '%s' found at line %d, column %d");
   Advance();
   if (Is(rwALL)) {
     Advance();
@@ -49,14 +51,16 @@ void TKestrinSQLSelect::Parse() {
   if (Is(rwTOP)) {
     Advance();
     if (token_.TokenType != tktInt)
-      Unexpected(30158, "Integer expected, but '%s' found at line %d, column %d");
-    topCount_ = IntegerValue(30158, "Integer expected, but '%s' found at line %d, column %d");
+      Unexpected(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
+    topCount_ =
+        IntegerValue(codes::kTopCountExpected, "Integer expected, but '%s' found at line %d, column %d");
     Advance();
     if (token_.TokenType == tktComma) {
       Advance();
       if (token_.TokenType != tktInt)
-        Unexpected(30159, "Integer expected, but '%s' found at line %d, column %d");
-      topFirst_ = IntegerValue(30159, "Integer expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
+      topFirst_ =
+          IntegerValue(codes::kTopFirstExpected, "Integer expected, but '%s' found at line %d, column %d");
       Advance();
     }
   }
@@ -70,19 +74,19 @@ void TKestrinSQLSelect::Parse() {
       target.InMemory = true;
       Advance();
     }
-    if (!IsName()) Unexpected(30165, kTableExpected);
+    if (!IsName()) Unexpected(codes::kIntoTableExpected, kTableExpected);
     target.TableName = token_.Text;
     Advance();
     if (token_.TokenType == tktDot) {
       Advance();
-      if (!IsName()) Unexpected(30166, kTableExpected);
+      if (!IsName()) Unexpected(codes::kIntoTableExpectedAfterDot, kTableExpected);
       target.DatabaseName = target.TableName;
       target.TableName = token_.Text;
       Advance();
     }
     into_ = std::move(target);
   }
-  Expect(rwFROM, 30184);
+  Expect(rwFROM, codes::kFromExpected);
   do {
     if (!from_.empty()) Advance();
     from_.push_back(ParseTableReference());
@@ -92,20 +96,20 @@ void TKestrinSQLSelect::Parse() {
     where_ = ParseCondition();
   }
   if (Is(rwINTO))
-    throw EKestrinException(11337, "INTO clause should be before FROM, line %d, column %d", token_.LineNo,
-                            token_.ColumnNo);
+    throw EKestrinException(codes::kIntoAfterFrom, "INTO clause should be before FROM, line %d, column %d",
+                            token_.LineNo, token_.ColumnNo);
   if (Is(rwGROUP)) {
     Advance();
-    Expect(rwBY, 30185);
+    Expect(rwBY, codes::kByExpectedAfterGroup);
     do {
       if (!groupBy_.empty()) Advance();
       TKestrinSelectListItem item;
-      if (!IsName()) Unexpected(10409, kFieldExpected);
+      if (!IsName()) Unexpected(codes::kGroupByFieldExpected, kFieldExpected);
       item.FieldName = token_.Text;
       Advance();
       if (token_.TokenType == tktDot) {
         Advance();
-        if (!IsName()) Unexpected(10410, kFieldExpected);
+        if (!IsName()) Unexpected(codes::kGroupByFieldExpectedAfterDot, kFieldExpected);
         item.TableName = item.FieldName;
         item.FieldName = token_.Text;
         Advance();
@@ -127,11 +131,12 @@ void TKestrinSQLSelect::ParseSelectList() {
     Advance();
     return;
   }
-  if (AtEnd() || Is(rwFROM)) Unexpected(30164, "Field list expected, but '%s' found at line %d, column %d");
+  if (AtEnd() || Is(rwFROM))
+    Unexpected(codes::kFieldListExpected, "Field list expected, but '%s' found at line %d, column %d");
   do {
     if (!items_.empty()) {
       Advance();
-      if (AtEnd() || Is(rwFROM)) Unexpected(30163, kFieldExpected);
+      if (AtEnd() || Is(rwFROM)) Unexpected(codes::kSelectItemExpected, kFieldExpected);
     }
     TKestrinSelectListItem item;
     // T.* is read here; everything else is a value expression.
@@ -161,7 +166,9 @@ void TKestrinSQLSelect::ParseSelectList() {
     }
     if (Is(rwAS)) {
       Advance();
-      if (!IsName()) Unexpected(30162, "Field pseudonym expected, but '%s' found at line %d, column %d");
+      if (!IsName())
+        Unexpected(codes::kFieldPseudonymExpected,
+                   "Field pseudonym expected, but '%s' found at line %d, column %d");
       item.Pseudonym = token_.Text;
       Advance();
     } else if (IsName()) {
@@ -185,23 +192,26 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
       reference->SubQuery->Parse();
       Resync();
     } else {
-      if (token_.TokenType == tktRightParenthesis || AtEnd()) Unexpected(30179, kFieldExpected);
+      if (token_.TokenType == tktRightParenthesis || AtEnd())
+        Unexpected(codes::kParenthesisedTableExpected, kFieldExpected);
       reference = ParseTableReference();
     }
     if (token_.TokenType != tktRightParenthesis)
-      Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+      Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
     Advance();
   } else {
     if (Is(rwMEMORY)) {
       reference->InMemory = true;
       Advance();
     }
-    if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(30180, kTableExpected);
+    if (!IsName() && token_.TokenType != tktReservedWord)
+      Unexpected(codes::kFromTableExpected, kTableExpected);
     reference->TableName = token_.Text;
     Advance();
     if (token_.TokenType == tktDot) {
       Advance();
-      if (!IsName() && token_.TokenType != tktReservedWord) Unexpected(30181, kTableExpected);
+      if (!IsName() && token_.TokenType != tktReservedWord)
+        Unexpected(codes::kFromTableExpectedAfterDot, kTableExpected);
       reference->DatabaseName = reference->TableName;
       reference->TableName = token_.Text;
       Advance();
@@ -209,7 +219,7 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
   }
   if (Is(rwAS)) {
     Advance();
-    if (!IsName()) Unexpected(30177, kTableExpected);
+    if (!IsName()) Unexpected(codes::kTableAliasExpected, kTableExpected);
     reference->Alias = token_.Text;
     Advance();
   } else if (IsWord(token_) || token_.TokenType == tktBracketedString) {
@@ -220,7 +230,7 @@ std::unique_ptr<TKestrinTableReference> TKestrinSQLSelect::ParseTableReference(b
     Advance();
     if (token_.TokenType != tktQuotedString)
       Unexpected(
-          30178,
+          codes::kSelectQuotedPasswordExpectedPassword,
           "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
     Advance();
   }
@@ -248,14 +258,14 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
         Advance();
         if (Is(rwOUTER)) Advance();
       } else if (!Is(rwJOIN)) {
-        if (joined->Natural) Expect(rwJOIN, 30175);
+        if (joined->Natural) Expect(rwJOIN, codes::kJoinExpected);
         return;
       }
     }
-    Expect(rwJOIN, 30175);
+    Expect(rwJOIN, codes::kJoinExpected);
     if (AtEnd() ||
         (!IsName() && token_.TokenType != tktReservedWord && token_.TokenType != tktLeftParenthesis))
-      Unexpected(30176, kTableExpected);
+      Unexpected(codes::kJoinTableExpected, kTableExpected);
     joined->Right = ParseTableReference(false);
     if (joined->JoinType != ajtCross && !joined->Natural) {
       if (Is(rwON)) {
@@ -264,11 +274,11 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
       } else if (Is(rwUSING)) {
         Advance();
         if (token_.TokenType != tktLeftParenthesis)
-          Unexpected(30167, "Token '(' expected, but '%s' found at line %d, column %d");
+          Unexpected(codes::kJoinOpenExpected, "Token '(' expected, but '%s' found at line %d, column %d");
         Advance();
         joined->Using = ParseColumnList();
         if (token_.TokenType != tktRightParenthesis)
-          Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+          Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
         Advance();
       }
     }
@@ -279,10 +289,12 @@ void TKestrinSQLSelect::ParseJoins(std::unique_ptr<TKestrinTableReference>& refe
 
 void TKestrinSQLSelect::ParseOrderBy() {
   Advance();
-  Expect(rwBY, 30188);
+  Expect(rwBY, codes::kByExpectedAfterOrder);
   if (Is(rwINDEX)) {
     Advance();
-    if (!IsName()) Unexpected(11244, "Index name expected, but '%s' found at line %d, column %d");
+    if (!IsName())
+      Unexpected(codes::kOrderByIndexNameExpected,
+                 "Index name expected, but '%s' found at line %d, column %d");
     orderIndex_ = token_.Text;
     Advance();
     return;
@@ -291,21 +303,22 @@ void TKestrinSQLSelect::ParseOrderBy() {
     if (!OrderBy.empty()) {
       Advance();
       if (!IsName() && token_.TokenType != tktInt)
-        Unexpected(30190, "Sort specification expected, but '%s' found at line %d, column %d");
+        Unexpected(codes::kSortSpecificationExpected,
+                   "Sort specification expected, but '%s' found at line %d, column %d");
     }
     TKestrinSortItem item;
     if (token_.TokenType == tktInt) {
-      item.ColumnNo = static_cast<int32_t>(
-          std::min<int64_t>(IntegerValue(30187, kFieldExpected), std::numeric_limits<int32_t>::max()));
+      item.ColumnNo = static_cast<int32_t>(std::min<int64_t>(
+          IntegerValue(codes::kOrderByFieldExpected, kFieldExpected), std::numeric_limits<int32_t>::max()));
     } else if (IsName()) {
       item.FieldName = token_.Text;
     } else {
-      Unexpected(30187, kFieldExpected);
+      Unexpected(codes::kOrderByFieldExpected, kFieldExpected);
     }
     Advance();
     if (item.ColumnNo < 0 && token_.TokenType == tktDot) {
       Advance();
-      if (!IsName()) Unexpected(30186, kFieldExpected);
+      if (!IsName()) Unexpected(codes::kOrderByFieldExpectedAfterDot, kFieldExpected);
       item.TableName = item.FieldName;
       item.FieldName = token_.Text;
       Advance();
@@ -353,7 +366,7 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
     std::vector<int32_t> l = join->Left().FieldExists(name, ""), r = join->Right().FieldExists(name, "");
     if (l.size() != 1 || r.size() != 1)
       throw EKestrinException(
-          10343,
+          codes::kInvalidFieldJoinOperationTable,
           "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, "
           "FieldExists = %d",
           reference.Right->TableName, name, static_cast<int32_t>(leftColumns.size()),
@@ -381,7 +394,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
   if (reference.On && !reference.On->IsEmpty()) {
     if (reference.JoinType == ajtInner || reference.JoinType == ajtCross) {
       reference.On->ApplyFilterParts(join.get(), false);
-      if (!reference.On->IsEmpty()) throw EKestrinException(30144, "Search condition is not applicable");
+      if (!reference.On->IsEmpty())
+        throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
     } else {
       join->SetMatchCondition(std::move(reference.On));
     }
@@ -391,7 +405,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildReference(TKestrinAOContext&
 
 std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& context, bool live) {
   if (HasInto())
-    throw EKestrinException(30399, "INTO clause is allowed only in a SELECT statement of its own, table name = %s",
+    throw EKestrinException(codes::kIntoClauseAllowedOnlySelect,
+                            "INTO clause is allowed only in a SELECT statement of its own, table name = %s",
                             into_->TableName);
   bool single = from_.size() == 1 && from_[0]->TableType == attTable;
   std::unique_ptr<TKestrinAO> tree = BuildReference(context, *from_[0], live && single);
@@ -408,7 +423,8 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
     grouping = grouping || (item.IsExpression && item.Expression->IsAggregated());
   if (where_) {
     where_->ApplyFilterParts(tree.get(), false);
-    if (!where_->IsEmpty()) throw EKestrinException(30144, "Search condition is not applicable");
+    if (!where_->IsEmpty())
+      throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
   }
   if (grouping) {
     std::vector<int32_t> groupColumns;
@@ -416,7 +432,7 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
       std::vector<int32_t> found = tree->FieldExists(groupBy_[i].FieldName, groupBy_[i].TableName);
       if (found.size() != 1)
         throw EKestrinException(
-            10343,
+            codes::kInvalidFieldJoinOperationTable,
             "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, "
             "FieldExists = %d",
             groupBy_[i].TableName, groupBy_[i].FieldName, static_cast<int32_t>(i),
@@ -430,11 +446,12 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
       std::vector<int32_t> found =
           group->FieldExists(item.AllFieldsOfTable ? "*" : item.FieldName, item.TableName);
       if (found.empty())
-        throw EKestrinException(10341, "Cannot find field %s in table %s", item.FieldName, item.TableName);
+        throw EKestrinException(codes::kCannotFindFieldTableInBuildAOTree, "Cannot find field %s in table %s",
+                                item.FieldName, item.TableName);
       for (int32_t column : found)
         if (std::find(groupColumns.begin(), groupColumns.end(), column) == groupColumns.end())
           throw EKestrinException(
-              10342,
+              codes::kFieldNotIncludedGroupList,
               "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', "
               "FieldNo = %d, Found field name = '%s'",
               item.TableName, item.FieldName, column, group->Column(column).Name);
@@ -444,14 +461,16 @@ std::unique_ptr<TKestrinAO> TKestrinSQLSelect::BuildAOTree(TKestrinAOContext& co
   if (topCount_ >= 0) tree->SetTopRowCount(topFirst_, topCount_);
   tree->SetResultFields(items_, distinct_);
   if (having_) {
-    if (!grouping) throw EKestrinException(30144, "Search condition is not applicable");
+    if (!grouping)
+      throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
     having_->ApplyFilterParts(tree.get(), true);
-    if (!having_->IsEmpty()) throw EKestrinException(30144, "Search condition is not applicable");
+    if (!having_->IsEmpty())
+      throw EKestrinException(codes::kSearchConditionNotApplicable, "Search condition is not applicable");
   }
   ApplyOrderBy(*tree, OrderBy);
   if (!orderIndex_.empty()) {
     auto* table = dynamic_cast<TKestrinAOTable*>(tree.get());
-    if (!table) throw EKestrinException(20018, "Index not found");
+    if (!table) throw EKestrinException(codes::kIndexNotFoundInExecute, "Index not found");
     table->SetBaseIndexName(orderIndex_);
   }
   return tree;
@@ -466,7 +485,8 @@ void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortItem>& orderBy
     column.NoCase = item.NoCase;
     if (item.ColumnNo >= 0) {
       if (item.ColumnNo < 1 || item.ColumnNo > static_cast<int32_t>(projection.size()))
-        throw EKestrinException(11395, "Invalid column number in ORDER BY clause = %d", item.ColumnNo);
+        throw EKestrinException(codes::kInvalidColumnNumberOrderClause,
+                                "Invalid column number in ORDER BY clause = %d", item.ColumnNo);
       column.Column = projection[static_cast<size_t>(item.ColumnNo - 1)];
     } else {
       const std::vector<std::string>& names = root.ResultNames();
@@ -479,7 +499,8 @@ void ApplyOrderBy(TKestrinAO& root, const std::vector<TKestrinSortItem>& orderBy
             break;
           }
       if (column.Column < 0)
-        throw EKestrinException(30195, "Column '%s' from ORDER BY clause not found", item.FieldName);
+        throw EKestrinException(codes::kColumnFromOrderClauseNot,
+                                "Column '%s' from ORDER BY clause not found", item.FieldName);
     }
     sort.push_back(column);
   }

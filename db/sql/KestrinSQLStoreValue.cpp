@@ -2,13 +2,14 @@
 #include "db/sql/KestrinSQLStoreValue.h"
 
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {
 
 void SetKestrinVariantIntoField(const TKestrinVariant* value, TKestrinSQLTableCursor& cursor, int32_t fieldNo) {
-  if (!value) throw EKestrinException(30359, "Value is Null");
+  if (!value) throw EKestrinException(codes::kValueNullInSetKestrinVariantIntoField, "Value is Null");
   if (value->GetIsNull()) {
     cursor.ClearField(fieldNo);
     return;

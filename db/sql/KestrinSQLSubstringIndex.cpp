@@ -6,6 +6,7 @@
 #include "db/sql/KestrinSQLIndexStatements.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinSubstringIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -34,28 +35,32 @@ void TKestrinDDLCreateSubstringIndex::Parse() {
     return text;
   };
   Advance();
-  keyword(rwINDEX, 11610, "INDEX");
+  keyword(rwINDEX, codes::kSubstringIndexKeywordExpected, "INDEX");
   if (Is(rwIF)) {
     Advance();
-    keyword(rwNOT, 11611, "NOT");
-    keyword(rwEXISTS, 11612, "EXISTS");
+    keyword(rwNOT, codes::kSubstringIndexNotExpected, "NOT");
+    keyword(rwEXISTS, codes::kSubstringIndexExistsExpected, "EXISTS");
     ifNotExists_ = true;
   }
-  indexName_ = name(11613, "Index");
-  keyword(rwON, 11614, "ON");
+  indexName_ = name(codes::kSubstringIndexNameExpected, "Index");
+  keyword(rwON, codes::kSubstringIndexOnExpected, "ON");
   if (Is(rwMEMORY)) {
     inMemory_ = true;
     Advance();
   }
-  tableName_ = name(11615, "Table");
+  tableName_ = name(codes::kSubstringIndexTableExpected, "Table");
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(11616, "'(' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kSubstringIndexOpenParenthesisExpected,
+               "'(' symbol expected, but '%s' found at line %d, column %d");
   Advance();
-  columnName_ = name(11617, "Field");
+  columnName_ = name(codes::kSubstringIndexFieldExpected, "Field");
   if (token_.TokenType != tktRightParenthesis)
-    Unexpected(11618, "')' symbol expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kSubstringIndexCloseParenthesisExpected,
+               "')' symbol expected, but '%s' found at line %d, column %d");
   Advance();
-  if (!AtEnd()) Unexpected(11619, "End of statement expected, but '%s' found at line %d, column %d");
+  if (!AtEnd())
+    Unexpected(codes::kSubstringIndexEndExpected,
+               "End of statement expected, but '%s' found at line %d, column %d");
 }
 
 void TKestrinDDLCreateSubstringIndex::ExecSQL() {
@@ -68,11 +73,13 @@ void TKestrinDDLCreateSubstringIndex::ExecSQL() {
 
 void TKestrinDDLDropSubstringIndex::Parse() {
   Advance();
-  if (!Is(rwINDEX)) Unexpected(11610, (std::string("'INDEX' keyword") + kFound).c_str());
+  if (!Is(rwINDEX))
+    Unexpected(codes::kSubstringIndexKeywordExpected, (std::string("'INDEX' keyword") + kFound).c_str());
   Advance();
   if (Is(rwIF)) {
     Advance();
-    if (!Is(rwEXISTS)) Unexpected(11612, (std::string("'EXISTS' keyword") + kFound).c_str());
+    if (!Is(rwEXISTS))
+      Unexpected(codes::kSubstringIndexExistsExpected, (std::string("'EXISTS' keyword") + kFound).c_str());
     Advance();
     ifExists_ = true;
   }
@@ -80,16 +87,22 @@ void TKestrinDDLDropSubstringIndex::Parse() {
     inMemory_ = true;
     Advance();
   }
-  if (!IsObjectName(true)) Unexpected(11615, "Table name expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(true))
+    Unexpected(codes::kSubstringIndexTableExpected,
+               "Table name expected, but '%s' found at line %d, column %d");
   tableName_ = token_.Text;
   Advance();
   if (token_.TokenType != tktDot)
-    Unexpected(11620, "Token '.' expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kSubstringIndexDotExpected, "Token '.' expected, but '%s' found at line %d, column %d");
   Advance();
-  if (!IsObjectName(true)) Unexpected(11613, "Index name expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(true))
+    Unexpected(codes::kSubstringIndexNameExpected,
+               "Index name expected, but '%s' found at line %d, column %d");
   indexName_ = token_.Text;
   Advance();
-  if (!AtEnd()) Unexpected(11619, "End of statement expected, but '%s' found at line %d, column %d");
+  if (!AtEnd())
+    Unexpected(codes::kSubstringIndexEndExpected,
+               "End of statement expected, but '%s' found at line %d, column %d");
 }
 
 void TKestrinDDLDropSubstringIndex::ExecSQL() {

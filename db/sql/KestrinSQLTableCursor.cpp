@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBLOBAccess.h"
 #include "db/storage/KestrinBTree.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -120,7 +121,8 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
 
 void TKestrinSQLTableCursor::Append() {
   if (!table_.InsertRecord(state_))
-    throw EKestrinException(10851, "Error - cannot copy records, error log: %s", "the record was refused");
+    throw EKestrinException(codes::kCannotCopyRecordsLog, "Error - cannot copy records, error log: %s",
+                            "the record was refused");
 }
 
 void TKestrinSQLTableCursor::WriteBlob(int32_t fieldNo, const void* data, int32_t size) {
@@ -144,9 +146,9 @@ void TKestrinSQLTableCursor::Post(const uint8_t* stored) {
   std::lock_guard guard(table_.Lock());
   table_.CheckConstraints(state_.SessionID, stored == nullptr, stored, buffer_.data());
   if (!stored) {
-    if (!table_.InsertRecord(state_)) throw EKestrinException(30410, "Error adding record");
+    if (!table_.InsertRecord(state_)) throw EKestrinException(codes::kAddingRecord, "Error adding record");
   } else if (!table_.UpdateRecord(state_)) {
-    throw EKestrinException(30411, "Error updating record");
+    throw EKestrinException(codes::kUpdatingRecord, "Error updating record");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinCompression.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
 
@@ -55,8 +56,9 @@ std::unique_ptr<TKestrinVariant> BoundValue(const TToken& token) {
   const char* end = token.Text.data() + token.Text.size();
   auto [at, error] = std::from_chars(token.Text.data(), end, number);
   if (error != std::errc() || at != end || token.Text.empty())
-    throw EKestrinException(30291, "Integer expected, but '%s' found at line %d, column %d", token.Text, token.LineNo,
-                            token.ColumnNo);
+    throw EKestrinException(codes::kIntegerOutOfBounds,
+                            "Integer expected, but '%s' found at line %d, column %d", token.Text,
+                            token.LineNo, token.ColumnNo);
   auto value = std::make_unique<TKestrinVariant>(bftSignedInt64);
   value->SetDataAsSignedInt64(number);
   return value;
@@ -79,7 +81,7 @@ void TKestrinDDLTableManipulation::Missing(int32_t code, const std::string& expe
 }
 
 void TKestrinDDLTableManipulation::ExpectEnd() const {
-  if (!AtEnd()) Unexpected(30246, kUnexpected);
+  if (!AtEnd()) Unexpected(codes::kDefinitionUnexpectedToken, kUnexpected);
 }
 
 void TKestrinDDLTableManipulation::ParseTableName(int32_t blankCode) {
@@ -87,20 +89,20 @@ void TKestrinDDLTableManipulation::ParseTableName(int32_t blankCode) {
   if (Is(rwMEMORY)) {
     InMemory = true;
     Advance();
-    if (!IsObjectName(true)) Unexpected(30231, kTableExpected);
+    if (!IsObjectName(true)) Unexpected(codes::kDefinitionMemoryTableExpected, kTableExpected);
   } else if (!IsObjectName(false)) {
-    Unexpected(30230, kTableExpected);
+    Unexpected(codes::kDefinitionTableExpected, kTableExpected);
   }
   TableName = token_.Text;
   Advance();
 }
 
 void TKestrinDDLTableManipulation::ParseElementList() {
-  if (token_.TokenType != tktLeftParenthesis) Missing(30226, "(");
+  if (token_.TokenType != tktLeftParenthesis) Missing(codes::kTableDefinitionExpectedOpenParenthesis, "(");
   TNesting nesting(*this);
   do {
     Advance();
-    if (!IsObjectName(true)) Unexpected(30227, kFieldExpected);
+    if (!IsObjectName(true)) Unexpected(codes::kElementExpected, kFieldExpected);
     if (Is(rwPRIMARY)) {
       ParsePrimaryKey();
     } else if (Is(rwFOREIGN)) {
@@ -109,7 +111,8 @@ void TKestrinDDLTableManipulation::ParseElementList() {
       Columns.emplace_back();
       ParseColumn(Columns.back());
     }
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(30229, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
@@ -123,25 +126,29 @@ void TKestrinDDLTableManipulation::ParseColumn(TSQLFieldDef& column) {
 }
 
 void TKestrinDDLTableManipulation::ParseColumnType(TSQLFieldDef& column) {
-  if (!IsObjectName(false)) Unexpected(30228, "Field type expected, but '%s' found at line %d, column %d");
+  if (!IsObjectName(false))
+    Unexpected(codes::kFieldTypeExpected, "Field type expected, but '%s' found at line %d, column %d");
   column.Type = TypeNamed(token_.Text);
   if (column.Type == aftUnknown)
-    throw EKestrinException(30232, "Unknown field type '%s' at line %d, column %d", token_.Text, token_.LineNo,
-                            token_.ColumnNo);
+    throw EKestrinException(codes::kUnknownFieldType, "Unknown field type '%s' at line %d, column %d",
+                            token_.Text, token_.LineNo, token_.ColumnNo);
   Advance();
   if (!IsStringFieldType(column.Type) && !IsBytesFieldType(column.Type)) return;
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(30233, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kColumnSizeOpenExpected, kParenExpected);
   Advance();
-  column.Size = static_cast<int32_t>(ParseInteger(32, 30235, "Decimal constant expected, but '%s' found at line %d, column %d"));
-  if (token_.TokenType != tktRightParenthesis) Unexpected(30236, kCloseExpected);
+  column.Size =
+      static_cast<int32_t>(ParseInteger(32, codes::kDecimalConstantExpected,
+                                        "Decimal constant expected, but '%s' found at line %d, column %d"));
+  if (token_.TokenType != tktRightParenthesis) Unexpected(codes::kColumnSizeCloseExpected, kCloseExpected);
   Advance();
 }
 
 int64_t TKestrinDDLTableManipulation::ParseInteger(int bits, int32_t kindCode, const char* format) {
   constexpr const char* kInteger = "Integer expected, but '%s' found at line %d, column %d";
   if (token_.TokenType != tktInt) Unexpected(kindCode, format ? format : kInteger);
-  int64_t value = IntegerValue(format ? kindCode : 30291, format ? format : kInteger);
-  if (bits < 64 && value >= (int64_t{1} << (bits - 1))) Unexpected(format ? kindCode : 30291, format ? format : kInteger);
+  int64_t value = IntegerValue(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
+  if (bits < 64 && value >= (int64_t{1} << (bits - 1)))
+    Unexpected(format ? kindCode : codes::kIntegerOutOfBounds, format ? format : kInteger);
   Advance();
   return value;
 }
@@ -151,7 +158,8 @@ void TKestrinDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef& column) {
   do {
     Advance();
     if (AtEnd())
-      throw EKestrinException(30290, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+      throw EKestrinException(codes::kTableDefinitionUnexpectedEndSQLCommand,
+                              "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
                               lexer_.EndColumnNo());
     if (Is(rwINCREMENT) || Is(rwINITIALVALUE) || Is(rwMINVALUE) || Is(rwMAXVALUE)) {
       TReservedWord word = token_.ReservedWord;
@@ -173,23 +181,26 @@ void TKestrinDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef& column) {
     } else if (TKestrinAdvancedFieldType type = TypeNamed(token_.Text); plain && type != aftUnknown) {
       column.Type = AutoincOfWidth(type);
       if (column.Type == aftUnknown)
-        throw EKestrinException(30295, "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
+        throw EKestrinException(codes::kUnsupportedAutoincDataType,
+                                "Unsupported Autoinc DataType (%s) found at line %d, column %d", token_.Text,
                                 token_.LineNo, token_.ColumnNo);
       Advance();
     } else {
-      Unexpected(30294, kUnexpected);
+      Unexpected(codes::kTableDefinitionUnexpectedToken, kUnexpected);
     }
     if (AtEnd())
-      throw EKestrinException(30290, "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
+      throw EKestrinException(codes::kTableDefinitionUnexpectedEndSQLCommand,
+                              "Unexpected end of SQL command found at line %d, column %d", lexer_.EndLineNo(),
                               lexer_.EndColumnNo());
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(30294, kUnexpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kTableDefinitionUnexpectedToken, kUnexpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
 
 void TKestrinDDLTableManipulation::CheckOptionEnd() const {
   if (token_.TokenType != tktRightParenthesis && token_.TokenType != tktComma && !IsObjectName(true))
-    Unexpected(30229, kCloseExpected);
+    Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
 }
 
 void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
@@ -199,7 +210,8 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       if (!Is(rwNULL)) {
         if (IsReservedWord(token_))
           Unexpected(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
-        Unexpected(30237, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+        Unexpected(codes::kNullExpectedAfterNot,
+                   "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
       }
       column.Required = true;
       Advance();
@@ -218,13 +230,14 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       CheckOptionEnd();
     } else if (Is(rwBLOBCOMPRESSIONALGORITHM)) {
       Advance();
-      if (AtEnd()) Unexpected(30229, kCloseExpected);
+      if (AtEnd()) Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
       column.BLOBCompressionAlgorithm = GetCompressionAlgorithm(token_.Text);
       Advance();
       CheckOptionEnd();
     } else if (Is(rwDEFAULT)) {
       if (column.DefaultValue)
-        throw EKestrinException(30299, "default value for column '%s' declared twice", column.Name);
+        throw EKestrinException(codes::kDefaultValueColumnDeclaredTwice,
+                                "default value for column '%s' declared twice", column.Name);
       Advance();
       column.DefaultValue = std::make_unique<TKestrinVariant>(AdvancedFieldTypeToBaseFieldType(column.Type));
       if (Is(rwNULL)) {
@@ -235,14 +248,15 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       expression.ParseForValueExpression(lexer_);
       Resync();
       if (!expression.FieldNodes().empty())
-        throw EKestrinException(30402, "Default value of column '%s' cannot read a column", column.Name);
+        throw EKestrinException(codes::kDefaultValueColumnCannotRead,
+                                "Default value of column '%s' cannot read a column", column.Name);
       column.DefaultValue->Assign(expression.GetValue(true), true);
       if (!column.DefaultValue->GetIsNull() && !IsBLOBFieldType(column.Type))
         column.DefaultValue->Cast(AdvancedFieldTypeToBaseFieldType(column.Type));
     } else if (Is(rwMINVALUE) || Is(rwMAXVALUE)) {
       bool minimum = Is(rwMINVALUE);
       Advance();
-      if (AtEnd()) Unexpected(30291, "");
+      if (AtEnd()) Unexpected(codes::kIntegerOutOfBounds, "");
       (minimum ? column.MinValue : column.MaxValue) = BoundValue(token_);
       Advance();
     } else if (Is(rwNOMINVALUE) || Is(rwNOMAXVALUE)) {
@@ -265,7 +279,7 @@ void TKestrinDDLTableManipulation::ParseColumnOptions(TSQLFieldDef& column) {
       Advance();
     }
   }
-  if (AtEnd()) Unexpected(30229, kCloseExpected);
+  if (AtEnd()) Unexpected(codes::kElementSeparatorExpected, kCloseExpected);
 }
 
 void TKestrinDDLTableManipulation::ParsePrimaryKey() {
@@ -275,47 +289,52 @@ void TKestrinDDLTableManipulation::ParsePrimaryKey() {
     PrimaryKeyName = token_.Text;
     Advance();
   }
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(30327, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis) Unexpected(codes::kPrimaryKeyOpenExpected, kParenExpected);
   do {
     Advance();
-    if (!IsObjectName(false)) Unexpected(30244, kFieldExpected);
+    if (!IsObjectName(false)) Unexpected(codes::kPrimaryKeyColumnExpected, kFieldExpected);
     TKestrinIndexField key{token_.Text};
     for (Advance(); Is(rwASC) || Is(rwDESC) || Is(rwCASE) || Is(rwNOCASE); Advance()) {
       if (Is(rwASC) || Is(rwDESC)) key.Descending = Is(rwDESC);
       else key.CaseInsensitive = Is(rwNOCASE);
     }
     PrimaryKey.push_back(key);
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(30245, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kPrimaryKeySeparatorExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
 }
 
 void TKestrinDDLTableManipulation::ParseForeignKey() {
   Advance();
-  if (!Is(rwKEY)) Missing(11467, "KEY");
+  if (!Is(rwKEY)) Missing(codes::kKeyKeywordExpected, "KEY");
   Advance();
   TKestrinConstraintDefForeignKey* key = ForeignKeys.AddFK();
   if (!AtEnd() && token_.TokenType != tktLeftParenthesis) {
     key->Name = token_.Text.substr(0, 255);
     Advance();
   }
-  if (token_.TokenType != tktLeftParenthesis) Unexpected(11468, kParenExpected);
+  if (token_.TokenType != tktLeftParenthesis)
+    Unexpected(codes::kForeignKeyOpenParenthesisExpected, kParenExpected);
   do {
     Advance();
-    if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(11469, kFieldExpected);
+    if (!IsWord(token_) && token_.TokenType != tktBracketedString)
+      Unexpected(codes::kForeignKeyColumnExpected, kFieldExpected);
     key->Columns.push_back({token_.Text, -1});
     Advance();
-    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis) Unexpected(11470, kCloseExpected);
+    if (token_.TokenType != tktComma && token_.TokenType != tktRightParenthesis)
+      Unexpected(codes::kForeignKeyCommaOrCloseExpected, kCloseExpected);
   } while (token_.TokenType == tktComma);
   Advance();
-  if (!Is(rwREFERENCES)) Missing(11477, "REFERENCES");
+  if (!Is(rwREFERENCES)) Missing(codes::kReferencesKeywordExpected, "REFERENCES");
   Advance();
-  if (!IsWord(token_) && token_.TokenType != tktBracketedString) Unexpected(11478, kTableExpected);
+  if (!IsWord(token_) && token_.TokenType != tktBracketedString)
+    Unexpected(codes::kForeignKeyReferencedTableExpected, kTableExpected);
   key->FirstName = {token_.Text, -1};
   Advance();
   if (Is(rwMATCH)) {
     Advance();
-    if (!Is(rwFULL) && !Is(rwPARTIAL)) Missing(11471, "FULL or PARTIAL");
+    if (!Is(rwFULL) && !Is(rwPARTIAL)) Missing(codes::kFullOrPartialExpected, "FULL or PARTIAL");
     key->MatchType = Is(rwFULL) ? cfkmtFull : cfkmtPartial;
     Advance();
   }
@@ -325,8 +344,8 @@ void TKestrinDDLTableManipulation::ParseForeignKey() {
     bool onUpdate = Is(rwUPDATE) && !updateGiven;
     bool onDelete = Is(rwDELETE) && !deleteGiven;
     if (!onUpdate && !onDelete) {
-      if (clause == 0) Missing(11472, "UPDATE or DELETE");
-      Missing(11473, updateGiven ? "DELETE" : "UPDATE");
+      if (clause == 0) Missing(codes::kUpdateOrDeleteExpected, "UPDATE or DELETE");
+      Missing(codes::kDeleteKeywordExpected, updateGiven ? "DELETE" : "UPDATE");
     }
     Advance();
     (onUpdate ? key->UpdateAction : key->DeleteAction) = ParseForeignKeyAction();
@@ -340,14 +359,14 @@ TKestrinConstraintForeignKeyAction TKestrinDDLTableManipulation::ParseForeignKey
     action = cfkaCascade;
   } else if (Is(rwSET)) {
     Advance();
-    if (!Is(rwNULL) && !Is(rwDEFAULT)) Missing(11474, "NULL or DEFAULT");
+    if (!Is(rwNULL) && !Is(rwDEFAULT)) Missing(codes::kNullOrDefaultExpected, "NULL or DEFAULT");
     action = Is(rwNULL) ? cfkaSetNull : cfkaSetDefault;
   } else if (Is(rwNO)) {
     Advance();
-    if (!Is(rwACTION)) Missing(11475, "ACTION");
+    if (!Is(rwACTION)) Missing(codes::kActionKeywordExpected, "ACTION");
     action = cfkaNoAction;
   } else {
-    Missing(11476, "CASCADE or SET or NO");
+    Missing(codes::kCascadeSetOrNoExpected, "CASCADE or SET or NO");
   }
   Advance();
   return action;
@@ -359,7 +378,9 @@ TKestrinConstraintForeignKeyAction TKestrinDDLTableManipulation::ParseForeignKey
 TKestrinDatabaseData& TKestrinDDLTableManipulation::Database() const {
   TKestrinDatabaseData* database =
       context_.Host->FindDatabaseData(context_.DatabaseName, InMemory || context_.InMemory);
-  if (!database) throw EKestrinException(10028, "Table not found, table name = %s", TableName);
+  if (!database)
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", TableName);
   return *database;
 }
 

@@ -14,6 +14,7 @@
 #include "db/sql/KestrinSQLCommand.h"
 #include "db/storage/KestrinCursorState.h"
 #include "db/storage/KestrinDefinitions.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {
@@ -119,7 +120,7 @@ class TKestrinDDLTableManipulation : public TKestrinSQLCommand {
   // token that is not an integer, 30291 when it does not fit `bits`-bit
   // signed; both `kindCode` with `format` when a format is given); moves
   // past it.
-  int64_t ParseInteger(int bits, int32_t kindCode = 30292, const char* format = nullptr);
+  int64_t ParseInteger(int bits, int32_t kindCode = codes::kIntegerExpected, const char* format = nullptr);
   // Raises `code` "Token '%s' expected, but '%s' found at line %d, column
   // %d" naming `expected`.
   [[noreturn]] void Missing(int32_t code, const std::string& expected) const;

@@ -1,12 +1,15 @@
 // The transaction statements; see the header.
 #include "db/sql/KestrinSQLTransaction.h"
 
+#include "db/values/KestrinErrorCodes.h"
+
 namespace kestrin {
 
 void TKestrinStartTransaction::Parse() {
   Advance();
-  if (AtEnd()) UnexpectedEnd(10845);
-  if (!Is(rwTRANSACTION)) Unexpected(10846, "SQL token expected, but '%s' found at line %d, column %d");
+  if (AtEnd()) UnexpectedEnd(codes::kTransactionExpectedAtEnd);
+  if (!Is(rwTRANSACTION))
+    Unexpected(codes::kTransactionExpected, "SQL token expected, but '%s' found at line %d, column %d");
   Advance();
 }
 

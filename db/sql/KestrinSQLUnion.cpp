@@ -4,13 +4,15 @@
 
 #include "db/sql/KestrinAOTable.h"
 #include "db/sql/KestrinSQLHost.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
 void TKestrinSQLUnion::Parse() {
   query_ = ParseQueryExpression();
-  if (!nested_ && !AtEnd()) Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+  if (!nested_ && !AtEnd())
+    Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   // The ORDER BY written after the last operand sorts the whole result.
   if (query_->Type != qetSelect)
     if (std::vector<TKestrinSortItem>* trailing = TrailingOrderBy(*query_)) orderBy_.swap(*trailing);
@@ -54,13 +56,14 @@ std::unique_ptr<TKestrinQueryExprNode> TKestrinSQLUnion::ParsePrimary() {
     Advance();
     std::unique_ptr<TKestrinQueryExprNode> inner = ParseQueryExpression();
     if (token_.TokenType != tktRightParenthesis)
-      Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+      Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
     Advance();
     return inner;
   }
   if (!Is(rwSELECT)) {
-    if (AtEnd()) Unexpected(30194, "");
-    throw EKestrinException(30194, "Token '%s' expected, but '%s' found at line %d, column %d",
+    if (AtEnd()) Unexpected(codes::kSelectExpected, "");
+    throw EKestrinException(codes::kSelectExpected,
+                            "Token '%s' expected, but '%s' found at line %d, column %d",
                             std::string("SELECT"), token_.Text, token_.LineNo, token_.ColumnNo);
   }
   auto node = std::make_unique<TKestrinQueryExprNode>();
@@ -81,11 +84,12 @@ void TKestrinSQLUnion::ParseSetQuantifiers(TKestrinQueryExprNode& node) {
   if (!Is(rwBY)) return;
   Advance();
   if (token_.TokenType != tktLeftParenthesis)
-    Unexpected(30193, "Token '(' expected, but '%s' found at line %d, column %d");
+    Unexpected(codes::kCorrespondingByOpenExpected,
+               "Token '(' expected, but '%s' found at line %d, column %d");
   Advance();
   node.CorrespondingBy = ParseColumnList();
   if (token_.TokenType != tktRightParenthesis)
-    Unexpected(30064, "Unexpected token '%s' found at line %d, column %d");
+    Unexpected(codes::kUnexpectedToken, "Unexpected token '%s' found at line %d, column %d");
   Advance();
 }
 

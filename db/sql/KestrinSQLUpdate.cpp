@@ -7,6 +7,7 @@
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
 #include "db/storage/KestrinStatementUndo.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 
@@ -21,13 +22,15 @@ class TWriteLock {
  public:
   TWriteLock(TKestrinTableData& table, int32_t sessionID) : table_(table), sessionID_(sessionID) {
     if (!table_.TryToLockTableIRW(sessionID_))
-      throw EKestrinException(10677, "Error - cannot lock table in '%s' mode, table name = '%s'",
+      throw EKestrinException(codes::kCannotLockTableModeTable,
+                              "Error - cannot lock table in '%s' mode, table name = '%s'",
                               std::string(TableLockModeName(tlmIRW)), table_.TableName());
   }
   // A refused unlock is reported unless an error is on its way already.
   ~TWriteLock() noexcept(false) {
     if (!table_.TryToUnlockTableIRW(sessionID_) && std::uncaught_exceptions() == 0)
-      throw EKestrinException(10678, "Error - cannot unlock table in '%s' mode, table name = '%s'",
+      throw EKestrinException(codes::kCannotUnlockTableModeTable,
+                              "Error - cannot unlock table in '%s' mode, table name = '%s'",
                               std::string(TableLockModeName(tlmIRW)), table_.TableName());
   }
   TWriteLock(const TWriteLock&) = delete;
@@ -53,33 +56,37 @@ void TKestrinSQLUpdate::Parse() {
     Advance();
   }
   if (!IsObjectName(true))
-    Unexpected(inMemory_ ? 30218 : 30217, "Table name expected, but '%s' found at line %d, column %d");
+    Unexpected(inMemory_ ? codes::kUpdateMemoryTableExpected : codes::kUpdateTableExpected,
+               "Table name expected, but '%s' found at line %d, column %d");
   tableName_ = token_.Text;
   Advance();
   if (Is(rwPASSWORD)) {
     Advance();
     if (token_.TokenType != tktQuotedString)
-      Unexpected(30219,
-                 "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
+      Unexpected(
+          codes::kUpdateQuotedPasswordExpectedPassword,
+          "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d");
     password_ = token_.Text;
     Advance();
   }
-  Expect(rwSET, 30220);
+  Expect(rwSET, codes::kUpdateKeywordExpected);
   for (;;) {
-    if (AtEnd()) Unexpected(30221, "");
+    if (AtEnd()) Unexpected(codes::kUpdateUnexpectedEnd, "");
     columns_.push_back(token_.Text);
     Advance();
     if (!IsOperator("=")) {
-      if (AtEnd()) Unexpected(30221, "");
-      throw EKestrinException(30221, kExpected, std::string("="), token_.Text, token_.LineNo, token_.ColumnNo);
+      if (AtEnd()) Unexpected(codes::kUpdateUnexpectedEnd, "");
+      throw EKestrinException(codes::kUpdateUnexpectedEnd, kExpected, std::string("="), token_.Text,
+                              token_.LineNo, token_.ColumnNo);
     }
     Advance();
-    values_.push_back(ParseValue(30357));
+    values_.push_back(ParseValue(codes::kParsingParameter));
     if (AtEnd() || Is(rwWHERE)) break;
     if (token_.TokenType != tktComma)
-      throw EKestrinException(30222, kExpected, std::string(","), token_.Text, token_.LineNo, token_.ColumnNo);
+      throw EKestrinException(codes::kUpdateExpectedComma, kExpected, std::string(","), token_.Text,
+                              token_.LineNo, token_.ColumnNo);
     Advance();
-    if (AtEnd()) UnexpectedEnd(30223);
+    if (AtEnd()) UnexpectedEnd(codes::kUpdateUnexpectedEndSQLCommand);
   }
   // The command up to WHERE becomes "select * from [MEMORY] table".
   std::vector<TToken> rewritten{MakeSQLToken(rwSELECT, "", head), MakeSQLToken(rwNone, "*", head),
@@ -101,7 +108,7 @@ void TKestrinSQLUpdate::ExecSQL() {
       update.select_.Release();
     }
   } release{*this};
-  TKestrinSQLTableCursor& rows = select_.Execute(10030, "update");
+  TKestrinSQLTableCursor& rows = select_.Execute(codes::kUpdateOnQueryResult, "update");
   TKestrinTableData& table = rows.Table();
   TWriteLock lock(table, rows.State().SessionID);
   std::vector<int32_t> fieldNos;
@@ -109,7 +116,8 @@ void TKestrinSQLUpdate::ExecSQL() {
   for (size_t k = 0; k < columns_.size(); ++k) {
     int32_t fieldNo = table.FieldDefs().GetDefNumberByName(columns_[k]);
     if (fieldNo < 0)
-      throw EKestrinException(11447, "Cannot find field %s in table %s", columns_[k], table.TableName());
+      throw EKestrinException(codes::kCannotFindFieldTableInExecSQL, "Cannot find field %s in table %s",
+                              columns_[k], table.TableName());
     fieldNos.push_back(fieldNo);
     values_[k]->AssignCursor(&rows);
     // Large objects are written through their streams, row by row.

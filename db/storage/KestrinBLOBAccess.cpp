@@ -5,6 +5,7 @@
 
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
@@ -19,7 +20,8 @@ template <typename F>
 decltype(auto) WithBlobTable(TKestrinTableData& table, F&& operation) {
   if (auto* memory = dynamic_cast<TKestrinMemoryTableData*>(&table)) return operation(*memory);
   if (auto* temporary = dynamic_cast<TKestrinTemporaryTableData*>(&table)) return operation(*temporary);
-  throw EKestrinException(10110, "Error - operation is not supported");
+  throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream,
+                          "Error - operation is not supported");
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ void ReadBLOBValue(TKestrinBLOBValue& blob, const TKestrinFieldDef& field, int32
   std::vector<char> bytes(static_cast<size_t>(size + terminator), 0);
   blob.Stream->SetPosition(0);
   if (size > 0 && blob.Stream->Read(bytes.data(), size) != size)
-    throw EKestrinException(10117, "Cannot read BLOB field. FieldNo = %d", fieldNo);
+    throw EKestrinException(codes::kCannotReadBlobField, "Cannot read BLOB field. FieldNo = %d", fieldNo);
   if (bytes.empty()) {
     value.Clear(field.BaseFieldType);
     return;

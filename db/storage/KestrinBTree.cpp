@@ -9,6 +9,7 @@
 #include "db/storage/KestrinBTreeInternals.h"
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -34,7 +35,7 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   const int32_t widest = (PageManager()->PageSize() - TKestrinBTreePage::HeaderSize) / kMinimumEntriesOnPage -
                          TKestrinBTreePage::LeafReferenceSize;
   if (keyRef_.KeySize > widest)
-    throw EKestrinException(20080, "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
+    throw EKestrinException(codes::kIndexCannotCreatedItsKey, "Index '%s' cannot be created - its key takes %d bytes, at most %d are allowed",
                             def_->Name, keyRef_.KeySize, widest);
   {
     auto root = TPin::Add(PageManager(), sessionID);
@@ -64,7 +65,7 @@ void TKestrinBTreeIndex::CreateIndex(int32_t sessionID, TKestrinIndexDef& indexD
   std::vector<int32_t> ranks = RankKeys(keyRef_, keys.data(), static_cast<int32_t>(ids.size()));
   // Ranks are dense: all differ when the highest is the last one.
   if (unique && *std::max_element(ranks.begin(), ranks.end()) + 1 != static_cast<int32_t>(ranks.size()))
-    throw EKestrinException(20079, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
+    throw EKestrinException(codes::kUniqueIndexOverDuplicates, "Cannot create unique index '%s' - records with equal keys exist", def_->Name);
   WriteModelPages(sessionID, ModelInserts(ranks, leafCapacity, nodeCapacity), keys.data(), ids);
 }
 
@@ -149,11 +150,12 @@ void TKestrinBTreeIndex::InsertRecord(int32_t sessionID, const uint8_t* record, 
   TKestrinKeyPathPosition position;
   while (!(**pins.back()).IsLeaf()) {
     TKestrinBTreePage& page = **pins.back();
-    if (page.EntryCount() == 0) throw EKestrinException(20020, "Internal index error");
+    if (page.EntryCount() == 0)
+      throw EKestrinException(codes::kIndexNodePageEmpty, "Index error: node page %d has no entries", page.PageNo());
     int32_t at = page.GetKeyPosition(keyRef_, key.data(), 1, kstAny, position);
     int32_t child = position == kppOnKey ? at : at - 1;
     stack.push_back({pins.back().get(), child});
-    if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(20020, "Internal index error");
+    if (stack.size() >= TKestrinKeyPath::MaxLevels) ThrowIndexTooDeep();
     pins.push_back(TPin::Get(pm, sessionID, page.ChildPageNo(child)));
   }
   TPin& leaf = *pins.back();
@@ -259,11 +261,11 @@ void TKestrinBTreeIndex::GetChildPagesToCheck(const TKestrinBTreePage& page, con
 void TKestrinBTreeIndex::DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id) {
   ++version_;
   TKey key(keyRef_, record);
-  if (def_->RootPageNo < 0) throw EKestrinException(20027, "Index error: cannot delete entry. Entry not found");
+  if (def_->RootPageNo < 0) throw EKestrinException(codes::kIndexCannotDeleteEntryEntry, "Index error: cannot delete entry. Entry not found");
   auto root = TPin::Get(PageManager(), sessionID, def_->RootPageNo);
   std::vector<TFrame> stack;
   if (!DeleteInSubtree(sessionID, *root, key.data(), id, stack))
-    throw EKestrinException(20027, "Index error: cannot delete entry. Entry not found");
+    throw EKestrinException(codes::kIndexCannotDeleteEntryEntry, "Index error: cannot delete entry. Entry not found");
 }
 
 bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const uint8_t* key,
@@ -281,7 +283,7 @@ bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const ui
     }
     return false;
   }
-  if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(20020, "Internal index error");
+  if (stack.size() >= TKestrinKeyPath::MaxLevels) ThrowIndexTooDeep();
   int32_t first, last;
   GetChildPagesToCheck(*page, key, scEqual, first, last);
   for (int32_t i = first; i <= last && i < page->EntryCount(); ++i) {

@@ -31,13 +31,17 @@ struct TKestrinKeyPathItem {
   int32_t EntryCount = 0;
 };
 
+// Raises 30406 "Index error: the tree is deeper than %d levels": a tree
+// deeper than a key path can hold is damaged.
+[[noreturn]] void ThrowIndexTooDeep();
+
 // A root-to-leaf path; the last item is the leaf entry.
 class TKestrinKeyPath {
  public:
   static constexpr int32_t MaxLevels = 32;
 
-  // Writes at Items[Level] and advances Level and Count (a range error past
-  // 32 levels).
+  // Writes at Items[Level] and advances Level and Count (ThrowIndexTooDeep
+  // past 32 levels).
   void AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCount);
   void DeleteLastItem() {
     --Count;

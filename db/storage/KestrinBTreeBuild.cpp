@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"
 
@@ -128,11 +129,13 @@ std::vector<TKestrinBTreeModelPage> ModelInserts(const std::vector<int32_t>& ran
     bool onKey;
     while (!pages[static_cast<size_t>(current)].Leaf) {
       const auto& entries = pages[static_cast<size_t>(current)].Entries;
-      if (entries.empty()) throw EKestrinException(20020, "Internal index error");
+      if (entries.empty())
+        throw EKestrinException(codes::kIndexNodePageEmpty, "Index error: node page %d has no entries",
+                                current);
       int32_t at = FindRank(entries, rank, 1, onKey);
       int32_t child = onKey ? at : at - 1;
       stack.push_back({current, child});
-      if (stack.size() >= TKestrinKeyPath::MaxLevels) throw EKestrinException(20020, "Internal index error");
+      if (stack.size() >= TKestrinKeyPath::MaxLevels) ThrowIndexTooDeep();
       current = entries[static_cast<size_t>(child)].Reference;
     }
     {

@@ -43,7 +43,7 @@ struct TKestrinBTreeModelPage {
 // by one gives, starting from an empty root leaf.  Page 0 is the root; the
 // others are in the order the inserts would add them.  A page overflows
 // past `leafCapacity` / `nodeCapacity` entries (both at least 2).
-// 20020 "Internal index error" when the tree would grow past the deepest
+// 30406 (ThrowIndexTooDeep) when the tree would grow past the deepest
 // path an index can walk.
 std::vector<TKestrinBTreeModelPage> ModelInserts(const std::vector<int32_t>& ranks, int32_t leafCapacity,
                                                  int32_t nodeCapacity);

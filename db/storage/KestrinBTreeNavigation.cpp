@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBTreeInternals.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -15,17 +16,22 @@ using btree_detail::ReferenceAt;
 // ---------------------------------------------------------------------------
 // TKestrinKeyPath
 
+void ThrowIndexTooDeep() {
+  throw EKestrinException(codes::kIndexTooDeep, "Index error: the tree is deeper than %d levels",
+                          TKestrinKeyPath::MaxLevels);
+}
+
 void TKestrinKeyPath::AddItem(int32_t pageNo, int32_t entryNo, int32_t entryCount) {
-  if (Level < 0 || Level >= MaxLevels) throw std::range_error("Index key path is too deep");
+  if (Level < 0 || Level >= MaxLevels) ThrowIndexTooDeep();
   Items[Level] = {pageNo, entryNo, entryCount};
   ++Level;
   ++Count;
 }
 
 int TKestrinKeyPath::Compare(const TKestrinKeyPath& other) const {
-  if (Count != other.Count) throw EKestrinException(20051, "Invalid index key path");
+  if (Count != other.Count) throw EKestrinException(codes::kKeyPathLengthsDiffer, "Invalid index key path");
   for (int32_t i = 0; i < Count; ++i) {
-    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(20052, "Invalid index key path");
+    if (Items[i].PageNo != other.Items[i].PageNo) throw EKestrinException(codes::kKeyPathPagesDiffer, "Invalid index key path");
     if (Items[i].EntryNo != other.Items[i].EntryNo) return Items[i].EntryNo < other.Items[i].EntryNo ? -1 : 1;
   }
   return 0;
@@ -67,8 +73,8 @@ bool TKestrinBTreeIndex::GetIndexPosition(int32_t sessionID, const TKestrinRecor
 
 int TKestrinBTreeIndex::CompareRecordPositionsInIndex(const TKestrinKeyPath* position1,
                                                       const TKestrinKeyPath* position2) const {
-  if (!position1) throw EKestrinException(10384, "Nil pointer occured");
-  if (!position2) throw EKestrinException(10385, "Nil pointer occured");
+  if (!position1) throw EKestrinException(codes::kComparePositionWithoutFirst, "Nil pointer occured");
+  if (!position2) throw EKestrinException(codes::kComparePositionWithoutSecond, "Nil pointer occured");
   return position1->Compare(*position2);
 }
 
@@ -96,7 +102,7 @@ bool TKestrinBTreeIndex::GetLastPosition(int32_t sessionID, TKestrinKeyPath& pat
 }
 
 bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& path) {
-  if (path.Count == 0) throw EKestrinException(forward ? 20068 : 20069, "Index error: invalid position");
+  if (path.Count == 0) throw EKestrinException(forward ? codes::kStepNextFromEmptyPath : codes::kStepPriorFromEmptyPath, "Index error: invalid position");
   int32_t level = path.Count - 1;
   while (level >= 0 && (forward ? path.Items[level].EntryNo >= path.Items[level].EntryCount - 1
                                 : path.Items[level].EntryNo <= 0))
@@ -109,10 +115,10 @@ bool TKestrinBTreeIndex::Step(int32_t sessionID, bool forward, TKestrinKeyPath& 
       auto page = TPin::Get(PageManager(), sessionID, path.Items[j].PageNo);
       next = forward ? (*page)->RightPageNo() : (*page)->LeftPageNo();
     }
-    if (next < 0) throw EKestrinException(forward ? 20070 : 20071, "Index error: invalid page number");
+    if (next < 0) throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing, "Index error: invalid page number");
     auto page = TPin::Get(PageManager(), sessionID, next);
     int32_t count = (*page)->EntryCount();
-    if (count == 0) throw EKestrinException(forward ? 20070 : 20071, "Index error: invalid page number");
+    if (count == 0) throw EKestrinException(forward ? codes::kStepNextPageMissing : codes::kStepPriorPageMissing, "Index error: invalid page number");
     path.Items[j] = {next, forward ? 0 : count - 1, count};
   }
   return true;
@@ -127,10 +133,10 @@ bool TKestrinBTreeIndex::GetPriorPosition(int32_t sessionID, TKestrinKeyPath& pa
 }
 
 void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& path, TKestrinRecordID& id) {
-  if (path.Count == 0) throw EKestrinException(20068, "Index error: invalid position");
+  if (path.Count == 0) throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
   auto page = TPin::Get(PageManager(), sessionID, path.Last().PageNo);
   if (path.Last().EntryNo < 0 || path.Last().EntryNo >= (*page)->EntryCount())
-    throw EKestrinException(20068, "Index error: invalid position");
+    throw EKestrinException(codes::kStepNextFromEmptyPath, "Index error: invalid position");
   id = ReferenceAt(**page, path.Last().EntryNo);
 }
 
@@ -138,7 +144,7 @@ void TKestrinBTreeIndex::GetRecordID(int32_t sessionID, const TKestrinKeyPath& p
 
 void TKestrinBTreeIndex::GetRecordBuffer(int32_t sessionID, TKestrinNavigationInfo& nav) {
   if (nav.GetRecordMode == grmCurrent)
-    throw EKestrinException(20053, "Invalid get record mode for index: grmCurrent");
+    throw EKestrinException(codes::kInvalidGetRecordModeIndex, "Invalid get record mode for index: grmCurrent");
   bool forward = nav.GetRecordMode == grmNext;
   TKestrinKeyPath path;
   bool found;
@@ -202,8 +208,8 @@ void TKestrinBTreeIndex::GetRecordIDByRecNo(int32_t sessionID, const TKestrinRec
                                             TKestrinRecordID& id, int64_t recNo) {
   TKestrinKeyPath path;
   if (def_->RootPageNo < 0 || !GetFirstPosition(sessionID, path))
-    throw EKestrinException(20074, "Cannot retreive record from empty index");
-  if (recNo < 1) throw EKestrinException(20075, "Cannot set RecNo greater than RecordCount");
+    throw EKestrinException(codes::kRecordNumberOfEmptyIndex, "Cannot retreive record from empty index");
+  if (recNo < 1) throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
   bool filtered = bitmap && bitmap->Active;
   int64_t n = 0;
   int32_t pageNo = path.Last().PageNo;
@@ -224,11 +230,11 @@ void TKestrinBTreeIndex::GetRecordIDByRecNo(int32_t sessionID, const TKestrinRec
     }
     pageNo = (*page)->RightPageNo();
   }
-  throw EKestrinException(20075, "Cannot set RecNo greater than RecordCount");
+  throw EKestrinException(codes::kCannotSetRecNoGreaterThan, "Cannot set RecNo greater than RecordCount");
 }
 
 void TKestrinBTreeIndex::ApplyDistinctToRecordBitmap(int32_t sessionID, TKestrinRecordBitmap* bitmap) {
-  if (!bitmap) throw EKestrinException(20076, "Pointer is nil");
+  if (!bitmap) throw EKestrinException(codes::kPointerNilInApplyDistinctToRecordBitmap, "Pointer is nil");
   TKestrinKeyPath path;
   if (def_->RootPageNo < 0 || !GetFirstPosition(sessionID, path)) return;
   std::vector<uint8_t> remembered;
@@ -258,7 +264,7 @@ bool TKestrinBTreeIndex::FindByCondition(int32_t sessionID, int32_t pageNo, bool
   int32_t count = page.EntryCount();
   if (count == 0) return false;
   if (!page.IsLeaf()) {
-    if (path.Count >= TKestrinKeyPath::MaxLevels - 1) throw EKestrinException(20020, "Internal index error");
+    if (path.Count >= TKestrinKeyPath::MaxLevels - 1) ThrowIndexTooDeep();
     int32_t lo, hi;
     GetChildPagesToCheck(page, key, key ? condition : scNone, lo, hi);
     for (int32_t n = 0; n <= hi - lo; ++n) {
@@ -345,8 +351,8 @@ bool TKestrinBTreeIndex::FindRecord(int32_t sessionID, bool restart, bool forwar
                                     const TKestrinScanSearchCondition* startCondition,
                                     const TKestrinScanSearchCondition* endCondition, const uint8_t* record,
                                     TKestrinRecordID& id, TKestrinBTreeSearchInfo* info) {
-  if (!info) throw EKestrinException(20077, "Pointer is nil");
-  if (restart && info->Started) throw EKestrinException(20078, "Index error: invalid params");
+  if (!info) throw EKestrinException(codes::kPointerNilInFindRecord, "Pointer is nil");
+  if (restart && info->Started) throw EKestrinException(codes::kIndexInvalidParamsInFindRecord, "Index error: invalid params");
   TKestrinKeyPath& current = info->CurrentPath;
   if (info->Started) {
     forward = info->Forward;

@@ -6,6 +6,7 @@
 
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "platform/Collation.h"
@@ -21,7 +22,9 @@ void TKestrinBTreeKeyRef::Assign(const TKestrinIndexDef& indexDef, const TKestri
   for (int32_t i = 0; i < indexDef.GetColumnCount(); ++i) {
     const TKestrinIndexColumn* column = indexDef.GetIndexColumn(i);
     int32_t fieldNo = fieldDefs.GetDefNumberByName(column->Name);
-    if (fieldNo < 0) throw EKestrinException(20043, "Cannot find index field '%s'", column->Name);
+    if (fieldNo < 0)
+      throw EKestrinException(codes::kCannotFindIndexFieldInAssign, "Cannot find index field '%s'",
+                              column->Name);
     const TKestrinFieldDef* field = fieldDefs.GetFieldDef(fieldNo);
     TKestrinBTreeKeyPart part;
     part.KeyOffset = offset;
@@ -113,7 +116,8 @@ void TKestrinBTreePage::Init() {
 }
 
 void TKestrinBTreePage::InitAsRoot(int32_t keySize) {
-  if (keySize <= 0 || keySize >= 65536) throw EKestrinException(20020, "Internal index error");
+  if (keySize <= 0 || keySize >= 65536)
+    throw EKestrinException(codes::kIndexKeySizeInvalid, "Index error: invalid key size %d", keySize);
   Init();
   SetIsRoot(true);
   SetIsLeaf(true);
@@ -195,7 +199,7 @@ void TKestrinBTreePage::InsertEntry(const uint8_t* key, const uint8_t* reference
 
 void TKestrinBTreePage::DeleteEntry(int32_t index) {
   int32_t count = EntryCount();
-  if (count == 0) throw EKestrinException(20025, "Index error: page is empty");
+  if (count == 0) throw EKestrinException(codes::kIndexPageEmpty, "Index error: page is empty");
   int32_t entrySize = EntrySize();
   uint8_t* at = GetPKey(index);
   std::memmove(at, at + entrySize, static_cast<size_t>(count - index - 1) * entrySize);

@@ -11,6 +11,7 @@
 #include "db/storage/KestrinPage.h"
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringIndex.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "db/values/KestrinValueCompare.h"
@@ -47,33 +48,40 @@ const TKestrinIndexDefs& TKestrinTableData::IndexDefs() const {
 void TKestrinTableData::CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                                          const TKestrinConstraintDefs& constraintDefs) const {
   if (fieldDefs.GetCount() == 0)
-    throw EKestrinException(11429, "Cannot create table '%s'. No fields were defined", tableName_);
+    throw EKestrinException(codes::kCannotCreateTableWereDefined,
+                            "Cannot create table '%s'. No fields were defined", tableName_);
   std::set<std::string> names;
   for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
     const std::string& name = fieldDefs.GetDef(i)->Name;
     if (name.empty())
-      throw EKestrinException(11432, "Cannot create table '%s'. Unnamed fields are not allowed", tableName_);
+      throw EKestrinException(codes::kCannotCreateTableUnnamedFields,
+                              "Cannot create table '%s'. Unnamed fields are not allowed", tableName_);
     std::string upper = platform::AnsiUpperCase(name);
     if (!names.insert(upper).second)
-      throw EKestrinException(11430, "Cannot create table '%s'. Duplicate field name '%s'", tableName_, upper);
+      throw EKestrinException(codes::kCannotCreateTableDuplicateField,
+                              "Cannot create table '%s'. Duplicate field name '%s'", tableName_, upper);
   }
   names.clear();
   int32_t primaries = 0;
   for (int32_t i = 0; i < indexDefs.GetCount(); ++i) {
     const TKestrinIndexDef* def = indexDefs.GetIndexDef(i);
     if (def->Name.empty())
-      throw EKestrinException(11433, "Cannot create table '%s'. Unnamed indexes are not allowed", tableName_);
+      throw EKestrinException(codes::kCannotCreateTableUnnamedIndexes,
+                              "Cannot create table '%s'. Unnamed indexes are not allowed", tableName_);
     if (def->GetColumnCount() == 0)
-      throw EKestrinException(11434, "Cannot create table '%s'. No fields defined in index '%s'", tableName_,
+      throw EKestrinException(codes::kCannotCreateTableDefinedIndex,
+                              "Cannot create table '%s'. No fields defined in index '%s'", tableName_,
                               def->Name);
     std::string upper = platform::AnsiUpperCase(def->Name);
     if (!names.insert(upper).second)
-      throw EKestrinException(11428, "Cannot create table '%s'. Duplicate index name '%s'", tableName_, upper);
+      throw EKestrinException(codes::kCannotCreateTableDuplicateIndex,
+                              "Cannot create table '%s'. Duplicate index name '%s'", tableName_, upper);
     primaries += def->Primary;
   }
   if (primaries > 1)
     throw EKestrinException(
-        11427, "Cannot create table '%s'. Error in indexes definition - multiple primary indexes are not allowed",
+        codes::kCannotCreateTableIndexesDefinition,
+        "Cannot create table '%s'. Error in indexes definition - multiple primary indexes are not allowed",
         tableName_);
   names.clear();
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
@@ -81,7 +89,8 @@ void TKestrinTableData::CheckDefinitions(const TKestrinFieldDefs& fieldDefs, con
     if (name.empty()) continue;
     std::string upper = platform::AnsiUpperCase(name);
     if (!names.insert(upper).second)
-      throw EKestrinException(11431, "Cannot create table '%s'. Duplicate constraint name '%s'", tableName_, upper);
+      throw EKestrinException(codes::kCannotCreateTableDuplicateConstraint,
+                              "Cannot create table '%s'. Duplicate constraint name '%s'", tableName_, upper);
   }
 }
 
@@ -142,7 +151,8 @@ void TKestrinTableData::CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, 
   for (int32_t i = 0; i < fieldDefs.GetCount(); ++i) {
     const TKestrinFieldDef* field = fieldDefs.GetFieldDef(i);
     if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
-      throw EKestrinException(10421, "BLOB block size should be > 0 for field %s", field->Name);
+      throw EKestrinException(codes::kBlobBlockSizeZero, "BLOB block size should be > 0 for field %s",
+                              field->Name);
   }
 }
 
@@ -175,18 +185,20 @@ void TKestrinTableData::LinkConstraints(bool strict) {
           unique->ThirdName.Name = index->Name;
           unique->ThirdName.ObjectID = index->ObjectID;
         } else if (strict) {
-          throw EKestrinException(primary ? 30325 : 30326, "Index '%s' not found", indexName);
+          throw EKestrinException(primary ? codes::kPrimaryKeyIndexNotFound : codes::kUniqueIndexNotFound,
+                                  "Index '%s' not found", indexName);
         }
-        for (TKestrinObjectName& column : unique->Columns) fieldID(column, primary ? 30331 : 30332);
+        for (TKestrinObjectName& column : unique->Columns)
+          fieldID(column, primary ? codes::kPrimaryKeyFieldNotFound : codes::kUniqueKeyFieldNotFound);
         break;
       }
       case ctNotNull:
       case ctCheck:
-        fieldID(c->ThirdName, 30027);
+        fieldID(c->ThirdName, codes::kCheckConstraintFieldNotFound);
         break;
       case ctFK:
         for (TKestrinObjectName& column : static_cast<TKestrinConstraintDefForeignKey*>(c)->Columns)
-          fieldID(column, 11419);
+          fieldID(column, codes::kForeignKeyFieldNotFound);
         break;
       default:
         break;
@@ -224,10 +236,12 @@ void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreForeignKeys, b
   {
     std::lock_guard guard(lock_);
     if (!cursors_.empty() && !ignoreOpenCursors)
-      throw EKestrinException(20017, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+      throw EKestrinException(codes::kCannotDeleteTableTableInDeleteTable,
+                              "Cannot delete table '%s'. Table is open by another dataset", tableName_);
     bool linked = constraintDefs_.HasForeignKeys() || constraintDefs_.HasForeignKeyActions();
     if (linked && !ignoreForeignKeys)
-      throw EKestrinException(11481, "Cannot delete table '%s' - foreign key constraint(s) violated", tableName_);
+      throw EKestrinException(codes::kCannotDeleteTableForeignKey,
+                              "Cannot delete table '%s' - foreign key constraint(s) violated", tableName_);
     if (linked) DropForeignKeyCounterparts(sessionID);
     InternalEmptyTable(sessionID);
     if (indexManager_) indexManager_->DropAllIndexes(sessionID);
@@ -241,19 +255,24 @@ void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreForeignKeys, b
 void TKestrinTableData::EmptyTable(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
   if (!cursors_.empty())
-    throw EKestrinException(10072, "Cannot delete table '%s'. Table is open by another dataset", tableName_);
+    throw EKestrinException(codes::kCannotDeleteTableTableInEmptyTable,
+                            "Cannot delete table '%s'. Table is open by another dataset", tableName_);
   if (constraintDefs_.GetForeignKeysActionsDeleteExists())
-    throw EKestrinException(11494, "Cannot empty table '%s' - foreign key(s) with delete action referencing this table exists",
-                            tableName_);
+    throw EKestrinException(
+        codes::kCannotEmptyTableForeignKey,
+        "Cannot empty table '%s' - foreign key(s) with delete action referencing this table exists",
+        tableName_);
   InternalEmptyTable(cursor.SessionID);
 }
 
 void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::string& newName) {
   std::lock_guard guard(lock_);
   if (!cursors_.empty())
-    throw EKestrinException(10150, "Cannot rename table '%s'. Table is open by another dataset", tableName_);
+    throw EKestrinException(codes::kCannotRenameTableTableOpen,
+                            "Cannot rename table '%s'. Table is open by another dataset", tableName_);
   if (platform::CompareAnsi(newName, tableName_, true) != 0 && database_->TableExists(newName))
-    throw EKestrinException(11491, "Cannot rename table '%s' to '%s' - table with such name already exists",
+    throw EKestrinException(codes::kCannotRenameTableTableSuch,
+                            "Cannot rename table '%s' to '%s' - table with such name already exists",
                             tableName_, newName);
   if (constraintDefs_.HasForeignKeys() || constraintDefs_.HasForeignKeyActions()) {
     std::string oldName = tableName_;
@@ -274,7 +293,8 @@ void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::stri
 int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef) {
   std::lock_guard guard(lock_);
   if (IndexDefs().IsIndexExists(indexDef.Name))
-    throw EKestrinException(20022, "Cannot create index '%s'. Index already exists", indexDef.Name);
+    throw EKestrinException(codes::kCannotCreateIndexIndexAlready,
+                            "Cannot create index '%s'. Index already exists", indexDef.Name);
   auto copy = indexDef.Clone();
   auto* def = static_cast<TKestrinIndexDef*>(copy.get());
   int32_t id;
@@ -305,7 +325,9 @@ int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinI
 void TKestrinTableData::DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName) {
   std::lock_guard guard(lock_);
   const TKestrinMetaObjectDef* def = IndexDefs().GetDefByName(indexName);
-  if (!def) throw EKestrinException(20021, "Cannot delete index '%s'. Index not found", indexName);
+  if (!def)
+    throw EKestrinException(codes::kCannotDeleteIndexIndexNot, "Cannot delete index '%s'. Index not found",
+                            indexName);
   if (!static_cast<const TKestrinIndexDef*>(def)->Temporary) DeleteConstraintForIndexID(def->ObjectID);
   indexManager_->DropIndex(cursor.SessionID, def->ObjectID);
   GetPageManager()->ApplyChanges(cursor.SessionID);
@@ -409,9 +431,10 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
         auto* unique = static_cast<const TKestrinConstraintDefUnique*>(c);
         if (c->ConstraintType == ctPK) {
           for (const TKestrinObjectName& column : unique->Columns) {
-            int32_t fieldNo = FieldNoByObjectID(column.ObjectID, 30329);
+            int32_t fieldNo = FieldNoByObjectID(column.ObjectID, codes::kUniqueCheckFieldNotFound);
             if (CheckNullFlag(newBuffer, fieldNo))
-              throw EKestrinException(30330, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
+              throw EKestrinException(codes::kCheckValueNotAllowed,
+                                      "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
                                       fieldDefs_.GetDef(fieldNo)->Name);
           }
         }
@@ -420,21 +443,24 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
                                           : index->CanUpdateRecord(sessionID, oldBuffer, newBuffer);
         if (!ok) {
           if (c->ConstraintType == ctPK)
-            throw EKestrinException(30319, "Primary Key constraint '%s' violated. Duplicate found.", c->Name);
-          throw EKestrinException(30320, "Constraint unique '%s' violated. Duplicate found.", c->Name);
+            throw EKestrinException(codes::kPrimaryKeyConstraintViolatedDuplicate,
+                                    "Primary Key constraint '%s' violated. Duplicate found.", c->Name);
+          throw EKestrinException(codes::kConstraintUniqueViolatedDuplicateFound,
+                                  "Constraint unique '%s' violated. Duplicate found.", c->Name);
         }
         break;
       }
       case ctNotNull: {
-        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, 30024);
+        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, codes::kNotNullFieldNotFound);
         if (CheckNullFlag(newBuffer, fieldNo))
-          throw EKestrinException(30026, "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
+          throw EKestrinException(codes::kNotNullViolated,
+                                  "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
                                   fieldDefs_.GetDef(fieldNo)->Name);
         break;
       }
       case ctCheck: {
         auto* check = static_cast<const TKestrinConstraintDefCheck*>(c);
-        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, 30028);
+        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, codes::kCheckFieldNotFound);
         if (CheckNullFlag(newBuffer, fieldNo)) break;
         const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
         const uint8_t* value = newBuffer + field->MemoryOffset;
@@ -443,24 +469,27 @@ void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, cons
         if (minimum && !minimum->GetIsNull() &&
             CompareValueBuffers(minimum->Data(), value, minimum->DataType(), field->BaseFieldType, false, false, -1,
                                 false) == cmprGreater)
-          throw EKestrinException(30029, "Constraint '%s' violated. Value in field '%s' cannot be lower then '%s'",
+          throw EKestrinException(codes::kConstraintViolatedValueLowerThen,
+                                  "Constraint '%s' violated. Value in field '%s' cannot be lower then '%s'",
                                   c->Name, field->Name, minimum->GetDataAsString());
         if (maximum && !maximum->GetIsNull() &&
             CompareValueBuffers(maximum->Data(), value, maximum->DataType(), field->BaseFieldType, false, false, -1,
                                 false) == cmprLower)
-          throw EKestrinException(30030, "Constraint '%s' violated. Value in field '%s' cannot be greater then '%s'",
+          throw EKestrinException(codes::kConstraintViolatedValueGreaterThen,
+                                  "Constraint '%s' violated. Value in field '%s' cannot be greater then '%s'",
                                   c->Name, field->Name, maximum->GetDataAsString());
         break;
       }
       case ctFK:
         if (!skipForeignKeys &&
             IsForeignKeyConstraintFailed(sessionID, *static_cast<const TKestrinConstraintDefForeignKey*>(c), newBuffer))
-          throw EKestrinException(11420, "Constraint foreign key '%s' violated in table '%s'", c->Name, tableName_);
+          throw EKestrinException(codes::kConstraintForeignKeyViolatedTable,
+                                  "Constraint foreign key '%s' violated in table '%s'", c->Name, tableName_);
         break;
       case ctFKAction:
         break;
       default:
-        throw EKestrinException(30036, "Not implemented yet");
+        throw EKestrinException(codes::kNotImplementedYetInCheckConstraints, "Not implemented yet");
     }
   }
 }
@@ -511,7 +540,8 @@ void TKestrinTableData::SetFieldValue(int32_t fieldNo, const TKestrinVariant* va
   // A blob slot's block belongs to the stored record; only the cursor's
   // blob streams change it.
   if (IsBLOBFieldType(field->BaseFieldType))
-    throw EKestrinException(30036, "Cannot set a value of blob field '%s' here", field->Name);
+    throw EKestrinException(codes::kNotImplementedYetInCheckConstraints,
+                            "Cannot set a value of blob field '%s' here", field->Name);
   if (!value || value->GetIsNull()) {
     SetNullFlag(buffer, fieldNo, true);
     return;
@@ -533,14 +563,16 @@ void TKestrinTableData::SetFieldValue(int32_t fieldNo, const TKestrinVariant* va
 int64_t TKestrinTableData::LastAutoincValue(int32_t fieldNo, int32_t sessionID,
                                             const TKestrinSessionSequences* sequences) {
   std::lock_guard guard(lock_);
-  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EKestrinException(30335, "Field #%d not found", fieldNo);
+  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount())
+    throw EKestrinException(codes::kFieldNotFoundInLastAutoincValue, "Field #%d not found", fieldNo);
   if (sequences) {
     const int32_t sequenceID = fieldDefs_.GetFieldDef(fieldNo)->SequenceID;
     const auto* sequence = static_cast<const TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(sequenceID));
-    if (!sequence) throw EKestrinException(30011, "Sequence #%d not found", sequenceID);
+    if (!sequence) throw EKestrinException(codes::kSequenceNotFound, "Sequence #%d not found", sequenceID);
     int64_t value = 0;
     if (!sequences->GetSequenceValue(SessionSequenceName(*sequence), value))
-      throw EKestrinException(30012, "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",
+      throw EKestrinException(codes::kNoSequenceLastValueSessionSequenceCall,
+                              "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",
                               sequence->Name);
     return value;
   }
@@ -550,10 +582,12 @@ int64_t TKestrinTableData::LastAutoincValue(int32_t fieldNo, int32_t sessionID,
 
 void TKestrinTableData::SetLastAutoincValue(int64_t value, int32_t fieldNo, TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount()) throw EKestrinException(10575, "Field #%d not found", fieldNo);
+  if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount())
+    throw EKestrinException(codes::kFieldNotFoundInSetLastAutoincValue, "Field #%d not found", fieldNo);
   auto* sequence =
       static_cast<TKestrinSequenceDef*>(sequenceDefs_.GetDefByObjectId(fieldDefs_.GetFieldDef(fieldNo)->SequenceID));
-  if (!sequence) throw EKestrinException(10575, "Field #%d not found", fieldNo);
+  if (!sequence)
+    throw EKestrinException(codes::kFieldNotFoundInSetLastAutoincValue, "Field #%d not found", fieldNo);
   sequence->CurrentValue = value;
 }
 
@@ -616,7 +650,8 @@ void TKestrinTableData::ClearBLOBFieldInRecordBuffer(uint8_t* buffer, int32_t fi
   if (!hasBlobFields_ || CheckNullFlag(buffer, fieldNo)) return;
   uint8_t* slot = buffer + fieldDefs_.GetFieldDef(fieldNo)->MemoryOffset;
   uint8_t* block = GetBlobBlock(slot);
-  if (!block) throw EKestrinException(10118, "Nil pointer occured");
+  if (!block)
+    throw EKestrinException(codes::kNilPointerOccuredInClearBLOBFieldInRecordBuffer, "Nil pointer occured");
   SetBlobBlock(slot, nullptr);
   SetNullFlag(buffer, fieldNo, true);
   MemoryManager.FreeAndNilMem(block);

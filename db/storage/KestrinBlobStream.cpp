@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -15,27 +16,27 @@ static_assert(std::endian::native == std::endian::little, "block headers are rea
 
 namespace {
 
-constexpr int32_t kUncompressedTooSmall = 10081;
-constexpr int32_t kHeadersTooSmall = 10082;
-constexpr int32_t kHeaderSeek = 10083;
-constexpr int32_t kCompressFailed = 10085;
-constexpr int32_t kBlockReadFailed = 10086;
-constexpr int32_t kDecompressFailed = 10087;
-constexpr int32_t kDecompressSize = 10088;
-constexpr int32_t kChecksum = 10089;
-constexpr int32_t kReadNothing = 10090;
-constexpr int32_t kExtendSeek = 10091;
-constexpr int32_t kExtendSize = 10092;
-constexpr int32_t kShrinkSize = 10093;
-constexpr int32_t kShrinkSeek = 10094;
-constexpr int32_t kShrinkHeader = 10095;
-constexpr int32_t kShrinkData = 10096;
-constexpr int32_t kGrowWrite = 10097;
-constexpr int32_t kGrowSize = 10098;
-constexpr int32_t kBlockSeek = 10099;
-constexpr int32_t kBlockHeader = 10100;
-constexpr int32_t kBlockData = 10101;
-constexpr int32_t kStartSeek = 10103;
+constexpr int32_t kUncompressedTooSmall = codes::kBlobStreamUncompressedTooSmall;
+constexpr int32_t kHeadersTooSmall = codes::kBlobStreamHeadersTooSmall;
+constexpr int32_t kHeaderSeek = codes::kBlobStreamHeaderSeek;
+constexpr int32_t kCompressFailed = codes::kBlobStreamCompressFailed;
+constexpr int32_t kBlockReadFailed = codes::kBlobStreamBlockReadFailed;
+constexpr int32_t kDecompressFailed = codes::kBlobStreamDecompressFailed;
+constexpr int32_t kDecompressSize = codes::kBlobStreamDecompressSize;
+constexpr int32_t kChecksum = codes::kBlobStreamChecksum;
+constexpr int32_t kReadNothing = codes::kBlobStreamReadNothing;
+constexpr int32_t kExtendSeek = codes::kBlobStreamExtendSeek;
+constexpr int32_t kExtendSize = codes::kBlobStreamExtendSize;
+constexpr int32_t kShrinkSize = codes::kBlobStreamShrinkSize;
+constexpr int32_t kShrinkSeek = codes::kBlobStreamShrinkSeek;
+constexpr int32_t kShrinkHeader = codes::kBlobStreamShrinkHeader;
+constexpr int32_t kShrinkData = codes::kBlobStreamShrinkData;
+constexpr int32_t kGrowWrite = codes::kBlobStreamGrowWrite;
+constexpr int32_t kGrowSize = codes::kBlobStreamGrowSize;
+constexpr int32_t kBlockSeek = codes::kBlobStreamBlockSeek;
+constexpr int32_t kBlockHeader = codes::kBlobStreamBlockHeader;
+constexpr int32_t kBlockData = codes::kBlobStreamBlockData;
+constexpr int32_t kStartSeek = codes::kBlobStreamStartSeek;
 
 void EncodeHeader(const TKestrinCompressedStreamBlockHeader& header, uint8_t* out) {
   std::memcpy(out, &header.CompressedSize, 4);

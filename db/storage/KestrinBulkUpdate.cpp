@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -11,15 +12,20 @@ void TKestrinTableData::UpdateVisibleRecords(TKestrinCursorState& cursor, const 
                                              const std::vector<const TKestrinVariant*>& values,
                                              bool skipForeignKeyChecks) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(11450, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInUpdateVisibleRecords, "Nil pointer occured");
   if (values.empty() || values.size() != fieldNames.size())
-    throw EKestrinException(11448, "Invalid item number - ItemNo = %d, ItemCount = %d",
+    throw EKestrinException(codes::kInvalidItemNumberItemNoInUpdateVisibleRecords,
+                            "Invalid item number - ItemNo = %d, ItemCount = %d",
                             static_cast<int32_t>(values.size()), static_cast<int32_t>(fieldNames.size()));
-  if (!cursor.RecordBuffer) throw EKestrinException(11450, "Nil pointer occured");
+  if (!cursor.RecordBuffer)
+    throw EKestrinException(codes::kNilPointerOccuredInUpdateVisibleRecords, "Nil pointer occured");
   std::vector<int32_t> fieldNos;
   for (const std::string& name : fieldNames) {
     int32_t fieldNo = fieldDefs_.GetDefNumberByName(name);
-    if (fieldNo < 0) throw EKestrinException(11447, "Cannot find field %s in table %s", name, tableName_);
+    if (fieldNo < 0)
+      throw EKestrinException(codes::kCannotFindFieldTableInExecSQL, "Cannot find field %s in table %s", name,
+                              tableName_);
     fieldNos.push_back(fieldNo);
   }
   std::vector<TKestrinRecordID> ids;
@@ -40,14 +46,16 @@ void TKestrinTableData::UpdateVisibleRecords(TKestrinCursorState& cursor, const 
   cursor.OldRecordBuffer = old.data();
   for (const TKestrinRecordID& id : ids) {
     if (!ReadRecord(cursor.SessionID, id, cursor.RecordBuffer))
-      throw EKestrinException(11449, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
+      throw EKestrinException(codes::kCannotLoadRecordPageNoInUpdateVisibleRecords,
+                              "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
                               id.PageNo, id.PageItemNo, tableName_);
     std::memcpy(old.data(), cursor.RecordBuffer, old.size());
     for (size_t k = 0; k < fieldNos.size(); ++k) SetFieldValue(fieldNos[k], values[k], cursor.RecordBuffer);
     CheckConstraints(cursor.SessionID, false, old.data(), cursor.RecordBuffer, skipForeignKeyChecks);
     cursor.SetPosition({id, false, false});
     if (!UpdateRecord(cursor))
-      throw EKestrinException(11449, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
+      throw EKestrinException(codes::kCannotLoadRecordPageNoInUpdateVisibleRecords,
+                              "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
                               id.PageNo, id.PageItemNo, tableName_);
   }
   cursor.BeforeFirst = cursor.AfterLast = false;

@@ -4,6 +4,7 @@
 // renaming the table a foreign key names, and renaming a field.
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinPage.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"
 #include "platform/TextCase.h"
@@ -32,12 +33,15 @@ void TKestrinTableData::DeleteConstraint(TKestrinCursorState& cursor, const std:
                                          bool keepCounterpart) {
   std::lock_guard guard(lock_);
   const auto* c = static_cast<const TKestrinConstraintDef*>(constraintDefs_.GetDefByName(name));
-  if (!c) throw EKestrinException(11482, "Error - constraint '%s' does not exist in table '%s'", name, tableName_);
+  if (!c)
+    throw EKestrinException(codes::kConstraintDoesNotExistTable,
+                            "Error - constraint '%s' does not exist in table '%s'", name, tableName_);
   if (c->ConstraintType == ctPK) {
     if (!force && constraintDefs_.HasForeignKeyActions())
-      throw EKestrinException(
-          11483, "Cannot delete constraint primary key '%s' in table '%s' - foreign key(s) referencing this table exists",
-          c->Name, tableName_);
+      throw EKestrinException(codes::kCannotDeleteConstraintPrimaryKey,
+                              "Cannot delete constraint primary key '%s' in table '%s' - foreign key(s) "
+                              "referencing this table exists",
+                              c->Name, tableName_);
     std::string keyName = c->Name;
     int32_t indexID = c->ThirdName.ObjectID;
     for (int32_t i = constraintDefs_.GetCount() - 1; i >= 0; --i) {
@@ -103,16 +107,18 @@ void TKestrinTableData::RenameField(TKestrinCursorState& cursor, const std::stri
                                     const std::string& newName) {
   std::lock_guard guard(lock_);
   TKestrinFieldDef* field = fieldDefs_.GetFieldDefByName(oldName);
-  if (!field) throw EKestrinException(30343, "Field '%s' not found", oldName);
+  if (!field) throw EKestrinException(codes::kFieldNotFoundInRenameField, "Field '%s' not found", oldName);
   const TKestrinMetaObjectDef* taken = fieldDefs_.GetDefByName(newName);
   if (taken && taken != field)
-    throw EKestrinException(30344, "Cannot rename field '%s'. Field '%s' already exists", oldName, newName);
+    throw EKestrinException(codes::kCannotRenameFieldFieldAlready,
+                            "Cannot rename field '%s'. Field '%s' already exists", oldName, newName);
   const TKestrinIndexDefs& indexes = IndexDefs();
   for (int32_t i = 0; i < indexes.GetCount(); ++i) {
     const TKestrinIndexDef* index = indexes.GetIndexDef(i);
     for (int32_t k = 0; k < index->GetColumnCount(); ++k)
       if (platform::CompareAnsi(index->GetIndexColumn(k)->Name, field->Name, true) == 0)
-        throw EKestrinException(11489, "Cannot rename field '%s' in table '%s' - index '%s' includes this field",
+        throw EKestrinException(codes::kCannotRenameFieldTableIndex,
+                                "Cannot rename field '%s' in table '%s' - index '%s' includes this field",
                                 oldName, tableName_, index->Name);
   }
   for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
@@ -120,8 +126,10 @@ void TKestrinTableData::RenameField(TKestrinCursorState& cursor, const std::stri
     if (!IsForeignKeyKind(*c)) continue;
     for (const TKestrinObjectName& column : static_cast<const TKestrinConstraintDefForeignKeyAction*>(c)->Columns)
       if (column.ObjectID == field->ObjectID)
-        throw EKestrinException(11488, "Cannot rename field '%s' in table '%s' - foreign key '%s' includes this field",
-                                oldName, tableName_, c->Name);
+        throw EKestrinException(
+            codes::kCannotRenameFieldTableForeign,
+            "Cannot rename field '%s' in table '%s' - foreign key '%s' includes this field", oldName,
+            tableName_, c->Name);
   }
   field->Name = newName.substr(0, kMaxNameLength);
 }

@@ -9,6 +9,7 @@
 
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinConverts.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
 #include "platform/Collation.h"
@@ -19,48 +20,48 @@ namespace {
 
 // Codes of the stream form's reads and writes, one per stored item (the
 // message says which direction failed).
-constexpr int32_t kDefNameLength = 10900;
-constexpr int32_t kDefName = 10901;
-constexpr int32_t kDefObjectId = 10902;
-constexpr int32_t kFieldBaseType = 10903;
-constexpr int32_t kFieldAdvancedType = 10904;
-constexpr int32_t kFieldSize = 10905;
-constexpr int32_t kFieldBlobAlgorithm = 10906;
-constexpr int32_t kFieldBlobMode = 10907;
-constexpr int32_t kFieldBlobBlockSize = 10908;
-constexpr int32_t kFieldSequenceId = 10909;
-constexpr int32_t kFieldIncrement = 10910;
-constexpr int32_t kFieldInitialValue = 10911;
-constexpr int32_t kFieldMinValue = 10912;
-constexpr int32_t kFieldMaxValue = 10913;
-constexpr int32_t kFieldCycled = 10914;
-constexpr int32_t kColumnNameLength = 10915;
-constexpr int32_t kColumnName = 10916;
-constexpr int32_t kColumnDescending = 10917;
-constexpr int32_t kColumnCaseInsensitive = 10918;
-constexpr int32_t kIndexType = 10919;
-constexpr int32_t kIndexUnique = 10920;
-constexpr int32_t kIndexPrimary = 10921;
-constexpr int32_t kIndexColumnCount = 10922;
-constexpr int32_t kIndexRootPage = 10923;
-constexpr int32_t kConstraintObjectId = 10924;
-constexpr int32_t kConstraintNameLength = 10925;
-constexpr int32_t kConstraintName = 10926;
-constexpr int32_t kConstraintColumnCount = 10927;
-constexpr int32_t kConstraintColumnId = 10928;
-constexpr int32_t kConstraintColumnNameLength = 10929;
-constexpr int32_t kConstraintColumnName = 10930;
-constexpr int32_t kConstraintDeleteAction = 10931;
-constexpr int32_t kConstraintUpdateAction = 10932;
-constexpr int32_t kConstraintMatchType = 10933;
-constexpr int32_t kSequenceDataType = 10934;
-constexpr int32_t kSequenceInitialValue = 10935;
-constexpr int32_t kSequenceMaxValue = 10936;
-constexpr int32_t kSequenceCurrentValue = 10937;
-constexpr int32_t kSequenceIncrement = 10938;
-constexpr int32_t kSequenceCycled = 10939;
-constexpr int32_t kListCount = 10940;
-constexpr int32_t kConstraintType = 10941;
+constexpr int32_t kDefNameLength = codes::kDefinitionsDefNameLength;
+constexpr int32_t kDefName = codes::kDefinitionsDefName;
+constexpr int32_t kDefObjectId = codes::kDefinitionsDefObjectId;
+constexpr int32_t kFieldBaseType = codes::kDefinitionsFieldBaseType;
+constexpr int32_t kFieldAdvancedType = codes::kDefinitionsFieldAdvancedType;
+constexpr int32_t kFieldSize = codes::kDefinitionsFieldSize;
+constexpr int32_t kFieldBlobAlgorithm = codes::kDefinitionsFieldBlobAlgorithm;
+constexpr int32_t kFieldBlobMode = codes::kDefinitionsFieldBlobMode;
+constexpr int32_t kFieldBlobBlockSize = codes::kDefinitionsFieldBlobBlockSize;
+constexpr int32_t kFieldSequenceId = codes::kDefinitionsFieldSequenceId;
+constexpr int32_t kFieldIncrement = codes::kDefinitionsFieldIncrement;
+constexpr int32_t kFieldInitialValue = codes::kDefinitionsFieldInitialValue;
+constexpr int32_t kFieldMinValue = codes::kDefinitionsFieldMinValue;
+constexpr int32_t kFieldMaxValue = codes::kDefinitionsFieldMaxValue;
+constexpr int32_t kFieldCycled = codes::kDefinitionsFieldCycled;
+constexpr int32_t kColumnNameLength = codes::kDefinitionsColumnNameLength;
+constexpr int32_t kColumnName = codes::kDefinitionsColumnName;
+constexpr int32_t kColumnDescending = codes::kDefinitionsColumnDescending;
+constexpr int32_t kColumnCaseInsensitive = codes::kDefinitionsColumnCaseInsensitive;
+constexpr int32_t kIndexType = codes::kDefinitionsIndexType;
+constexpr int32_t kIndexUnique = codes::kDefinitionsIndexUnique;
+constexpr int32_t kIndexPrimary = codes::kDefinitionsIndexPrimary;
+constexpr int32_t kIndexColumnCount = codes::kDefinitionsIndexColumnCount;
+constexpr int32_t kIndexRootPage = codes::kDefinitionsIndexRootPage;
+constexpr int32_t kConstraintObjectId = codes::kDefinitionsConstraintObjectId;
+constexpr int32_t kConstraintNameLength = codes::kDefinitionsConstraintNameLength;
+constexpr int32_t kConstraintName = codes::kDefinitionsConstraintName;
+constexpr int32_t kConstraintColumnCount = codes::kDefinitionsConstraintColumnCount;
+constexpr int32_t kConstraintColumnId = codes::kDefinitionsConstraintColumnId;
+constexpr int32_t kConstraintColumnNameLength = codes::kDefinitionsConstraintColumnNameLength;
+constexpr int32_t kConstraintColumnName = codes::kDefinitionsConstraintColumnName;
+constexpr int32_t kConstraintDeleteAction = codes::kDefinitionsConstraintDeleteAction;
+constexpr int32_t kConstraintUpdateAction = codes::kDefinitionsConstraintUpdateAction;
+constexpr int32_t kConstraintMatchType = codes::kDefinitionsConstraintMatchType;
+constexpr int32_t kSequenceDataType = codes::kDefinitionsSequenceDataType;
+constexpr int32_t kSequenceInitialValue = codes::kDefinitionsSequenceInitialValue;
+constexpr int32_t kSequenceMaxValue = codes::kDefinitionsSequenceMaxValue;
+constexpr int32_t kSequenceCurrentValue = codes::kDefinitionsSequenceCurrentValue;
+constexpr int32_t kSequenceIncrement = codes::kDefinitionsSequenceIncrement;
+constexpr int32_t kSequenceCycled = codes::kDefinitionsSequenceCycled;
+constexpr int32_t kListCount = codes::kDefinitionsListCount;
+constexpr int32_t kConstraintType = codes::kDefinitionsConstraintType;
 
 constexpr size_t kMaxShortString = 255;
 
@@ -236,7 +237,8 @@ void TKestrinFieldDef::LoadFromStream(TKestrinStream& stream) {
 void TKestrinFieldDef::SetFieldDefDataType(TKestrinAdvancedFieldType advancedType, int32_t size) {
   TKestrinBaseFieldType baseType = AdvancedFieldTypeToBaseFieldType(advancedType);
   if (baseType == bftUnknown)
-    throw EKestrinException(30007, "Unsuported data type '%s'", AftToStr(advancedType));
+    throw EKestrinException(codes::kUnsupportedDeclaredType, "Unsuported data type '%s'",
+                            AftToStr(advancedType));
   BaseFieldType = baseType;
   AdvancedFieldType = advancedType;
   Size = size;
@@ -246,7 +248,7 @@ void TKestrinFieldDef::SetFieldDefDataType(TKestrinAdvancedFieldType advancedTyp
 void TKestrinFieldDef::SetFieldDefDataType(TKestrinBaseFieldType baseType, int32_t size) {
   TKestrinAdvancedFieldType advancedType = BaseFieldTypeToAdvancedFieldType(baseType);
   if (advancedType == aftUnknown)
-    throw EKestrinException(30008, "Unsuported data type '%s'", BftToStr(baseType));
+    throw EKestrinException(codes::kUnsupportedBaseType, "Unsuported data type '%s'", BftToStr(baseType));
   BaseFieldType = baseType;
   AdvancedFieldType = advancedType;
   Size = size;
@@ -322,10 +324,12 @@ void TKestrinIndexDef::AssignByNames(const std::vector<std::string>& names,
                                      const std::vector<std::string>& sortWords,
                                      const std::vector<std::string>& caseWords) {
   if (names.size() != sortWords.size())
-    throw EKestrinException(10278, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kIndexNamesSortListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             sortWords.size());
   if (names.size() != caseWords.size())
-    throw EKestrinException(10279, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kIndexNamesCaseListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             caseWords.size());
   SetColumnCount(static_cast<int32_t>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
@@ -584,7 +588,7 @@ std::unique_ptr<TKestrinConstraintDef> CreateConstraintDef(int32_t type) {
     case ctFKAction:
       return std::make_unique<TKestrinConstraintDefForeignKeyAction>();
     default:
-      throw EKestrinException(30316, "Unknown Constraint Type: '%d'", type);
+      throw EKestrinException(codes::kUnknownConstraintType, "Unknown Constraint Type: '%d'", type);
   }
 }
 
@@ -634,7 +638,7 @@ int64_t TKestrinSequenceDef::GetNextVal() {
   // Running past the 64-bit range counts as passing MaxValue.
   bool overflow = __builtin_add_overflow(CurrentValue, Increment, &next);
   if (overflow || next > MaxValue) {
-    if (!Cycled) throw EKestrinException(30009, "Sequence '%s' overflow", Name);
+    if (!Cycled) throw EKestrinException(codes::kSequenceOverflow, "Sequence '%s' overflow", Name);
     next = InitialValue;
   }
   CurrentValue = next;
@@ -658,8 +662,8 @@ int32_t TKestrinMetaObjectDefs::Add(std::unique_ptr<TKestrinMetaObjectDef> def) 
 }
 
 TKestrinMetaObjectDef* TKestrinMetaObjectDefs::InternalAddCreated() {
-  throw EKestrinException(30339, "The method '%s' not overrided in class '%s'", "InternalAddCreated",
-                          ClassName());
+  throw EKestrinException(codes::kMethodNotOverridedClass, "The method '%s' not overrided in class '%s'",
+                          "InternalAddCreated", ClassName());
 }
 
 void TKestrinMetaObjectDefs::SaveItem(const TKestrinMetaObjectDef& def, TKestrinStream& stream) const {
@@ -691,7 +695,7 @@ void TKestrinMetaObjectDefs::Assign(const TKestrinMetaObjectDefs& source) {
   std::set<std::string_view, TNameLess> names;
   for (const auto& def : source.defs_) {
     if (!def->Name.empty() && !names.insert(def->Name).second)
-      throw EKestrinException(10424, "Duplicate field name %s", def->Name);
+      throw EKestrinException(codes::kDuplicateFieldName, "Duplicate field name %s", def->Name);
     Add(def->Clone());
   }
 }
@@ -821,10 +825,12 @@ int32_t TKestrinIndexDefs::FindIndex(const std::vector<std::string>& names,
                                      const std::vector<std::string>& sortWords,
                                      const std::vector<std::string>& caseWords) const {
   if (names.size() != sortWords.size())
-    throw EKestrinException(10276, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kFindIndexSortListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             sortWords.size());
   if (names.size() != caseWords.size())
-    throw EKestrinException(10277, "Error - different lists length. L1 = %d, L2 = %d", names.size(),
+    throw EKestrinException(codes::kFindIndexCaseListLength,
+                            "Error - different lists length. L1 = %d, L2 = %d", names.size(),
                             caseWords.size());
   for (int32_t i = 0; i < GetCount(); ++i) {
     const TKestrinIndexDef* index = GetIndexDef(i);

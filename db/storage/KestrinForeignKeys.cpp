@@ -9,10 +9,11 @@
 #include <memory>
 #include <utility>
 
-#include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinBTreePage.h"
+#include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinOtherTableCursor.h"
 #include "db/storage/KestrinTempEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
@@ -118,7 +119,8 @@ void TKestrinTableData::FillConstraintAutoNames() {
       default:
         // An index-backed constraint is named after its index.
         base = c->ThirdName.Name;
-        if (base.empty()) throw EKestrinException(30038, "Not implemented yet");
+        if (base.empty())
+          throw EKestrinException(codes::kNotImplementedYetInFillConstraintAutoNames, "Not implemented yet");
         break;
     }
     c->Name = FreeConstraintName(base);
@@ -147,39 +149,46 @@ TKestrinTableData::ValidateNewForeignKeys() {
       lookup.TableName = masterName;
       master = database_->FindTableData(lookup);
       if (!master)
-        throw EKestrinException(11435,
-                                "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
-                                fk->Name, tableName_, masterName);
+        throw EKestrinException(
+            codes::kInvalidForeignKeyReferencedTableDoesNot,
+            "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
+            fk->Name, tableName_, masterName);
     }
     const TKestrinIndexDef* primary = master->IndexDefs().FindPrimaryIndex();
     if (!primary)
       throw EKestrinException(
-          11442, "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has no primary key",
+          codes::kInvalidForeignKeyReferencedTableHasNo,
+          "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has no primary key",
           fk->Name, tableName_, masterName);
     if (primary->GetColumnCount() != static_cast<int32_t>(fk->Columns.size()))
-      throw EKestrinException(11443,
-                              "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has primary "
-                              "key that does not correspond foreign key by number of fields",
-                              fk->Name, tableName_, masterName);
+      throw EKestrinException(
+          codes::kInvalidForeignKeyReferencedTableHasPrimary,
+          "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has primary "
+          "key that does not correspond foreign key by number of fields",
+          fk->Name, tableName_, masterName);
     for (size_t k = 0; k < fk->Columns.size(); ++k) {
       const TKestrinFieldDef* detailField = fieldDefs_.GetFieldDefByName(fk->Columns[k].Name);
       if (!detailField)
-        throw EKestrinException(11444, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
-                                fk->Name, tableName_, fk->Columns[k].Name);
+        throw EKestrinException(
+            codes::kForeignKeyFieldMissing,
+            "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist", fk->Name,
+            tableName_, fk->Columns[k].Name);
       const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       const TKestrinFieldDef* masterField = master->FieldDefs().GetFieldDefByName(keyName);
       if (!masterField)
-        throw EKestrinException(11445,
-                                "Invalid foreign key '%s' definition in table '%s' - primary key field '%s' does not "
-                                "exist in referenced table '%s'",
-                                fk->Name, tableName_, keyName, masterName);
+        throw EKestrinException(
+            codes::kInvalidForeignKeyPrimaryKeyFieldDoes,
+            "Invalid foreign key '%s' definition in table '%s' - primary key field '%s' does not "
+            "exist in referenced table '%s'",
+            fk->Name, tableName_, keyName, masterName);
       if (GetCommonDataType(detailField->BaseFieldType, masterField->BaseFieldType) == bftUnknown ||
           !IsConvertableFieldType(detailField->AdvancedFieldType) ||
           !IsConvertableFieldType(masterField->AdvancedFieldType))
-        throw EKestrinException(11446,
-                                "Invalid foreign key '%s' definition in table '%s' - types of foreign key field '%s' "
-                                "and primary key field '%s' of the referenced table '%s' mismatches",
-                                fk->Name, tableName_, detailField->Name, masterField->Name, masterName);
+        throw EKestrinException(
+            codes::kInvalidForeignKeyTypesForeignKeyField,
+            "Invalid foreign key '%s' definition in table '%s' - types of foreign key field '%s' "
+            "and primary key field '%s' of the referenced table '%s' mismatches",
+            fk->Name, tableName_, detailField->Name, masterField->Name, masterName);
     }
     keys.emplace_back(fk, master);
   }
@@ -225,10 +234,11 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
   for (size_t k = 0; k < foreignKey.Columns.size(); ++k) {
     int32_t fieldNo = fieldDefs_.GetDefNumberByObjectId(foreignKey.Columns[k].ObjectID);
     if (fieldNo < 0)
-      throw EKestrinException(11422,
-                              "Error checking constraint foreign key '%s' in table '%s' - invalid column specification, "
-                              "column index = %d, column object id = %d",
-                              foreignKey.Name, tableName_, static_cast<int32_t>(k), foreignKey.Columns[k].ObjectID);
+      throw EKestrinException(
+          codes::kCheckingConstraintForeignInvalidColumnSpecificationColumn,
+          "Error checking constraint foreign key '%s' in table '%s' - invalid column specification, "
+          "column index = %d, column object id = %d",
+          foreignKey.Name, tableName_, static_cast<int32_t>(k), foreignKey.Columns[k].ObjectID);
     detailNos.push_back(fieldNo);
   }
   for (int32_t fieldNo : detailNos) {
@@ -252,9 +262,10 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
         stop = !isNull;
         break;
       default:
-        throw EKestrinException(11421,
-                                "Error checking constraint foreign key '%s' in table '%s' - invalid match type = %d",
-                                foreignKey.Name, tableName_, static_cast<int32_t>(foreignKey.MatchType));
+        throw EKestrinException(
+            codes::kCheckingConstraintForeignInvalidMatchType,
+            "Error checking constraint foreign key '%s' in table '%s' - invalid match type = %d",
+            foreignKey.Name, tableName_, static_cast<int32_t>(foreignKey.MatchType));
     }
     if (stop) break;
   }
@@ -263,33 +274,37 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
 
   TKestrinOtherTableCursor master(*database_, sessionID, foreignKey.FirstName.Name);
   if (!master.Table())
-    throw EKestrinException(11423,
-                            "Error checking constraint foreign key '%s' in table '%s' - cannot open referenced table "
-                            "due to error: %s",
-                            foreignKey.Name, tableName_,
-                            "Invalid foreign key '" + foreignKey.Name + "' definition in table '" + tableName_ +
-                                "' - referenced table '" + foreignKey.FirstName.Name + "' does not exist");
+    throw EKestrinException(
+        codes::kCheckingConstraintForeignCannotOpenReferencedTable,
+        "Error checking constraint foreign key '%s' in table '%s' - cannot open referenced table "
+        "due to error: %s",
+        foreignKey.Name, tableName_,
+        "Invalid foreign key '" + foreignKey.Name + "' definition in table '" + tableName_ +
+            "' - referenced table '" + foreignKey.FirstName.Name + "' does not exist");
   TKestrinTableData& masterTable = *master.Table();
   const TKestrinIndexDef* primary = masterTable.IndexDefs().FindPrimaryIndex();
   if (!primary)
-    throw EKestrinException(
-        11424, "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
-        foreignKey.Name, tableName_, masterTable.TableName());
+    throw EKestrinException(codes::kForeignKeyCheckPrimaryKeyNotFound,
+                            "Error checking constraint foreign key '%s' in table '%s' - primary key not "
+                            "found in referenced table '%s'",
+                            foreignKey.Name, tableName_, masterTable.TableName());
   if (primary->GetColumnCount() < static_cast<int32_t>(detailNos.size()))
-    throw EKestrinException(11425,
-                            "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
-                            "number of columns in referenced table '%s'",
-                            foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
+    throw EKestrinException(
+        codes::kForeignKeyCheckPrimaryKeyColumns,
+        "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
+        "number of columns in referenced table '%s'",
+        foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
   std::vector<TKeyColumn> key;
   for (size_t k = 0; k < detailNos.size(); ++k) {
     if (CheckNullFlag(buffer, detailNos[k])) continue;
     const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
     int32_t masterNo = masterTable.FieldDefs().GetDefNumberByName(keyName);
     if (masterNo < 0)
-      throw EKestrinException(11425,
-                              "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
-                              "number of columns in referenced table '%s'",
-                              foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
+      throw EKestrinException(
+          codes::kForeignKeyCheckPrimaryKeyColumns,
+          "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
+          "number of columns in referenced table '%s'",
+          foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
     key.push_back({fieldDefs_.GetFieldDef(detailNos[k]), detailNos[k], masterTable.FieldDefs().GetFieldDef(masterNo),
                    masterNo});
   }
@@ -382,31 +397,37 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     const std::string& detailName = action.FirstName.Name;
     TKestrinOtherTableCursor detail(*database_, sessionID, detailName);
     if (!detail.Table())
-      throw EKestrinException(11435,
-                              "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
-                              action.Name, tableName_, detailName);
+      throw EKestrinException(
+          codes::kInvalidForeignKeyReferencedTableDoesNot,
+          "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
+          action.Name, tableName_, detailName);
     TKestrinTableData& detailTable = *detail.Table();
     if (!primary)
-      throw EKestrinException(
-          11457,
-          "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'",
-          keyName, detailName, tableName_);
+      throw EKestrinException(codes::kForeignKeyActionPrimaryKeyNotFound,
+                              "Error checking constraint foreign key '%s' in table '%s' - primary key not "
+                              "found in referenced table '%s'",
+                              keyName, detailName, tableName_);
     if (primary->GetColumnCount() < static_cast<int32_t>(action.Columns.size()))
-      throw EKestrinException(11458,
-                              "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
-                              "number of columns in referenced table '%s'",
-                              keyName, detailName, primary->Name, tableName_);
+      throw EKestrinException(
+          codes::kForeignKeyActionColumnsInvalid,
+          "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
+          "number of columns in referenced table '%s'",
+          keyName, detailName, primary->Name, tableName_);
     std::vector<TKeyColumn> key;
     for (size_t k = 0; k < action.Columns.size(); ++k) {
       int32_t detailNo = detailTable.FieldDefs().GetDefNumberByName(action.Columns[k].Name);
       if (detailNo < 0)
-        throw EKestrinException(11458, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
-                                action.Name, tableName_, action.Columns[k].Name);
+        throw EKestrinException(
+            codes::kForeignKeyActionColumnsInvalid,
+            "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist", action.Name,
+            tableName_, action.Columns[k].Name);
       const std::string& masterName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       int32_t masterNo = fieldDefs_.GetDefNumberByName(masterName);
       if (masterNo < 0)
-        throw EKestrinException(11461, "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist",
-                                action.Name, tableName_, masterName);
+        throw EKestrinException(
+            codes::kForeignKeyActionMasterFieldMissing,
+            "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist", action.Name,
+            tableName_, masterName);
       key.push_back({detailTable.FieldDefs().GetFieldDef(detailNo), detailNo, fieldDefs_.GetFieldDef(masterNo),
                      masterNo});
     }
@@ -433,14 +454,16 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
     switch (kind) {
       case cfkaDefault:
         if (updating)
-          throw EKestrinException(11454,
-                                  "Cannot update record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
-                                  "violated",
-                                  tableName_, keyName, detailName);
-        throw EKestrinException(11455,
-                                "Cannot delete record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
-                                "violated",
-                                tableName_, keyName, detailName);
+          throw EKestrinException(
+              codes::kCannotUpdateRecordTableConstraint,
+              "Cannot update record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
+              "violated",
+              tableName_, keyName, detailName);
+        throw EKestrinException(
+            codes::kCannotDeleteRecordTableConstraint,
+            "Cannot delete record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
+            "violated",
+            tableName_, keyName, detailName);
       case cfkaCascade:
       case cfkaSetNull:
       case cfkaSetDefault: {
@@ -472,9 +495,10 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
         break;
       }
       default:
-        throw EKestrinException(
-            11456, "Error - invalid foreign key action (%d) in table '%s' referencing foreign key '%s' in table '%s'",
-            static_cast<int32_t>(kind), tableName_, keyName, detailName);
+        throw EKestrinException(codes::kInvalidForeignKeyActionTable,
+                                "Error - invalid foreign key action (%d) in table '%s' referencing foreign "
+                                "key '%s' in table '%s'",
+                                static_cast<int32_t>(kind), tableName_, keyName, detailName);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "db/storage/KestrinPage.h"
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -74,7 +75,7 @@ TKestrinBTreeIndex* TKestrinBaseIndexManager::FindOpenIndex(int32_t objectID) {
 TKestrinBTreeIndex* TKestrinBaseIndexManager::OpenIndex(int32_t objectID) {
   if (TKestrinBTreeIndex* open = FindOpenIndex(objectID)) return open;
   auto* def = static_cast<TKestrinIndexDef*>(indexDefs_.GetDefByObjectId(objectID));
-  if (!def) throw EKestrinException(20018, "Index not found");
+  if (!def) throw EKestrinException(codes::kIndexNotFoundInExecute, "Index not found");
   auto index = std::make_unique<TKestrinBTreeIndex>(this);
   index->OpenIndex(*def);
   return (open_[objectID] = std::move(index)).get();
@@ -141,7 +142,7 @@ class TKestrinBaseIndexManager::TRecordChange : public TKestrinIndexChange {
 void TKestrinBaseIndexManager::ChangeEveryIndex(int32_t sessionID, std::function<void(TKestrinBTreeIndex&)> apply,
                                                 std::function<void(TKestrinBTreeIndex&)> undo) {
   if (NeedsRepair())
-    throw EKestrinException(20081, "Indexes of table '%s' need repair: %s", table_->TableName(), repairReason_);
+    throw EKestrinException(codes::kIndexesNeedRepair, "Indexes of table '%s' need repair: %s", table_->TableName(), repairReason_);
   TRecordChange change(*this, sessionID, std::move(apply), std::move(undo));
   ApplyToEveryIndex(change, [this](const std::string& reason) { MarkNeedsRepair(reason); });
 }
@@ -187,7 +188,7 @@ void TKestrinBaseIndexManager::GetRecordBuffer(int32_t sessionID, TKestrinNaviga
 int TKestrinBaseIndexManager::CompareRecordBuffersByIndex(int32_t objectID, const uint8_t* buffer1,
                                                           int32_t columnCount, const uint8_t* buffer2) {
   if (!indexDefs_.GetDefByObjectId(objectID))
-    throw EKestrinException(11497, "Cannot find index by ID = %d", objectID);
+    throw EKestrinException(codes::kCannotFindIndexIDInCompareRecordBuffersByIndex, "Cannot find index by ID = %d", objectID);
   bool wasOpen = FindOpenIndex(objectID) != nullptr;
   int result = OpenIndex(objectID)->CompareRecordBuffersByIndex(buffer1, buffer2, columnCount);
   if (!wasOpen) CloseIndex(objectID);

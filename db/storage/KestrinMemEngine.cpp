@@ -12,6 +12,7 @@
 #include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -35,7 +36,7 @@ TKestrinMemoryRecordManager::TKestrinMemoryRecordManager(TKestrinTableData* owne
                                                          int32_t allocBy)
     : TKestrinBaseRecordManager(owner, recordSize),
       allocBy_(allocBy > 0 ? allocBy : KestrinDefaultMemoryTableAllocBy) {
-  if (recordSize <= 0) throw EKestrinException(10011, "Invalid record size = %d", recordSize);
+  if (recordSize <= 0) throw EKestrinException(codes::kInvalidRecordSize0InTKestrinMemoryRecordManager, "Invalid record size = %d", recordSize);
 }
 
 TKestrinMemoryRecordManager::~TKestrinMemoryRecordManager() = default;
@@ -195,7 +196,7 @@ void TKestrinMemoryRecordManager::GetRecordBuffer(TKestrinNavigationInfo& nav) {
       if (k < firstRecordID_) return result(grrBOF);
     }
   }
-  if (!nav.RecordBuffer) throw EKestrinException(10019, "Error retreiving record");
+  if (!nav.RecordBuffer) throw EKestrinException(codes::kMemReadWithoutBuffer, "Error retreiving record");
   std::memcpy(nav.RecordBuffer, Slot(k), recordSize_);
   nav.RecordID.PageNo = k;
   nav.RecordID.PageItemNo = 0;
@@ -237,7 +238,7 @@ int32_t TKestrinMemoryRecordManager::FindRecord(int64_t recNo) const {
     if (slot >= capacity_) break;
     if (!((deletedMap_[byte] >> bit) & 1) && ++live == recNo) return slot;
   }
-  throw EKestrinException(10457, "Invalid bit no = %d, number of bits = %d", static_cast<int64_t>(byte * 8),
+  throw EKestrinException(codes::kInvalidBitNoNumberBits, "Invalid bit no = %d, number of bits = %d", static_cast<int64_t>(byte * 8),
                           capacity_);
 }
 
@@ -264,7 +265,7 @@ std::unique_ptr<TKestrinBaseRecordManager> TKestrinMemoryTableData::CreateRecord
 void TKestrinMemoryTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
                                           const TKestrinIndexDefs& indexDefs,
                                           const TKestrinConstraintDefs& constraintDefs) {
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(10025, "Error creating table - no fields were specified");
+  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kMemTableWithoutFields, "Error creating table - no fields were specified");
   TKestrinTableData::CreateTable(cursor, fieldDefs, indexDefs, constraintDefs);
 }
 
@@ -284,8 +285,8 @@ void TKestrinMemoryTableData::InternalEmptyTable(int32_t sessionID) {
 
 bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(10010, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(10018, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kMemInsertWithoutRecordStore, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemInsertWithoutRecordBuffer, "Nil pointer occured");
   OwnForeignBlobs(cursor.RecordBuffer, nullptr);
   MarkBlobs(cursor.RecordBuffer, KestrinBlobInRecord);
   TKestrinRecordID id;
@@ -316,8 +317,8 @@ bool TKestrinMemoryTableData::InsertRecord(TKestrinCursorState& cursor) {
 
 bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(10014, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(10017, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kMemUpdateWithoutRecordStore, "Nil pointer occured");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemUpdateWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
@@ -418,7 +419,7 @@ void TKestrinMemoryTableData::UndoDelete(int32_t sessionID, const TKestrinRecord
 
 bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(10013, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInDeleteRecord, "Nil pointer occured");
   TKestrinRecordID id = cursor.RecordID;
   if (!recordManager_->IsRecordExists(id)) return false;
   // Find where the cursor goes: the next record in its view, else the prior.
@@ -438,13 +439,13 @@ bool TKestrinMemoryTableData::DeleteRecord(TKestrinCursorState& cursor) {
 
 void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(10013, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kNilPointerOccuredInDeleteRecord, "Nil pointer occured");
   int64_t tableCount = recordManager_->GetRecordCount();
   TKestrinRecordBitmap* view = RestrictedView(cursor);
   bool restricted = view != nullptr;
   int64_t viewCount = restricted ? view->Count() : tableCount;
   if (viewCount > tableCount)
-    throw EKestrinException(11311, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
+    throw EKestrinException(codes::kInvalidRecordCountLimitInDeleteVisibleRecords, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
   // In one step unless a statement undo must be able to put the records
   // back.
   if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists() && !TKestrinStatementUndo::Current()) {
@@ -467,7 +468,7 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
     for (const TKestrinRecordID& id : ids) {
       if (!recordManager_->IsRecordExists(id)) continue;
       if (!RemoveRecord(cursor.SessionID, id))
-        throw EKestrinException(11466, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
+        throw EKestrinException(codes::kCannotLoadRecordPageNoInDeleteVisibleRecords, "Error - cannot load record (PageNo = %d, PageItemNo = %d) in table '%s'",
                                 id.PageNo, id.PageItemNo, tableName_);
     }
   }
@@ -492,7 +493,7 @@ int64_t TKestrinMemoryTableData::InternalGetRecordCount() {
 const TKestrinFieldDef* TKestrinMemoryTableData::BlobFieldDef(int32_t fieldNo) const {
   if (fieldNo < 0 || fieldNo >= fieldDefs_.GetCount() ||
       !IsBLOBFieldType(fieldDefs_.GetFieldDef(fieldNo)->BaseFieldType))
-    throw EKestrinException(10110, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInternalCreateBlobStream, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             fieldDefs_.GetCount());
   return fieldDefs_.GetFieldDef(fieldNo);
 }
@@ -518,8 +519,8 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
                                                                     bool keepValue) {
   std::lock_guard guard(lock_);
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
-  if (field->BLOBBlockSize == 0) throw EKestrinException(10420, "Stream block size = 0 is not allowed");
-  if (!cursor.RecordBuffer) throw EKestrinException(10112, "Nil pointer occured");
+  if (field->BLOBBlockSize == 0) throw EKestrinException(codes::kStreamBlockSize0Not, "Stream block size = 0 is not allowed");
+  if (!cursor.RecordBuffer) throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer, "Nil pointer occured");
   TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
   TKestrinBLOBValue value;
   value.Stored = std::make_unique<TKestrinTemporaryStream>();
@@ -527,10 +528,10 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
   int64_t headerSize = 0;
   if (!isNew) {
     const uint8_t* block = GetBlobBlock(cursor.RecordBuffer + field->MemoryOffset);
-    if (!block) throw EKestrinException(10112, "Nil pointer occured");
+    if (!block) throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer, "Nil pointer occured");
     int64_t blockSize = MemoryManager.GetMemoryBufferSize(block);
     if (blockSize < KestrinBLOBBlockHeaderSize)
-      throw EKestrinException(10112,
+      throw EKestrinException(codes::kMemBlobStreamWithoutRecordBuffer,
                               "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
                               "Bytes Read = %d",
                               0, blockSize, KestrinBLOBBlockHeaderSize, blockSize);
@@ -540,13 +541,13 @@ TKestrinBLOBValue TKestrinMemoryTableData::InternalCreateBlobStream(TKestrinCurs
     descriptor.BlockCount = blockCount;
     descriptor.UncompressedSize = headerSize;
     SaveDataToStream(block + KestrinBLOBBlockHeaderSize, blockSize - KestrinBLOBBlockHeaderSize, *value.Stored,
-                     10112);
+                     codes::kMemBlobStreamWithoutRecordBuffer);
   }
   value.Stream = std::make_unique<TKestrinCompressedBLOBStream>(value.Stored.get(), false, isNew, descriptor);
   // The block list is built from the blocks' own headers; a value whose
   // blocks add up to another size than its header says is damaged.
   if (!isNew && value.Stream->GetSize() != headerSize)
-    throw EKestrinException(10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
+    throw EKestrinException(codes::kBlobStreamDecompressSize, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
                             value.Stream->GetSize(), headerSize);
   return value;
 }
@@ -555,7 +556,7 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
                                                            TKestrinBLOBValue& value) {
   std::lock_guard guard(lock_);
   const TKestrinFieldDef* field = BlobFieldDef(fieldNo);
-  if (!cursor.RecordBuffer || !value.Stream || !value.Stored) throw EKestrinException(10117, "Nil pointer occured");
+  if (!cursor.RecordBuffer || !value.Stream || !value.Stored) throw EKestrinException(codes::kBlobWriteWithoutBuffers, "Nil pointer occured");
   if (!value.Stream->Modified) return;
   uint8_t* buffer = cursor.RecordBuffer;
   uint8_t* block = nullptr;
@@ -571,7 +572,7 @@ void TKestrinMemoryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& 
     std::memcpy(block + 4, &descriptor.UncompressedSize, 8);
     int64_t position = value.Stored->GetPosition();
     value.Stored->SetPosition(0);
-    LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, 10117);
+    LoadDataFromStream(block + KestrinBLOBBlockHeaderSize, stored, *value.Stored, codes::kBlobBlockShortRead);
     value.Stored->SetPosition(position);
   }
   if (IsBLOBModified(buffer, fieldNo)) ClearBLOBFieldInRecordBuffer(buffer, fieldNo);

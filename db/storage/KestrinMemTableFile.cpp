@@ -12,14 +12,15 @@
 #include "db/storage/KestrinStream.h"
 #include "db/storage/KestrinTableFile.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
 namespace {
 
-constexpr int32_t kSequenceCountWrite = 10205;
-constexpr int32_t kSequenceCountRead = 10218;
-constexpr int32_t kBadDefinition = 10164;
+constexpr int32_t kSequenceCountWrite = codes::kTableFileSequenceCountWrite;
+constexpr int32_t kSequenceCountRead = codes::kTableFileSequenceCountRead;
+constexpr int32_t kBadDefinition = codes::kTableFileBadDefinition;
 
 }  // namespace
 
@@ -63,7 +64,7 @@ void TKestrinMemoryTableData::ReadBodyFrom(TKestrinStream& body, int64_t base, i
 
   TKestrinFieldDefs& fields = fieldDefs_;
   fields.LoadFromStream(body);
-  if (fields.GetCount() == 0) throw EKestrinException(10131, "Error creating table - no fields were specified");
+  if (fields.GetCount() == 0) throw EKestrinException(codes::kTableFileWithoutFields, "Error creating table - no fields were specified");
   int64_t recordSize = NullFlagsSize(fields.GetCount());
   for (int32_t i = 0; i < fields.GetCount(); ++i) {
     const TKestrinFieldDef* field = fields.GetFieldDef(i);
@@ -72,7 +73,7 @@ void TKestrinMemoryTableData::ReadBodyFrom(TKestrinStream& body, int64_t base, i
                               field->Size, field->Name);
     if (IsBLOBFieldType(field->BaseFieldType)) {
       if (field->BLOBBlockSize <= 0)
-        throw EKestrinException(10421, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kBlobBlockSizeZero, "BLOB block size should be > 0 for field %s", field->Name);
       if (field->BLOBCompressionAlgorithm > acaPPM || field->BLOBCompressionMode > 9)
         throw EKestrinException(kBadDefinition, "Invalid compression %d, level %d of field '%s'",
                                 field->BLOBCompressionAlgorithm, field->BLOBCompressionMode, field->Name);

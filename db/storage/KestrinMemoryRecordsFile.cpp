@@ -14,30 +14,31 @@
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
 namespace {
 
 // Codes of the individual writes and reads, in file order.
-constexpr int32_t kCapacityWrite = 10444;
-constexpr int32_t kNoHolesWrite = 10445;
-constexpr int32_t kFirstWrite = 10446;
-constexpr int32_t kLastWrite = 10447;
-constexpr int32_t kMapWrite = 10448;
-constexpr int32_t kBlobRecordWrite = 10197;
-constexpr int32_t kBlobHeaderWrite = 10198;
-constexpr int32_t kBlobDataWrite = 10199;
-constexpr int32_t kRecordWrite = 10200;
-constexpr int32_t kCapacityRead = 10449;
-constexpr int32_t kNoHolesRead = 10450;
-constexpr int32_t kFirstRead = 10451;
-constexpr int32_t kLastRead = 10452;
-constexpr int32_t kMapRead = 10453;
-constexpr int32_t kRecordRead = 10201;
-constexpr int32_t kBlobPositionRead = 10202;
-constexpr int32_t kBlobHeaderRead = 10203;
-constexpr int32_t kBlobDataRead = 10204;
+constexpr int32_t kCapacityWrite = codes::kTableFileCapacityWrite;
+constexpr int32_t kNoHolesWrite = codes::kTableFileNoHolesWrite;
+constexpr int32_t kFirstWrite = codes::kTableFileFirstWrite;
+constexpr int32_t kLastWrite = codes::kTableFileLastWrite;
+constexpr int32_t kMapWrite = codes::kTableFileMapWrite;
+constexpr int32_t kBlobRecordWrite = codes::kTableFileBlobRecordWrite;
+constexpr int32_t kBlobHeaderWrite = codes::kTableFileBlobHeaderWrite;
+constexpr int32_t kBlobDataWrite = codes::kTableFileBlobDataWrite;
+constexpr int32_t kRecordWrite = codes::kTableFileRecordWrite;
+constexpr int32_t kCapacityRead = codes::kTableFileCapacityRead;
+constexpr int32_t kNoHolesRead = codes::kTableFileNoHolesRead;
+constexpr int32_t kFirstRead = codes::kTableFileFirstRead;
+constexpr int32_t kLastRead = codes::kTableFileLastRead;
+constexpr int32_t kMapRead = codes::kTableFileMapRead;
+constexpr int32_t kRecordRead = codes::kTableFileRecordRead;
+constexpr int32_t kBlobPositionRead = codes::kTableFileBlobPositionRead;
+constexpr int32_t kBlobHeaderRead = codes::kTableFileBlobHeaderRead;
+constexpr int32_t kBlobDataRead = codes::kTableFileBlobDataRead;
 
 // A blob record's header: block count, uncompressed size, stored bytes D.
 constexpr int32_t kBlobRecordHeaderSize = 20;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/SystemMemory.h"
 #include "platform/TempFiles.h"
@@ -133,9 +134,11 @@ void TKestrinPage::AllocPageBuffer() {
 }
 
 void TKestrinPage::EnlargePageBuffer(int32_t newSize) {
-  if (!PageBuffer) throw EKestrinException(20038, "Invalid page buffer. Buffer is Nil");
+  if (!PageBuffer)
+    throw EKestrinException(codes::kInvalidPageBufferBufferNil, "Invalid page buffer. Buffer is Nil");
   int32_t pageSize = PageManager->PageSize();
-  if (newSize < pageSize) throw EKestrinException(20039, "Invalid page modification");
+  if (newSize < pageSize)
+    throw EKestrinException(codes::kInvalidPageModification, "Invalid page modification");
   if (OwnBuffer && newSize <= bufferSize_) return;
   auto* grown = new uint8_t[newSize]();
   std::memcpy(grown, PageBuffer, std::min(bufferSize_ > 0 ? bufferSize_ : pageSize, newSize));
@@ -247,7 +250,7 @@ TKestrinPage* TKestrinPageManager::AddPage(int32_t sessionID) {
   TSession& session = SessionRecord(sessionID);
   auto page = NewPageObject();
   InternalAddPage(page.get());
-  if (page->PageNo < 0) throw EKestrinException(20064, "Invalid page number");
+  if (page->PageNo < 0) throw EKestrinException(codes::kInvalidPageNumberInAddPage, "Invalid page number");
   page->State = GetState();
   page->UseCount = 1;
   page->IsDirty = true;
@@ -272,7 +275,7 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     page = cached_.Find(pageNo);
     if (page) {
       if (page->UseCount > 0 && page->SessionID != sessionID)
-        throw EKestrinException(20090, "Page is used by other session");
+        throw EKestrinException(codes::kPageUsedOtherSession, "Page is used by other session");
       if (revalidate_ && (!syncTest || syncTest(context, page->State)) && page->State != GetState()) {
         InternalReadPage(page);
         page->State = GetState();
@@ -283,7 +286,7 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
     // Changed and not yet applied by another session: that session owns it.
     for (auto& [id, session] : sessions_)
       if (id != sessionID && session.dirty.count(pageNo))
-        throw EKestrinException(20090, "Page is used by other session");
+        throw EKestrinException(codes::kPageUsedOtherSession, "Page is used by other session");
     auto fresh = NewPageObject();
     fresh->PageNo = pageNo;
     InternalReadPage(fresh.get());
@@ -298,12 +301,12 @@ TKestrinPage* TKestrinPageManager::GetPage(int32_t sessionID, int32_t pageNo,
 
 void TKestrinPageManager::PutPage(TKestrinPage* page) {
   std::lock_guard guard(lock_);
-  if (page->PageNo < 0) throw EKestrinException(20065, "Invalid page number");
+  if (page->PageNo < 0) throw EKestrinException(codes::kInvalidPageNumberInPutPage, "Invalid page number");
   if (page->list_ == TKestrinPage::TList::None)
-    throw EKestrinException(20040, "Used page was released too early");
+    throw EKestrinException(codes::kUsedPageWasReleasedToo, "Used page was released too early");
   if (page->UseCount - 1 < 0)
-    throw EKestrinException(10665, "Error - invalid use count = %d, pageNo = %d", page->UseCount - 1,
-                            page->PageNo);
+    throw EKestrinException(codes::kInvalidUseCountPageNo, "Error - invalid use count = %d, pageNo = %d",
+                            page->UseCount - 1, page->PageNo);
   if (--page->UseCount == 0 && page->list_ == TKestrinPage::TList::Cache) {
     if (page->IsDirty) {
       LeaveCache(page);
@@ -348,14 +351,17 @@ void TKestrinPageManager::ApplyChanges(int32_t sessionID) {
   // Everything is checked before anything is written, so that a refused
   // apply leaves the change set as it was.
   for (auto& [no, page] : session.dirty) {
-    if (!page->IsDirty) throw EKestrinException(10822, "Page is not dirty, pageNo = %d", no);
+    if (!page->IsDirty)
+      throw EKestrinException(codes::kPageNotDirtyPageNoInApplyChanges, "Page is not dirty, pageNo = %d", no);
     if (page->UseCount > 0)
-      throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
+      throw EKestrinException(codes::kCannotRemoveUsedPageInApplyChanges,
+                              "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.removed) {
     TKestrinPage* cached = cached_.Find(no);
     if (cached && cached->UseCount > 0)
-      throw EKestrinException(10823, "Cannot remove used page, pageNo = %d, UseCount = %d", no, cached->UseCount);
+      throw EKestrinException(codes::kCannotRemoveUsedPageInApplyChanges,
+                              "Cannot remove used page, pageNo = %d, UseCount = %d", no, cached->UseCount);
   }
   std::vector<std::pair<int32_t, TKestrinPage*>>& dirty = applying_;
   dirty.assign(session.dirty.begin(), session.dirty.end());
@@ -385,9 +391,12 @@ void TKestrinPageManager::CancelChanges(int32_t sessionID) {
   if (found == sessions_.end()) return;
   TSession& session = found->second;
   for (auto& [no, page] : session.dirty) {
-    if (!page->IsDirty) throw EKestrinException(10820, "Page is not dirty, pageNo = %d", no);
+    if (!page->IsDirty)
+      throw EKestrinException(codes::kPageNotDirtyPageNoInCancelChanges, "Page is not dirty, pageNo = %d",
+                              no);
     if (page->UseCount > 0)
-      throw EKestrinException(10821, "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
+      throw EKestrinException(codes::kCannotRemoveUsedPageInCancelChanges,
+                              "Cannot remove used page, pageNo = %d, UseCount = %d", no, page->UseCount);
   }
   for (int32_t no : session.added) InternalRemovePage(no);
   for (auto& [no, page] : session.dirty) RecyclePage(page);
@@ -407,7 +416,8 @@ void TKestrinPageManager::Close() {
   std::lock_guard guard(lock_);
   for (auto& [id, session] : sessions_)
     if (!session.dirty.empty())
-      throw EKestrinException(20097, "Cannot free not commited pages, page manager classname = %s", ClassName());
+      throw EKestrinException(codes::kCannotFreeNotCommitedPages,
+                              "Cannot free not commited pages, page manager classname = %s", ClassName());
   if (GetPageCount() > 0) throw EKestrinException(NotReleasedErrorCode(), "Index pages are not released");
 }
 
@@ -457,7 +467,9 @@ void TKestrinMemoryPageManager::AllocateNumber(TKestrinPage* page, int32_t no) {
     slotCount_ += allocBy_ * ((no - slotCount_) / allocBy_ + 1);
     allocated_.Resize(slotCount_);
   }
-  if (allocated_.Get(no)) throw EKestrinException(20037, "Not released page is allocated");
+  if (allocated_.Get(no))
+    throw EKestrinException(codes::kNotReleasedPageAllocatedInAllocateNumber,
+                            "Not released page is allocated");
   allocated_.Set(no);
   ++pageCount_;
   GrowBuffers(no + 1);
@@ -475,14 +487,14 @@ void TKestrinMemoryPageManager::InternalRemovePage(int32_t pageNo) {
 void TKestrinMemoryPageManager::InternalReadPage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(10392, "Not released page is allocated");
+    throw EKestrinException(codes::kMemPageReadWhileAllocated, "Not released page is allocated");
   page->UseStoredBuffer(buffers_[no].get());
 }
 
 void TKestrinMemoryPageManager::InternalWritePage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(10393, "Not released page is allocated");
+    throw EKestrinException(codes::kMemPageWriteWhileAllocated, "Not released page is allocated");
   if (page->OwnBuffer) {
     std::memcpy(buffers_[no].get(), page->PageBuffer, PageSize());
     // From now on the page is served from its stored buffer again.
@@ -492,7 +504,7 @@ void TKestrinMemoryPageManager::InternalWritePage(TKestrinPage* page) {
 
 void TKestrinMemoryPageManager::SaveToStream(TKestrinStream& stream) {
   std::lock_guard guard(lock_);
-  constexpr int32_t code = 10394;
+  constexpr int32_t code = codes::kCannotWritePageStore;
   uint16_t pageSize = PageSize(), headerSize = PageHeaderSize();
   SaveDataToStream(&slotCount_, 4, stream, code);
   SaveDataToStream(&maxPageNo_, 4, stream, code);
@@ -518,7 +530,7 @@ constexpr int32_t kMaxLoadedPageAllocBy = 1024;
 
 void TKestrinMemoryPageManager::LoadFromStream(TKestrinStream& stream) {
   std::lock_guard guard(lock_);
-  constexpr int32_t code = 10394;
+  constexpr int32_t code = codes::kCannotWritePageStore;
   int32_t slotCount = 0, maxPageNo = 0, allocBy = 0, pageCount = 0;
   uint16_t pageSize = 0, headerSize = 0;
   LoadDataFromStream(&slotCount, 4, stream, code);
@@ -582,7 +594,7 @@ void TKestrinTemporaryPageManager::OpenFile() {
   if (fd_ < 0) {
     ::unlink(fileName_.c_str());
     fileName_.clear();
-    throw EKestrinException(10104, "Cannot create file. FileName = %s", fileName_);
+    throw EKestrinException(codes::kCannotCreateFileFileName, "Cannot create file. FileName = %s", fileName_);
   }
   fileSize_ = 0;
 }
@@ -598,7 +610,8 @@ void TKestrinTemporaryPageManager::CloseFile() {
 void TKestrinTemporaryPageManager::SetFileSize(int64_t size) {
   if (size <= fileSize_) return;
   if (::ftruncate(fd_, size) != 0)
-    throw EKestrinException(10397, "Cannot set temporary page file size to %d", size);
+    throw EKestrinException(codes::kCannotWriteTemporaryPage, "Cannot set temporary page file size to %d",
+                            size);
   fileSize_ = size;
 }
 
@@ -643,24 +656,24 @@ void TKestrinTemporaryPageManager::InternalRemovePage(int32_t pageNo) {
 void TKestrinTemporaryPageManager::InternalReadPage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(10396, "Not released page is allocated");
+    throw EKestrinException(codes::kCannotReadTemporaryPage, "Not released page is allocated");
   if (no < memoryPageLimit_) {
     inner_.InternalReadPage(page);
     return;
   }
   if (!page->OwnBuffer) page->AllocPageBuffer();
-  FileIO(no, page->PageBuffer, false, 10396);
+  FileIO(no, page->PageBuffer, false, codes::kCannotReadTemporaryPage);
 }
 
 void TKestrinTemporaryPageManager::InternalWritePage(TKestrinPage* page) {
   int32_t no = page->PageNo;
   if (no < 0 || no >= allocated_.Size() || !allocated_.Get(no))
-    throw EKestrinException(10397, "Not released page is allocated");
+    throw EKestrinException(codes::kCannotWriteTemporaryPage, "Not released page is allocated");
   if (no < memoryPageLimit_) {
     inner_.InternalWritePage(page);
     return;
   }
-  FileIO(no, page->PageBuffer, true, 10397);
+  FileIO(no, page->PageBuffer, true, codes::kCannotWriteTemporaryPage);
 }
 
 }  // namespace kestrin

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/values/KestrinErrorCodes.h"
+
 namespace kestrin {
 
 class TKestrinStream;
@@ -274,7 +276,7 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
   void InternalWritePage(TKestrinPage* page) override;
-  int32_t NotReleasedErrorCode() const override { return 20023; }
+  int32_t NotReleasedErrorCode() const override { return codes::kMemIndexPagesNotReleased; }
   const char* ClassName() const override { return "TKestrinMemoryPageManager"; }
 
   // Allocates exactly `pageNo` (used by the temporary manager, which picks
@@ -320,7 +322,7 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   void InternalRemovePage(int32_t pageNo) override;
   void InternalReadPage(TKestrinPage* page) override;
   void InternalWritePage(TKestrinPage* page) override;
-  int32_t NotReleasedErrorCode() const override { return 20036; }
+  int32_t NotReleasedErrorCode() const override { return codes::kTempIndexPagesNotReleased; }
   const char* ClassName() const override { return "TKestrinTemporaryPageManager"; }
 
  private:

@@ -11,14 +11,15 @@
 #include "db/storage/KestrinPage.h"
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
 namespace {
 
-constexpr int32_t kPagesHeader = 10165;
-constexpr int32_t kPagesBits = 10166;
-constexpr int32_t kPagesData = 10167;
+constexpr int32_t kPagesHeader = codes::kTableFilePagesHeader;
+constexpr int32_t kPagesBits = codes::kTableFilePagesBits;
+constexpr int32_t kPagesData = codes::kTableFilePagesData;
 // Growth steps of a memory page manager accepted from a file.
 constexpr int32_t kMaxPageAllocBy = 1 << 16;
 

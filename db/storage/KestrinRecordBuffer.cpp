@@ -2,6 +2,7 @@
 #include "db/storage/KestrinRecordBuffer.h"
 
 #include "db/storage/KestrinDefinitions.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -21,9 +22,10 @@ bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWi
 
 bool GetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, void* dest, const uint8_t* buffer) {
   if (fieldNo < 0 || fieldNo >= fieldDefs.GetCount())
-    throw EKestrinException(10000, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInInsertValues,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             fieldDefs.GetCount());
-  if (!buffer) throw EKestrinException(10003, "Nil pointer occured");
+  if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   if (CheckNullFlag(buffer, fieldNo)) return false;
   const TKestrinFieldDef* def = fieldDefs.GetFieldDef(fieldNo);
   if (IsBLOBFieldType(def->BaseFieldType) || !dest) return true;
@@ -42,9 +44,10 @@ bool GetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, void* des
 
 void SetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, const void* source, uint8_t* buffer) {
   if (fieldNo < 0 || fieldNo >= fieldDefs.GetCount())
-    throw EKestrinException(10004, "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
+    throw EKestrinException(codes::kInvalidFieldNumberFieldNoInSetFieldData,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d", fieldNo,
                             fieldDefs.GetCount());
-  if (!buffer) throw EKestrinException(10003, "Nil pointer occured");
+  if (!buffer) throw EKestrinException(codes::kNilPointerOccuredInGetFieldValue, "Nil pointer occured");
   if (!source) {
     SetNullFlag(buffer, fieldNo, true);
     return;
@@ -77,8 +80,8 @@ void SetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, const voi
 }
 
 bool CompareRecordBuffers(const uint8_t* buffer1, const uint8_t* buffer2, int32_t size) {
-  if (!buffer1) throw EKestrinException(10122, "Nil pointer occured");
-  if (!buffer2) throw EKestrinException(10123, "Nil pointer occured");
+  if (!buffer1) throw EKestrinException(codes::kCompareWithoutFirstBuffer, "Nil pointer occured");
+  if (!buffer2) throw EKestrinException(codes::kCompareWithoutSecondBuffer, "Nil pointer occured");
   return std::memcmp(buffer1, buffer2, size) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringSearch.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -28,7 +29,8 @@ TKestrinSearchConditions::~TKestrinSearchConditions() {
 
 void TKestrinSearchConditions::AddCondition(const TKestrinScanSearchCondition& condition) {
   if (!condition.Expression && condition.IndexID < 0)
-    throw EKestrinException(10388, "Invalid scan condition - indexID = %d, count = %d", condition.IndexID,
+    throw EKestrinException(codes::kInvalidScanConditionIndexIDCount,
+                            "Invalid scan condition - indexID = %d, count = %d", condition.IndexID,
                             condition.ColumnCount);
   Items.push_back(condition);
 }
@@ -42,7 +44,8 @@ void TKestrinSearchConditions::AddExpression(TKestrinSearchExpression* expressio
 
 void TKestrinSearchConditions::Delete(int32_t itemNo) {
   if (itemNo < 0 || itemNo >= Count())
-    throw EKestrinException(10413, "Invalid item number - ItemNo = %d, ItemCount = %d", itemNo, Count());
+    throw EKestrinException(codes::kInvalidItemNumberItemNoInDelete,
+                            "Invalid item number - ItemNo = %d, ItemCount = %d", itemNo, Count());
   Items.erase(Items.begin() + itemNo);
 }
 
@@ -292,7 +295,8 @@ std::vector<int32_t> ChooseScanConditions(TKestrinTableData& table, const TKestr
     }
     k += range.size();
     const TKestrinScanSearchCondition& b = conditions[range.back()];
-    if (!defs.GetDefByObjectId(a.IndexID)) throw EKestrinException(20058, "Pointer is nil");
+    if (!defs.GetDefByObjectId(a.IndexID))
+      throw EKestrinException(codes::kPointerNilInChooseScanConditions, "Pointer is nil");
     int64_t estimate = table.IndexManager()->OpenIndex(a.IndexID)->GetApproxRangeRecordCount(
         cursor.SessionID, a, b, recordCount);
     if (estimate < bestEstimate) {
@@ -346,11 +350,13 @@ class TKestrinRecordScan {
         record_(static_cast<size_t>(table.RecordBufferSize())) {
     for (int32_t i : chosen_)
       if (i < 0 || i >= conditions_.Count())
-        throw EKestrinException(10382, "Invalid condition number = %d, count = %d", i, conditions_.Count());
+        throw EKestrinException(codes::kInvalidConditionNumberCount,
+                                "Invalid condition number = %d, count = %d", i, conditions_.Count());
     for (int32_t i = 0; i < conditions_.Count(); ++i) {
       const TKestrinScanSearchCondition& c = conditions_[i];
       if (std::find(chosen_.begin(), chosen_.end(), i) != chosen_.end()) continue;
-      tests_.push_back({&c, c.Expression ? nullptr : OpenIndex(c.IndexID, 20058)});
+      tests_.push_back(
+          {&c, c.Expression ? nullptr : OpenIndex(c.IndexID, codes::kPointerNilInChooseScanConditions)});
     }
   }
 
@@ -437,7 +443,7 @@ class TKestrinRecordScan {
 
   // The scan runs on the cursor's own index: its order is the cursor's.
   bool ScanCursorIndex(TKestrinRecordID& id) {
-    TKestrinBTreeIndex* index = OpenIndex(cursor_.IndexID, 20058);
+    TKestrinBTreeIndex* index = OpenIndex(cursor_.IndexID, codes::kPointerNilInChooseScanConditions);
     return ScanRange(*index, !atEdge_, forward_, [&](const TKestrinRecordID& found) {
       if (NeedsRecord() && (!Read(found) || !Passes(record_.data()))) return false;
       return Deliver(found, id);
@@ -447,7 +453,8 @@ class TKestrinRecordScan {
   // Every record of the range; only those that pass when `test`.  With
   // `records`, a copy of each goes there too.
   std::vector<TKestrinRecordID> CollectRange(bool test, std::vector<std::vector<uint8_t>>* records) {
-    TKestrinBTreeIndex* index = OpenIndex(conditions_[chosen_[0]].IndexID, 20058);
+    TKestrinBTreeIndex* index =
+        OpenIndex(conditions_[chosen_[0]].IndexID, codes::kPointerNilInChooseScanConditions);
     std::vector<TKestrinRecordID> found;
     bool read = records || (test && NeedsRecord());
     // The chosen bounds are ordered for the search direction.
@@ -511,7 +518,7 @@ class TKestrinRecordScan {
   // cursor's index, and taken from there as TakeNext does.
   bool PlaceInIndexOrder(const std::vector<TKestrinRecordID>& found,
                          const std::vector<std::vector<uint8_t>>& records, TKestrinRecordID& id) {
-    TKestrinBTreeIndex* order = OpenIndex(cursor_.IndexID, 20059);
+    TKestrinBTreeIndex* order = OpenIndex(cursor_.IndexID, codes::kPointerNilInDetachTopLevel);
     struct TPlaced {
       TKestrinKeyPath path;
       TKestrinRecordID id;
@@ -584,7 +591,8 @@ namespace {
 // A range key or FindKey buffer must be a whole record buffer of the table.
 void CheckKeyBuffer(const std::vector<uint8_t>& key, int32_t recordSize, int32_t indexID, int32_t columns) {
   if (static_cast<int64_t>(key.size()) < recordSize)
-    throw EKestrinException(10388, "Invalid scan condition - indexID = %d, count = %d", indexID, columns);
+    throw EKestrinException(codes::kInvalidScanConditionIndexIDCount,
+                            "Invalid scan condition - indexID = %d, count = %d", indexID, columns);
 }
 
 TKestrinScanSearchCondition IndexCondition(TKestrinSearchCondition type, const uint8_t* value, int32_t columns,
@@ -609,7 +617,8 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
   // nothing to gather, simplify or choose.
   if (condition && !expression && !bitmap && fromTheEnd && condition->IndexID >= 0 &&
       condition->IndexID == cursor.IndexID && !cursor.IsViewRestricted()) {
-    if (!IndexDefs().GetDefByObjectId(condition->IndexID)) throw EKestrinException(20058, "Pointer is nil");
+    if (!IndexDefs().GetDefByObjectId(condition->IndexID))
+      throw EKestrinException(codes::kPointerNilInChooseScanConditions, "Pointer is nil");
     TKestrinBTreeSearchInfo info;
     return indexManager_->OpenIndex(condition->IndexID)
         ->FindRecord(cursor.SessionID, true, forward, condition, nullptr, nullptr, id, &info);
@@ -652,7 +661,7 @@ bool TKestrinTableData::FindRecord(TKestrinCursorState& cursor, TKestrinSearchEx
 }
 
 bool TKestrinTableData::Locate(TKestrinCursorState& cursor, TKestrinSearchExpression* expression) {
-  if (!expression) throw EKestrinException(11375, "Nil pointer occured");
+  if (!expression) throw EKestrinException(codes::kNilPointerOccuredInLocate, "Nil pointer occured");
   std::lock_guard guard(lock_);
   // The cursor goes back where it was unless a record is found.
   TKestrinOnExit restore([&, previous = cursor.Position()] { cursor.SetPosition(previous); });

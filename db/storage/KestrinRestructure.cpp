@@ -15,6 +15,7 @@
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "db/values/KestrinVariant.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -59,8 +60,8 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
                                          const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
   if (!cursors_.empty())
-    throw EKestrinException(11498, "Cannot restructure table '%s'. Table is open by another dataset", tableName_);
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(11429, "Cannot create table '%s'. No fields were defined",
+    throw EKestrinException(codes::kCannotRestructureTableTableOpen, "Cannot restructure table '%s'. Table is open by another dataset", tableName_);
+  if (fieldDefs.GetCount() == 0) throw EKestrinException(codes::kCannotCreateTableWereDefined, "Cannot create table '%s'. No fields were defined",
                                                          tableName_);
   CheckNewDefinitions(fieldDefs, indexDefs, constraintDefs);
   const int32_t session = cursor.SessionID;
@@ -154,7 +155,7 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
       const TKestrinFieldDef* from = old.Fields.GetFieldDef(source);
       if (IsBLOBFieldType(from->BaseFieldType) != IsBLOBFieldType(field->BaseFieldType) ||
           (IsBLOBFieldType(field->BaseFieldType) && from->BaseFieldType != field->BaseFieldType))
-        throw EKestrinException(11499, "Cannot convert field '%s' from %s to %s", field->Name,
+        throw EKestrinException(codes::kCannotConvertFieldFrom, "Cannot convert field '%s' from %s to %s", field->Name,
                                 AftToStr(from->AdvancedFieldType), AftToStr(field->AdvancedFieldType));
     }
     sources.push_back(source);
@@ -196,7 +197,7 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
     MarkBlobs(buffer.data(), KestrinBlobInRecord);
     stored = recordManager_->AddRecord(buffer.data(), id);
     if (!stored)
-      throw EKestrinException(11500, "Cannot restructure table '%s' - a record cannot be stored", tableName_);
+      throw EKestrinException(codes::kCannotRestructureTableRecordCannot, "Cannot restructure table '%s' - a record cannot be stored", tableName_);
     indexManager_->InsertRecord(sessionID, buffer.data(), id);
   });
 }
@@ -209,7 +210,7 @@ void TKestrinTableData::CheckRecordsAgainstForeignKeys(int32_t sessionID) {
     const auto& foreignKey = static_cast<const TKestrinConstraintDefForeignKey&>(*c);
     recordManager_->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID&) {
       if (IsForeignKeyConstraintFailed(sessionID, foreignKey, buffer.data()))
-        throw EKestrinException(11420, "Constraint foreign key '%s' violated in table '%s'", foreignKey.Name,
+        throw EKestrinException(codes::kConstraintForeignKeyViolatedTable, "Constraint foreign key '%s' violated in table '%s'", foreignKey.Name,
                                 tableName_);
     });
   }

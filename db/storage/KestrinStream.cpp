@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/TempFiles.h"
@@ -22,14 +23,14 @@ namespace kestrin {
 
 namespace {
 
-constexpr int32_t kSaveBlockSizeZero = 10418;
-constexpr int32_t kLoadBlockSizeZero = 10419;
-constexpr int32_t kSaveReadFailed = 10146;
-constexpr int32_t kSaveWriteFailed = 10147;
-constexpr int32_t kLoadReadFailed = 10148;
-constexpr int32_t kLoadWriteFailed = 10149;
-constexpr int32_t kCannotCreateFile = 10104;
-constexpr int32_t kCannotOpenFile = 10105;
+constexpr int32_t kSaveBlockSizeZero = codes::kStreamSaveBlockSizeZero;
+constexpr int32_t kLoadBlockSizeZero = codes::kStreamLoadBlockSizeZero;
+constexpr int32_t kSaveReadFailed = codes::kStreamSaveReadFailed;
+constexpr int32_t kSaveWriteFailed = codes::kStreamSaveWriteFailed;
+constexpr int32_t kLoadReadFailed = codes::kStreamLoadReadFailed;
+constexpr int32_t kLoadWriteFailed = codes::kStreamLoadWriteFailed;
+constexpr int32_t kCannotCreateFile = codes::kCannotCreateFileFileName;
+constexpr int32_t kCannotOpenFile = codes::kStreamCannotOpenFile;
 
 // The largest block the memory manager hands out (its sizes are 32-bit).
 constexpr int64_t kMaxMemoryStreamSize = std::numeric_limits<int32_t>::max() - 64;

@@ -11,6 +11,7 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinRecordBuffer.h"
 #include "db/storage/KestrinSubstringSearch.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Collation.h"
@@ -131,12 +132,12 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
     if (platform::CompareAnsi(fields.GetFieldDef(i)->Name, fieldName_, true) == 0) fieldNo_ = i;
   for (int32_t i = 0; i < fields.GetCount() && fieldNo_ < 0; ++i)
     if (fields.GetFieldDef(i)->ObjectID == fieldID_) fieldNo_ = i;
-  if (fieldNo_ < 0) throw EKestrinException(11602, "Field '%s' not found", fieldName_);
+  if (fieldNo_ < 0) throw EKestrinException(codes::kFieldNotFoundInBuild, "Field '%s' not found", fieldName_);
   const TKestrinFieldDef& field = *fields.GetFieldDef(fieldNo_);
   fieldID_ = field.ObjectID;
   fieldName_ = field.Name;
   if (field.BaseFieldType != bftChar && field.BaseFieldType != bftVarchar)
-    throw EKestrinException(11603, "Field '%s' holds no 8-bit text", field.Name);
+    throw EKestrinException(codes::kFieldHoldsNo8Bit, "Field '%s' holds no 8-bit text", field.Name);
   offset_ = field.MemoryOffset;
   size_ = field.MemoryDataSize;
   classes_ = &TKestrinTextClasses::Current();
@@ -274,9 +275,9 @@ TKestrinSubstringIndex* TKestrinSubstringIndexes::ForField(const TKestrinTableDa
 void TKestrinSubstringIndexes::Add(TKestrinTableData& table, const std::string& name,
                                    const std::string& fieldName) {
   if (Find(name) || table.IndexDefs().IsIndexExists(name))
-    throw EKestrinException(11600, "Index '%s' already exists", name);
+    throw EKestrinException(codes::kIndexAlreadyExists, "Index '%s' already exists", name);
   const TKestrinFieldDef* field = table.FieldDefs().GetFieldDefByName(fieldName);
-  if (!field) throw EKestrinException(11602, "Field '%s' not found", fieldName);
+  if (!field) throw EKestrinException(codes::kFieldNotFoundInBuild, "Field '%s' not found", fieldName);
   auto index = std::make_unique<TKestrinSubstringIndex>(name, field->Name, field->ObjectID);
   index->Build(table);
   indexes_.push_back(std::move(index));
@@ -286,7 +287,8 @@ void TKestrinSubstringIndexes::Drop(const std::string& name) {
   auto found = std::find_if(indexes_.begin(), indexes_.end(), [&](const auto& index) {
     return platform::CompareAnsi(index->Name(), name, true) == 0;
   });
-  if (found == indexes_.end()) throw EKestrinException(11601, "Substring index '%s' not found", name);
+  if (found == indexes_.end())
+    throw EKestrinException(codes::kSubstringIndexNotFound, "Substring index '%s' not found", name);
   indexes_.erase(found);
 }
 

@@ -8,6 +8,7 @@
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinMemEngine.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
@@ -114,7 +115,8 @@ TKestrinSubstringIndexes& TKestrinTableData::SubstringIndexes() {
 void TKestrinTableData::AddSubstringIndex(const std::string& name, const std::string& fieldName) {
   std::lock_guard guard(lock_);
   if (!dynamic_cast<TKestrinMemoryTableData*>(this))
-    throw EKestrinException(11604, "Substring indexes are kept for in-memory tables only, table name = %s",
+    throw EKestrinException(codes::kSubstringIndexesAreKeptMemory,
+                            "Substring indexes are kept for in-memory tables only, table name = %s",
                             tableName_);
   SubstringIndexes().Add(*this, name, fieldName);
 }

@@ -24,24 +24,25 @@
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinException.h"
 #include "platform/TempFiles.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
 namespace {
 
 // Codes of the individual writes and reads, in file order.
-constexpr int32_t kHeaderWrite = 10156;
-constexpr int32_t kNameWrite = 10157;
-constexpr int32_t kCounterWrite = 10416;
-constexpr int32_t kHeaderRead = 10160;
-constexpr int32_t kNameRead = 10163;
-constexpr int32_t kCounterRead = 10417;
-constexpr int32_t kSequenceCountRead = 10218;
-constexpr int32_t kRecordRead = 10201;
-constexpr int32_t kCompressFailed = 10158;
-constexpr int32_t kBodyWrite = 10159;
-constexpr int32_t kBadDefinition = 10164;
-constexpr int32_t kFileReplace = 10168;
+constexpr int32_t kHeaderWrite = codes::kTableFileHeaderWrite;
+constexpr int32_t kNameWrite = codes::kTableFileNameWrite;
+constexpr int32_t kCounterWrite = codes::kTableFileCounterWrite;
+constexpr int32_t kHeaderRead = codes::kTableFileHeaderRead;
+constexpr int32_t kNameRead = codes::kTableFileNameRead;
+constexpr int32_t kCounterRead = codes::kTableFileCounterRead;
+constexpr int32_t kSequenceCountRead = codes::kTableFileSequenceCountRead;
+constexpr int32_t kRecordRead = codes::kTableFileRecordRead;
+constexpr int32_t kCompressFailed = codes::kTableFileCompressFailed;
+constexpr int32_t kBodyWrite = codes::kTableFileBodyWrite;
+constexpr int32_t kBadDefinition = codes::kTableFileBadDefinition;
+constexpr int32_t kFileReplace = codes::kTableFileFileReplace;
 
 // Symbolic links followed to the file a save replaces, as the system does.
 constexpr int kMaxLinkHops = 40;
@@ -114,10 +115,10 @@ struct THeader {
 void CheckVersion(double version) {
   const char* message = "Invalid version number = %f. Should be %f";
   // A version that is not a number passes no comparison: refuse it too.
-  if (!(version <= 3.0101)) throw EKestrinException(10162, message, version, KestrinTableFileVersion);
-  if (version < 1.0001) throw EKestrinException(10443, message, version, KestrinTableFileVersion);
-  if (version < 1.010001) throw EKestrinException(10454, message, version, KestrinTableFileVersion);
-  if (version < 1.020001) throw EKestrinException(10455, message, version, KestrinTableFileVersion);
+  if (!(version <= 3.0101)) throw EKestrinException(codes::kTableFileVersionTooNew, message, version, KestrinTableFileVersion);
+  if (version < 1.0001) throw EKestrinException(codes::kTableFileVersionBefore1_0001, message, version, KestrinTableFileVersion);
+  if (version < 1.010001) throw EKestrinException(codes::kTableFileVersionBefore1_010001, message, version, KestrinTableFileVersion);
+  if (version < 1.020001) throw EKestrinException(codes::kTableFileVersionBefore1_020001, message, version, KestrinTableFileVersion);
 }
 
 
@@ -130,7 +131,7 @@ void TKestrinTableFile::Save(TKestrinMemoryTableData& table, TKestrinStream& str
                              TKestrinCompressionAlgorithm algorithm, uint8_t level, int32_t blockSize) {
   std::lock_guard guard(table.Lock());
   if (table.OpenCursorCount() > 0)
-    throw EKestrinException(10153, "Cannot save table '%s'. Table is open by another dataset", table.TableName());
+    throw EKestrinException(codes::kCannotSaveTableTableOpen, "Cannot save table '%s'. Table is open by another dataset", table.TableName());
   const std::string& name = table.TableName();
   if (name.size() > 255)
     throw EKestrinException(kNameWrite, "Invalid table name length = %d. Limit is %d", name.size(), 255);
@@ -178,7 +179,7 @@ void TKestrinTableFile::Save(TKestrinMemoryTableData& table, TKestrinStream& str
 void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& stream) {
   std::lock_guard guard(table.Lock());
   if (table.OpenCursorCount() > 0)
-    throw EKestrinException(10152, "Cannot load table '%s'. Table is open by another dataset", table.TableName());
+    throw EKestrinException(codes::kCannotLoadTableTableOpen, "Cannot load table '%s'. Table is open by another dataset", table.TableName());
   table.ResetContents();
   try {
     // Whatever fails leaves the table empty rather than half-loaded.
@@ -188,7 +189,7 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
     if (std::memcmp(encoded, KestrinTableFileSignature, 4) != 0) {
       std::string read(reinterpret_cast<const char*>(encoded),
                        strnlen(reinterpret_cast<const char*>(encoded), KestrinTableFileHeaderSize));
-      throw EKestrinException(10161, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
+      throw EKestrinException(codes::kInvalidTableFileSignature, "Invalid signature = %s. Should be %s", read, KestrinTableFileSignature);
     }
     THeader header;
     header.Decode(encoded);
@@ -263,7 +264,7 @@ void SyncPath(const std::string& path, int flags, const char* what) {
 }
 
 [[noreturn]] void RaiseCannotCreate(const std::string& fileName, const std::string& reason) {
-  throw EKestrinException(10104, "Cannot create file. FileName = %s%s", fileName,
+  throw EKestrinException(codes::kCannotCreateFileFileName, "Cannot create file. FileName = %s%s", fileName,
                           reason.empty() ? std::string() : ". " + reason);
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinTableFile.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Random.h"
 #include "platform/SystemMemory.h"
@@ -67,7 +68,9 @@ TKestrinTemporaryRecordManager::TKestrinTemporaryRecordManager(TKestrinTableData
     : TKestrinBaseRecordManager(owner, recordSize),
       allocBy_(allocBy > 0 ? allocBy : KestrinDefaultTemporaryTableAllocBy),
       pageRecords_(pageRecords > 0 ? pageRecords : 1) {
-  if (recordSize <= 0) throw EKestrinException(10124, "Invalid record size = %d", recordSize);
+  if (recordSize <= 0)
+    throw EKestrinException(codes::kInvalidRecordSize0InTKestrinTemporaryRecordManager,
+                            "Invalid record size = %d", recordSize);
   if (memoryLimit < 0) memoryLimit = static_cast<int64_t>(platform::FreePhysicalMemory() / 10 / recordSize);
   memoryLimit_ = static_cast<int32_t>(std::min<int64_t>(memoryLimit, INT32_MAX));
 }
@@ -113,29 +116,33 @@ bool TKestrinTemporaryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRe
 void TKestrinTemporaryRecordManager::SaveTempPage() {
   if (waiting_ == 0) return;
   if (waiting_ > pageRecords_)
-    throw EKestrinException(10126, "Invalid record count = %d. Limit is %d", waiting_, pageRecords_);
+    throw EKestrinException(codes::kInvalidRecordCountLimitInSaveTempPage,
+                            "Invalid record count = %d. Limit is %d", waiting_, pageRecords_);
   TKestrinFileStream& file = file_.Stream();
-  SetStreamPosition(file, 10128, (recordCount_ - memoryLimit_ - waiting_) * recordSize_);
+  SetStreamPosition(file, codes::kCannotSeekInSaveTempPage,
+                    (recordCount_ - memoryLimit_ - waiting_) * recordSize_);
   int64_t size = static_cast<int64_t>(waiting_) * recordSize_;
   int64_t position = file.GetPosition();
   int64_t written = file.Write(page_.data(), size);
   if (written != size)
-    throw EKestrinException(10125, "Error writing to stream. Position = %d, Size = %d, Bytes = %d, Written = %d",
+    throw EKestrinException(codes::kWritingStream,
+                            "Error writing to stream. Position = %d, Size = %d, Bytes = %d, Written = %d",
                             position, file.GetSize(), size, written);
   waiting_ = 0;
 }
 
 void TKestrinTemporaryRecordManager::ReadRecord(int64_t k, uint8_t* buffer) {
-  if (k < 0 || k >= recordCount_ || !buffer) throw EKestrinException(10127, "Error retreiving record");
+  if (k < 0 || k >= recordCount_ || !buffer)
+    throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
   if (k < memoryLimit_) {
-    if (k >= memoryCount_) throw EKestrinException(10127, "Error retreiving record");
+    if (k >= memoryCount_) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
     std::memcpy(buffer, MemoryRecord(k), static_cast<size_t>(recordSize_));
     return;
   }
-  if (!file_.IsOpen()) throw EKestrinException(10127, "Error retreiving record");
+  if (!file_.IsOpen()) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
   SaveTempPage();
-  SetStreamPosition(file_.Stream(), 10129, (k - memoryLimit_) * recordSize_);
-  LoadDataFromStream(buffer, recordSize_, file_.Stream(), 10130);
+  SetStreamPosition(file_.Stream(), codes::kCannotSeekTempRecordFile, (k - memoryLimit_) * recordSize_);
+  LoadDataFromStream(buffer, recordSize_, file_.Stream(), codes::kCannotReadTempRecord);
 }
 
 bool TKestrinTemporaryRecordManager::IsRecordExists(const TKestrinRecordID& id) {
@@ -165,11 +172,7 @@ void TKestrinTemporaryRecordManager::GetRecordBuffer(TKestrinNavigationInfo& nav
       k = std::min(k, recordCount_) - 1;
     }
   }
-  try {
-    ReadRecord(k, nav.RecordBuffer);
-  } catch (const EKestrinException&) {
-    return result(grrError);
-  }
+  ReadRecord(k, nav.RecordBuffer);
   nav.RecordID = TemporaryRecordID(k);
   nav.BeforeFirst = nav.AfterLast = false;
   result(grrOK);
@@ -181,28 +184,29 @@ int64_t TKestrinTemporaryRecordManager::GetApproximateRecNo(const TKestrinRecord
 }
 
 void TKestrinTemporaryRecordManager::SaveToStream(TKestrinStream& stream) {
-  SaveDataToStream(&recordSize_, 4, stream, 11215);
-  SaveDataToStream(&recordCount_, 8, stream, 11216);
+  SaveDataToStream(&recordSize_, 4, stream, codes::kCannotWriteRecordSize);
+  SaveDataToStream(&recordCount_, 8, stream, codes::kCannotWriteRecordCount);
   int32_t pageBytes = pageRecords_ * recordSize_;
-  SaveDataToStream(&pageRecords_, 4, stream, 11208);
-  SaveDataToStream(&pageBytes, 4, stream, 11209);
-  SaveDataToStream(&memoryCount_, 4, stream, 11210);
-  SaveDataToStream(&memoryCapacity_, 4, stream, 11211);
-  SaveDataToStream(&memoryLimit_, 4, stream, 11212);
-  SaveDataToStream(&allocBy_, 4, stream, 11213);
+  SaveDataToStream(&pageRecords_, 4, stream, codes::kCannotWritePageRecords);
+  SaveDataToStream(&pageBytes, 4, stream, codes::kCannotWritePageBytes);
+  SaveDataToStream(&memoryCount_, 4, stream, codes::kCannotWriteMemoryCount);
+  SaveDataToStream(&memoryCapacity_, 4, stream, codes::kCannotWriteMemoryCapacity);
+  SaveDataToStream(&memoryLimit_, 4, stream, codes::kCannotWriteMemoryLimit);
+  SaveDataToStream(&allocBy_, 4, stream, codes::kCannotWriteAllocBy);
   for (int32_t k = 0; k < memoryCount_; k += allocBy_)
-    SaveDataToStream(MemoryRecord(k), static_cast<int64_t>(std::min(allocBy_, memoryCount_ - k)) * recordSize_, stream,
-                     11214);
+    SaveDataToStream(MemoryRecord(k),
+                     static_cast<int64_t>(std::min(allocBy_, memoryCount_ - k)) * recordSize_, stream,
+                     codes::kCannotWriteTempRecordsInMemory);
   int64_t fileSize = 0;
   if (memoryLimit_ < recordCount_ && file_.IsOpen()) {
     SaveTempPage();
     fileSize = file_.Stream().GetSize();
   }
-  SaveDataToStream(&fileSize, 8, stream, 11226);
+  SaveDataToStream(&fileSize, 8, stream, codes::kCannotWriteFileSize);
   if (fileSize > 0) {
     file_.Stream().SetPosition(0);
     file_.Stream().SaveToStream(stream);
-    SetStreamPosition(stream, 11226, stream.GetPosition() + fileSize);
+    SetStreamPosition(stream, codes::kCannotWriteFileSize, stream.GetPosition() + fileSize);
   }
 }
 
@@ -210,23 +214,25 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
   Empty();
   int32_t recordSize, pageRecords, pageBytes, memoryCount, memoryCapacity, memoryLimit, allocBy;
   int64_t recordCount;
-  LoadDataFromStream(&recordSize, 4, stream, 11217);
-  LoadDataFromStream(&recordCount, 8, stream, 11218);
-  LoadDataFromStream(&pageRecords, 4, stream, 11219);
-  LoadDataFromStream(&pageBytes, 4, stream, 11220);
-  LoadDataFromStream(&memoryCount, 4, stream, 11221);
-  LoadDataFromStream(&memoryCapacity, 4, stream, 11222);
-  LoadDataFromStream(&memoryLimit, 4, stream, 11223);
-  LoadDataFromStream(&allocBy, 4, stream, 11224);
+  LoadDataFromStream(&recordSize, 4, stream, codes::kCannotReadRecordSize);
+  LoadDataFromStream(&recordCount, 8, stream, codes::kInvalidTemporaryRecordStoreSize);
+  LoadDataFromStream(&pageRecords, 4, stream, codes::kCannotReadPageRecords);
+  LoadDataFromStream(&pageBytes, 4, stream, codes::kCannotReadPageBytes);
+  LoadDataFromStream(&memoryCount, 4, stream, codes::kCannotReadMemoryCount);
+  LoadDataFromStream(&memoryCapacity, 4, stream, codes::kCannotReadMemoryCapacity);
+  LoadDataFromStream(&memoryLimit, 4, stream, codes::kCannotReadMemoryLimit);
+  LoadDataFromStream(&allocBy, 4, stream, codes::kCannotReadAllocBy);
   // The values must agree with each other and with the table's records.
   if (recordSize != recordSize_ || pageRecords < 1 || pageBytes != static_cast<int64_t>(pageRecords) * recordSize ||
       allocBy < 1 || memoryLimit < 0 || memoryCapacity < memoryCount || memoryCapacity > memoryLimit ||
       memoryCount != std::min<int64_t>(recordCount, memoryLimit) || recordCount < 0 ||
       recordCount > (int64_t{1} << 48))
-    throw EKestrinException(11218, "Invalid temporary record store: size %d, records %d, in memory %d of %d, limit %d",
-                            recordSize, recordCount, memoryCount, memoryCapacity, memoryLimit);
+    throw EKestrinException(
+        codes::kInvalidTemporaryRecordStoreSize,
+        "Invalid temporary record store: size %d, records %d, in memory %d of %d, limit %d", recordSize,
+        recordCount, memoryCount, memoryCapacity, memoryLimit);
   int64_t memoryBytes = static_cast<int64_t>(memoryCount) * recordSize;
-  CheckStreamHolds(stream, memoryBytes, 11225);
+  CheckStreamHolds(stream, memoryBytes, codes::kStreamTooShortMemoryBytes);
   allocBy_ = allocBy;
   pageRecords_ = pageRecords;
   memoryLimit_ = memoryLimit;
@@ -237,20 +243,22 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
     int32_t step = std::min(allocBy_, memoryCount - k);
     chunks_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
     memoryCapacity_ += allocBy_;
-    LoadDataFromStream(chunks_.back().get(), static_cast<int64_t>(step) * recordSize_, stream, 11225);
+    LoadDataFromStream(chunks_.back().get(), static_cast<int64_t>(step) * recordSize_, stream,
+                       codes::kStreamTooShortMemoryBytes);
   }
   memoryCapacity_ = std::min(memoryCapacity_, memoryLimit_);
   memoryCount_ = memoryCount;
   int64_t fileSize;
-  LoadDataFromStream(&fileSize, 8, stream, 11227);
+  LoadDataFromStream(&fileSize, 8, stream, codes::kInvalidRecordFileSizeRecords);
   int64_t fileRecords = recordCount - memoryCount;
   int64_t left = stream.GetSize() - stream.GetPosition();
   if (fileRecords > left / recordSize || fileSize != fileRecords * recordSize)
-    throw EKestrinException(11227, "Invalid record file size = %d for %d records", fileSize, fileRecords);
+    throw EKestrinException(codes::kInvalidRecordFileSizeRecords,
+                            "Invalid record file size = %d for %d records", fileSize, fileRecords);
   if (fileSize > 0) {
     file_.Open();
     file_.Stream().LoadFromStreamWithPosition(stream, fileSize, stream.GetPosition());
-    SetStreamPosition(stream, 11227, stream.GetPosition() + fileSize);
+    SetStreamPosition(stream, codes::kInvalidRecordFileSizeRecords, stream.GetPosition() + fileSize);
   }
   recordCount_ = recordCount;
 }
@@ -295,10 +303,13 @@ void TKestrinTemporaryTableData::CreateTable(TKestrinCursorState& cursor, const 
                                              const TKestrinIndexDefs& indexDefs,
                                              const TKestrinConstraintDefs& constraintDefs) {
   std::lock_guard guard(lock_);
-  if (fieldDefs.GetCount() == 0) throw EKestrinException(10132, "Error creating table - no fields were specified");
+  if (fieldDefs.GetCount() == 0)
+    throw EKestrinException(codes::kTempTableWithoutFields,
+                            "Error creating table - no fields were specified");
   for (int32_t i = 0; i < constraintDefs.GetCount(); ++i)
     if (constraintDefs.GetConstraintDef(i)->ConstraintType == ctFK)
-      throw EKestrinException(11426, "Foreign keys are not supported in temporary tables");
+      throw EKestrinException(codes::kForeignKeysAreNotSupported,
+                              "Foreign keys are not supported in temporary tables");
   TKestrinTableData::CreateTable(cursor, fieldDefs, indexDefs, constraintDefs);
   // Temporary tables keep no sequences: the rows they receive are made.
   sequenceDefs_.Clear();
@@ -331,8 +342,9 @@ void TKestrinTemporaryTableData::CloseTable(TKestrinCursorState& cursor) {
 
 bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
   std::lock_guard guard(lock_);
-  if (!recordManager_) throw EKestrinException(10134, "Nil pointer occured");
-  if (!cursor.RecordBuffer) throw EKestrinException(10135, "Nil pointer occured");
+  if (!recordManager_) throw EKestrinException(codes::kTempInsertWithoutRecordStore, "Nil pointer occured");
+  if (!cursor.RecordBuffer)
+    throw EKestrinException(codes::kTempInsertWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
   {
@@ -346,28 +358,31 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
 }
 
 void TKestrinTemporaryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) {
-  throw EKestrinException(11301, "Error - operation is not supported");
+  throw EKestrinException(codes::kTemporaryDeleteAllOrMemoryIndexTable, "Error - operation is not supported");
 }
 
 void TKestrinTemporaryTableData::InternalSetRecNo(TKestrinCursorState& cursor, int64_t recNo) {
-  if (!recordManager_) throw EKestrinException(10136, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInInternalSetRecNo, "Nil pointer occured");
   cursor.RecordID = TemporaryRecordID(recNo < 2 ? 0 : recNo - 1);
 }
 
 int64_t TKestrinTemporaryTableData::InternalGetRecNo(TKestrinCursorState& cursor) {
-  if (!recordManager_) throw EKestrinException(10137, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInInternalGetRecNo, "Nil pointer occured");
   return TemporaryRecordNumber(cursor.RecordID) + 1;
 }
 
 int64_t TKestrinTemporaryTableData::InternalGetRecordCount() {
-  if (!recordManager_) throw EKestrinException(10133, "Nil pointer occured");
+  if (!recordManager_)
+    throw EKestrinException(codes::kNilPointerOccuredInInternalGetRecordCount, "Nil pointer occured");
   return recordManager_->GetRecordCount();
 }
 
 TKestrinBLOBValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinCursorState& cursor, int32_t fieldNo,
                                                                        bool keepValue) {
   std::lock_guard guard(lock_);
-  if (!blobFile_) throw EKestrinException(10140, "Nil pointer occured");
+  if (!blobFile_) throw EKestrinException(codes::kTempBlobStreamWithoutBlobFile, "Nil pointer occured");
   const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
   TKestrinBLOBDescriptor descriptor = EmptyBLOBDescriptor(*field);
   TKestrinBLOBValue value;
@@ -376,9 +391,9 @@ TKestrinBLOBValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinC
   if (!isNew) {
     int64_t position;
     std::memcpy(&position, cursor.RecordBuffer + field->MemoryOffset, 8);
-    SetStreamPosition(*blobFile_, 10141, position);
+    SetStreamPosition(*blobFile_, codes::kCannotSeekInInternalCreateBlobStream, position);
     uint8_t header[kBlobEntryHeaderSize];
-    LoadDataFromStream(header, kBlobEntryHeaderSize, *blobFile_, 10142);
+    LoadDataFromStream(header, kBlobEntryHeaderSize, *blobFile_, codes::kCannotReadHeader);
     int32_t blocks;
     int64_t stored;
     std::memcpy(&blocks, header, 4);
@@ -394,7 +409,8 @@ TKestrinBLOBValue TKestrinTemporaryTableData::InternalCreateBlobStream(TKestrinC
 void TKestrinTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorState& cursor, int32_t fieldNo,
                                                               TKestrinBLOBValue& value) {
   std::lock_guard guard(lock_);
-  if (!blobFile_) throw EKestrinException(10144, "Nil pointer occured");
+  if (!blobFile_)
+    throw EKestrinException(codes::kNilPointerOccuredInWriteBLOBFieldToRecordBuffer, "Nil pointer occured");
   if (!value.Stream->Modified) return;
   if (value.Stream->GetSize() == 0) {
     SetNullFlag(cursor.RecordBuffer, fieldNo, true);
@@ -402,14 +418,14 @@ void TKestrinTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKestrinCursorStat
   }
   const TKestrinBLOBDescriptor& descriptor = value.Stream->Descriptor();
   int64_t position = blobFile_->Seek(0, soFromEnd);
-  SetStreamPosition(*blobFile_, 10422, position);
+  SetStreamPosition(*blobFile_, codes::kCannotSeekInWriteBLOBFieldToRecordBuffer, position);
   uint8_t header[kBlobEntryHeaderSize];
   int32_t blocks = static_cast<int32_t>(descriptor.BlockCount);
   int64_t stored = value.Stored->GetSize();
   std::memcpy(header, &blocks, 4);
   std::memcpy(header + 4, &descriptor.UncompressedSize, 8);
   std::memcpy(header + 12, &stored, 8);
-  SaveDataToStream(header, kBlobEntryHeaderSize, *blobFile_, 10145);
+  SaveDataToStream(header, kBlobEntryHeaderSize, *blobFile_, codes::kCannotWriteHeader);
   value.Stored->SaveToStream(*blobFile_);
   // SaveToStream keeps the destination's position; the entry ends the file.
   std::memcpy(cursor.RecordBuffer + fieldDefs_.GetFieldDef(fieldNo)->MemoryOffset, &position, 8);
@@ -424,10 +440,10 @@ void TKestrinTemporaryTableData::SaveTableToStream(TKestrinStream& stream, TKest
   pageManager_.WriteTo(stream);
   Records()->SaveToStream(stream);
   int64_t blobSize = blobFile_ ? blobFile_->GetSize() : 0;
-  SaveDataToStream(&blobSize, 8, stream, 11194);
+  SaveDataToStream(&blobSize, 8, stream, codes::kCannotWriteBlobSize);
   if (blobSize > 0) {
     blobFile_->SaveToStream(stream);
-    SetStreamPosition(stream, 11194, stream.GetPosition() + blobSize);
+    SetStreamPosition(stream, codes::kCannotWriteBlobSize, stream.GetPosition() + blobSize);
   }
 }
 
@@ -453,16 +469,18 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
   try {
     fieldDefs_.LoadFromStream(stream);
     if (fieldDefs_.GetCount() == 0)
-      throw EKestrinException(10132, "Error creating table - no fields were specified");
+      throw EKestrinException(codes::kTempTableWithoutFields,
+                              "Error creating table - no fields were specified");
     int64_t recordSize = NullFlagsSize(fieldDefs_.GetCount());
     for (int32_t i = 0; i < fieldDefs_.GetCount(); ++i) {
       const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(i);
       if (IsBLOBFieldType(field->BaseFieldType) && field->BLOBBlockSize <= 0)
-        throw EKestrinException(11333, "BLOB block size should be > 0 for field %s", field->Name);
+        throw EKestrinException(codes::kTempBlobBlockSizeZero, "BLOB block size should be > 0 for field %s",
+                                field->Name);
       if (field->BaseFieldType == bftUnknown || field->BaseFieldType >= bftBFile || field->MemoryDataSize < 0 ||
           (recordSize += field->MemoryDataSize) > INT32_MAX)
-        throw EKestrinException(11333, "Invalid data type %d, size %d of field '%s'", field->BaseFieldType,
-                                field->Size, field->Name);
+        throw EKestrinException(codes::kTempBlobBlockSizeZero, "Invalid data type %d, size %d of field '%s'",
+                                field->BaseFieldType, field->Size, field->Name);
       hasBlobFields_ = hasBlobFields_ || IsBLOBFieldType(field->BaseFieldType);
     }
     fieldDefs_.RecalcFieldOffsets();
@@ -476,21 +494,22 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
     recordManager_ = CreateRecordManager();
     Records()->LoadFromStream(stream);
     int64_t blobSize;
-    LoadDataFromStream(&blobSize, 8, stream, 11195);
+    LoadDataFromStream(&blobSize, 8, stream, codes::kInvalidBlobFileSize);
     if (blobSize < 0 || blobSize > stream.GetSize() - stream.GetPosition())
-      throw EKestrinException(11195, "Invalid blob file size = %d", blobSize);
+      throw EKestrinException(codes::kInvalidBlobFileSize, "Invalid blob file size = %d", blobSize);
     ResetBlobFile();
     if (blobSize > 0) {
-      if (!blobFile_) throw EKestrinException(11195, "Invalid blob file size = %d", blobSize);
+      if (!blobFile_)
+        throw EKestrinException(codes::kInvalidBlobFileSize, "Invalid blob file size = %d", blobSize);
       blobFile_->LoadFromStreamWithPosition(stream, blobSize, stream.GetPosition());
-      SetStreamPosition(stream, 11195, stream.GetPosition() + blobSize);
+      SetStreamPosition(stream, codes::kInvalidBlobFileSize, stream.GetPosition() + blobSize);
     }
   } catch (const EKestrinException&) {
     reset();
     throw;
   } catch (const std::exception& e) {
     reset();
-    throw EKestrinException(11333, "Invalid temporary table: %s", e.what());
+    throw EKestrinException(codes::kTempBlobBlockSizeZero, "Invalid temporary table: %s", e.what());
   }
 }
 

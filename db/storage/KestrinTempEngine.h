@@ -72,7 +72,8 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   // Appends the record; its number is the old record count.
   bool AddRecord(const uint8_t* buffer, TKestrinRecordID& id) override;
   bool IsRecordExists(const TKestrinRecordID& id) override;
-  // Steps by record number; a record that cannot be read gives grrError.
+  // Steps by record number; grrError for a current record beyond the
+  // last.  A record that cannot be read raises ReadRecord's error.
   void GetRecordBuffer(TKestrinNavigationInfo& nav) override;
   // The record number + 1, or -1 beyond the records.
   int64_t GetApproximateRecNo(const TKestrinRecordID& id) override;

@@ -10,6 +10,7 @@
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {
 
@@ -17,7 +18,7 @@ namespace {
 
 // Makes `def` a temporary index over `columns`, unnamed.
 void SetTemporaryColumns(TKestrinIndexDef& def, const std::vector<TKestrinIndexColumn>& columns) {
-  if (columns.empty()) throw EKestrinException(11389, "Error - operation is not supported");
+  if (columns.empty()) throw EKestrinException(codes::kCreateTemporaryIndexNotSupported, "Error - operation is not supported");
   def.Temporary = true;
   def.SetColumnCount(static_cast<int32_t>(columns.size()));
   for (size_t i = 0; i < columns.size(); ++i) def.GetIndexColumn(static_cast<int32_t>(i))->Assign(columns[i]);
@@ -38,7 +39,7 @@ int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& curs
 
 int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                           const std::vector<TKestrinIndexColumn>& columns) {
-  if (columns.empty()) throw EKestrinException(11390, "Error - operation is not supported");
+  if (columns.empty()) throw EKestrinException(codes::kTemporaryIndexWithoutColumns, "Error - operation is not supported");
   std::lock_guard guard(table.Lock());
   std::vector<std::string> names, sortWords, caseWords;
   for (const TKestrinIndexColumn& column : columns) {
@@ -65,7 +66,7 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   // wider key reports why it cannot be made.
   if (leafCapacity < 3) {
     CreateTemporaryIndex(table, cursor, columns);
-    throw EKestrinException(20020, "Internal index error");
+    throw EKestrinException(codes::kIndexKeySizeInvalid, "Index error: invalid key size %d", order.KeyRef.KeySize);
   }
   std::lock_guard guard(table.Lock());
   TKestrinBaseRecordManager* records = table.RecordManager();

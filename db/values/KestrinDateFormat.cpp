@@ -1,6 +1,5 @@
 // Tokenising date format templates and writing and reading date-times with
 // them.
-#include "platform/Errors.h"
 #include "db/values/KestrinDateFormat.h"
 
 #include <unicode/dtfmtsym.h>
@@ -11,9 +10,11 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
+#include "platform/Errors.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextCase.h"
 #include "platform/UserLocale.h"
@@ -256,7 +257,7 @@ double TDateFormater::ToDate(std::string_view text) const {
         if (upper == "PM")
           hour += 12;
         else if (upper != "AM")
-          throw EKestrinException(30129, "AM/PM word expected, but '%s' found", marker);
+          throw EKestrinException(codes::kAmPmWordExpected, "AM/PM word expected, but '%s' found", marker);
         break;
       }
       case dfMONTH:

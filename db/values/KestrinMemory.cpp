@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/SystemMemory.h"
 
@@ -57,13 +58,15 @@ uint32_t ReadTail(const void* p, int32_t size) {
 }  // namespace
 
 char* TKestrinMemoryManager::Allocate(int64_t size) {
-  if (size == 0) throw EKestrinException(30286, "Cannot alocate 0 bytes");
+  if (size == 0) throw EKestrinException(codes::kCannotAlocate0Bytes, "Cannot alocate 0 bytes");
   if (size < 0 || size > kMaxBlock)
-    throw EKestrinException(30015, "GetMem error: %s", "invalid block size " + std::to_string(size));
+    throw EKestrinException(codes::kGetMemFailed, "GetMem error: %s",
+                            "invalid block size " + std::to_string(size));
   const int64_t now = allocated_.fetch_add(size, std::memory_order_relaxed) + size;
   if (limit_ > 0 && now > limit_) {
     allocated_.fetch_sub(size, std::memory_order_relaxed);
-    throw EKestrinException(30004, "Memory limit exceeded (Limit = %d bytes)", limit_);
+    throw EKestrinException(codes::kMemoryLimitExceededLimitBytes, "Memory limit exceeded (Limit = %d bytes)",
+                            limit_);
   }
   for (int64_t peak = peak_.load(std::memory_order_relaxed);
        now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
@@ -71,7 +74,7 @@ char* TKestrinMemoryManager::Allocate(int64_t size) {
   char* raw = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kLead + kTailSize));
   if (!raw) {
     allocated_.fetch_sub(size, std::memory_order_relaxed);
-    throw EKestrinException(30015, "GetMem error: %s", "Out of memory");
+    throw EKestrinException(codes::kGetMemFailed, "GetMem error: %s", "Out of memory");
   }
   char* p = raw + kLead;
   char* h = p - kHeaderSize;
@@ -98,7 +101,7 @@ char* TKestrinMemoryManager::AllocMem(int64_t size) {
 void TKestrinMemoryManager::Release(void*& p) {
   if (!p) return;
   Header header = ReadHeader(p);
-  if (!IsOurs(header)) throw EKestrinException(30001, "Invalid pointer");
+  if (!IsOurs(header)) throw EKestrinException(codes::kInvalidPointerInRelease, "Invalid pointer");
   bool tailIntact = ReadTail(p, header.size) == kTailGuard;
   allocated_.fetch_sub(header.size, std::memory_order_relaxed);
   char* raw = static_cast<char*>(p) - kLead;
@@ -106,7 +109,7 @@ void TKestrinMemoryManager::Release(void*& p) {
   std::memset(raw + kLead - kHeaderSize, 0, kHeaderSize);
   std::free(raw);
   p = nullptr;
-  if (!tailIntact) throw EKestrinException(30137, "Memory overrun detected");
+  if (!tailIntact) throw EKestrinException(codes::kMemoryOverrunDetected, "Memory overrun detected");
 }
 
 // Releasing cannot fail in any way but the two engine errors (free() has no
@@ -120,7 +123,7 @@ void TKestrinMemoryManager::ReallocBlock(void*& p, int64_t newSize, bool clearTa
   int32_t oldSize = 0;
   if (p) {
     Header header = ReadHeader(p);
-    if (!IsOurs(header)) throw EKestrinException(30002, "Invalid pointer");
+    if (!IsOurs(header)) throw EKestrinException(codes::kInvalidPointerInReallocBlock, "Invalid pointer");
     oldSize = header.size;
   }
   try {
@@ -139,7 +142,7 @@ void TKestrinMemoryManager::ReallocBlock(void*& p, int64_t newSize, bool clearTa
     }
     p = fresh;
   } catch (const std::exception& e) {
-    throw EKestrinException(30014, "ReallocMem error: %s", e.what());
+    throw EKestrinException(codes::kReallocMemFailed, "ReallocMem error: %s", e.what());
   }
 }
 
@@ -157,7 +160,8 @@ int32_t TKestrinMemoryManager::GetMemoryBufferSize(const void* p) {
   sizeCalls_.fetch_add(1, std::memory_order_relaxed);
   if (!p) return 0;
   Header header = ReadHeader(p);
-  if (!IsOurs(header)) throw EKestrinException(30005, "Invalid pointer");
+  if (!IsOurs(header))
+    throw EKestrinException(codes::kInvalidPointerInGetMemoryBufferSize, "Invalid pointer");
   return header.size;
 }
 

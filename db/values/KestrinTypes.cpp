@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/values/KestrinConverts.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/Codepage.h"
@@ -159,7 +160,9 @@ TKestrinAdvancedFieldType BaseFieldTypeToAdvancedFieldType(TKestrinBaseFieldType
 
 TKestrinAdvancedFieldType FieldTypeToKestrinAdvFieldType(TFieldType t) {
   const TSQLFieldType* row = FirstRow([t](const TSQLFieldType& r) { return r.FieldType == t; });
-  if (!row) throw EKestrinException(30289, "Unknown DataType: '%s'", std::to_string(static_cast<int>(t)));
+  if (!row)
+    throw EKestrinException(codes::kUnknownDataTypeInFieldTypeToKestrinAdvFieldType, "Unknown DataType: '%s'",
+                            std::to_string(static_cast<int>(t)));
   return row->AdvancedFieldType;
 }
 
@@ -216,7 +219,8 @@ int32_t GetDataSizeInMemory(TKestrinBaseFieldType t, int32_t size) {
     case bftExtended:
       return 10;
     default:
-      throw EKestrinException(30050, "Unknown DataType: '%s'", BftToStr(t));
+      throw EKestrinException(codes::kUnknownDataTypeInGetDataSizeInMemory, "Unknown DataType: '%s'",
+                              BftToStr(t));
   }
 }
 
@@ -270,7 +274,7 @@ void AllocMemAndSetData(TKestrinBaseFieldType t, const void* source, char*& buff
     buffer = p;
     size = static_cast<int32_t>(count);
   } catch (const std::exception&) {
-    throw EKestrinException(30054, "Cannot copy data into new memory");
+    throw EKestrinException(codes::kCannotCopyDataIntoNew, "Cannot copy data into new memory");
   }
 }
 

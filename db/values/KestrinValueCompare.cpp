@@ -1,6 +1,5 @@
 // Common types, conversion into new buffers and the comparison of raw value
 // buffers.
-#include "platform/Errors.h"
 #include "db/values/KestrinValueCompare.h"
 
 #include <cmath>
@@ -11,10 +10,12 @@
 #include <string_view>
 
 #include "db/values/KestrinConverts.h"
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Codepage.h"
 #include "platform/Collation.h"
 #include "platform/DateTime.h"
+#include "platform/Errors.h"
 #include "platform/NumberFormat.h"
 #include "platform/TextCase.h"
 
@@ -258,7 +259,7 @@ char* CopyValueToNewBuffer(const void* data, int32_t size) {
     std::memcpy(buffer, data, static_cast<size_t>(size));
     return buffer;
   } catch (const std::exception&) {
-    throw EKestrinException(30054, "Cannot copy data into new memory");
+    throw EKestrinException(codes::kCannotCopyDataIntoNew, "Cannot copy data into new memory");
   }
 }
 
@@ -387,7 +388,9 @@ TKestrinCompareResult CompareSameType(const void* a, const void* b, TKestrinBase
       return days != cmprEqual ? days : Order(x.Time, y.Time);
     }
     case bftLogical: return Order(LoadUnaligned<TKestrinLogical>(a) != 0, LoadUnaligned<TKestrinLogical>(b) != 0);
-    default: throw EKestrinException(30047, "Unknown DataType: '%s'", BftToStr(type));
+    default:
+      throw EKestrinException(codes::kUnknownDataTypeInCompareSameType, "Unknown DataType: '%s'",
+                              BftToStr(type));
   }
 }
 
@@ -400,13 +403,15 @@ TKestrinCompareResult CompareValueBuffers(const void* buffer1, const void* buffe
   if (type1 == type2) return CompareSameType(buffer1, buffer2, type1, length, ignoreCase);
   TKestrinBaseFieldType common = GetCommonDataType(type1, type2);
   if (common == bftUnknown)
-    throw EKestrinException(30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'", BftToStr(type1),
+    throw EKestrinException(codes::kCannotCompareIncompatibleDataTypes,
+                            "Cannot compare Incompatible DataTypes: '%s' and '%s'", BftToStr(type1),
                             BftToStr(type2));
   TKestrinBufferPtr converted1(type1 == common ? nullptr : CastToNewBuffer(buffer1, type1, common));
   TKestrinBufferPtr converted2(type2 == common ? nullptr : CastToNewBuffer(buffer2, type2, common));
   const void* a = type1 == common ? buffer1 : converted1.get();
   const void* b = type2 == common ? buffer2 : converted2.get();
-  if (a == nullptr || b == nullptr) throw EKestrinException(30140, "Value is Null");
+  if (a == nullptr || b == nullptr)
+    throw EKestrinException(codes::kValueNullInCompareValueBuffers, "Value is Null");
   return CompareSameType(a, b, common, length, ignoreCase);
 }
 

@@ -1,6 +1,5 @@
 // The variant value: buffer ownership, typed access, the stream form,
 // arithmetic and comparison.
-#include "platform/Errors.h"
 #include "db/values/KestrinVariant.h"
 
 #include <cmath>
@@ -9,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
+#include "platform/Errors.h"
 
 namespace kestrin {
 
@@ -139,10 +140,14 @@ int32_t WrapInt32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>
 
 int ArithmeticErrorCode(char op) {
   switch (op) {
-    case '+': return 30124;
-    case '-': return 30125;
-    case '*': return 30126;
-    default: return 30127;
+    case '+':
+      return codes::kNotNumericArgumentOfAdd;
+    case '-':
+      return codes::kNotNumericArgumentOfSubtract;
+    case '*':
+      return codes::kNotNumericArgumentOfMultiply;
+    default:
+      return codes::kNotNumericArgumentOfDivide;
   }
 }
 
@@ -205,7 +210,8 @@ void TKestrinVariant::SetData(const void* data, int32_t size, TKestrinBaseFieldT
     Clear(dataType);
     return;
   }
-  if (!HoldsValue(data, size, dataType)) throw EKestrinException(20056, "Buffer size exceeded");
+  if (!HoldsValue(data, size, dataType))
+    throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
   if (!copy) {
     FreeBuffer();
     Data_ = const_cast<char*>(static_cast<const char*>(data));
@@ -242,12 +248,12 @@ void TKestrinVariant::SetDataValue(const void* value, int32_t size, TKestrinBase
 void TKestrinVariant::GetDataValue(void* out, int32_t size, TKestrinBaseFieldType type) const {
   CheckDataForNull();
   if (type == DataType_) {
-    if (DataSize_ < size) throw EKestrinException(20056, "Buffer size exceeded");
+    if (DataSize_ < size) throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
     std::memcpy(out, Data_, static_cast<size_t>(size));
     return;
   }
   TKestrinBufferPtr converted(CastToNewBuffer(Data_, DataType_, type));
-  if (!converted) throw EKestrinException(30016, "Value is Null");
+  if (!converted) throw EKestrinException(codes::kValueNullInGetDataValue, "Value is Null");
   std::memcpy(out, converted.get(), static_cast<size_t>(size));
 }
 
@@ -268,13 +274,14 @@ void TKestrinVariant::Assign(const TKestrinVariant& source, bool copyData) {
 
 bool TKestrinVariant::CopyDataToAddress(void* address, int32_t length) const {
   if (GetIsNull()) return false;
-  if (length != -1 && length < DataSize_) throw EKestrinException(20056, "Buffer size exceeded");
+  if (length != -1 && length < DataSize_)
+    throw EKestrinException(codes::kBufferSizeExceeded, "Buffer size exceeded");
   std::memcpy(address, Data_, static_cast<size_t>(DataSize_));
   return true;
 }
 
 void TKestrinVariant::CheckDataForNull() const {
-  if (GetIsNull()) throw EKestrinException(30016, "Value is Null");
+  if (GetIsNull()) throw EKestrinException(codes::kValueNullInGetDataValue, "Value is Null");
 }
 
 int32_t TKestrinVariant::StrLen() const {
@@ -295,11 +302,11 @@ void TKestrinVariant::SaveToStream(TKestrinByteStream& stream) const {
   };
   const uint8_t type = DataType_;
   const uint8_t nullFlag = GetIsNull() ? 255 : 0;
-  write(&type, 1, 10179);
-  write(&nullFlag, 1, 10180);
+  write(&type, 1, codes::kCannotWriteVariantType);
+  write(&nullFlag, 1, codes::kCannotWriteVariantNullFlag);
   if (nullFlag != 0) return;
-  write(&DataSize_, 4, 10181);
-  write(Data_, DataSize_, 10182);
+  write(&DataSize_, 4, codes::kCannotWriteVariantDataSize);
+  write(Data_, DataSize_, codes::kCannotWriteVariantData);
 }
 
 void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
@@ -310,16 +317,18 @@ void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
       throw EKestrinException(code, "Cannot read from stream. Block size = %d, Bytes Read = %d", size, got);
   };
   uint8_t type = 0, nullFlag = 0;
-  read(&type, 1, 10183);
-  if (type > bftBFile) throw EKestrinException(10183, "Invalid data type %d in stream", type);
-  read(&nullFlag, 1, 10184);
+  read(&type, 1, codes::kInvalidVariantTypeInStream);
+  if (type > bftBFile)
+    throw EKestrinException(codes::kInvalidVariantTypeInStream, "Invalid data type %d in stream", type);
+  read(&nullFlag, 1, codes::kCannotReadVariantNullFlag);
   if (nullFlag != 0) {
     Clear(static_cast<TKestrinBaseFieldType>(type));
     return;
   }
   int32_t size = 0;
-  read(&size, 4, 10185);
-  if (size <= 0) throw EKestrinException(10185, "Invalid data size %d in stream", size);
+  read(&size, 4, codes::kInvalidVariantSizeInStream);
+  if (size <= 0)
+    throw EKestrinException(codes::kInvalidVariantSizeInStream, "Invalid data size %d in stream", size);
   // Read in steps, so that a forged size costs no more memory than the
   // stream really holds.
   std::vector<char> bytes;
@@ -330,12 +339,14 @@ void TKestrinVariant::LoadFromStream(TKestrinByteStream& stream) {
     bytes.resize(done + step);
     int64_t got = stream.Read(bytes.data() + done, static_cast<int64_t>(step));
     if (got != static_cast<int64_t>(step))
-      throw EKestrinException(10186, "Cannot read from stream. Block size = %d, Bytes Read = %d", size,
+      throw EKestrinException(codes::kCannotReadVariantData,
+                              "Cannot read from stream. Block size = %d, Bytes Read = %d", size,
                               static_cast<int64_t>(done) + std::max<int64_t>(got, 0));
   }
   const auto dataType = static_cast<TKestrinBaseFieldType>(type);
   if (!HoldsValue(bytes.data(), size, dataType))
-    throw EKestrinException(10186, "Invalid value of type '%s' in stream", BftToStr(dataType));
+    throw EKestrinException(codes::kCannotReadVariantData, "Invalid value of type '%s' in stream",
+                            BftToStr(dataType));
   TakeBuffer(CopyValueToNewBuffer(bytes.data(), size), size, dataType);
 }
 
@@ -451,7 +462,7 @@ std::u16string TKestrinVariant::GetDataAsWideString() const {
 
 double TKestrinVariant::GetDataAsTDate() const {
   TKestrinDate day = GetDataAsKestrinDate();
-  if (day == DATE_IS_NULL) throw EKestrinException(30016, "Value is Null");
+  if (day == DATE_IS_NULL) throw EKestrinException(codes::kValueNullInGetDataValue, "Value is Null");
   return KestrinDateToDate(day);
 }
 
@@ -475,7 +486,7 @@ void TKestrinVariant::Division(const TKestrinVariant& right) {
   } catch (const EKestrinException&) {
     throw;
   } catch (const std::exception& e) {
-    throw EKestrinException(30128, "Division error: %s", std::string(e.what()));
+    throw EKestrinException(codes::kDivisionError, "Division error: %s", std::string(e.what()));
   }
 }
 
@@ -600,7 +611,8 @@ void TKestrinVariant::InvertValue() {
       break;
     }
     default:
-      throw EKestrinException(30123, "Cannot invert value with not numeric type '%s'", BftToStr(DataType_));
+      throw EKestrinException(codes::kCannotInvertValueNotNumeric,
+                              "Cannot invert value with not numeric type '%s'", BftToStr(DataType_));
   }
   TakeBuffer(CopyValueToNewBuffer(bytes, size), size, type);
 }

@@ -14,6 +14,7 @@
 #include "db/storage/KestrinMemEngine.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinException.h"
+#include "db/values/KestrinForeignErrors.h"
 #include "db/values/KestrinVariant.h"
 #include "tests/support/SqlScriptDeclarations.h"
 
@@ -48,9 +49,18 @@ inline std::string Render(const TKestrinVariant& value) {
 
 // Runs `sql` and renders every row of its result as "v1 | v2 | ...";
 // `rowsAffected` (may be null) receives the rows the statements changed.
+// Platform and standard errors leave as engine errors, translated as the
+// access layer's boundary translates them for the components' callers.
 inline TScriptResult RunQuery(TScriptHost& host, const std::string& sql, int64_t* rowsAffected = nullptr) {
   TKestrinLocalSQLProcessor processor(host, sql, nullptr);
-  TKestrinAO* result = processor.OpenQuery();
+  TKestrinAO* result = nullptr;
+  try {
+    result = processor.OpenQuery();
+  } catch (const EKestrinException&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw KestrinErrorFromForeign(e);
+  }
   if (rowsAffected) *rowsAffected = processor.RowsAffected();
   TScriptResult out;
   if (!result) return out;

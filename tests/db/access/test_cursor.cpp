@@ -53,8 +53,8 @@ class CursorTest : public ::testing::Test {
     c.TableName = name;
     c.OpenTableByFieldDefs(fields, indexes, constraints);
   }
-  // Inserts (k, t); returns the outcome code.
-  int32_t Insert(int32_t k, const std::string& t) {
+  // Inserts (k, t); a refused row raises.
+  void Insert(int32_t k, const std::string& t) {
     cursor.InternalInitRecord(buffer.data(), true);
     TKestrinVariant key, text;
     key.SetDataAsSignedInt32(k);
@@ -62,7 +62,6 @@ class CursorTest : public ::testing::Test {
     cursor.SetFieldValue(key, 0);
     cursor.SetFieldValue(text, 1);
     cursor.InternalPost(true);
-    return cursor.LastErrorCode;
   }
   // The "K" values of the visible records in the cursor's order.
   std::vector<int32_t> Keys() {
@@ -91,7 +90,7 @@ TEST_F(CursorTest, RecordBufferEndsWithRecordIdAndBookmarkFlag) {
   cursor.InternalInitRecord(buffer.data(), true);
   for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(CheckNullFlag(buffer.data(), i));
   EXPECT_EQ(cursor.GetBookmarkFlag(buffer.data()), 3);
-  ASSERT_EQ(Insert(7, "seven"), KestrinPostDone);
+  Insert(7, "seven");
   // The posted record's id goes into the bookmark with the inserted flag.
   EXPECT_EQ(cursor.GetBookmarkRecordID(buffer.data()), cursor.RecordID);
   EXPECT_EQ(cursor.GetBookmarkFlag(buffer.data()), 3);
@@ -110,15 +109,15 @@ TEST_F(CursorTest, OpeningAMissingTableOutsideMemoryFails) {
   EXPECT_FALSE(other.IsOpen());
 }
 
-TEST_F(CursorTest, DuplicatePrimaryKeyIsStoredAsOutcomeAndWritesNothing) {
-  ASSERT_EQ(Insert(1, "one"), KestrinPostDone);
-  EXPECT_EQ(Insert(1, "again"), KestrinConstraintFailed);
-  EXPECT_EQ(cursor.LastErrorMessage, "Primary Key constraint 'PK' violated. Duplicate found. - Native error: 30319");
+TEST_F(CursorTest, DuplicatePrimaryKeyRaisesTheConstraintsErrorAndWritesNothing) {
+  Insert(1, "one");
+  EXPECT_EQ(EngineError(30319, [&] { Insert(1, "again"); }),
+            "Primary Key constraint 'PK' violated. Duplicate found. - Native error: 30319");
   EXPECT_EQ(cursor.GetRecordCount(), 1);
 }
 
 TEST_F(CursorTest, EditPostDeleteAndNavigationInIndexOrder) {
-  for (int32_t k : {5, 3, 9, 1}) ASSERT_EQ(Insert(k, "x"), KestrinPostDone);
+  for (int32_t k : {5, 3, 9, 1}) Insert(k, "x");
   EXPECT_EQ(Keys(), (std::vector<int32_t>{5, 3, 9, 1}));
   cursor.SetIndexName("PK");
   EXPECT_EQ(Keys(), (std::vector<int32_t>{1, 3, 5, 9}));
@@ -135,14 +134,12 @@ TEST_F(CursorTest, EditPostDeleteAndNavigationInIndexOrder) {
   four.SetDataAsSignedInt32(4);
   cursor.SetFieldValue(four, 0);
   cursor.InternalPost(false);
-  ASSERT_EQ(cursor.LastErrorCode, KestrinPostDone);
   EXPECT_EQ(Keys(), (std::vector<int32_t>{1, 4, 5, 9}));
 
   // Delete 5: the cursor stands on 9 afterwards.
   cursor.InternalFirst();
   for (int i = 0; i < 3; ++i) cursor.GetRecordBuffer(grmNext);
   cursor.InternalDelete();
-  ASSERT_EQ(cursor.LastErrorCode, KestrinPostDone);
   ASSERT_EQ(cursor.GetRecordBuffer(grmCurrent), grrOK);
   TKestrinVariant value;
   cursor.GetFieldValue(value, 0);
@@ -156,7 +153,7 @@ TEST_F(CursorTest, EditPostDeleteAndNavigationInIndexOrder) {
 }
 
 TEST_F(CursorTest, FiltersRangesLocateAndFindKey) {
-  for (int32_t k = 1; k <= 6; ++k) ASSERT_EQ(Insert(k, k % 2 ? "odd" : "even"), KestrinPostDone);
+  for (int32_t k = 1; k <= 6; ++k) Insert(k, k % 2 ? "odd" : "even");
   cursor.ActivateFilters("T = 'odd'", false, true);
   EXPECT_EQ(Keys(), (std::vector<int32_t>{1, 3, 5}));
   EXPECT_EQ(cursor.GetRecordCount(), 3);
@@ -202,7 +199,7 @@ TEST_F(CursorTest, FiltersRangesLocateAndFindKey) {
 }
 
 TEST_F(CursorTest, ProjectionMapsVisibleToTableFields) {
-  ASSERT_EQ(Insert(8, "eight"), KestrinPostDone);
+  Insert(8, "eight");
   cursor.ApplyProjection({"T", "K"}, {"Text", ""});
   EXPECT_EQ(cursor.VisibleFieldDefs.GetFieldDef(0)->Name, "Text");
   cursor.InternalFirst();
@@ -226,7 +223,6 @@ TEST_F(CursorTest, BlobValuesRoundTripAndNullBlobReadsNull) {
   key.SetDataAsSignedInt32(1);
   cursor.SetFieldValue(key, 0);
   cursor.InternalPost(true);
-  ASSERT_EQ(cursor.LastErrorCode, KestrinPostDone);
   cursor.GetFieldValue(value, 2);
   EXPECT_TRUE(value.GetIsNull());
 
@@ -237,7 +233,6 @@ TEST_F(CursorTest, BlobValuesRoundTripAndNullBlobReadsNull) {
   memo.SetDataAsString(long_text);
   cursor.SetFieldValue(memo, 2);
   cursor.InternalPost(false);
-  ASSERT_EQ(cursor.LastErrorCode, KestrinPostDone);
   cursor.InternalFirst();
   ASSERT_EQ(cursor.GetRecordBuffer(grmNext), grrOK);
   cursor.GetFieldValue(value, 2);
@@ -257,7 +252,6 @@ TEST_F(CursorTest, BlobStreamsWriteOnCloseAndRefuseSecondWriters) {
   cursor.InternalCloseBLOB(2);
   EXPECT_EQ(cursor.BLOBStreamCount(), 0);
   cursor.InternalPost(true);
-  ASSERT_EQ(cursor.LastErrorCode, KestrinPostDone);
   cursor.InternalFirst();
   ASSERT_EQ(cursor.GetRecordBuffer(grmNext), grrOK);
   TKestrinLocalBLOBStream& reader = cursor.InternalCreateBlobStream(2, bomRead);
@@ -271,7 +265,7 @@ TEST_F(CursorTest, BlobStreamsWriteOnCloseAndRefuseSecondWriters) {
 }
 
 TEST_F(CursorTest, StructuralOperations) {
-  ASSERT_EQ(Insert(1, "a"), KestrinPostDone);
+  Insert(1, "a");
   // Emptying while another cursor has the table open is refused.
   TKestrinLocalCursor worker;
   worker.Session = &session;
@@ -286,13 +280,13 @@ TEST_F(CursorTest, StructuralOperations) {
   cursor.RenameTable(name);
   // CreateTable over an existing table gives an empty table again.
   Open(cursor);
-  ASSERT_EQ(Insert(2, "b"), KestrinPostDone);
+  Insert(2, "b");
   cursor.CreateTable(fields, indexes, constraints);
   Open(cursor);
   EXPECT_EQ(cursor.GetRecordCount(), 0);
 }
 
-TEST(CursorTemporary, ChangesOnAQueryResultReportTheirCodes) {
+TEST(CursorTemporary, ChangesOnAQueryResultAreRefused) {
   TKestrinLocalSession session;
   session.DatabaseName = "TEMP";
   session.SetConnected(true);
@@ -312,23 +306,22 @@ TEST(CursorTemporary, ChangesOnAQueryResultReportTheirCodes) {
   cursor.OpenTableByFieldDefs(fields, TKestrinIndexDefs{}, TKestrinConstraintDefs{});
   std::vector<uint8_t> buffer = cursor.AllocateRecordBuffer();
   cursor.RecordBuffer = buffer.data();
-  cursor.InternalEdit();
-  EXPECT_EQ(cursor.LastErrorCode, KestrinEditOnResult);
-  cursor.InternalDelete();
-  EXPECT_EQ(cursor.LastErrorCode, KestrinDeleteOnResult);
-  cursor.InternalCancel();
-  EXPECT_EQ(cursor.LastErrorCode, KestrinCancelOnResult);
+  EXPECT_EQ(EngineError(0, [&] { cursor.InternalEdit(); }), "Cannot update record in temporary mode");
+  EXPECT_EQ(EngineError(0, [&] { cursor.InternalDelete(); }), "Cannot delete record in temporary mode");
+  EXPECT_NO_THROW(cursor.InternalCancel());
+  EXPECT_EQ(EngineError(30409, [&] { cursor.DeleteVisibleRecords(); }),
+            "Cannot delete record in temporary mode - Native error: 30409");
 }
 
 TEST_F(CursorTest, DroppingTheKeyOfTheWalkedIndexLeavesRecordOrder) {
-  for (int32_t k : {3, 1, 2}) ASSERT_EQ(Insert(k, "t"), KestrinPostDone);
+  for (int32_t k : {3, 1, 2}) Insert(k, "t");
   cursor.SetIndexName("PK");
   EngineError(11486, [&] { cursor.DeleteConstraint("PK", false); });
   cursor.Exclusive = true;
   cursor.DeleteConstraint("PK", false);
   EXPECT_EQ(cursor.IndexID, -1);
   EXPECT_EQ(Keys(), (std::vector<int32_t>{3, 1, 2}));
-  EXPECT_EQ(Insert(1, "again"), KestrinPostDone);
+  Insert(1, "again");
   TKestrinLocalCursor missing;
   missing.Session = &session;
   missing.TableName = name + "_Missing";
@@ -359,11 +352,11 @@ TEST_F(CursorTest, FindsListsAndDeletesAllIndexes) {
   EXPECT_EQ(cursor.GetIndexDefs().GetCount(), 0);
   EXPECT_EQ(cursor.IndexID, -1);
   // The primary key's constraint went with its index.
-  ASSERT_EQ(Insert(1, "a"), KestrinPostDone);
-  EXPECT_EQ(Insert(1, "b"), KestrinPostDone);
+  Insert(1, "a");
+  Insert(1, "b");
   TKestrinLocalCursor closed;
   closed.Session = &session;
-  EngineError(10029, [&] { closed.DeleteAllIndexes(); });
+  EngineError(30408, [&] { closed.DeleteAllIndexes(); });
 }
 
 // A session inside a transaction: deleting and renaming tables outside

@@ -1,7 +1,9 @@
 // The access layer's boundary: platform and standard errors leave as the
-// engine exception with their text unchanged; engine errors pass as they are.
+// engine exception with their text unchanged and one code for each kind of
+// failure; engine errors pass as they are.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -15,20 +17,22 @@
 namespace kestrin {
 namespace {
 
-TEST(ErrorBoundary, ForeignErrorsBecomeEngineErrorsWithTheirText) {
+TEST(ErrorBoundary, ForeignErrorsBecomeEngineErrorsWithTheirTextAndOneCodePerKind) {
   struct TCase {
     std::function<void()> raise;
     std::string message;
+    int32_t code;
   };
   std::vector<TCase> cases = {
-      {[] { throw platform::ERangeError(); }, "Range check error"},
-      {[] { throw platform::EIntOverflow(); }, "Integer overflow"},
-      {[] { throw platform::EZeroDivide(); }, "Division by zero"},
-      {[] { throw platform::EConvertError("'x' is not a valid integer value"); }, "'x' is not a valid integer value"},
-      {[] { throw std::range_error("value out of range"); }, "value out of range"},
-      {[] { throw std::runtime_error("disk gone"); }, "disk gone"},
-      {[] { throw std::out_of_range("vector"); }, "vector"},
-      {[] { throw std::bad_alloc(); }, std::bad_alloc().what()},
+      {[] { throw platform::ERangeError(); }, "Range check error", 30143},
+      {[] { throw platform::EIntOverflow(); }, "Integer overflow", 30143},
+      {[] { throw std::range_error("value out of range"); }, "value out of range", 30143},
+      {[] { throw std::out_of_range("vector"); }, "vector", 30143},
+      {[] { throw platform::EConvertError("'x' is not a valid integer value"); },
+       "'x' is not a valid integer value", 30139},
+      {[] { throw platform::EZeroDivide(); }, "Division error: Division by zero", 30128},
+      {[] { throw std::runtime_error("disk gone"); }, "disk gone", 30404},
+      {[] { throw std::bad_alloc(); }, std::bad_alloc().what(), 30404},
   };
   for (const TCase& c : cases) {
     try {
@@ -36,7 +40,7 @@ TEST(ErrorBoundary, ForeignErrorsBecomeEngineErrorsWithTheirText) {
       ADD_FAILURE() << "nothing raised for " << c.message;
     } catch (const EKestrinException& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
-      EXPECT_EQ(e.NativeError(), 0);
+      EXPECT_EQ(e.NativeError(), c.code) << c.message;
     }
   }
 }

@@ -816,6 +816,43 @@ TEST_F(TableTest, DatabaseExportsEveryTableToSQL) {
   database.OnTableProgress = nullptr;
 }
 
+// The database progress hears the same shares as the table progress, as a
+// backup of the database, and its abort flag stops the script as well.
+TEST_F(TableTest, DatabaseExportReportsDatabaseProgress) {
+  TKestrinDatabase& database = *table.DatabaseUse()->Database();
+  std::vector<std::string> names;
+  database.GetTablesList(names);
+  ASSERT_GE(names.size(), 1u);
+  std::vector<double> heardByDatabase, heardByTable;
+  database.OnDatabaseProgress = [&](TKestrinDatabase& sender, double progress,
+                                    TKestrinDatabaseOperation operation, bool&) {
+    EXPECT_EQ(&sender, &database);
+    EXPECT_EQ(operation, dbopBackup);
+    heardByDatabase.push_back(progress);
+  };
+  database.OnTableProgress = [&](TKestrinDatabase&, double progress, TKestrinTableOperation, bool&) {
+    heardByTable.push_back(progress);
+  };
+  const std::string whole = database.ExportDatabaseToSQL();
+  EXPECT_EQ(heardByDatabase.size(), names.size() + 1);
+  EXPECT_EQ(heardByDatabase, heardByTable);
+  EXPECT_EQ(heardByDatabase.back(), 100.0);
+  database.OnTableProgress = nullptr;
+
+  // Stopping after the first table leaves that table's script alone.
+  database.OnDatabaseProgress = [](TKestrinDatabase&, double progress, TKestrinDatabaseOperation,
+                                   bool& abort) { abort = progress > 0.0; };
+  const std::string first = database.ExportDatabaseToSQL();
+  database.OnDatabaseProgress = nullptr;
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(whole.compare(0, first.size(), first), 0);
+  size_t tables = 0;
+  for (size_t at = first.find("CREATE TABLE"); at != std::string::npos;
+       at = first.find("CREATE TABLE", at + 1))
+    ++tables;
+  EXPECT_EQ(tables, 1u);
+}
+
 // Calls on the table component that must fail, each with its code.
 TEST_F(TableTest, CallsFailWithTheirCodes) {
   struct TCase {

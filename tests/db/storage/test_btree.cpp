@@ -305,6 +305,28 @@ TEST(BTree, IntegrityCheckFindsDisorder) {
   EXPECT_EQ(CodeOf([&] { index->CheckIntegrity(0); }), 20028);
 }
 
+// A damaged tree, a path deeper than a key path holds and an impossible
+// key size are refused with codes of their own.
+TEST(BTree, DamageAndImpossibleShapesHaveTheirOwnCodes) {
+  TTestTable t = IntTable();
+  for (int i = 0; i < 371; ++i) Put(t, i);
+  TKestrinBTreeIndex* index = t.Index("BYN");
+  TKestrinPage* page;
+  {
+    TKestrinBTreePage root = PageView(t, index->RootPageNo(), page);
+    ASSERT_FALSE(root.IsLeaf());
+    EXPECT_EQ(CodeOf([&] { root.InitAsRoot(0); }), 30407);
+    EXPECT_EQ(CodeOf([&] { root.InitAsRoot(65536); }), 30407);
+    root.SetEntryCount(0);
+    t.table->GetPageManager()->PutPage(page);
+  }
+  EXPECT_EQ(CodeOf([&] { index->InsertRecord(0, t.buffer.data(), TKestrinRecordID{999, 0}); }), 30405);
+
+  TKestrinKeyPath path;
+  for (int32_t level = 0; level < TKestrinKeyPath::MaxLevels; ++level) path.AddItem(level, 0, 1);
+  EXPECT_EQ(CodeOf([&] { path.AddItem(99, 0, 1); }), 30406);
+}
+
 TEST(BTree, AddingAnIndexBuildsItFromTheRecords) {
   TTestTable t({{"N", aftInteger}, {"S", aftString, 10}}, {});
   for (int i = 0; i < 500; ++i) {

@@ -390,7 +390,7 @@ TEST(Constraints, AUniqueIndexIsNotBuiltOverEqualKeys) {
   unique.Unique = true;
   unique.SetColumnCount(1);
   unique.GetIndexColumn(0)->Name = "CODE";
-  EXPECT_EQ(CodeOf([&] { t.table->AddIndex(t.cursor, unique); }), 20079);
+  EXPECT_EQ(CodeOf([&] { t.table->AddIndex(t.cursor, unique); }), 30413);
   EXPECT_FALSE(t.table->IndexDefs().IsIndexExists("UQ_CODE"));
   EXPECT_TRUE(t.OfKind(ctUnique).empty());
   t.CheckIndexes();

@@ -98,6 +98,19 @@ TEST(TemporaryTable, MemoryShareAndWriteBehind) {
   EXPECT_EQ(CodeOf([&] { t.NumberAt(6); }), 10127);
 }
 
+// A record of the record file that cannot be read back raises the read's
+// own error instead of passing for a missing record.
+TEST(TemporaryTable, AnUnreadableRecordRaisesItsOwnError) {
+  TTempTable t(1);
+  for (int32_t n = 0; n < 3; ++n) t.Insert(n, "x");
+  EXPECT_EQ(t.NumberAt(2), 2);  // both spilled records are in the file now
+  const std::string file = t.table->Records()->RecordFileName();
+  std::filesystem::resize_file(file, static_cast<uintmax_t>(t.table->RecordBufferSize()));
+  t.cursor.BeforeFirst = false;
+  t.cursor.AfterLast = true;
+  EXPECT_EQ(CodeOf([&] { t.table->GetRecordBuffer(t.cursor, grmPrior); }), 10130);
+}
+
 TEST(TemporaryTable, NavigationByRecordNumber) {
   TTempTable t(2);
   TKestrinTemporaryRecordManager& records = *t.table->Records();

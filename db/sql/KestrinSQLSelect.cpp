@@ -303,7 +303,7 @@ void TKestrinSQLSelect::ParseOrderBy() {
     if (!OrderBy.empty()) {
       Advance();
       if (!IsName() && token_.TokenType != tktInt)
-        Unexpected(codes::kSortSpecificationExpected,
+        Unexpected(codes::kSortItemExpected,
                    "Sort specification expected, but '%s' found at line %d, column %d");
     }
     TKestrinSortItem item;

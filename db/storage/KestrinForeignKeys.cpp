@@ -235,7 +235,7 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
     int32_t fieldNo = fieldDefs_.GetDefNumberByObjectId(foreignKey.Columns[k].ObjectID);
     if (fieldNo < 0)
       throw EKestrinException(
-          codes::kCheckingConstraintForeignInvalidColumnSpecificationColumn,
+          codes::kForeignKeyColumnIndexInvalid,
           "Error checking constraint foreign key '%s' in table '%s' - invalid column specification, "
           "column index = %d, column object id = %d",
           foreignKey.Name, tableName_, static_cast<int32_t>(k), foreignKey.Columns[k].ObjectID);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
@@ -49,22 +50,16 @@ void LoadAllTablesFromStream(TKestrinDatabaseData& database, TKestrinStream& str
     // Load into a table of its own first: the stream names the table.
     TKestrinCursorState cursor;
     TKestrinTableData* loaded = database.CreateTableData(cursor);
-    try {
+    TKestrinTableData* old = nullptr;
+    {
+      TKestrinOnFailure freeLoaded([&] { database.FreeTableData(loaded); });
       loaded->LoadTableFromStream(stream);
-    } catch (...) {
-      database.FreeTableData(loaded);
-      throw;
-    }
-    TKestrinTableData* old = FindOlder(database, loaded->TableName(), loaded);
-    if (old) {
-      if (old->OpenCursorCount() > 0) {
-        std::string name = old->TableName();
-        database.FreeTableData(loaded);
+      old = FindOlder(database, loaded->TableName(), loaded);
+      if (old && old->OpenCursorCount() > 0)
         throw EKestrinException(codes::kCannotLoadTableTableOpen,
-                                "Cannot load table '%s'. Table is open by another dataset", name);
-      }
-      database.FreeTableData(old);
+                                "Cannot load table '%s'. Table is open by another dataset", old->TableName());
     }
+    if (old) database.FreeTableData(old);
   }
 }
 

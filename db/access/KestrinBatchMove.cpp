@@ -3,9 +3,11 @@
 // datasets.
 #include "db/access/KestrinBatchMove.h"
 
+#include "db/access/KestrinControlsDisabled.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinField.h"
 #include "db/access/KestrinTable.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {
@@ -267,40 +269,33 @@ void TKestrinBatchMove::Execute() {
   moved_ = problems_ = keyViols_ = changed_ = 0;
   const bool sourceWasOpen = Source->Active();
   const bool destinationWasOpen = Destination->Active();
-  Source->DisableControls();
-  Destination->DisableControls();
+  // Both datasets show nothing of the run and end as they began, however
+  // it ends: the destination is restored, then the source, and the
+  // controls come back (the source's first), each even when an earlier
+  // step fails.
+  TKestrinControlsDisabled destinationQuiet(*Destination), sourceQuiet(*Source);
   TKestrinBookmark position;
-  auto restore = [&] {
-    if (Destination->Active() && Destination->State() != dsBrowse) Destination->Cancel();
-    if (destinationWasOpen && Destination->Active()) Destination->First();
-    if (!destinationWasOpen) Destination->Close();
+  TKestrinOnExit restoreSource([&] {
     if (!sourceWasOpen) {
       Source->Close();
     } else if (Source->Active()) {
       Source->GotoBookmark(position);
     }
-    Source->EnableControls();
-    Destination->EnableControls();
-  };
-  try {
-    Source->Open();
-    Source->CheckBrowseMode();
-    position = Source->GetBookmark();
-    // A copy appends to a table made anew.
-    runMode_ = Mode == batCopy ? batAppend : Mode;
-    if (Mode == batCopy) CreateDestination();
-    Destination->Open();
-    Destination->CheckBrowseMode();
-    CopyRecords();
-  } catch (...) {
-    try {
-      restore();
-    } catch (...) {
-      // The run's own error is the one to report.
-    }
-    throw;
-  }
-  restore();
+  });
+  TKestrinOnExit restoreDestination([&] {
+    if (Destination->Active() && Destination->State() != dsBrowse) Destination->Cancel();
+    if (destinationWasOpen && Destination->Active()) Destination->First();
+    if (!destinationWasOpen) Destination->Close();
+  });
+  Source->Open();
+  Source->CheckBrowseMode();
+  position = Source->GetBookmark();
+  // A copy appends to a table made anew.
+  runMode_ = Mode == batCopy ? batAppend : Mode;
+  if (Mode == batCopy) CreateDestination();
+  Destination->Open();
+  Destination->CheckBrowseMode();
+  CopyRecords();
 }
 
 }  // namespace kestrin

@@ -11,6 +11,7 @@
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinErrorBoundary.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
@@ -115,11 +116,10 @@ void TKestrinDataSet::SetBookmarkFlag(uint8_t* buffer, TKestrinBookmarkFlag flag
 }
 
 int64_t TKestrinDataSet::RecNoOf(const TKestrinRecordID& id) {
-  TKestrinCursorPosition position = cursor_->Position();
+  const TKestrinCursorPosition position = cursor_->Position();
+  TKestrinOnExit back([&] { cursor_->SetPosition(position); });
   cursor_->SetPosition({id, false, false});
-  int64_t recNo = cursor_->GetRecNo();
-  cursor_->SetPosition(position);
-  return recNo;
+  return cursor_->GetRecNo();
 }
 
 int TKestrinDataSet::CompareBookmarkData(const uint8_t* a, const uint8_t* b) {
@@ -244,15 +244,10 @@ void TKestrinDataSet::ApplyFilters() {
       // The handler reads the record's fields from the filter buffer.
       std::memcpy(TempBuffer(), record, static_cast<size_t>(cursor_->RecordDataSize()));
       CalculateFields(TempBuffer());
-      TKestrinDataSetState state = SetTempState(dsFilter);
+      const TKestrinDataSetState state = SetTempState(dsFilter);
+      TKestrinOnExit restoreState([&] { RestoreState(state); });
       bool accept = true;
-      try {
-        onFilterRecord_(*this, accept);
-      } catch (...) {
-        RestoreState(state);
-        throw;
-      }
-      RestoreState(state);
+      onFilterRecord_(*this, accept);
       return accept;
     };
   }
@@ -264,12 +259,13 @@ void TKestrinDataSet::ChangeFilterSetting(T& setting, T value) {
   T old = std::move(setting);
   setting = std::move(value);
   if (!Active()) return;
-  try {
+  {
+    // A setting the cursor refuses gives way to the old one.
+    TKestrinOnFailure keepOld([&] {
+      setting = std::move(old);
+      ApplyFilters();
+    });
     KestrinBoundary([&] { ApplyFilters(); });
-  } catch (...) {
-    setting = std::move(old);
-    ApplyFilters();
-    throw;
   }
   First();
 }
@@ -301,14 +297,19 @@ bool TKestrinDataSet::LocateInTempBuffer(const std::string& keyFields, const std
                                          bool partialKey, bool caseInsensitive) {
   CheckActive();
   CheckBrowseMode();
-  TKestrinCursorPosition position = cursor_->Position();
-  bool found = KestrinBoundary([&] {
+  // Not finding the record, or failing to search, leaves the cursor where
+  // it was.
+  const TKestrinCursorPosition position = cursor_->Position();
+  bool found = false;
+  TKestrinOnExit back([&] {
+    if (!found) cursor_->SetPosition(position);
+  });
+  found = KestrinBoundary([&] {
     std::vector<std::unique_ptr<TKestrinVariant>> engine = EngineValues(values);
     std::vector<const TKestrinVariant*> pointers;
     for (const auto& value : engine) pointers.push_back(value.get());
     return CursorOn(TempBuffer()).Locate(keyFields, pointers, partialKey, caseInsensitive);
   });
-  if (!found) cursor_->SetPosition(position);
   return found;
 }
 
@@ -331,7 +332,13 @@ bool TKestrinDataSet::FindRecord(bool restart, bool goForward) {
     ApplyFilters();
   };
   bool found = false;
-  try {
+  {
+    // A failed search leaves the filter and the position as they were.
+    TKestrinOnFailure putBack([&] {
+      restoreFilter();
+      CursorPosChanged();
+      cursor_->SetPosition(position);
+    });
     found = KestrinBoundary([&] {
       if (!restart) {
         CursorPosChanged();
@@ -359,11 +366,6 @@ bool TKestrinDataSet::FindRecord(bool restart, bool goForward) {
         if (matching.IndexOf(cursor.RecordID) >= 0) return true;
       return false;
     });
-  } catch (...) {
-    restoreFilter();
-    CursorPosChanged();
-    cursor_->SetPosition(position);
-    throw;
   }
   KestrinBoundary(restoreFilter);
   // The cursor moved under the dataset's feet.

@@ -19,6 +19,7 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/storage/KestrinScopeGuard.h"
 
 namespace kestrin {
 
@@ -38,18 +39,18 @@ TKestrinDataSetBase::~TKestrinDataSetBase() {
 void TKestrinDataSetBase::Open() {
   if (Active()) return;
   Fire(BeforeOpen);
-  try {
+  {
+    TKestrinOnFailure closeAgain([&] {
+      InternalClose();
+      dataFields_.clear();
+      fields_.clear();
+    });
     InternalOpen();
     recordSize_ = GetRecordBufferSize();
     CreateFields();
     bufferSize_ = recordSize_ + calcFieldsSize_;
     BindLookupFields();
     AllocateBuffers();
-  } catch (...) {
-    InternalClose();
-    dataFields_.clear();
-    fields_.clear();
-    throw;
   }
   modified_ = false;
   SetState(dsBrowse);
@@ -211,13 +212,10 @@ void TKestrinDataSetBase::UpdateCursorPos() {
 TKestrinGetRecordResult TKestrinDataSetBase::ReadRecord(uint8_t* buffer, TKestrinGetRecordMode mode, bool doCheck) {
   TKestrinGetRecordResult result = GetRecord(buffer, mode, doCheck);
   if (result != grrOK) return result;
-  try {
-    CalculateFields(buffer);
-  } catch (...) {
-    // The cursor has moved although the ring has not taken the record.
-    CursorPosChanged();
-    throw;
-  }
+  // On failure the cursor has moved although the ring has not taken the
+  // record.
+  TKestrinOnFailure moved([&] { CursorPosChanged(); });
+  CalculateFields(buffer);
   return result;
 }
 
@@ -470,13 +468,14 @@ void TKestrinDataSetBase::BeginInsertAppend() {
 
 void TKestrinDataSetBase::EndInsertAppend() {
   SetState(dsInsert);
-  try {
+  {
+    // A failing OnNewRecord leaves the dataset browsing where it was.
+    TKestrinOnFailure browseAgain([&] {
+      UpdateCursorPos();
+      SetState(dsBrowse);
+      Resync(0);
+    });
     Fire(OnNewRecord);
-  } catch (...) {
-    UpdateCursorPos();
-    SetState(dsBrowse);
-    Resync(0);
-    throw;
   }
   modified_ = false;
   DataEvent(deDataSetChange);
@@ -702,17 +701,13 @@ void TKestrinDataSetBase::CalculateFields(uint8_t* buffer) {
   uint8_t* const outer = calcBuffer_;
   calcBuffer_ = buffer;
   const TKestrinDataSetState state = SetTempState(dsCalcFields);
-  try {
-    for (auto& field : calcFields_)
-      if (field->FieldKind() == fkLookup) CalcLookupValue(*field);
-    Fire(OnCalcFields);
-  } catch (...) {
+  TKestrinOnExit restore([&] {
     RestoreState(state);
     calcBuffer_ = outer;
-    throw;
-  }
-  RestoreState(state);
-  calcBuffer_ = outer;
+  });
+  for (auto& field : calcFields_)
+    if (field->FieldKind() == fkLookup) CalcLookupValue(*field);
+  Fire(OnCalcFields);
 }
 
 void TKestrinDataSetBase::CalcLookupValue(TKestrinField& field) {

@@ -14,6 +14,7 @@
 #include "db/access/KestrinLocalCursor.h"
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 
@@ -71,8 +72,8 @@ void TKestrinDatabase::Open() {
       }
     }
   }
-  session_->LockSession();
-  try {
+  {
+    TKestrinSessionLock lock(*session_);
     auto handle = std::make_unique<TKestrinLocalSession>();
     handle->DatabaseName = databaseName_;
     handle->DatabaseFileName = databaseFileName_;
@@ -83,11 +84,7 @@ void TKestrinDatabase::Open() {
     borrowedHandle_ = false;
     ownHandle_ = std::move(handle);
     handle_ = ownHandle_.get();
-  } catch (...) {
-    session_->UnlockSession();
-    throw;
   }
-  session_->UnlockSession();
   session_->Notify(dbOpen, *this);
 }
 
@@ -174,13 +171,10 @@ template <typename F>
 void TKestrinDatabase::WithOpenDatabase(F f) {
   bool wasOpen = Connected();
   Open();
-  try {
-    f(*handle_);
-  } catch (...) {
+  TKestrinOnExit closeAgain([&] {
     if (!wasOpen) Close();
-    throw;
-  }
-  if (!wasOpen) Close();
+  });
+  f(*handle_);
 }
 
 void TKestrinDatabase::GetTablesList(std::vector<std::string>& names) {

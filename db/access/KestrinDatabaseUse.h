@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "db/storage/KestrinScopeGuard.h"
+
 namespace kestrin {
 
 class TKestrinDataSetBase;
@@ -62,6 +64,28 @@ class TKestrinDatabaseUse {
   const void* owner_;
   uint16_t flags_ = 0;
   TKestrinDatabase* database_ = nullptr;
+};
+
+// Sets a use flag for a scope and clears it again when the scope ends, by
+// return or by exception, unless Keep() was called.  A flag that could not
+// be set (no database) leaves nothing to clear.
+class TKestrinDBFlagHold {
+ public:
+  TKestrinDBFlagHold(TKestrinDatabaseUse& use, TKestrinDBFlag flag) : clear_(Set(use, flag)) {}
+  // The flag stays set after the scope.
+  void Keep() { clear_.Dismiss(); }
+
+ private:
+  struct TClear {
+    TKestrinDatabaseUse* use;
+    TKestrinDBFlag flag;
+    void operator()() const { use->SetDBFlag(flag, false); }
+  };
+  static TClear Set(TKestrinDatabaseUse& use, TKestrinDBFlag flag) {
+    use.SetDBFlag(flag, true);
+    return {&use, flag};
+  }
+  TKestrinOnExit<TClear> clear_;
 };
 
 }  // namespace kestrin

@@ -8,6 +8,7 @@
 
 #include "db/access/KestrinAccessEngine.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
@@ -100,11 +101,9 @@ void TKestrinLocalSession::SetConnected(bool connected) {
   if (connected) {
     TKestrinDatabaseData* data = FindDatabaseData(DatabaseName, DatabaseFileName);
     if (!data) NoSuchDatabase(DatabaseName);
-    try {
+    {
+      TKestrinOnFailure freeUnused([&] { data->FreeIfNoSessionsConnected(); });
       data->ConnectSession(SessionID);
-    } catch (...) {
-      data->FreeIfNoSessionsConnected();
-      throw;
     }
     database_ = data;
   } else {

@@ -10,6 +10,7 @@
 #include "db/access/KestrinTableSQLExport.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/storage/KestrinBLOBAccess.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
@@ -49,13 +50,9 @@ void TKestrinLocalCursor::AttachTable(TKestrinTableData& table, bool borrowed) {
   table_ = &table;
   borrowed_ = borrowed;
   isOpen_ = true;
-  try {
-    UpdateTableDefinitions();
-    SetIndexName(IndexName);
-  } catch (...) {
-    CloseTable();
-    throw;
-  }
+  TKestrinOnFailure detach([&] { CloseTable(); });
+  UpdateTableDefinitions();
+  SetIndexName(IndexName);
   BeforeFirst = true;
   AfterLast = false;
 }
@@ -72,12 +69,8 @@ void TKestrinLocalCursor::OpenTableByFieldDefs(const TKestrinFieldDefs& fieldDef
       throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
                               "Table not found, table name = %s", TableName);
     table = database.CreateTableData(*this);
-    try {
-      table->CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
-    } catch (...) {
-      database.FreeTableData(table);
-      throw;
-    }
+    TKestrinOnFailure freeTable([&] { database.FreeTableData(table); });
+    table->CreateTable(*this, fieldDefs, indexDefs, constraintDefs);
   }
   AttachTable(*table, false);
 }
@@ -129,12 +122,8 @@ void TKestrinLocalCursor::CreateTable(const TKestrinFieldDefs& fieldDefs, const 
   indexes.Assign(indexDefs);
   for (int32_t i = 0; i < indexes.GetCount(); ++i) indexes.GetIndexDef(i)->RootPageNo = -1;
   TKestrinTableData* table = database.CreateTableData(*this);
-  try {
-    table->CreateTable(*this, fieldDefs, indexes, constraintDefs);
-  } catch (...) {
-    database.FreeTableData(table);
-    throw;
-  }
+  TKestrinOnFailure freeTable([&] { database.FreeTableData(table); });
+  table->CreateTable(*this, fieldDefs, indexes, constraintDefs);
 }
 
 void TKestrinLocalCursor::DeleteTable() {
@@ -187,16 +176,14 @@ void TKestrinLocalCursor::LoadTableFromStream(TKestrinStream& stream) {
   loading.SessionID = Session->SessionID;
   loading.MemoryTableAllocBy = MemoryTableAllocBy;
   TKestrinTableData* table = database.CreateTableData(loading);
-  try {
+  {
+    TKestrinOnFailure freeTable([&] { database.FreeTableData(table); });
     table->LoadTableFromStream(stream);
     // The new table data comes last in the database's list, so a table of
     // the loaded name found first is the one it replaces.
     loading.TableName = table->TableName();
     TKestrinTableData* replaced = database.FindTableData(loading);
     if (replaced && replaced != table) replaced->DeleteTable(loading.SessionID, true, false);
-  } catch (...) {
-    database.FreeTableData(table);
-    throw;
   }
   TableName = table->TableName();
 }

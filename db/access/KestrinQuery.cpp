@@ -13,6 +13,7 @@
 #include "db/access/KestrinSQLText.h"
 #include "db/sql/KestrinAO.h"
 #include "db/sql/KestrinSQLProcessor.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
@@ -54,18 +55,16 @@ void TKestrinQuery::Prepare() {
   if (processor_) return;
   if (sql_.size() < 2) throw EKestrinException(KestrinErrNoSQLOnPrepare, "No SQL statement available");
   KestrinBoundary([&] {
-    databaseUse_.SetDBFlag(dbfPrepared, true);
-    try {
-      TKestrinSQLHost& host = *this;
-      processor_ = std::make_unique<TKestrinLocalSQLProcessor>(host, sql_, &params_);
-      processor_->DatabaseName = DatabaseName();
-      processor_->InMemory = InMemory();
-      processor_->RequestLive = RequestLive;
-    } catch (...) {
-      processor_.reset();
-      databaseUse_.SetDBFlag(dbfPrepared, false);
-      throw;
-    }
+    // The query stays prepared (holding its database) only when the
+    // processor is made.
+    TKestrinDBFlagHold prepared(databaseUse_, dbfPrepared);
+    TKestrinOnFailure noProcessor([&] { processor_.reset(); });
+    TKestrinSQLHost& host = *this;
+    processor_ = std::make_unique<TKestrinLocalSQLProcessor>(host, sql_, &params_);
+    processor_->DatabaseName = DatabaseName();
+    processor_->InMemory = InMemory();
+    processor_->RequestLive = RequestLive;
+    prepared.Keep();
   });
 }
 
@@ -82,14 +81,8 @@ void TKestrinQuery::ExecSQL() {
   Prepare();
   FillParamsFromMaster();
   KestrinBoundary([&] {
-    databaseUse_.SetDBFlag(dbfExecute, true);
-    try {
-      processor_->OpenQuery();
-    } catch (...) {
-      databaseUse_.SetDBFlag(dbfExecute, false);
-      throw;
-    }
-    databaseUse_.SetDBFlag(dbfExecute, false);
+    TKestrinDBFlagHold running(databaseUse_, dbfExecute);
+    processor_->OpenQuery();
   });
 }
 

@@ -8,6 +8,7 @@
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinHostDefs.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "platform/Errors.h"
 
@@ -268,14 +269,11 @@ void TKestrinSession::SetAutoSessionName(bool on) {
 }
 
 void TKestrinSession::UpdateAutoSessionName() {
-  selfRename_ = true;
-  try {
+  {
+    selfRename_ = true;
+    TKestrinOnExit renamed([&] { selfRename_ = false; });
     SetSessionName(componentName_ + "_" + std::to_string(autoNumber_ + 1));
-  } catch (...) {
-    selfRename_ = false;
-    throw;
   }
-  selfRename_ = false;
   SetSessionNames();
 }
 
@@ -291,20 +289,16 @@ void TKestrinSession::SetSessionNames() {
 }
 
 void TKestrinSession::LockSession() {
-  list_.ProcessLock().lock();
-  if (lockCount_ == INT32_MAX) {
-    list_.ProcessLock().unlock();
-    throw platform::EIntOverflow();
-  }
+  std::unique_lock lock(list_.ProcessLock());
+  if (lockCount_ == INT32_MAX) throw platform::EIntOverflow();
+  // Counted before the session is made current, so that a lock taken
+  // meanwhile does not make it current again.
   if (lockCount_++ == 0) {
-    try {
-      MakeCurrent();
-    } catch (...) {
-      --lockCount_;
-      list_.ProcessLock().unlock();
-      throw;
-    }
+    TKestrinOnFailure uncount([&] { --lockCount_; });
+    MakeCurrent();
   }
+  // Held until UnlockSession.
+  lock.release();
 }
 
 void TKestrinSession::UnlockSession() {
@@ -342,7 +336,7 @@ TKestrinDatabase* TKestrinSession::FindDatabase(const std::string& name) const {
 }
 
 TKestrinDatabase* TKestrinSession::DoOpenDatabase(const std::string& name, const void* owner) {
-  LockSession();
+  TKestrinSessionLock lock(*this);
   TKestrinDatabase* database = nullptr;
   bool made = false;
   try {
@@ -366,7 +360,6 @@ TKestrinDatabase* TKestrinSession::DoOpenDatabase(const std::string& name, const
     if (made) FreeCreated(database);
     database = nullptr;
   }
-  UnlockSession();
   return database;
 }
 
@@ -395,13 +388,8 @@ void TKestrinSession::GetDatabaseNames(std::vector<std::string>& names) const {
 void TKestrinSession::GetTableNames(const std::string& databaseName, std::vector<std::string>& names) {
   names.clear();
   TKestrinDatabase* database = OpenDatabase(databaseName);
-  try {
-    if (database) database->GetTablesList(names);
-  } catch (...) {
-    CloseDatabase(database);
-    throw;
-  }
-  CloseDatabase(database);
+  TKestrinOnExit giveBack([&] { CloseDatabase(database); });
+  if (database) database->GetTablesList(names);
 }
 
 }  // namespace kestrin

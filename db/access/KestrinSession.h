@@ -135,9 +135,12 @@ class TKestrinSession {
   void RemoveDatabase(TKestrinDatabase* database);
 
   // Enters the process-wide critical section (re-entrant) and makes the
-  // session current; UnlockSession leaves it.
+  // session current; UnlockSession leaves it.  Prefer TKestrinSessionLock,
+  // which leaves it however the scope ends.
   void LockSession();
   void UnlockSession();
+  // How many LockSession calls are not yet matched by UnlockSession.
+  int32_t LockCount() const { return lockCount_; }
   // Makes an active session current; activates an inactive one.
   void MakeCurrent();
 
@@ -166,6 +169,19 @@ class TKestrinSession {
   std::unique_ptr<TKestrinSessionComponentManager> manager_;
   std::vector<TKestrinDatabase*> databases_;
   std::vector<std::unique_ptr<TKestrinDatabase>> created_;
+};
+
+// Holds a session's lock (LockSession) for a scope and leaves it when the
+// scope ends, by return or by exception.
+class TKestrinSessionLock {
+ public:
+  explicit TKestrinSessionLock(TKestrinSession& session) : session_(session) { session_.LockSession(); }
+  ~TKestrinSessionLock() { session_.UnlockSession(); }
+  TKestrinSessionLock(const TKestrinSessionLock&) = delete;
+  TKestrinSessionLock& operator=(const TKestrinSessionLock&) = delete;
+
+ private:
+  TKestrinSession& session_;
 };
 
 }  // namespace kestrin

@@ -15,6 +15,7 @@
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStream.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/storage/KestrinTableFile.h"
@@ -52,12 +53,7 @@ void TKestrinTable::SetTemporary(bool temporary) {
 template <typename F>
 auto TKestrinTable::WithDatabase(F&& operation, bool writing) {
   return KestrinBoundary([&] {
-    databaseUse_.SetDBFlag(dbfTable, true);
-    // Lets the database go however the operation ends.
-    struct TRelease {
-      TKestrinDatabaseUse& use;
-      ~TRelease() { use.SetDBFlag(dbfTable, false); }
-    } release{databaseUse_};
+    TKestrinDBFlagHold hold(databaseUse_, dbfTable);
     TKestrinDatabase& database = *databaseUse_.Database();
     if (writing && database.ReadOnly) throw EKestrinDatabaseError("Error - database is in read only mode");
     return operation(database);
@@ -122,15 +118,9 @@ void TKestrinTable::WithStructureCursor(F&& operation) {
   KestrinBoundary([&] {
     CheckInactive();
     if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
-    databaseUse_.SetDBFlag(dbfTable, true);
-    try {
-      std::unique_ptr<TKestrinLocalCursor> cursor = StructureCursor();
-      operation(*cursor);
-    } catch (...) {
-      databaseUse_.SetDBFlag(dbfTable, false);
-      throw;
-    }
-    databaseUse_.SetDBFlag(dbfTable, false);
+    TKestrinDBFlagHold hold(databaseUse_, dbfTable);
+    std::unique_ptr<TKestrinLocalCursor> cursor = StructureCursor();
+    operation(*cursor);
   });
 }
 
@@ -228,17 +218,12 @@ std::string TKestrinTable::CopyWithProgress(TKestrinDataSet& from, TKestrinDataS
                                             TKestrinTableOperation operation) {
   const bool wasActive = Active();
   if (!wasActive) Open();
-  std::string log;
-  try {
-    TKestrinCopyProgress progress;
-    if (OnProgress) progress = [&](int32_t percent, bool& abort) { OnProgress(*this, percent, operation, abort); };
-    log = CopyDatasets(from, to, progress);
-  } catch (...) {
+  TKestrinOnExit closeAgain([&] {
     if (!wasActive) Close();
-    throw;
-  }
-  if (!wasActive) Close();
-  return log;
+  });
+  TKestrinCopyProgress progress;
+  if (OnProgress) progress = [&](int32_t percent, bool& abort) { OnProgress(*this, percent, operation, abort); };
+  return CopyDatasets(from, to, progress);
 }
 
 std::string TKestrinTable::ImportTable(TKestrinDataSet& source) { return CopyWithProgress(source, *this, tbopImport); }
@@ -419,12 +404,13 @@ void TKestrinTable::ChangeIndex(const std::string& name, const std::string& fiel
   indexName_ = name;
   indexFieldNames_ = fields;
   if (!Active()) return;
-  try {
+  {
+    // An index the table cannot switch to leaves the old one chosen.
+    TKestrinOnFailure keepOld([&] {
+      indexName_ = std::move(oldName);
+      indexFieldNames_ = std::move(oldFields);
+    });
     KestrinBoundary([&] { SwitchToIndex(*cursor_); });
-  } catch (...) {
-    indexName_ = oldName;
-    indexFieldNames_ = oldFields;
-    throw;
   }
   Refollow();
 }
@@ -458,16 +444,21 @@ std::vector<uint8_t> TKestrinTable::MakeKey(const std::vector<THostVariant>& val
 }
 
 bool TKestrinTable::SeekKeyBuffer(std::vector<uint8_t> key, int32_t count, TKestrinSearchCondition condition) {
-  TKestrinCursorPosition position = cursor_->Position();
-  bool found = KestrinBoundary([&] {
-    cursor_->KeyBuffer = std::move(key);
-    cursor_->KeyColumnCount = count;
-    return cursor_->FindKey(condition);
-  });
-  if (found)
-    MoveToCursorRecord();
-  else
-    cursor_->SetPosition(position);
+  // Not finding the key, or failing to search, leaves the cursor where it
+  // was.
+  const TKestrinCursorPosition position = cursor_->Position();
+  bool found = false;
+  {
+    TKestrinOnExit back([&] {
+      if (!found) cursor_->SetPosition(position);
+    });
+    found = KestrinBoundary([&] {
+      cursor_->KeyBuffer = std::move(key);
+      cursor_->KeyColumnCount = count;
+      return cursor_->FindKey(condition);
+    });
+  }
+  if (found) MoveToCursorRecord();
   return found;
 }
 

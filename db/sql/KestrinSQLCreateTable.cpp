@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
@@ -36,12 +37,8 @@ void TKestrinDDLCreateTable::ExecSQL() {
     for (int32_t i = 0; i < ForeignKeys.GetCount(); ++i) constraints.Add(ForeignKeys.GetDef(i)->Clone());
     TKestrinCursorState cursor = StructureCursor();
     TKestrinTableData* table = database.CreateTableData(cursor);
-    try {
-      table->CreateTable(cursor, fields, indexes, constraints);
-    } catch (...) {
-      database.FreeTableData(table);
-      throw;
-    }
+    TKestrinOnFailure freeTable([&] { database.FreeTableData(table); });
+    table->CreateTable(cursor, fields, indexes, constraints);
   } catch (const std::exception& e) {
     throw EKestrinException(codes::kCreatingTable, "Error creating table: '%s'", std::string(e.what()));
   }

@@ -7,6 +7,7 @@
 #include "db/sql/KestrinSQLNames.h"
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
@@ -122,15 +123,13 @@ void TKestrinSQLInsert::InsertValues(TKestrinSQLTableCursor& cursor) {
     fieldNos.push_back(fieldNo);
   }
   cursor.ClearBuffer();
-  try {
+  {
+    TKestrinOnFailure cancel([&] { cursor.Cancel(); });
     table.ApplyDefaultValuesToRecordBuffer(cursor.State().SessionID, cursor.Buffer().data(), true,
                                            context_.Host->SessionSequences());
     for (size_t i = 0; i < values_.size(); ++i)
       SetKestrinVariantIntoField(&values_[i]->GetValue(true), cursor, fieldNos[i]);
     cursor.Post(nullptr);
-  } catch (...) {
-    cursor.Cancel();
-    throw;
   }
   rowsAffected_ = 1;
 }

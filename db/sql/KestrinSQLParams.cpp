@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
@@ -95,12 +96,9 @@ void TKestrinSQLParams::LoadFromStream(TKestrinStream& stream) {
   if (count < 0)
     throw EKestrinException(codes::kCannotReadParamCount,
                             "Cannot read from stream. Bytes to read = %d, Bytes Read = %d", count, 0);
-  try {
-    for (int32_t i = 0; i < count; ++i) AddCreated()->LoadFromStream(stream);
-  } catch (...) {
-    Clear();
-    throw;
-  }
+  // A stream that fails part way leaves no parameters rather than some.
+  TKestrinOnFailure clear([&] { Clear(); });
+  for (int32_t i = 0; i < count; ++i) AddCreated()->LoadFromStream(stream);
 }
 
 }  // namespace kestrin

@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBLOBAccess.h"
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
@@ -66,16 +67,14 @@ void TKestrinSQLTableCursor::ReadField(int32_t fieldNo, TKestrinVariant& value, 
 void TKestrinSQLTableCursor::GetBlobFieldValue(int32_t fieldNo, const uint8_t* buffer, TKestrinVariant& value) {
   // The table reads the value through the cursor's record buffer; it is
   // pointed at `buffer` for the read only.
-  uint8_t* own = state_.RecordBuffer;
-  state_.RecordBuffer = const_cast<uint8_t*>(buffer ? buffer : buffer_.data());
-  try {
-    TKestrinBLOBValue blob = OpenBLOBValue(table_, state_, fieldNo, true);
-    state_.RecordBuffer = own;
-    ReadBLOBValue(blob, *table_.FieldDefs().GetFieldDef(fieldNo), fieldNo, value);
-  } catch (...) {
-    state_.RecordBuffer = own;
-    throw;
+  TKestrinBLOBValue blob;
+  {
+    uint8_t* own = state_.RecordBuffer;
+    state_.RecordBuffer = const_cast<uint8_t*>(buffer ? buffer : buffer_.data());
+    TKestrinOnExit restore([&] { state_.RecordBuffer = own; });
+    blob = OpenBLOBValue(table_, state_, fieldNo, true);
   }
+  ReadBLOBValue(blob, *table_.FieldDefs().GetFieldDef(fieldNo), fieldNo, value);
 }
 
 void TKestrinSQLTableCursor::ClearBuffer() {

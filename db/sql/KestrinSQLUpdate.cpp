@@ -6,6 +6,7 @@
 
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinStatementUndo.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
@@ -159,12 +160,10 @@ void TKestrinSQLUpdate::UpdateRowByRow(TKestrinSQLTableCursor& rows, const std::
     std::copy(rows.Buffer().begin(), rows.Buffer().end(), stored.begin());
     // Every value is computed on the row as it was.
     for (size_t k = 0; k < values_.size(); ++k) values[k].Assign(values_[k]->GetValue(true), true);
-    try {
+    {
+      TKestrinOnFailure cancel([&] { rows.Cancel(); });
       for (size_t k = 0; k < values_.size(); ++k) SetKestrinVariantIntoField(&values[k], rows, fieldNos[k]);
       rows.Post(stored.data());
-    } catch (...) {
-      rows.Cancel();
-      throw;
     }
     ++rowsAffected_;
   }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db/access/KestrinBatchMove.h"
+#include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
@@ -195,6 +197,55 @@ TEST_F(BatchMoveTest, CopyDatasetsMatchesFieldsByNameAndLogsRecordsThatFail) {
   EXPECT_EQ(Keys(destination), " text 1 text 3 ");  // the record K = 2 kept its null T
   destination.Open();
   EXPECT_EQ(CopyDatasets(query, destination, [](int32_t, bool& abort) { abort = true; }), "Operation aborted");
+}
+
+// However a run fails (the destination missing, a key violation, the
+// progress handler, no key for an update, or closing the destination while
+// both are restored), both datasets get their controls back and the source
+// keeps its record.  Each case runs on what the one before left.
+TEST_F(BatchMoveTest, AFailedRunGivesBothDatasetsTheirControlsBack) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+  };
+  const Case cases[] = {
+      {"missing destination", [this] { move.Mode = batAppend; }},
+      {"key violation",
+       [this] {
+         move.Mode = batCopy;
+         move.RecordCount = 2;
+         move.Execute();
+         move.Mode = batAppend;
+         move.RecordCount = 4;
+       }},
+      {"progress handler",
+       [this] {
+         move.AbortOnKeyViol = false;
+         move.OnProgress = [](double, bool&) { throw EKestrinDatabaseError("stopped"); };
+       }},
+      {"update without a key",
+       [this] {
+         move.OnProgress = nullptr;
+         move.Mode = batUpdate;
+       }},
+      {"closing the destination",
+       [this] {
+         move.Mode = batAppend;
+         destination.BeforeClose = [](TKestrinDataSetBase&) { throw EKestrinDatabaseError("cannot close"); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setup();
+    source.Open();
+    source.Last();
+    EXPECT_THROW(move.Execute(), EKestrinException);
+    EXPECT_FALSE(source.ControlsDisabled());
+    EXPECT_FALSE(destination.ControlsDisabled());
+    EXPECT_TRUE(source.Active());
+    EXPECT_EQ(source.FieldByName("K").AsInteger(), 12);
+  }
+  destination.BeforeClose = nullptr;
 }
 
 TEST_F(BatchMoveTest, InvalidParameters) {

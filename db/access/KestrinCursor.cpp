@@ -14,6 +14,15 @@
 
 namespace kestrin {
 
+namespace {
+
+// 8-bit text of fixed or varying width: either kind is stored from the
+// other's bytes as they stand (up to the first zero; an empty text is
+// null), which is all a conversion between them would do.
+bool IsAnsiCharacterType(TKestrinBaseFieldType type) { return type == bftChar || type == bftVarchar; }
+
+}  // namespace
+
 TKestrinCursor::~TKestrinCursor() = default;
 
 void TKestrinCursor::InitFieldDefs(const TKestrinFieldDefs& tableFields) {
@@ -94,7 +103,8 @@ void TKestrinCursor::SetFieldValue(const TKestrinVariant& value, int32_t fieldNo
   TKestrinBufferPtr cast;
   const char* data = value.Data();
   int32_t size = value.DataSize();
-  if (value.DataType() != field->BaseFieldType) {
+  if (value.DataType() != field->BaseFieldType &&
+      !(IsAnsiCharacterType(value.DataType()) && IsAnsiCharacterType(field->BaseFieldType))) {
     cast.reset(CastToNewBuffer(value.Data(), value.DataType(), field->BaseFieldType, size));
     if (!cast) {
       SetNullFlag(buffer, tableNo, true);

@@ -798,6 +798,7 @@ void TKestrinDataSetBase::DataEvent(TKestrinDataEvent event, TKestrinField* fiel
       enableControlsEvent_ = deLayoutChange;
     return;
   }
+  if (sources_.empty()) return;
   // A source may leave the dataset while it is told.
   std::vector<TKestrinDataSource*> sources = sources_;
   for (TKestrinDataSource* source : sources) source->DataEvent(event, field, distance);

@@ -18,6 +18,7 @@
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
 #include "db/storage/KestrinStream.h"
+#include "db/values/KestrinVariant.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {
@@ -872,6 +873,45 @@ TEST_F(TableTest, CallsFailWithTheirCodes) {
             }},
        })
     EngineError(c.code, c.call);
+}
+
+// Text goes between fixed-width and varying fields as it stands: cut to the
+// field's width, an empty text null, and a value read from one kind stored
+// in the other unchanged.
+TEST(TableText, FixedAndVaryingTextTakeEachOthersValues) {
+  TKestrinTable t;
+  t.SetTableName("Tbl_FixedAndVaryingText");
+  t.FieldDefs().Add("F", ftFixedChar, 5);
+  t.FieldDefs().Add("V", ftString, 8);
+  t.CreateTable();
+  t.Open();
+  struct Case {
+    std::string text, fixed, varying;
+  };
+  const Case cases[] = {{"abc", "abc", "abc"}, {"abcdefghij", "abcde", "abcdefgh"}, {"", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    t.Append();
+    t.FieldByName("F").SetAsString(c.text);
+    t.FieldByName("V").SetAsString(c.text);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("F").AsString(), c.fixed);
+    EXPECT_EQ(t.FieldByName("V").AsString(), c.varying);
+    EXPECT_EQ(t.FieldByName("F").IsNull(), c.text.empty());
+    // Each field takes the other's value.
+    TKestrinVariant fixed, varying;
+    t.FieldByName("F").GetValue(fixed);
+    t.FieldByName("V").GetValue(varying);
+    t.Edit();
+    t.FieldByName("F").SetValue(varying);
+    t.FieldByName("V").SetValue(fixed);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("F").AsString(), c.varying.substr(0, 5));
+    EXPECT_EQ(t.FieldByName("V").AsString(), c.fixed);
+    EXPECT_EQ(t.FieldByName("V").IsNull(), c.text.empty());
+  }
+  t.Close();
+  t.DeleteTable();
 }
 
 }  // namespace

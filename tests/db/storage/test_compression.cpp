@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -455,6 +456,60 @@ TEST(CompressionBuffer, DamagedDataFailsOrKeepsItsSize) {
           EXPECT_TRUE(out == data);
         }
       }
+    }
+  }
+}
+
+TEST(CompressionBuffer, FreshBufferFormAgreesWithTheVectorForm) {
+  // Small and large (pieced) streams of every algorithm, a large stream of
+  // the stock library (read in one pass) and damaged ones, with the exact
+  // size, none, too small a size and one far beyond the data: both forms
+  // succeed or fail alike and give the same bytes and size.
+  auto large = TitleText(KestrinZlibPieceMinimum + 4321, 31);
+  large.insert(large.end(), 500000, 0);
+  auto small = TitleText(30000, 32);
+  struct TCase {
+    TKestrinCompressionAlgorithm algorithm;
+    const std::vector<uint8_t>* data;
+    std::vector<uint8_t> packed;
+  };
+  std::vector<TCase> cases;
+  for (auto algorithm : {acaZLIB, acaBZIP, acaPPM})
+    for (const auto* data : {&small, &large}) {
+      if (algorithm == acaPPM && data == &large) continue;
+      cases.push_back({algorithm, data, {}});
+      ASSERT_TRUE(KestrinInternalCompressBuffer(algorithm, 9, data->data(), data->size(), cases.back().packed));
+    }
+  uLongf stockSize = compressBound(large.size());
+  std::vector<uint8_t> stock(stockSize);
+  ASSERT_EQ(compress2(stock.data(), &stockSize, large.data(), large.size(), 6), Z_OK);
+  stock.resize(stockSize);
+  cases.push_back({acaZLIB, &large, stock});
+  const size_t count = cases.size();
+  for (size_t i = 0; i < count; ++i) {
+    cases.push_back(cases[i]);
+    cases.back().packed[cases.back().packed.size() / 2] ^= 0x21;
+  }
+  for (const TCase& c : cases) {
+    for (size_t expected : {c.data->size(), size_t{0}, c.data->size() - 1, size_t{1} << 40}) {
+      SCOPED_TRACE(std::to_string(c.algorithm) + ": " + std::to_string(c.packed.size()) + " bytes, expected " +
+                   std::to_string(expected));
+      size_t vectorSize = expected;
+      std::vector<uint8_t> vectorOut;
+      const bool vectorOk =
+          KestrinInternalDecompressBuffer(c.algorithm, c.packed.data(), c.packed.size(), vectorSize, vectorOut);
+      size_t freshSize = expected;
+      std::unique_ptr<uint8_t[]> freshOut(new uint8_t[1]);
+      const bool freshOk =
+          KestrinInternalDecompressBuffer(c.algorithm, c.packed.data(), c.packed.size(), freshSize, freshOut);
+      ASSERT_EQ(freshOk, vectorOk);
+      EXPECT_EQ(freshSize, vectorSize);
+      if (!freshOk) {
+        EXPECT_EQ(freshOut, nullptr);
+        continue;
+      }
+      ASSERT_NE(freshOut, nullptr);
+      EXPECT_TRUE(std::equal(vectorOut.begin(), vectorOut.end(), freshOut.get()));
     }
   }
 }

@@ -68,19 +68,12 @@ constexpr size_t kMaxDeflateRatio = 1032;
 // Levels of libdeflate for a zlib level.  One piece (an input below
 // KestrinZlibPieceMinimum) takes the same level number, which compresses
 // within 1% of the stock library's and still several times faster; its
-// time is bounded by the piece size.  A large input is compressed in
-// pieces, each at the cheapest level that stays within 1% of the stock
-// library's level 9 for its kind of content: mostly zero padding (records
-// of fixed-width fields) needs level 7's two-byte lazy look-ahead to code
-// its runs as tightly, while text reaches it at level 5 in two thirds of
-// the time.  Deeper levels search trees and pay for every byte of a run of
-// zeros.
-int PieceLevel(int level, const uint8_t* piece, size_t size) {
-  constexpr int kPaddingLevel = 7;
-  constexpr int kTextLevel = 5;
-  const size_t zeros = static_cast<size_t>(std::count(piece, piece + size, uint8_t{0}));
-  return std::min(level, zeros * 2 >= size ? kPaddingLevel : kTextLevel);
-}
+// time is bounded by the piece size.  The pieces of a large input take at
+// most level 7 (lazy matching that looks two bytes ahead): within 1% on
+// text and on zero-padded records alike, in half the time of level 8,
+// whose tree-based search pays per byte of a long run of zeros.  Level 6
+// and below fall 4-10% behind on text of a small vocabulary.
+constexpr int kPieceLevel = 7;
 
 // Sets the level hint of the zlib header at `stream` to what the stock
 // library writes for `level` (0 fastest ... 3 maximum), with the header's
@@ -96,9 +89,7 @@ int PieceCount(size_t size) { return size < KestrinZlibPieceMinimum ? 1 : Kestri
 
 bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint8_t>& output) {
   const int pieces = PieceCount(size);
-  if (pieces > 1 &&
-      CompressZlibInPieces([level](const uint8_t* piece, size_t length) { return PieceLevel(level, piece, length); },
-                           input, size, pieces, output)) {
+  if (pieces > 1 && CompressZlibInPieces(std::min(level, kPieceLevel), input, size, pieces, output)) {
     SetLevelHint(output.data(), level);
     return true;
   }

@@ -282,13 +282,11 @@ bool RunPieces(size_t count, Piece piece) {
   return std::all_of(done.get(), done.get() + count, [](bool ok) { return ok; });
 }
 
-// Deflates one piece at the level `levelOf` gives for it; unless it is the
-// last, turns its final block into an ordinary one and closes it with an
-// empty stored block.
-bool CompressPiece(const TZlibPieceLevel& levelOf, const uint8_t* input, size_t size, bool last,
-                   std::vector<uint8_t>& out) {
+// Deflates one piece; unless it is the last, turns its final block into an
+// ordinary one and closes it with an empty stored block.
+bool CompressPiece(int level, const uint8_t* input, size_t size, bool last, std::vector<uint8_t>& out) {
   try {
-    libdeflate_compressor* compressor = ThreadCompressor(levelOf(input, size));
+    libdeflate_compressor* compressor = ThreadCompressor(level);
     if (!compressor) return false;
     out.resize(libdeflate_deflate_compress_bound(compressor, size) + 5);
     const size_t written = libdeflate_deflate_compress(compressor, input, size, out.data(), out.size());
@@ -310,15 +308,14 @@ bool CompressPiece(const TZlibPieceLevel& levelOf, const uint8_t* input, size_t 
 
 }  // namespace
 
-bool CompressZlibInPieces(const TZlibPieceLevel& levelOf, const uint8_t* input, size_t size, int pieces,
-                          std::vector<uint8_t>& output) {
+bool CompressZlibInPieces(int level, const uint8_t* input, size_t size, int pieces, std::vector<uint8_t>& output) {
   output.clear();
   try {
     const size_t count = static_cast<size_t>(std::clamp(pieces, 1, 16));
     std::vector<std::vector<uint8_t>> parts(count);
     const bool done = RunPieces(count, [&](size_t i) {
       const size_t from = PieceStart(size, count, i);
-      return CompressPiece(levelOf, input + from, PieceStart(size, count, i + 1) - from, i + 1 == count, parts[i]);
+      return CompressPiece(level, input + from, PieceStart(size, count, i + 1) - from, i + 1 == count, parts[i]);
     });
     if (!done) return false;
     size_t total = 2 + 4;

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -38,24 +37,12 @@ inline constexpr size_t KestrinZlibPieceMinimum = size_t{4} << 20;
 // find where each piece's output begins.
 inline constexpr int KestrinZlibPieceCount = 4;
 
-// The libdeflate level (0-12) for one piece, chosen from its `size` bytes
-// at `piece`.
-using TZlibPieceLevel = std::function<int(const uint8_t* piece, size_t size)>;
-
-// Compresses `size` bytes at `input` into one zlib stream in `output`
-// (replacing its content), in `pieces` pieces (1-16) made at the same time,
-// each at the libdeflate level `levelOf` gives for it (called on the
-// piece's own thread).  The header's level hint is that of the default
-// level; callers set their own.  False, with `output` empty, when a piece
-// cannot be compressed or joined.  Never throws.
-bool CompressZlibInPieces(const TZlibPieceLevel& levelOf, const uint8_t* input, size_t size, int pieces,
-                          std::vector<uint8_t>& output);
-
-// The same with every piece at libdeflate level `level` (0-12).
-inline bool CompressZlibInPieces(int level, const uint8_t* input, size_t size, int pieces,
-                                 std::vector<uint8_t>& output) {
-  return CompressZlibInPieces([level](const uint8_t*, size_t) { return level; }, input, size, pieces, output);
-}
+// Compresses `size` bytes at `input` at libdeflate level `level` (0-12)
+// into one zlib stream in `output` (replacing its content), in `pieces`
+// pieces (1-16) made at the same time.  The header's level hint is that of
+// the default level; callers set their own.  False, with `output` empty,
+// when a piece cannot be compressed or joined.  Never throws.
+bool CompressZlibInPieces(int level, const uint8_t* input, size_t size, int pieces, std::vector<uint8_t>& output);
 
 // Inflates `inputSize` bytes at `input`, a zlib stream that
 // CompressZlibInPieces made from `size` bytes in `pieces` pieces (2-16),

@@ -205,21 +205,31 @@ std::vector<uint8_t> StockInflate(const std::vector<uint8_t>& packed, size_t siz
   return plain;
 }
 
-TEST(CompressionBuffer, ZlibNineIsAsTightAsTheStockLibrary) {
-  // Text, and records as a table stores them: a number and two texts, each
-  // padded with zeros to its field's size.
-  const auto text = TitleText(1200000, 20);
+// Records as a table stores them, `size` bytes: a number and two texts
+// taken from `text`, each padded with zeros to its field's size (100 and
+// 300 bytes); the second text takes `shortest` to `shortest` + 149 bytes.
+std::vector<uint8_t> PaddedRecords(const std::vector<uint8_t>& text, size_t size, size_t shortest, uint32_t seed) {
   std::vector<uint8_t> records;
-  std::mt19937 gen(21);
-  for (size_t at = 0; records.size() < 1600000; at += 300) {
+  std::mt19937 gen(seed);
+  for (size_t at = 0; records.size() < size; at = (at + 300) % (text.size() - 400)) {
     std::vector<uint8_t> record(404, 0);
     const uint32_t id = gen() % 30000;
     std::memcpy(record.data(), &id, 4);
     std::memcpy(record.data() + 4, text.data() + at, 20 + gen() % 80);
-    std::memcpy(record.data() + 104, text.data() + at + 100, 150 + gen() % 150);
+    std::memcpy(record.data() + 104, text.data() + at + 100, shortest + gen() % 150);
     records.insert(records.end(), record.begin(), record.end());
   }
-  for (const std::vector<uint8_t>* data : {&text, static_cast<const std::vector<uint8_t>*>(&records)}) {
+  return records;
+}
+
+TEST(CompressionBuffer, ZlibNineIsAsTightAsTheStockLibrary) {
+  // Text and records, small ones compressed in one piece and large ones in
+  // pieces: mostly text, and mostly padding as the catalogue's titles are.
+  const auto text = TitleText(1200000, 20);
+  const auto records = PaddedRecords(text, 1600000, 150, 21);
+  const auto largeText = TitleText(KestrinZlibPieceMinimum + 600000, 22);
+  const auto largeRecords = PaddedRecords(largeText, KestrinZlibPieceMinimum + 700000, 10, 23);
+  for (const std::vector<uint8_t>* data : {&text, &records, &largeText, &largeRecords}) {
     std::vector<uint8_t> packed;
     ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, data->data(), data->size(), packed));
     uLongf stockSize = compressBound(data->size());

@@ -3,12 +3,15 @@
 // (any size, as a damaged header could claim), otherwise a small multiple
 // of itself; the rest is the compressed data.  Whatever the input,
 // decompression must fail cleanly or give a buffer of the size it reports,
-// within the expected size.
+// within the expected size, and the form that returns a fresh buffer must
+// agree with it byte for byte.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "db/storage/KestrinCompression.h"
@@ -31,4 +34,10 @@ inline void CheckDecompression(kestrin::TKestrinCompressionAlgorithm algorithm, 
   const bool ok = kestrin::KestrinInternalDecompressBuffer(algorithm, data + skip, size - skip, got, out);
   if (ok && (got != out.size() || (expected != 0 && got > expected))) __builtin_trap();
   if (!ok && (!out.empty() || got != expected)) __builtin_trap();
+  std::unique_ptr<uint8_t[]> fresh;
+  size_t freshSize = expected;
+  const bool freshOk = kestrin::KestrinInternalDecompressBuffer(algorithm, data + skip, size - skip, freshSize, fresh);
+  if (freshOk != ok || freshSize != got || (freshOk ? !fresh || !std::equal(out.begin(), out.end(), fresh.get())
+                                                     : fresh != nullptr))
+    __builtin_trap();
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 
 #include "db/storage/KestrinPPM.h"
 #include "db/storage/KestrinZlibPieces.h"
@@ -64,12 +65,15 @@ size_t GrownOutputSize(size_t current, size_t step, size_t limit) {
 // n bytes decodes to more than this many.
 constexpr size_t kMaxDeflateRatio = 1032;
 
-// The deepest libdeflate level worth its time.  Its level 7 (lazy matching
-// that looks two bytes ahead) compresses within 1% of the stock zlib at its
-// level 9, on text and on zero-padded records alike, in half the time of
-// level 8, whose tree-based search pays per byte of a long run of zeros
-// for the last percent; level 6 falls up to 6% behind on repetitive text.
-constexpr int kTightestUsefulLevel = 7;
+// Levels of libdeflate for a zlib level.  One piece (an input below
+// KestrinZlibPieceMinimum) takes the same level number, which compresses
+// within 1% of the stock library's and still several times faster; its
+// time is bounded by the piece size.  The pieces of a large input take at
+// most level 7 (lazy matching that looks two bytes ahead): within 1% on
+// text and on zero-padded records alike, in half the time of level 8,
+// whose tree-based search pays per byte of a long run of zeros.  Level 6
+// and below fall 4-10% behind on text of a small vocabulary.
+constexpr int kPieceLevel = 7;
 
 // Sets the level hint of the zlib header at `stream` to what the stock
 // library writes for `level` (0 fastest ... 3 maximum), with the header's
@@ -85,11 +89,11 @@ int PieceCount(size_t size) { return size < KestrinZlibPieceMinimum ? 1 : Kestri
 
 bool ZlibCompress(int level, const uint8_t* input, size_t size, std::vector<uint8_t>& output) {
   const int pieces = PieceCount(size);
-  if (pieces > 1 && CompressZlibInPieces(std::min(level, kTightestUsefulLevel), input, size, pieces, output)) {
+  if (pieces > 1 && CompressZlibInPieces(std::min(level, kPieceLevel), input, size, pieces, output)) {
     SetLevelHint(output.data(), level);
     return true;
   }
-  libdeflate_compressor* compressor = ThreadCompressor(std::min(level, kTightestUsefulLevel));
+  libdeflate_compressor* compressor = ThreadCompressor(level);
   if (!compressor) return false;
   output.resize(libdeflate_zlib_compress_bound(compressor, size));
   const size_t written = libdeflate_zlib_compress(compressor, input, size, output.data(), output.size());
@@ -146,19 +150,19 @@ bool DecodeGrowing(size_t size, size_t expected, std::vector<uint8_t>& output, D
   return true;
 }
 
-// Inflates in one call into a buffer of `expected` bytes, which the caller
-// has checked the input can really fill.
-bool ZlibDecompressSized(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
+// Inflates in one call into the `expected` bytes at `output`, which the
+// caller has checked the input can really fill; `produced` is set to the
+// bytes it holds.  A stream of the shape CompressZlibInPieces makes is
+// inflated a piece per thread.
+bool ZlibDecompressSized(const uint8_t* input, size_t size, uint8_t* output, size_t expected, size_t& produced) {
+  if (PieceCount(expected) > 1 && InflateZlibPieces(input, size, PieceCount(expected), output, expected)) {
+    produced = expected;
+    return true;
+  }
   libdeflate_decompressor* decompressor = ThreadDecompressor();
-  if (!decompressor) return false;
-  output.resize(expected);
   size_t used = 0;
-  size_t produced = 0;
-  if (libdeflate_zlib_decompress_ex(decompressor, input, size, output.data(), expected, &used, &produced) !=
-      LIBDEFLATE_SUCCESS)
-    return false;
-  output.resize(produced);
-  return true;
+  return decompressor && libdeflate_zlib_decompress_ex(decompressor, input, size, output, expected, &used,
+                                                       &produced) == LIBDEFLATE_SUCCESS;
 }
 
 // Buffers up to this size are taken without asking how much memory is free.
@@ -174,11 +178,11 @@ bool CanHold(size_t size, size_t expected) {
 
 bool ZlibDecompress(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output) {
   if (CanHold(size, expected)) {
-    if (PieceCount(expected) > 1) {
-      output.resize(expected);
-      if (InflateZlibPieces(input, size, PieceCount(expected), output.data(), expected)) return true;
-    }
-    return ZlibDecompressSized(input, size, expected, output);
+    output.resize(expected);
+    size_t produced = 0;
+    if (!ZlibDecompressSized(input, size, output.data(), expected, produced)) return false;
+    output.resize(produced);
+    return true;
   }
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
@@ -303,6 +307,34 @@ bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, con
   }
   size = output.size();
   return true;
+}
+
+bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, const void* input, size_t inputSize,
+                                     size_t& size, std::unique_ptr<uint8_t[]>& output) {
+  output.reset();
+  if (input == nullptr || inputSize == 0) return false;
+  const auto* in = static_cast<const uint8_t*>(input);
+  // The common case, a ZLIB stream of a known size that it can fill, goes
+  // straight into a buffer of that size, written once.
+  if (algorithm == acaZLIB && CanHold(inputSize, size)) {
+    return RunCoder([&] {
+      auto buffer = std::make_unique_for_overwrite<uint8_t[]>(size);
+      size_t produced = 0;
+      if (!ZlibDecompressSized(in, inputSize, buffer.get(), size, produced)) return false;
+      output = std::move(buffer);
+      size = produced;
+      return true;
+    });
+  }
+  std::vector<uint8_t> decoded;
+  size_t decodedSize = size;
+  if (!KestrinInternalDecompressBuffer(algorithm, input, inputSize, decodedSize, decoded)) return false;
+  return RunCoder([&] {
+    output = std::make_unique_for_overwrite<uint8_t[]>(decodedSize);
+    std::copy(decoded.begin(), decoded.end(), output.get());
+    size = decodedSize;
+    return true;
+  });
 }
 
 uint32_t CRC32(uint32_t crc, const void* buffer, int64_t length) {

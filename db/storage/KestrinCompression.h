@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,12 @@ bool KestrinInternalCompressBuffer(TKestrinCompressionAlgorithm algorithm, uint8
 // bounded by what the input can really decode to.  Never throws.
 bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, const void* input, size_t inputSize,
                                      size_t& size, std::vector<uint8_t>& output);
+
+// The same into a new buffer whose bytes are not cleared before the data is
+// decoded into them (the body of a large table is written once instead of
+// twice); `output` is null unless it succeeds.  Never throws.
+bool KestrinInternalDecompressBuffer(TKestrinCompressionAlgorithm algorithm, const void* input, size_t inputSize,
+                                     size_t& size, std::unique_ptr<uint8_t[]>& output);
 
 // The engine's checksum: the table-driven CRC-32 of the reflected polynomial
 // 0xEDB88320 over `length` bytes at `buffer`, starting from `crc` and with

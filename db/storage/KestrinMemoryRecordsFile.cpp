@@ -44,6 +44,13 @@ constexpr int32_t kBlobDataRead = codes::kTableFileBlobDataRead;
 constexpr int32_t kBlobRecordHeaderSize = 20;
 // A blob value block's header: block count and uncompressed size.
 constexpr int32_t kBlobBlockHeaderSize = 12;
+// What the memory manager's largest block keeps below the 32-bit limit.
+constexpr int64_t kLargestBlockSlack = 64;
+
+// The bytes a blob value block takes in the body: its blob record.
+int64_t BlobRecordBytes(const uint8_t* block) {
+  return kBlobRecordHeaderSize + MemoryManager.GetMemoryBufferSize(block) - kBlobBlockHeaderSize;
+}
 
 bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
 
@@ -70,6 +77,28 @@ void TKestrinMemoryRecordManager::WriteTo(TKestrinStream& body, int64_t base) {
   std::vector<int32_t> blobFields;
   for (int32_t i = 0; i < fields.GetCount(); ++i)
     if (IsBLOBFieldType(fields.GetFieldDef(i)->BaseFieldType)) blobFields.push_back(i);
+  // The records' bytes are known before they are written: growing the
+  // body to hold them and back at once gives it their room in one step
+  // (a memory stream keeps the room), instead of a chain of ever larger
+  // copies of everything written so far.
+  int64_t bytes = 0;
+  for (int32_t k = firstRecordID_; k <= lastRecordID_; ++k) {
+    if (IsDeleted(k)) continue;
+    bytes += recordSize;
+    const uint8_t* record = Slot(k);
+    for (int32_t fieldNo : blobFields) {
+      if (CheckNullFlag(record, fieldNo)) continue;
+      if (const uint8_t* block = GetBlobBlock(record + fields.GetFieldDef(fieldNo)->MemoryOffset))
+        bytes += BlobRecordBytes(block);
+    }
+  }
+  // A body too large for one memory block fails at its first write, as
+  // without the room.
+  const int64_t start = body.GetPosition();
+  if (start == body.GetSize() && bytes <= INT32_MAX - kLargestBlockSlack - start) {
+    body.SetSize(start + bytes);
+    body.SetSize(start);
+  }
   std::vector<uint8_t> scratch(static_cast<size_t>(recordSize));
   std::vector<const uint8_t*> blocks;
   for (int32_t k = firstRecordID_; k <= lastRecordID_; ++k) {
@@ -90,7 +119,7 @@ void TKestrinMemoryRecordManager::WriteTo(TKestrinStream& body, int64_t base) {
       if (!block) throw EKestrinException(kBlobHeaderWrite, "Nil pointer occured");
       blocks.push_back(block);
       std::memcpy(slot, &position, 8);
-      position += kBlobRecordHeaderSize + MemoryManager.GetMemoryBufferSize(block) - kBlobBlockHeaderSize;
+      position += BlobRecordBytes(block);
     }
     SaveDataToStream(scratch.data(), recordSize, body, kBlobRecordWrite);
     for (const uint8_t* block : blocks) {

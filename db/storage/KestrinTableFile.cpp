@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -204,24 +205,30 @@ void TKestrinTableFile::Load(TKestrinMemoryTableData& table, TKestrinStream& str
     if (counter < 0 || counter > INT32_MAX)
       throw EKestrinException(kCounterRead, "Invalid object id counter = %d. Limit is %d", counter, INT32_MAX);
 
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> stored;
+    std::unique_ptr<uint8_t[]> unpacked;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
     int64_t base = 0;
     if (header.Algorithm == acaNone) {
       // The body runs to the end of the stream; positions in it are stream
       // positions.
       base = stream.GetPosition();
-      LoadCheckedFromStream(stream, bytes, StreamRemaining(stream), kSequenceCountRead);
+      LoadCheckedFromStream(stream, stored, StreamRemaining(stream), kSequenceCountRead);
+      bytes = stored.data();
+      size = stored.size();
     } else {
       std::vector<uint8_t> packed;
       LoadCheckedFromStream(stream, packed, header.StoredSize, kSequenceCountRead);
       // A body that does not decompress is empty: the first read fails.
-      size_t size = header.UncompressedSize > 0 ? static_cast<size_t>(header.UncompressedSize) : 0;
+      size = header.UncompressedSize > 0 ? static_cast<size_t>(header.UncompressedSize) : 0;
       if (packed.empty() || header.UncompressedSize < 0 ||
           !KestrinInternalDecompressBuffer(static_cast<TKestrinCompressionAlgorithm>(header.Algorithm), packed.data(),
-                                           packed.size(), size, bytes))
-        bytes.clear();
+                                           packed.size(), size, unpacked))
+        size = 0;
+      bytes = unpacked.get();
     }
-    TByteSpanStream body(bytes.data(), static_cast<int64_t>(bytes.size()));
+    TByteSpanStream body(bytes, static_cast<int64_t>(size));
     table.ReadBodyFrom(body, base, header.RecordCount);
     if (header.Algorithm == acaNone) SetStreamPosition(stream, kRecordRead, base + body.GetPosition());
 

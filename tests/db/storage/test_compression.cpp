@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,21 +205,31 @@ std::vector<uint8_t> StockInflate(const std::vector<uint8_t>& packed, size_t siz
   return plain;
 }
 
-TEST(CompressionBuffer, ZlibNineIsAsTightAsTheStockLibrary) {
-  // Text, and records as a table stores them: a number and two texts, each
-  // padded with zeros to its field's size.
-  const auto text = TitleText(1200000, 20);
+// Records as a table stores them, `size` bytes: a number and two texts
+// taken from `text`, each padded with zeros to its field's size (100 and
+// 300 bytes); the second text takes `shortest` to `shortest` + 149 bytes.
+std::vector<uint8_t> PaddedRecords(const std::vector<uint8_t>& text, size_t size, size_t shortest, uint32_t seed) {
   std::vector<uint8_t> records;
-  std::mt19937 gen(21);
-  for (size_t at = 0; records.size() < 1600000; at += 300) {
+  std::mt19937 gen(seed);
+  for (size_t at = 0; records.size() < size; at = (at + 300) % (text.size() - 400)) {
     std::vector<uint8_t> record(404, 0);
     const uint32_t id = gen() % 30000;
     std::memcpy(record.data(), &id, 4);
     std::memcpy(record.data() + 4, text.data() + at, 20 + gen() % 80);
-    std::memcpy(record.data() + 104, text.data() + at + 100, 150 + gen() % 150);
+    std::memcpy(record.data() + 104, text.data() + at + 100, shortest + gen() % 150);
     records.insert(records.end(), record.begin(), record.end());
   }
-  for (const std::vector<uint8_t>* data : {&text, static_cast<const std::vector<uint8_t>*>(&records)}) {
+  return records;
+}
+
+TEST(CompressionBuffer, ZlibNineIsAsTightAsTheStockLibrary) {
+  // Text and records, small ones compressed in one piece and large ones in
+  // pieces: mostly text, and mostly padding as the catalogue's titles are.
+  const auto text = TitleText(1200000, 20);
+  const auto records = PaddedRecords(text, 1600000, 150, 21);
+  const auto largeText = TitleText(KestrinZlibPieceMinimum + 600000, 22);
+  const auto largeRecords = PaddedRecords(largeText, KestrinZlibPieceMinimum + 700000, 10, 23);
+  for (const std::vector<uint8_t>* data : {&text, &records, &largeText, &largeRecords}) {
     std::vector<uint8_t> packed;
     ASSERT_TRUE(KestrinInternalCompressBuffer(acaZLIB, 9, data->data(), data->size(), packed));
     uLongf stockSize = compressBound(data->size());
@@ -455,6 +466,60 @@ TEST(CompressionBuffer, DamagedDataFailsOrKeepsItsSize) {
           EXPECT_TRUE(out == data);
         }
       }
+    }
+  }
+}
+
+TEST(CompressionBuffer, FreshBufferFormAgreesWithTheVectorForm) {
+  // Small and large (pieced) streams of every algorithm, a large stream of
+  // the stock library (read in one pass) and damaged ones, with the exact
+  // size, none, too small a size and one far beyond the data: both forms
+  // succeed or fail alike and give the same bytes and size.
+  auto large = TitleText(KestrinZlibPieceMinimum + 4321, 31);
+  large.insert(large.end(), 500000, 0);
+  auto small = TitleText(30000, 32);
+  struct TCase {
+    TKestrinCompressionAlgorithm algorithm;
+    const std::vector<uint8_t>* data;
+    std::vector<uint8_t> packed;
+  };
+  std::vector<TCase> cases;
+  for (auto algorithm : {acaZLIB, acaBZIP, acaPPM})
+    for (const auto* data : {&small, &large}) {
+      if (algorithm == acaPPM && data == &large) continue;
+      cases.push_back({algorithm, data, {}});
+      ASSERT_TRUE(KestrinInternalCompressBuffer(algorithm, 9, data->data(), data->size(), cases.back().packed));
+    }
+  uLongf stockSize = compressBound(large.size());
+  std::vector<uint8_t> stock(stockSize);
+  ASSERT_EQ(compress2(stock.data(), &stockSize, large.data(), large.size(), 6), Z_OK);
+  stock.resize(stockSize);
+  cases.push_back({acaZLIB, &large, stock});
+  const size_t count = cases.size();
+  for (size_t i = 0; i < count; ++i) {
+    cases.push_back(cases[i]);
+    cases.back().packed[cases.back().packed.size() / 2] ^= 0x21;
+  }
+  for (const TCase& c : cases) {
+    for (size_t expected : {c.data->size(), size_t{0}, c.data->size() - 1, size_t{1} << 40}) {
+      SCOPED_TRACE(std::to_string(c.algorithm) + ": " + std::to_string(c.packed.size()) + " bytes, expected " +
+                   std::to_string(expected));
+      size_t vectorSize = expected;
+      std::vector<uint8_t> vectorOut;
+      const bool vectorOk =
+          KestrinInternalDecompressBuffer(c.algorithm, c.packed.data(), c.packed.size(), vectorSize, vectorOut);
+      size_t freshSize = expected;
+      std::unique_ptr<uint8_t[]> freshOut(new uint8_t[1]);
+      const bool freshOk =
+          KestrinInternalDecompressBuffer(c.algorithm, c.packed.data(), c.packed.size(), freshSize, freshOut);
+      ASSERT_EQ(freshOk, vectorOk);
+      EXPECT_EQ(freshSize, vectorSize);
+      if (!freshOk) {
+        EXPECT_EQ(freshOut, nullptr);
+        continue;
+      }
+      ASSERT_NE(freshOut, nullptr);
+      EXPECT_TRUE(std::equal(vectorOut.begin(), vectorOut.end(), freshOut.get()));
     }
   }
 }

@@ -100,16 +100,20 @@ TEST_P(TableFileFixtures, LoadIntoTheirTableAndSaveByteForByte) {
   EXPECT_EQ(SaveToBytes(loaded, GetParam(), 9), file);
 }
 
-// The deflater once searched harder at level 9 (smaller by 0.1%, twice as
-// slow); a file it wrote still loads, and saving it gives today's bytes.
-TEST(TableFileFixtures, FileOfTheEarlierDeflaterLoads) {
-  const std::vector<uint8_t> older = Bytes(FixtureFile("all-types-ZLIB-deflate8.ctb"));
-  ASSERT_FALSE(older.empty());
-  TFileTable built = FixtureTable();
-  FillFixtureTable(built);
-  TFileTable loaded({{"Other", aftInteger, 0, acaNone}}, {});
-  ExpectLoadsAs(loaded, older, built);
-  EXPECT_EQ(SaveToBytes(loaded, acaZLIB, 9), Bytes(FixtureFile("all-types-ZLIB.ctb")));
+// Files the deflater wrote at level 9 with earlier settings (a deeper
+// search, then a shallower one) still load, and saving them gives today's
+// bytes.
+TEST(TableFileFixtures, FilesOfEarlierDeflatersLoad) {
+  for (const char* name : {"all-types-ZLIB-deflate8.ctb", "all-types-ZLIB-deflate7.ctb"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> older = Bytes(FixtureFile(name));
+    ASSERT_FALSE(older.empty());
+    TFileTable built = FixtureTable();
+    FillFixtureTable(built);
+    TFileTable loaded({{"Other", aftInteger, 0, acaNone}}, {});
+    ExpectLoadsAs(loaded, older, built);
+    EXPECT_EQ(SaveToBytes(loaded, acaZLIB, 9), Bytes(FixtureFile("all-types-ZLIB.ctb")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, TableFileFixtures, ::testing::Values(acaNone, acaZLIB, acaBZIP, acaPPM),

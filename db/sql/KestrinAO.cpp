@@ -443,9 +443,11 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyInOrder(TKestrinSQLTable
                                                                 const TKestrinIndexOrder& order,
                                                                 const std::vector<std::string>& names) {
   std::unique_ptr<TKestrinSQLTableCursor> copy = CreateResultTable(projection_, names);
+  const size_t size = rows.Buffer().size();
   for (const TKestrinRecordID& id : order.Ids) {
-    if (!rows.ReadRecord(id)) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
-    std::copy(rows.Buffer().begin(), rows.Buffer().end(), copy->Buffer().begin());
+    const uint8_t* record = rows.ReadRecordInPlace(id);
+    if (!record) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
+    std::copy(record, record + size, copy->Buffer().begin());
     copy->Append();
   }
   copy->SetIndex(-1);

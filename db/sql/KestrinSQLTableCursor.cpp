@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBLOBAccess.h"
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
@@ -163,6 +164,14 @@ bool TKestrinSQLTableCursor::ReadRecord(const TKestrinRecordID& id) {
   state_.RecordID = id;
   state_.BeforeFirst = state_.AfterLast = false;
   return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
+}
+
+const uint8_t* TKestrinSQLTableCursor::ReadRecordInPlace(const TKestrinRecordID& id) {
+  state_.RecordID = id;
+  state_.BeforeFirst = state_.AfterLast = false;
+  if (auto* records = dynamic_cast<TKestrinTemporaryRecordManager*>(table_.RecordManager()))
+    if (const uint8_t* record = records->RecordInMemory(TemporaryRecordNumber(id))) return record;
+  return table_.GetRecordBuffer(state_, grmCurrent) == grrOK ? buffer_.data() : nullptr;
 }
 
 bool TKestrinSQLTableCursor::KeyEquals(const uint8_t* key, int32_t columnCount) {

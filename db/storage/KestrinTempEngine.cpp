@@ -347,7 +347,8 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
     throw EKestrinException(codes::kTempInsertWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
-  {
+  // Most result tables have no index: their records need no index upkeep.
+  if (IndexDefs().GetCount() > 0) {
     TKestrinOnExit applyPages([&] { pageManager_.ApplyChanges(cursor.SessionID); });
     indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
   }

@@ -51,9 +51,25 @@ int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
   return found >= 0 ? found : CreateTemporaryIndex(table, cursor, columns);
 }
 
+size_t TKestrinIndexOrder::FindFirst(const uint8_t* key) const {
+  if (!Numbers.empty()) {
+    const uint64_t number = KeyNumber(KeyRef, key);
+    auto at = std::lower_bound(Numbers.begin(), Numbers.end(), number);
+    return at != Numbers.end() && *at == number ? static_cast<size_t>(at - Numbers.begin()) : Count();
+  }
+  size_t lo = 0, hi = Count();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (KeyRef.CompareKeys(Key(mid), key) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < Count() && KeyRef.CompareKeys(Key(lo), key) == 0 ? lo : Count();
+}
 
 TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorState& cursor,
-                                    const std::vector<TKestrinIndexColumn>& columns) {
+                                    const std::vector<TKestrinIndexColumn>& columns, TKestrinOrderUse use) {
   TKestrinIndexDef def;
   SetTemporaryColumns(def, columns);
   TKestrinIndexOrder order;
@@ -90,22 +106,34 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
     order.Ranks.push_back(ranks[record]);
     order.Ids.push_back(ids[record]);
   };
-  // Ranks are dense: all keys differ when the highest is the last one, and
-  // then a record's rank is its place.
-  if (*std::max_element(ranks.begin(), ranks.end()) + 1 == static_cast<int32_t>(ranks.size())) {
+  // Ranks are dense: all keys differ when the highest is the last one.
+  // Then, or when records with equal keys cannot be told apart, the records
+  // go by rank and, within a rank, in record order.
+  const size_t rankCount = static_cast<size_t>(*std::max_element(ranks.begin(), ranks.end())) + 1;
+  if (rankCount == ranks.size() ||
+      (use == TKestrinOrderUse::IndexedColumnsOnly && KeysHoldValues(order.KeyRef))) {
+    std::vector<size_t> start(rankCount + 1, 0);
+    for (int32_t rank : ranks) ++start[static_cast<size_t>(rank) + 1];
+    for (size_t rank = 1; rank <= rankCount; ++rank) start[rank] += start[rank - 1];
     std::vector<size_t> byRank(ranks.size());
-    for (size_t record = 0; record < ranks.size(); ++record) byRank[static_cast<size_t>(ranks[record])] = record;
+    for (size_t record = 0; record < ranks.size(); ++record)
+      byRank[start[static_cast<size_t>(ranks[record])]++] = record;
     for (size_t record : byRank) take(record);
-    return order;
+  } else {
+    // Equal keys lie where the index's inserts put them: the leftmost leaf
+    // of a model of its pages, then the leaves to its right.
+    const std::vector<TKestrinBTreeModelPage> pages = ModelInserts(ranks, leafCapacity, nodeCapacity);
+    int32_t page = 0;
+    while (!pages[static_cast<size_t>(page)].Leaf)
+      page = pages[static_cast<size_t>(page)].Entries.front().Reference;
+    for (; page >= 0; page = pages[static_cast<size_t>(page)].Right)
+      for (const TKestrinBTreeModelEntry& entry : pages[static_cast<size_t>(page)].Entries)
+        take(static_cast<size_t>(entry.Reference));
   }
-  // Equal keys lie where the index's inserts put them: the leftmost leaf
-  // of a model of its pages, then the leaves to its right.
-  const std::vector<TKestrinBTreeModelPage> pages = ModelInserts(ranks, leafCapacity, nodeCapacity);
-  int32_t page = 0;
-  while (!pages[static_cast<size_t>(page)].Leaf) page = pages[static_cast<size_t>(page)].Entries.front().Reference;
-  for (; page >= 0; page = pages[static_cast<size_t>(page)].Right)
-    for (const TKestrinBTreeModelEntry& entry : pages[static_cast<size_t>(page)].Entries)
-      take(static_cast<size_t>(entry.Reference));
+  if (KeysHaveNumbers(order.KeyRef)) {
+    order.Numbers.reserve(order.Count());
+    for (size_t n = 0; n < order.Count(); ++n) order.Numbers.push_back(KeyNumber(order.KeyRef, order.Key(n)));
+  }
   return order;
 }
 

@@ -2,6 +2,7 @@
 #include "db/sql/KestrinSQLTableCursor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -117,6 +118,51 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
     std::vector<uint8_t> data(static_cast<size_t>(def->MemoryDataSize), 0);
     converted.CopyDataToAddress(data.data(), def->MemoryDataSize);
     SetFieldData(fieldNo, defs, data.data(), buffer_.data());
+  }
+}
+
+namespace {
+
+// The kinds of field whose bytes are their value, so that a value read
+// out and written back gives the same bytes; text up to its end.
+bool IsCopiedByBytes(TKestrinBaseFieldType type) {
+  return type == bftChar || type == bftVarchar || (type >= bftSignedInt8 && type <= bftDateTime);
+}
+
+}  // namespace
+
+bool TKestrinSQLTableCursor::CanCopyFields(const TKestrinTableData& source,
+                                           const std::vector<int32_t>& fields) const {
+  const TKestrinFieldDefs& defs = table_.FieldDefs();
+  const TKestrinFieldDefs& sourceDefs = source.FieldDefs();
+  if (static_cast<int32_t>(fields.size()) != defs.GetCount()) return false;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i] < 0 || fields[i] >= sourceDefs.GetCount()) return false;
+    const TKestrinFieldDef* def = defs.GetFieldDef(static_cast<int32_t>(i));
+    const TKestrinFieldDef* from = sourceDefs.GetFieldDef(fields[i]);
+    if (def->BaseFieldType != from->BaseFieldType || def->MemoryDataSize != from->MemoryDataSize ||
+        !IsCopiedByBytes(def->BaseFieldType))
+      return false;
+  }
+  return true;
+}
+
+void TKestrinSQLTableCursor::CopyFields(const uint8_t* record, const TKestrinFieldDefs& sourceDefs,
+                                        const std::vector<int32_t>& fields) {
+  ClearBuffer();
+  const TKestrinFieldDefs& defs = table_.FieldDefs();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (CheckNullFlag(record, fields[i])) continue;
+    const TKestrinFieldDef* def = defs.GetFieldDef(static_cast<int32_t>(i));
+    const uint8_t* from = record + sourceDefs.GetFieldDef(fields[i])->MemoryOffset;
+    size_t size = static_cast<size_t>(def->MemoryDataSize);
+    // Text is written up to its end; empty text is null.
+    if (IsStringFieldType(def->BaseFieldType)) {
+      size = strnlen(reinterpret_cast<const char*>(from), size - 1);
+      if (size == 0) continue;
+    }
+    std::copy(from, from + size, buffer_.begin() + def->MemoryOffset);
+    SetNullFlag(buffer_.data(), static_cast<int32_t>(i), false);
   }
 }
 

@@ -77,6 +77,22 @@ bool IsNarrowIntegerPart(const TKestrinBTreeKeyPart& part) {
   return IsIntegerPart(part) && part.DataType != bftSignedInt64;
 }
 
+// Sorts (number, record) pairs by number, equal numbers keeping their
+// order: a radix sort a byte at a time that skips the bytes every number
+// shares.
+void SortByNumber(std::vector<std::pair<uint64_t, int32_t>>& items) {
+  std::vector<std::pair<uint64_t, int32_t>> sorted(items.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t start[256] = {};
+    for (const auto& item : items) ++start[(item.first >> shift) & 0xFF];
+    if (start[(items.front().first >> shift) & 0xFF] == items.size()) continue;
+    size_t place = 0;
+    for (size_t& at : start) place += std::exchange(at, place);
+    for (const auto& item : items) sorted[start[(item.first >> shift) & 0xFF]++] = item;
+    items.swap(sorted);
+  }
+}
+
 // The binary search of TKestrinBTreePage::GetKeyPosition with kstAny over
 // entries low..end: the entry of an equal rank it meets first, else the
 // insertion point.  `onKey` tells which.
@@ -122,12 +138,13 @@ std::vector<int32_t> RankKeys(const TKestrinBTreeKeyRef& keyRef, const uint8_t* 
   std::vector<int32_t> ranks(static_cast<size_t>(count), 0);
   if (count == 0) return ranks;
   if (KeysHaveNumbers(keyRef)) {
-    // The numbers are the keys: a plain sort of them does.
+    // The numbers are the keys: sorting them (records in order among equal
+    // ones) does.
     std::vector<std::pair<uint64_t, int32_t>> numbers(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
       numbers[static_cast<size_t>(i)] = {
           KeyNumber(keyRef, keys + static_cast<size_t>(i) * static_cast<size_t>(keyRef.KeySize)), i};
-    std::sort(numbers.begin(), numbers.end());
+    SortByNumber(numbers);
     int32_t rank = 0;
     for (size_t i = 0; i < numbers.size(); ++i) {
       if (i > 0 && numbers[i - 1].first != numbers[i].first) ++rank;

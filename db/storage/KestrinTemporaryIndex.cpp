@@ -2,6 +2,7 @@
 #include "db/storage/KestrinTemporaryIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -9,8 +10,8 @@
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinTempEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -22,6 +23,11 @@ void SetTemporaryColumns(TKestrinIndexDef& def, const std::vector<TKestrinIndexC
   def.Temporary = true;
   def.SetColumnCount(static_cast<int32_t>(columns.size()));
   for (size_t i = 0; i < columns.size(); ++i) def.GetIndexColumn(static_cast<int32_t>(i))->Assign(columns[i]);
+}
+
+// The home slot of `number` in a hash table of mask + 1 slots.
+size_t NumberSlot(uint64_t number, size_t mask) {
+  return static_cast<size_t>((number * 0x9E3779B97F4A7C15u) >> 32) & mask;
 }
 
 }  // namespace
@@ -54,8 +60,12 @@ int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
 size_t TKestrinIndexOrder::FindFirst(const uint8_t* key) const {
   if (!Numbers.empty()) {
     const uint64_t number = KeyNumber(KeyRef, key);
-    auto at = std::lower_bound(Numbers.begin(), Numbers.end(), number);
-    return at != Numbers.end() && *at == number ? static_cast<size_t>(at - Numbers.begin()) : Count();
+    const size_t mask = FirstOfNumber.size() - 1;
+    for (size_t slot = NumberSlot(number, mask);; slot = (slot + 1) & mask) {
+      const uint32_t first = FirstOfNumber[slot];
+      if (first == 0) return Count();
+      if (Numbers[first - 1] == number) return first - 1;
+    }
   }
   size_t lo = 0, hi = Count();
   while (lo < hi) {
@@ -130,9 +140,19 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
       for (const TKestrinBTreeModelEntry& entry : pages[static_cast<size_t>(page)].Entries)
         take(static_cast<size_t>(entry.Reference));
   }
-  if (KeysHaveNumbers(order.KeyRef)) {
+  if (KeysHaveNumbers(order.KeyRef) && order.Count() < UINT32_MAX / 4) {
     order.Numbers.reserve(order.Count());
     for (size_t n = 0; n < order.Count(); ++n) order.Numbers.push_back(KeyNumber(order.KeyRef, order.Key(n)));
+    // At most half the slots are taken.
+    size_t slots = 2;
+    while (slots < order.Count() * 2) slots *= 2;
+    order.FirstOfNumber.assign(slots, 0);
+    for (size_t n = 0; n < order.Count(); ++n) {
+      if (n > 0 && order.Numbers[n] == order.Numbers[n - 1]) continue;
+      size_t slot = NumberSlot(order.Numbers[n], slots - 1);
+      while (order.FirstOfNumber[slot] != 0) slot = (slot + 1) & (slots - 1);
+      order.FirstOfNumber[slot] = static_cast<uint32_t>(n + 1);
+    }
   }
   return order;
 }

@@ -51,6 +51,9 @@ struct TKestrinIndexOrder {
   // Per record in index order, the number of its key (KeyNumber) when the
   // keys have numbers; else empty.
   std::vector<uint64_t> Numbers;
+  // With Numbers: a hash table (a power of two of slots) of the first place
+  // of each number, stored as place + 1 (0: an empty slot).
+  std::vector<uint32_t> FirstOfNumber;
 
   size_t Count() const { return Ids.size(); }
   // The key of the n-th record in index order.

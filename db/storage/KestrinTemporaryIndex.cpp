@@ -101,11 +101,18 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   std::vector<uint8_t> buffer(table.RecordBufferSize());
   std::vector<uint8_t>& keys = order.Keys;
   std::vector<TKestrinRecordID> ids;
+  // Room for every record's key at once: growing a large key array step by
+  // step would copy it over and over.
+  const size_t expected = static_cast<size_t>(std::max<int64_t>(records->GetRecordCount(), 0));
+  keys.resize(expected * keySize);
+  ids.reserve(expected);
   records->ForEachRecord(cursor.SessionID, buffer.data(), [&](const TKestrinRecordID& id) {
-    keys.resize(keys.size() + keySize);
-    order.KeyRef.MakeKeyFromRecordBuffer(buffer.data(), keys.data() + keys.size() - keySize);
+    const size_t made = ids.size() * keySize;
+    if (made + keySize > keys.size()) keys.resize(made + keySize);
+    order.KeyRef.MakeKeyFromRecordBuffer(buffer.data(), keys.data() + made);
     ids.push_back(id);
   });
+  keys.resize(ids.size() * keySize);
   if (ids.empty()) return order;
   const std::vector<int32_t> ranks = RankKeys(order.KeyRef, keys.data(), static_cast<int32_t>(ids.size()));
   order.KeyPlaces.reserve(ids.size());

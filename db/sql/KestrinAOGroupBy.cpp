@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
 #include "db/values/KestrinVariant.h"
 
@@ -124,9 +123,8 @@ bool TKestrinAOGroupBy::NextRow() {
 bool TKestrinAOGroupBy::LoadRow() {
   // Without group columns the rows go in record order.
   if (groupColumns_.empty()) {
-    TKestrinBaseRecordManager* records = rows_->Table().RecordManager();
-    if (!records || at_ >= static_cast<size_t>(records->GetRecordCount())) return false;
-    current_ = rows_->ReadRecordInPlace(TemporaryRecordID(static_cast<int64_t>(at_)));
+    const bool on = at_ == 0 ? rows_->First() : rows_->Next();
+    current_ = on ? rows_->Buffer().data() : nullptr;
   } else {
     if (at_ >= order_.Count()) return false;
     current_ = rows_->ReadRecordInPlace(order_.Ids[at_]);

@@ -35,18 +35,9 @@ uint64_t IntegerPrefix(const uint8_t* at) {
 // Whether `part` holds an integer whose numbers (PartPrefix) are the whole
 // value.
 bool IsIntegerPart(const TKestrinBTreeKeyPart& part) {
-  switch (part.DataType) {
-    case bftSignedInt8:
-    case bftSignedInt16:
-    case bftSignedInt32:
-    case bftSignedInt64:
-    case bftUnsignedInt8:
-    case bftUnsignedInt16:
-    case bftUnsignedInt32:
-      return true;
-    default:
-      return false;
-  }
+  // The integer kinds are numbered from the signed 8-bit to the unsigned
+  // 32-bit one.
+  return part.DataType >= bftSignedInt8 && part.DataType <= bftUnsignedInt32;
 }
 
 // The numbers of the first key part of `key`, for the kinds whose order

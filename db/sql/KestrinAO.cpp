@@ -443,9 +443,11 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyInOrder(TKestrinSQLTable
                                                                 const TKestrinIndexOrder& order,
                                                                 const std::vector<std::string>& names) {
   std::unique_ptr<TKestrinSQLTableCursor> copy = CreateResultTable(projection_, names);
+  const size_t size = rows.Buffer().size();
   for (const TKestrinRecordID& id : order.Ids) {
-    if (!rows.ReadRecord(id)) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
-    std::copy(rows.Buffer().begin(), rows.Buffer().end(), copy->Buffer().begin());
+    const uint8_t* record = rows.ReadRecordInPlace(id);
+    if (!record) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
+    std::copy(record, record + size, copy->Buffer().begin());
     copy->Append();
   }
   copy->SetIndex(-1);
@@ -456,15 +458,24 @@ void TKestrinAO::Fill(TKestrinSQLTableCursor& cursor, const std::vector<int32_t>
                       int32_t distinctCount, bool applyTop) {
   std::optional<TDistinctRows> distinct;
   if (distinctCount > 0) distinct.emplace(cursor, distinctCount);
+  // Rows of a table's fields that keep their kind and size are copied
+  // field by field.
+  std::vector<int32_t> fields;
+  TKestrinSQLTableCursor* source = FieldSource(columns, fields);
+  if (source && !cursor.CanCopyFields(source->Table(), fields)) source = nullptr;
   TKestrinVariant value;
   int64_t seen = 0, stored = 0;
   for (First(); !GetEof(); Next()) {
     if (applyTop && topCount_ >= 0 && stored >= topCount_) break;
     if (applyTop && ++seen < topFirst_) continue;
-    cursor.ClearBuffer();
-    for (size_t i = 0; i < columns.size(); ++i) {
-      GetFieldValue(value, columns[i]);
-      cursor.WriteField(static_cast<int32_t>(i), value);
+    if (source) {
+      cursor.CopyFields(source->Buffer().data(), source->Table().FieldDefs(), fields);
+    } else {
+      cursor.ClearBuffer();
+      for (size_t i = 0; i < columns.size(); ++i) {
+        GetFieldValue(value, columns[i]);
+        cursor.WriteField(static_cast<int32_t>(i), value);
+      }
     }
     if (distinct && distinct->Holds()) {
       // Frees what the row's large objects took.

@@ -163,6 +163,13 @@ class TKestrinAO : public TKestrinExprOperator {
   virtual bool FilterAppliedByScan() const { return false; }
   // Frees the inputs once the result table holds the rows.
   virtual void ReleaseInputs() {}
+  // When every column of `columns` is a plain field of one cursor's
+  // current record: that cursor, with the field of each column put in
+  // `fields`.  Null otherwise.
+  virtual TKestrinSQLTableCursor* FieldSource(const std::vector<int32_t>& columns,
+                                              std::vector<int32_t>& fields) {
+    return nullptr;
+  }
   // Binds the filter to what it is evaluated on (this operator's columns).
   virtual void BindFilter() {
     if (filter_) filter_->AssignAO(this);

@@ -52,8 +52,16 @@ void TKestrinAOGroupBy::Execute(bool materialize) {
     for (size_t i = 0; i < groupColumns_.size(); ++i)
       index[i].Name =
           rows_->Table().FieldDefs().GetFieldDef(fieldOf_[static_cast<size_t>(groupColumns_[i])])->Name;
-    order_ = ReadInIndexOrder(rows_->Table(), rows_->State(), index);
+    // When nothing but the group columns is read, the rows of a group may
+    // be interchangeable, and then their order within the group is free.
+    const bool onlyGroupColumns = std::all_of(copied.begin(), copied.end(), [&](int32_t column) {
+      return std::find(groupColumns_.begin(), groupColumns_.end(), column) != groupColumns_.end();
+    });
+    order_ = ReadInIndexOrder(
+        rows_->Table(), rows_->State(), index,
+        onlyGroupColumns ? TKestrinOrderUse::IndexedColumnsOnly : TKestrinOrderUse::WholeRecords);
   }
+  aggregates_ = AggregatedExpressions();
   TKestrinAO::Execute(materialize);
 }
 
@@ -73,12 +81,11 @@ void TKestrinAOGroupBy::InternalFirst() {
 }
 
 void TKestrinAOGroupBy::NextGroup() {
-  std::vector<TKestrinExpression*> aggregates = AggregatedExpressions();
-  bool emptyInputRow = first_ && !haveRow_ && groupColumns_.empty() && !aggregates.empty();
+  bool emptyInputRow = first_ && !haveRow_ && groupColumns_.empty() && !aggregates_.empty();
   first_ = false;
   eof_ = !haveRow_ && !emptyInputRow;
   if (eof_) return;
-  for (TKestrinExpression* aggregate : aggregates) aggregate->Init();
+  for (TKestrinExpression* aggregate : aggregates_) aggregate->Init();
   if (emptyInputRow) {
     // Plain columns of the one row over no input read as null.
     rows_->ClearBuffer();
@@ -86,25 +93,43 @@ void TKestrinAOGroupBy::NextGroup() {
     row_ = lastRow_.data();
     return;
   }
+  const uint8_t* last;
   do {
-    row_ = rows_->Buffer().data();
-    for (TKestrinExpression* aggregate : aggregates) aggregate->Accumulate();
-    lastRow_ = rows_->Buffer();
+    row_ = current_;
+    for (TKestrinExpression* aggregate : aggregates_) aggregate->Accumulate();
+    // A row read into the cursor's buffer is overwritten by the next one.
+    if (current_ == rows_->Buffer().data()) {
+      lastRow_ = rows_->Buffer();
+      last = lastRow_.data();
+    } else {
+      last = current_;
+    }
     haveRow_ = NextRow();
     // Equal group values have equal ranks.
   } while (haveRow_ && (groupColumns_.empty() || order_.Ranks[at_] == order_.Ranks[at_ - 1]));
-  row_ = lastRow_.data();
+  row_ = last;
 }
 
 bool TKestrinAOGroupBy::FirstRow() {
-  if (groupColumns_.empty()) return rows_->First();
   at_ = 0;
-  return at_ < order_.Count() && rows_->ReadRecord(order_.Ids[at_]);
+  return LoadRow();
 }
 
 bool TKestrinAOGroupBy::NextRow() {
-  if (groupColumns_.empty()) return rows_->Next();
-  return ++at_ < order_.Count() && rows_->ReadRecord(order_.Ids[at_]);
+  ++at_;
+  return LoadRow();
+}
+
+bool TKestrinAOGroupBy::LoadRow() {
+  // Without group columns the rows go in record order.
+  if (groupColumns_.empty()) {
+    const bool on = at_ == 0 ? rows_->First() : rows_->Next();
+    current_ = on ? rows_->Buffer().data() : nullptr;
+  } else {
+    if (at_ >= order_.Count()) return false;
+    current_ = rows_->ReadRecordInPlace(order_.Ids[at_]);
+  }
+  return current_ != nullptr;
 }
 
 }  // namespace kestrin

@@ -39,10 +39,12 @@ class TKestrinAOGroupBy : public TKestrinAO {
 
  private:
   void NextGroup();
-  // Read the first / next input row into rows_ (in group order with group
-  // columns, else in record order); false past the last.
+  // Read the first / next input row (in group order with group columns,
+  // else in record order) into current_; false past the last.
   bool FirstRow();
   bool NextRow();
+  // Reads input row number at_ in that order.
+  bool LoadRow();
 
   std::unique_ptr<TKestrinAO> child_;
   std::vector<int32_t> groupColumns_;
@@ -50,10 +52,16 @@ class TKestrinAOGroupBy : public TKestrinAO {
   // Field of rows_ that holds each input column (-1: not copied, as no
   // expression, group or result column uses it).
   std::vector<int32_t> fieldOf_;
-  // With group columns: the rows of rows_ in group order, and the place of
-  // the row read last.
+  // With group columns: the rows of rows_ in group order; and the place of
+  // the row read last in the order the rows are read.
   TKestrinIndexOrder order_;
   size_t at_ = 0;
+  // The aggregates fed with each group's rows.
+  std::vector<TKestrinExpression*> aggregates_;
+  // The row read last (in place or in rows_' buffer), a copy of the last
+  // row of a group read into the buffer, and the row column values are
+  // read from.
+  const uint8_t* current_ = nullptr;
   std::vector<uint8_t> lastRow_;
   const uint8_t* row_ = nullptr;
   bool haveRow_ = false;

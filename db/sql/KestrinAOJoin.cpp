@@ -62,7 +62,6 @@ void TKestrinAOJoin::Execute(bool materialize) {
   scanned.Execute(false);
   looked.Execute(false);
   lookup_ = looked.MaterializeAll();
-  lookupRecords_ = dynamic_cast<TKestrinTemporaryRecordManager*>(lookup_->Table().RecordManager());
   const std::vector<int32_t>& lookupColumns = scanLeft_ ? rightColumns_ : leftColumns_;
   if (!lookupColumns.empty()) {
     std::vector<TKestrinIndexColumn> index(lookupColumns.size());
@@ -77,18 +76,13 @@ void TKestrinAOJoin::Execute(bool materialize) {
 }
 
 bool TKestrinAOJoin::LoadPartner() {
-  TKestrinCursorState& state = lookup_->State();
-  state.RecordID = lookupOrder_.Ids[partner_];
-  state.BeforeFirst = state.AfterLast = false;
-  // A partner held in memory is read where it lies; others are copied.
-  partnerRecord_ = lookupRecords_ ? lookupRecords_->RecordInMemory(TemporaryRecordNumber(state.RecordID)) : nullptr;
-  return partnerRecord_ || lookup_->Table().GetRecordBuffer(state, grmCurrent) == grrOK;
+  partnerRecord_ = lookup_->ReadRecordInPlace(lookupOrder_.Ids[partner_]);
+  return partnerRecord_ != nullptr;
 }
 
 void TKestrinAOJoin::ReleaseInputs() {
   scan_ = nullptr;
   lookupOrder_ = {};
-  lookupRecords_ = nullptr;
   partnerRecord_ = nullptr;
   lookup_.reset();
   match_.reset();
@@ -142,20 +136,10 @@ bool TKestrinAOJoin::FirstPartner() {
                                 lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
       }
     }
-    const TKestrinBTreeKeyRef& keyRef = lookupOrder_.KeyRef;
-    keyRef.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), key_.data());
+    lookupOrder_.KeyRef.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), key_.data());
     // The first key of the run equal to the scanned row's, in key order.
-    size_t lo = 0, hi = lookupOrder_.Count();
-    while (lo < hi) {
-      size_t mid = lo + (hi - lo) / 2;
-      if (keyRef.CompareKeys(lookupOrder_.Key(mid), key_.data()) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    partner_ = lo;
-    found = lo < lookupOrder_.Count() && keyRef.CompareKeys(lookupOrder_.Key(lo), key_.data()) == 0 &&
-            LoadPartner();
+    partner_ = lookupOrder_.FindFirst(key_.data());
+    found = partner_ < lookupOrder_.Count() && LoadPartner();
   }
   return found && (Accepts() || NextAcceptedPartner());
 }

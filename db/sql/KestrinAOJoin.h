@@ -16,8 +16,6 @@
 
 namespace kestrin {
 
-class TKestrinTemporaryRecordManager;
-
 enum TKestrinJoinType : uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOuter, ajtFullOuter };
 
 class TKestrinAOJoin : public TKestrinAO {
@@ -61,7 +59,7 @@ class TKestrinAOJoin : public TKestrinAO {
   void MarkMatched();
   // With a full join, the looked-up rows that had no partner.
   void SkipMatchedLookups();
-  // Reads partner number `partner_` into the lookup cursor; false when it
+  // Reads partner number `partner_` (in place where it can); false when it
   // cannot be read.
   bool LoadPartner();
 
@@ -79,10 +77,8 @@ class TKestrinAOJoin : public TKestrinAO {
   // the key of the scanned row and the place of its current partner.
   TKestrinIndexOrder lookupOrder_;
   std::vector<uint8_t> key_;
-  // The lookup rows' storage when they are held in memory, and the current
-  // partner read in place there (null: the partner is in the lookup
-  // cursor's buffer).
-  TKestrinTemporaryRecordManager* lookupRecords_ = nullptr;
+  // The current partner, read in place where the lookup rows are held in
+  // memory (null: the partner is in the lookup cursor's buffer).
   const uint8_t* partnerRecord_ = nullptr;
   size_t partner_ = 0;
   std::vector<bool> matched_;

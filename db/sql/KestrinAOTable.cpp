@@ -34,6 +34,17 @@ void TKestrinAOTable::GetSourceValue(TKestrinVariant& value, int32_t column) {
   base_->ReadField(Column(column).SourceFieldNo, value);
 }
 
+TKestrinSQLTableCursor* TKestrinAOTable::FieldSource(const std::vector<int32_t>& columns,
+                                                     std::vector<int32_t>& fields) {
+  fields.clear();
+  for (int32_t column : columns) {
+    const TKestrinFieldLink& link = Column(column);
+    if (link.Expression) return nullptr;
+    fields.push_back(link.SourceFieldNo);
+  }
+  return base_.get();
+}
+
 void TKestrinAOTable::BindFilter() {
   if (!filter_) return;
   filter_->AssignCursor(base_.get());

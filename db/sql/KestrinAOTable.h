@@ -46,6 +46,9 @@ class TKestrinAOTable : public TKestrinAO {
   // A copy needs the base table no more: its cursor closes, so the table
   // may be saved, recreated or deleted while the result stays open.
   void ReleaseInputs() override { base_.reset(); }
+  // The base cursor, when no column of `columns` is computed.
+  TKestrinSQLTableCursor* FieldSource(const std::vector<int32_t>& columns,
+                                      std::vector<int32_t>& fields) override;
 
  private:
   // Makes a base index that fits the sort columns current; false when none

@@ -2,12 +2,14 @@
 #include "db/sql/KestrinSQLTableCursor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 
 #include "db/storage/KestrinBLOBAccess.h"
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"
@@ -118,6 +120,51 @@ void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& 
   }
 }
 
+namespace {
+
+// The kinds of field whose bytes are their value, so that a value read
+// out and written back gives the same bytes; text up to its end.
+bool IsCopiedByBytes(TKestrinBaseFieldType type) {
+  return type == bftChar || type == bftVarchar || (type >= bftSignedInt8 && type <= bftDateTime);
+}
+
+}  // namespace
+
+bool TKestrinSQLTableCursor::CanCopyFields(const TKestrinTableData& source,
+                                           const std::vector<int32_t>& fields) const {
+  const TKestrinFieldDefs& defs = table_.FieldDefs();
+  const TKestrinFieldDefs& sourceDefs = source.FieldDefs();
+  if (static_cast<int32_t>(fields.size()) != defs.GetCount()) return false;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i] < 0 || fields[i] >= sourceDefs.GetCount()) return false;
+    const TKestrinFieldDef* def = defs.GetFieldDef(static_cast<int32_t>(i));
+    const TKestrinFieldDef* from = sourceDefs.GetFieldDef(fields[i]);
+    if (def->BaseFieldType != from->BaseFieldType || def->MemoryDataSize != from->MemoryDataSize ||
+        !IsCopiedByBytes(def->BaseFieldType))
+      return false;
+  }
+  return true;
+}
+
+void TKestrinSQLTableCursor::CopyFields(const uint8_t* record, const TKestrinFieldDefs& sourceDefs,
+                                        const std::vector<int32_t>& fields) {
+  ClearBuffer();
+  const TKestrinFieldDefs& defs = table_.FieldDefs();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (CheckNullFlag(record, fields[i])) continue;
+    const TKestrinFieldDef* def = defs.GetFieldDef(static_cast<int32_t>(i));
+    const uint8_t* from = record + sourceDefs.GetFieldDef(fields[i])->MemoryOffset;
+    size_t size = static_cast<size_t>(def->MemoryDataSize);
+    // Text is written up to its end; empty text is null.
+    if (IsStringFieldType(def->BaseFieldType)) {
+      size = strnlen(reinterpret_cast<const char*>(from), size - 1);
+      if (size == 0) continue;
+    }
+    std::copy(from, from + size, buffer_.begin() + def->MemoryOffset);
+    SetNullFlag(buffer_.data(), static_cast<int32_t>(i), false);
+  }
+}
+
 void TKestrinSQLTableCursor::Append() {
   if (!table_.InsertRecord(state_))
     throw EKestrinException(codes::kCannotCopyRecordsLog, "Error - cannot copy records, error log: %s",
@@ -162,6 +209,14 @@ bool TKestrinSQLTableCursor::ReadRecord(const TKestrinRecordID& id) {
   state_.RecordID = id;
   state_.BeforeFirst = state_.AfterLast = false;
   return table_.GetRecordBuffer(state_, grmCurrent) == grrOK;
+}
+
+const uint8_t* TKestrinSQLTableCursor::ReadRecordInPlace(const TKestrinRecordID& id) {
+  state_.RecordID = id;
+  state_.BeforeFirst = state_.AfterLast = false;
+  if (auto* records = dynamic_cast<TKestrinTemporaryRecordManager*>(table_.RecordManager()))
+    if (const uint8_t* record = records->RecordInMemory(TemporaryRecordNumber(id))) return record;
+  return table_.GetRecordBuffer(state_, grmCurrent) == grrOK ? buffer_.data() : nullptr;
 }
 
 bool TKestrinSQLTableCursor::KeyEquals(const uint8_t* key, int32_t columnCount) {

@@ -53,6 +53,15 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   // the buffer as a record.
   void ClearBuffer();
   void WriteField(int32_t fieldNo, const TKestrinVariant& value);
+  // Whether CopyFields can set field i of this cursor's table from field
+  // fields[i] of a record of `source`: every pair has the same base type
+  // and size and is a number, a date or time, or 8-bit text.
+  bool CanCopyFields(const TKestrinTableData& source, const std::vector<int32_t>& fields) const;
+  // The buffer as ClearBuffer and WriteField of each value of `record` (a
+  // record of `sourceDefs`' table) would leave it, field i taking field
+  // fields[i], without going through values.
+  void CopyFields(const uint8_t* record, const TKestrinFieldDefs& sourceDefs,
+                  const std::vector<int32_t>& fields);
   void Append();
 
   // WriteBlob stores `size` bytes at `data` as the value of blob field
@@ -76,6 +85,12 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   bool FindEqual(const uint8_t* key, int32_t columnCount);
   // Puts the cursor on record `id` and reads it; false when there is none.
   bool ReadRecord(const TKestrinRecordID& id);
+  // Puts the cursor on record `id` of a temporary table and gives the
+  // record where the table holds it in memory, to be read in place (the
+  // buffer argument of ReadField) while no record is added; a record
+  // elsewhere is read into the buffer, which is given then.  Null when
+  // there is no such record.
+  const uint8_t* ReadRecordInPlace(const TKestrinRecordID& id);
   // Whether the current record's first `columnCount` key columns of the
   // current index equal those of `key`.
   bool KeyEquals(const uint8_t* key, int32_t columnCount);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 #include "db/storage/KestrinBTree.h"
 #include "db/values/KestrinErrorCodes.h"
@@ -31,6 +32,14 @@ uint64_t IntegerPrefix(const uint8_t* at) {
     return static_cast<uint64_t>(value);
 }
 
+// Whether `part` holds an integer whose numbers (PartPrefix) are the whole
+// value.
+bool IsIntegerPart(const TKestrinBTreeKeyPart& part) {
+  // The integer kinds are numbered from the signed 8-bit to the unsigned
+  // 32-bit one.
+  return part.DataType >= bftSignedInt8 && part.DataType <= bftUnsignedInt32;
+}
+
 // The numbers of the first key part of `key`, for the kinds whose order
 // numbers can carry: integers up to 64 bits (one number and a zero) and
 // 8-bit text (its first sixteen primary weights).  False for a null or any
@@ -50,6 +59,28 @@ bool PartPrefix(const TKestrinBTreeKeyPart& part, const uint8_t* key, uint64_t (
     case bftUnsignedInt16: prefix = IntegerPrefix<uint16_t>(at + 1); return true;
     case bftUnsignedInt32: prefix = IntegerPrefix<uint32_t>(at + 1); return true;
     default: return false;
+  }
+}
+
+// Whether `part` is an integer of up to 32 bits, whose numbers
+// (PartPrefix) stay below the highest 64-bit number.
+bool IsNarrowIntegerPart(const TKestrinBTreeKeyPart& part) {
+  return IsIntegerPart(part) && part.DataType != bftSignedInt64;
+}
+
+// Sorts (number, record) pairs by number, equal numbers keeping their
+// order: a radix sort a byte at a time that skips the bytes every number
+// shares.
+void SortByNumber(std::vector<std::pair<uint64_t, int32_t>>& items) {
+  std::vector<std::pair<uint64_t, int32_t>> sorted(items.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t start[256] = {};
+    for (const auto& item : items) ++start[(item.first >> shift) & 0xFF];
+    if (start[(items.front().first >> shift) & 0xFF] == items.size()) continue;
+    size_t place = 0;
+    for (size_t& at : start) place += std::exchange(at, place);
+    for (const auto& item : items) sorted[start[(item.first >> shift) & 0xFF]++] = item;
+    items.swap(sorted);
   }
 }
 
@@ -76,14 +107,50 @@ int32_t FindRank(const std::vector<TKestrinBTreeModelEntry>& entries, int32_t ra
 
 }  // namespace
 
+bool KeysHoldValues(const TKestrinBTreeKeyRef& keyRef) {
+  for (int32_t i = 0; i < keyRef.ComparePartCount; ++i)
+    if (!IsIntegerPart(keyRef.Parts[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
+bool KeysHaveNumbers(const TKestrinBTreeKeyRef& keyRef) {
+  return keyRef.ComparePartCount == 1 && IsNarrowIntegerPart(keyRef.Parts[0]);
+}
+
+uint64_t KeyNumber(const TKestrinBTreeKeyRef& keyRef, const uint8_t* key) {
+  const TKestrinBTreeKeyPart& part = keyRef.Parts[0];
+  uint64_t words[2] = {};
+  // A null is 0, below the numbers of values, which start at 1.
+  const uint64_t number = PartPrefix(part, key, words) ? words[0] + 1 : 0;
+  return part.Descending ? ~number : number;
+}
+
 std::vector<int32_t> RankKeys(const TKestrinBTreeKeyRef& keyRef, const uint8_t* keys, int32_t count) {
   std::vector<int32_t> ranks(static_cast<size_t>(count), 0);
   if (count == 0) return ranks;
+  if (KeysHaveNumbers(keyRef)) {
+    // The numbers are the keys: sorting them (records in order among equal
+    // ones) does.
+    std::vector<std::pair<uint64_t, int32_t>> numbers(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+      numbers[static_cast<size_t>(i)] = {
+          KeyNumber(keyRef, keys + static_cast<size_t>(i) * static_cast<size_t>(keyRef.KeySize)), i};
+    SortByNumber(numbers);
+    int32_t rank = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0 && numbers[i - 1].first != numbers[i].first) ++rank;
+      ranks[static_cast<size_t>(numbers[i].second)] = rank;
+    }
+    return ranks;
+  }
   const size_t keySize = static_cast<size_t>(keyRef.KeySize);
   auto key = [&](const TRankedKey& k) { return keys + static_cast<size_t>(k.Record) * keySize; };
   std::vector<TRankedKey> order(static_cast<size_t>(count));
   const bool numbered = keyRef.ComparePartCount > 0;
   const bool descending = numbered && keyRef.Parts[0].Descending;
+  // A key of one integer part is all in its numbers: equal numbers, equal
+  // keys.
+  const bool whole = keyRef.ComparePartCount == 1 && IsIntegerPart(keyRef.Parts[0]);
   for (int32_t i = 0; i < count; ++i) {
     TRankedKey& k = order[static_cast<size_t>(i)];
     k.Record = i;
@@ -91,9 +158,11 @@ std::vector<int32_t> RankKeys(const TKestrinBTreeKeyRef& keyRef, const uint8_t* 
   }
   // <0, 0, >0 as CompareKeys; the numbers decide where they can.
   auto compare = [&](const TRankedKey& a, const TRankedKey& b) {
-    if (a.Valid && b.Valid)
+    if (a.Valid && b.Valid) {
       for (int w = 0; w < 2; ++w)
         if (a.Prefix[w] != b.Prefix[w]) return (a.Prefix[w] < b.Prefix[w]) != descending ? -1 : 1;
+      if (whole) return 0;
+    }
     return keyRef.CompareKeys(key(a), key(b));
   };
   // A merge sort stays within the array whatever the comparisons say.

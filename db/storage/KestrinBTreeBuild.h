@@ -20,6 +20,19 @@ namespace kestrin {
 // equal keys (CompareKeys) get equal ranks, a lower key a lower rank.
 std::vector<int32_t> RankKeys(const TKestrinBTreeKeyRef& keyRef, const uint8_t* keys, int32_t count);
 
+// Whether keys of `keyRef` that compare equal hold the same values: every
+// compared part is an integer (two nulls count as the same value).
+bool KeysHoldValues(const TKestrinBTreeKeyRef& keyRef);
+
+// Whether KeyNumber gives keys of `keyRef` numbers: its one compared part
+// is an integer of up to 32 bits.
+bool KeysHaveNumbers(const TKestrinBTreeKeyRef& keyRef);
+// When KeysHaveNumbers: a number that orders `key` among the keys of
+// `keyRef` as CompareKeys does (nulls first, reversed for a descending
+// part) and that equals another key's number exactly when the keys are
+// equal.
+uint64_t KeyNumber(const TKestrinBTreeKeyRef& keyRef, const uint8_t* key);
+
 // One entry of a model page.  Key is the key it carries, as the number of
 // the record whose key it is a copy of (-1: a zero-filled key); Reference
 // is that record's number in a leaf and the model page number of the child

@@ -91,7 +91,8 @@ bool TKestrinTemporaryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRe
     if (memoryCount_ >= memoryCapacity_ && memoryCapacity_ < memoryLimit_) {
       // One more chunk, but no room beyond the memory share.
       int32_t step = std::min(allocBy_, memoryLimit_ - memoryCapacity_);
-      chunks_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(step) * recordSize_));
+      // Every record is written before it is read: no need to clear them.
+      chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(step) * recordSize_));
       memoryCapacity_ += step;
     }
     if (memoryCount_ < memoryCapacity_) {
@@ -347,7 +348,8 @@ bool TKestrinTemporaryTableData::InsertRecord(TKestrinCursorState& cursor) {
     throw EKestrinException(codes::kTempInsertWithoutRecordBuffer, "Nil pointer occured");
   TKestrinRecordID id;
   if (!recordManager_->AddRecord(cursor.RecordBuffer, id)) return false;
-  {
+  // Most result tables have no index: their records need no index upkeep.
+  if (IndexDefs().GetCount() > 0) {
     TKestrinOnExit applyPages([&] { pageManager_.ApplyChanges(cursor.SessionID); });
     indexManager_->InsertRecord(cursor.SessionID, cursor.RecordBuffer, id);
   }

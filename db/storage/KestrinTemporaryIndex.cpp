@@ -2,6 +2,7 @@
 #include "db/storage/KestrinTemporaryIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -9,8 +10,8 @@
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinTempEngine.h"
-#include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "db/values/KestrinException.h"
 
 namespace kestrin {
 
@@ -22,6 +23,11 @@ void SetTemporaryColumns(TKestrinIndexDef& def, const std::vector<TKestrinIndexC
   def.Temporary = true;
   def.SetColumnCount(static_cast<int32_t>(columns.size()));
   for (size_t i = 0; i < columns.size(); ++i) def.GetIndexColumn(static_cast<int32_t>(i))->Assign(columns[i]);
+}
+
+// The home slot of `number` in a hash table of mask + 1 slots.
+size_t NumberSlot(uint64_t number, size_t mask) {
+  return static_cast<size_t>((number * 0x9E3779B97F4A7C15u) >> 32) & mask;
 }
 
 }  // namespace
@@ -51,9 +57,29 @@ int32_t FindOrCreateIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
   return found >= 0 ? found : CreateTemporaryIndex(table, cursor, columns);
 }
 
+size_t TKestrinIndexOrder::FindFirst(const uint8_t* key) const {
+  if (!Numbers.empty()) {
+    const uint64_t number = KeyNumber(KeyRef, key);
+    const size_t mask = FirstOfNumber.size() - 1;
+    for (size_t slot = NumberSlot(number, mask);; slot = (slot + 1) & mask) {
+      const uint32_t first = FirstOfNumber[slot];
+      if (first == 0) return Count();
+      if (Numbers[first - 1] == number) return first - 1;
+    }
+  }
+  size_t lo = 0, hi = Count();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (KeyRef.CompareKeys(Key(mid), key) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo < Count() && KeyRef.CompareKeys(Key(lo), key) == 0 ? lo : Count();
+}
 
 TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorState& cursor,
-                                    const std::vector<TKestrinIndexColumn>& columns) {
+                                    const std::vector<TKestrinIndexColumn>& columns, TKestrinOrderUse use) {
   TKestrinIndexDef def;
   SetTemporaryColumns(def, columns);
   TKestrinIndexOrder order;
@@ -75,11 +101,18 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   std::vector<uint8_t> buffer(table.RecordBufferSize());
   std::vector<uint8_t>& keys = order.Keys;
   std::vector<TKestrinRecordID> ids;
+  // Room for every record's key at once: growing a large key array step by
+  // step would copy it over and over.
+  const size_t expected = static_cast<size_t>(std::max<int64_t>(records->GetRecordCount(), 0));
+  keys.resize(expected * keySize);
+  ids.reserve(expected);
   records->ForEachRecord(cursor.SessionID, buffer.data(), [&](const TKestrinRecordID& id) {
-    keys.resize(keys.size() + keySize);
-    order.KeyRef.MakeKeyFromRecordBuffer(buffer.data(), keys.data() + keys.size() - keySize);
+    const size_t made = ids.size() * keySize;
+    if (made + keySize > keys.size()) keys.resize(made + keySize);
+    order.KeyRef.MakeKeyFromRecordBuffer(buffer.data(), keys.data() + made);
     ids.push_back(id);
   });
+  keys.resize(ids.size() * keySize);
   if (ids.empty()) return order;
   const std::vector<int32_t> ranks = RankKeys(order.KeyRef, keys.data(), static_cast<int32_t>(ids.size()));
   order.KeyPlaces.reserve(ids.size());
@@ -90,22 +123,44 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
     order.Ranks.push_back(ranks[record]);
     order.Ids.push_back(ids[record]);
   };
-  // Ranks are dense: all keys differ when the highest is the last one, and
-  // then a record's rank is its place.
-  if (*std::max_element(ranks.begin(), ranks.end()) + 1 == static_cast<int32_t>(ranks.size())) {
+  // Ranks are dense: all keys differ when the highest is the last one.
+  // Then, or when records with equal keys cannot be told apart, the records
+  // go by rank and, within a rank, in record order.
+  const size_t rankCount = static_cast<size_t>(*std::max_element(ranks.begin(), ranks.end())) + 1;
+  if (rankCount == ranks.size() ||
+      (use == TKestrinOrderUse::IndexedColumnsOnly && KeysHoldValues(order.KeyRef))) {
+    std::vector<size_t> start(rankCount + 1, 0);
+    for (int32_t rank : ranks) ++start[static_cast<size_t>(rank) + 1];
+    for (size_t rank = 1; rank <= rankCount; ++rank) start[rank] += start[rank - 1];
     std::vector<size_t> byRank(ranks.size());
-    for (size_t record = 0; record < ranks.size(); ++record) byRank[static_cast<size_t>(ranks[record])] = record;
+    for (size_t record = 0; record < ranks.size(); ++record)
+      byRank[start[static_cast<size_t>(ranks[record])]++] = record;
     for (size_t record : byRank) take(record);
-    return order;
+  } else {
+    // Equal keys lie where the index's inserts put them: the leftmost leaf
+    // of a model of its pages, then the leaves to its right.
+    const std::vector<TKestrinBTreeModelPage> pages = ModelInserts(ranks, leafCapacity, nodeCapacity);
+    int32_t page = 0;
+    while (!pages[static_cast<size_t>(page)].Leaf)
+      page = pages[static_cast<size_t>(page)].Entries.front().Reference;
+    for (; page >= 0; page = pages[static_cast<size_t>(page)].Right)
+      for (const TKestrinBTreeModelEntry& entry : pages[static_cast<size_t>(page)].Entries)
+        take(static_cast<size_t>(entry.Reference));
   }
-  // Equal keys lie where the index's inserts put them: the leftmost leaf
-  // of a model of its pages, then the leaves to its right.
-  const std::vector<TKestrinBTreeModelPage> pages = ModelInserts(ranks, leafCapacity, nodeCapacity);
-  int32_t page = 0;
-  while (!pages[static_cast<size_t>(page)].Leaf) page = pages[static_cast<size_t>(page)].Entries.front().Reference;
-  for (; page >= 0; page = pages[static_cast<size_t>(page)].Right)
-    for (const TKestrinBTreeModelEntry& entry : pages[static_cast<size_t>(page)].Entries)
-      take(static_cast<size_t>(entry.Reference));
+  if (KeysHaveNumbers(order.KeyRef) && order.Count() < UINT32_MAX / 4) {
+    order.Numbers.reserve(order.Count());
+    for (size_t n = 0; n < order.Count(); ++n) order.Numbers.push_back(KeyNumber(order.KeyRef, order.Key(n)));
+    // At most half the slots are taken.
+    size_t slots = 2;
+    while (slots < order.Count() * 2) slots *= 2;
+    order.FirstOfNumber.assign(slots, 0);
+    for (size_t n = 0; n < order.Count(); ++n) {
+      if (n > 0 && order.Numbers[n] == order.Numbers[n - 1]) continue;
+      size_t slot = NumberSlot(order.Numbers[n], slots - 1);
+      while (order.FirstOfNumber[slot] != 0) slot = (slot + 1) & (slots - 1);
+      order.FirstOfNumber[slot] = static_cast<uint32_t>(n + 1);
+    }
+  }
   return order;
 }
 

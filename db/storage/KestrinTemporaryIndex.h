@@ -48,20 +48,40 @@ struct TKestrinIndexOrder {
   std::vector<size_t> KeyPlaces;
   std::vector<int32_t> Ranks;
   std::vector<TKestrinRecordID> Ids;
+  // Per record in index order, the number of its key (KeyNumber) when the
+  // keys have numbers; else empty.
+  std::vector<uint64_t> Numbers;
+  // With Numbers: a hash table (a power of two of slots) of the first place
+  // of each number, stored as place + 1 (0: an empty slot).
+  std::vector<uint32_t> FirstOfNumber;
 
   size_t Count() const { return Ids.size(); }
   // The key of the n-th record in index order.
   const uint8_t* Key(size_t n) const {
     return Keys.data() + KeyPlaces[n] * static_cast<size_t>(KeyRef.KeySize);
   }
+  // The first place in index order whose key equals `key` (KeyRef.KeySize
+  // bytes); Count() when there is none.
+  size_t FindFirst(const uint8_t* key) const;
+};
+
+// What the reader of an index order reads of the records.
+enum class TKestrinOrderUse : uint8_t {
+  // Any column: records with equal keys come in the index's order.
+  WholeRecords,
+  // Only the indexed columns: when equal keys hold equal values
+  // (KeysHoldValues), records with equal keys cannot be told apart and
+  // come in record order, which is cheaper to find.
+  IndexedColumnsOnly,
 };
 
 // The order CreateTemporaryIndex(table, cursor, columns) would give the
-// records `table` holds now, rows with equal keys included, found without
-// writing index pages: the keys are ranked and the index's insert
-// algorithm runs on a model of its pages.  The same errors as
+// records `table` holds now, rows with equal keys included (see `use`),
+// found without writing index pages: the keys are ranked and the index's
+// insert algorithm runs on a model of its pages.  The same errors as
 // CreateTemporaryIndex (11389 for no columns, 20080 for a key too wide).
 TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorState& cursor,
-                                    const std::vector<TKestrinIndexColumn>& columns);
+                                    const std::vector<TKestrinIndexColumn>& columns,
+                                    TKestrinOrderUse use = TKestrinOrderUse::WholeRecords);
 
 }  // namespace kestrin

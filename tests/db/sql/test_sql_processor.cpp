@@ -112,3 +112,79 @@ TEST_F(SqlProcessor, FailuresAreCodedAndLeaveNoResultTables) {
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// Rows of a table's plain fields are copied into results field by field:
+// the result records must hold exactly the bytes that writing each value
+// gives, even where a stored record has stale bytes past a text's end or
+// under a null field; a row with a field that cannot be copied so (a large
+// object) still comes out whole.
+TEST(ResultCopy, CopiedRowsHoldTheBytesTheirWrittenValuesGive) {
+  sql_test::TSqlTestDatabase db;
+  db.Declare("table T n:integer w:largeint f:float d:date s:string:12 m:memo");
+  TKestrinTableData& table = *db.Host().FindTableData("", "T", true);
+  const TKestrinFieldDefs& defs = table.FieldDefs();
+  TKestrinSQLTableCursor source(table, 0, nullptr);
+  // Each value is written from a fresh variant.
+  auto put = [&](int32_t field, auto set) {
+    TKestrinVariant fresh;
+    set(fresh);
+    source.WriteField(field, fresh);
+  };
+  for (int32_t i = 0; i < 5; ++i) {
+    source.ClearBuffer();
+    put(0, [&](TKestrinVariant& v) { v.SetDataAsSignedInt32(i * 1000 - 2000); });
+    put(1, [&](TKestrinVariant& v) { v.SetDataAsSignedInt64(int64_t{i} << 40); });
+    if (i != 2) put(2, [&](TKestrinVariant& v) { v.SetDataAsDouble(i / 3.0); });
+    // The empty text of row 0 is null.
+    put(4, [&](TKestrinVariant& v) {
+      v.SetDataAsString(std::string(static_cast<size_t>(i) * 2, static_cast<char>('a' + i)));
+    });
+    put(5, [&](TKestrinVariant& v) { v.SetDataAsString("note"); });
+    // Stale bytes past the text's end and under the null float of row 2.
+    source.Buffer()[static_cast<size_t>(defs.GetFieldDef(4)->MemoryOffset + i * 2 + 1)] = 'x';
+    if (i == 2) std::fill_n(source.Buffer().begin() + defs.GetFieldDef(2)->MemoryOffset, 8, uint8_t{0x55});
+    source.Append();
+  }
+  for (const char* sql : {"select s, n, d, f, w from T where n > -2000", "select * from T"}) {
+    SCOPED_TRACE(sql);
+    TKestrinLocalSQLProcessor processor(db.Host(), sql, nullptr);
+    TKestrinAO* result = processor.OpenQuery();
+    TKestrinSQLTableCursor& rows = *result->Result();
+    const TKestrinFieldDefs& resultDefs = rows.Table().FieldDefs();
+    std::vector<std::vector<uint8_t>> copied;
+    for (bool on = rows.First(); on; on = rows.Next()) copied.push_back(rows.Buffer());
+    // The same rows, written value by value.
+    size_t row = 0;
+    const bool filtered = std::string(sql).find("where") != std::string::npos;
+    for (bool on = source.First(); on; on = source.Next()) {
+      TKestrinVariant n;
+      source.ReadField(0, n);
+      if (filtered && n.GetDataAsSignedInt32() <= -2000) continue;
+      ASSERT_LT(row, copied.size());
+      rows.ClearBuffer();
+      bool largeObject = false;
+      for (int32_t field = 0; field < resultDefs.GetCount(); ++field) {
+        TKestrinVariant value;
+        source.ReadField(defs.GetDefNumberByName(resultDefs.GetFieldDef(field)->Name), value);
+        if (IsBLOBFieldType(resultDefs.GetFieldDef(field)->BaseFieldType)) {
+          // A large object lies beside the record: its value is compared.
+          TKestrinVariant written;
+          rows.ReadField(field, written, copied[row].data());
+          EXPECT_EQ(written.GetDataAsString(), value.GetDataAsString());
+          largeObject = true;
+        } else {
+          rows.WriteField(field, value);
+        }
+      }
+      if (!largeObject) EXPECT_EQ(copied[row], rows.Buffer()) << "row " << row;
+      ++row;
+    }
+    EXPECT_EQ(row, copied.size());
+  }
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -99,6 +99,64 @@ TEST_F(TemporaryIndex, OrderWithoutIndexIsTheIndexOrder) {
   }
 }
 
+// Integer keys are ranked and searched by their numbers: nulls, the
+// extremes of each width and many equal keys must still give the index's
+// order, and a search must land on the first of a run of equal keys.
+TEST(TemporaryIndexNumbers, IntegerKeysKeepTheIndexOrderAndAreFound) {
+  TTestTable table({{"K", aftInteger}, {"W", aftLargeint}}, {});
+  const int32_t narrow[] = {INT32_MIN, -7, -1, 0, 1, 7, INT32_MAX};
+  const int64_t wide[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, INT64_MAX - 1, INT64_MAX};
+  for (int32_t i = 0; i < 2000; ++i) {
+    table.Clear();
+    if (i % 11 != 0) table.SetInt("K", narrow[i * 31 % 7]);
+    if (i % 17 != 0) {
+      int64_t w = wide[i * 13 % 7];
+      SetFieldData(table.FieldNo("W"), table.Fields(), &w, table.buffer.data());
+    }
+    table.Insert();
+  }
+  const std::vector<std::vector<TKestrinIndexColumn>> cases = {
+      {Column("K")},
+      {Column("K", true)},
+      {Column("W")},
+      {Column("W", true)},
+      {Column("K"), Column("W", true)},
+  };
+  for (const auto& columns : cases) {
+    SCOPED_TRACE(columns.front().Name + (columns.front().Descending ? " desc" : "") + " of " +
+                 std::to_string(columns.size()));
+    TKestrinIndexOrder order = ReadInIndexOrder(*table.table, table.cursor, columns);
+    TKestrinIndexOrder loose =
+        ReadInIndexOrder(*table.table, table.cursor, columns, TKestrinOrderUse::IndexedColumnsOnly);
+    int32_t id = CreateTemporaryIndex(*table.table, table.cursor, columns);
+    std::vector<TKestrinRecordID> walked =
+        table.Walk(table.table->IndexDefs().GetDefByObjectId(id)->Name, true);
+    ASSERT_EQ(order.Count(), walked.size());
+    ASSERT_EQ(loose.Count(), walked.size());
+    for (size_t n = 0; n < walked.size(); ++n) {
+      ASSERT_TRUE(order.Ids[n] == walked[n]) << "at " << n;
+      // Records with equal integer keys cannot be told apart: they may come
+      // in record order, but the keys must follow the index.
+      ASSERT_EQ(order.KeyRef.CompareKeys(loose.Key(n), order.Key(n)), 0) << "at " << n;
+      ASSERT_EQ(loose.Ranks[n], order.Ranks[n]) << "at " << n;
+      if (n > 0 && loose.Ranks[n] == loose.Ranks[n - 1])
+        ASSERT_LT(loose.KeyPlaces[n - 1], loose.KeyPlaces[n]) << "at " << n;
+      // The search lands on the first record of the run of equal keys.
+      size_t first = n;
+      while (first > 0 && order.Ranks[first - 1] == order.Ranks[n]) --first;
+      ASSERT_EQ(order.FindFirst(order.Key(n)), first) << "at " << n;
+    }
+    // A key no record has is not found.
+    std::vector<uint8_t> absent(static_cast<size_t>(order.KeyRef.KeySize), 0);
+    table.Clear();
+    table.SetInt("K", 12345);
+    int64_t w = 12345;
+    SetFieldData(table.FieldNo("W"), table.Fields(), &w, table.buffer.data());
+    order.KeyRef.MakeKeyFromRecordBuffer(table.buffer.data(), absent.data());
+    EXPECT_EQ(order.FindFirst(absent.data()), order.Count());
+  }
+}
+
 TEST_F(TemporaryIndex, EmptyColumnListIsRefused) {
   EXPECT_EQ(CodeOf([&] { CreateTemporaryIndex(*table.table, table.cursor, {}); }), 11389);
   EXPECT_EQ(CodeOf([&] { FindOrCreateIndex(*table.table, table.cursor, {}); }), 11390);

@@ -7,6 +7,7 @@
 
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinBTreeInternals.h"
+#include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"

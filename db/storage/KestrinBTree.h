@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "db/storage/KestrinBTreePage.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinCursorState.h"
 #include "db/storage/KestrinIndexManager.h"
 #include "db/storage/KestrinSearchExpression.h"
 

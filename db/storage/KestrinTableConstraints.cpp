@@ -5,7 +5,6 @@
 #include <set>
 
 #include "db/storage/KestrinRecordBuffer.h"
-#include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
@@ -108,7 +107,7 @@ void TKestrinTableConstraints::FillAutoNames() {
         break;
       case ctFK:
       case ctFKAction:
-        base = GetTemporaryName("FOREIGN_KEY_");
+        base = "FOREIGN_KEY_" + std::to_string(platform::RandomBelow(2147483647));
         break;
       default:
         // An index-backed constraint is named after its index.

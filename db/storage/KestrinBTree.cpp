@@ -7,6 +7,8 @@
 
 #include "db/storage/KestrinBTreeBuild.h"
 #include "db/storage/KestrinBTreeInternals.h"
+#include "db/storage/KestrinIndexChange.h"
+#include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
@@ -414,17 +416,44 @@ void TKestrinBTreeIndex::RemoveFromParent(int32_t sessionID, std::vector<TFrame>
   AfterEntryRemoved(sessionID, *frame.pin, stack);
 }
 
+namespace {
+
+// Moving a record's entry to its new key, as two steps of the one index
+// (both named after it): the old entry goes out, then the new one comes
+// in.  When the new one cannot come in, the old one is put back.
+class TKeyMove : public TKestrinIndexChange {
+ public:
+  TKeyMove(TKestrinBTreeIndex& index, int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
+           const TKestrinRecordID& id)
+      : index_(index), sessionID_(sessionID), oldRecord_(oldRecord), newRecord_(newRecord), id_(id) {}
+
+  int32_t IndexCount() const override { return 2; }
+  std::string IndexName(int32_t) const override { return index_.Def().Name; }
+  void Apply(int32_t step) override {
+    if (step == 0) index_.DeleteRecord(sessionID_, oldRecord_, id_);
+    else index_.InsertRecord(sessionID_, newRecord_, id_);
+  }
+  void Undo(int32_t step) override {
+    if (step == 0) index_.InsertRecord(sessionID_, oldRecord_, id_);
+    else index_.DeleteRecord(sessionID_, newRecord_, id_);
+  }
+
+ private:
+  TKestrinBTreeIndex& index_;
+  int32_t sessionID_;
+  const uint8_t* oldRecord_;
+  const uint8_t* newRecord_;
+  const TKestrinRecordID& id_;
+};
+
+}  // namespace
+
 bool TKestrinBTreeIndex::UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
                                       const TKestrinRecordID& id) {
   TKey oldKey(keyRef_, oldRecord), newKey(keyRef_, newRecord);
   if (keyRef_.CompareKeys(oldKey.data(), newKey.data()) == 0) return false;
-  DeleteRecord(sessionID, oldRecord, id);
-  try {
-    InsertRecord(sessionID, newRecord, id);
-  } catch (...) {
-    InsertRecord(sessionID, oldRecord, id);
-    throw;
-  }
+  TKeyMove move(*this, sessionID, oldRecord, newRecord, id);
+  ApplyToEveryIndex(move, [this](const std::string& reason) { manager_->MarkNeedsRepair(reason); });
   return true;
 }
 

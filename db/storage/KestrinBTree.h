@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "db/storage/KestrinBTreePage.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/KestrinCursorState.h"
 #include "db/storage/KestrinIndexManager.h"
 #include "db/storage/KestrinSearchExpression.h"
 
@@ -96,7 +96,10 @@ class TKestrinBTreeIndex {
 
   // Keeps the tree in step with one record.  Delete and update raise 20027
   // when the record's entry is not in the tree.  UpdateRecord returns false
-  // (and changes nothing) when the keys are equal.
+  // (and changes nothing) when the keys are equal; when the new entry
+  // cannot be inserted, the old one is put back and the insert's error goes
+  // on, and when putting it back fails too, the index manager is marked as
+  // needing repair with both reasons (KestrinIndexChange.h).
   void InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
   void DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
   bool UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,

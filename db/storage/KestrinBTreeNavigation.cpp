@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "db/storage/KestrinBTreeInternals.h"
+#include "db/storage/KestrinBaseEngine.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinErrorCodes.h"
 

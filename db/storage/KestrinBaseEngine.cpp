@@ -1,7 +1,8 @@
 // The logic shared by every table kind: creating a table from its
-// definitions, reading in the cursor's order, record numbers, constraint
-// checks, autoincrement values and blob slots; and the database's table
-// list and object ids.
+// definitions, the operations handed to its indexes, constraints and
+// foreign keys, reading in the cursor's order, record numbers,
+// autoincrement values and blob slots; and the database's table list and
+// object ids.
 #include "db/storage/KestrinBaseEngine.h"
 
 #include <algorithm>
@@ -9,12 +10,10 @@
 
 #include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinPage.h"
-#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinSubstringIndex.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinMemory.h"
-#include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
 #include "platform/Collation.h"
 #include "platform/TextCase.h"
@@ -83,15 +82,7 @@ void TKestrinTableData::CheckDefinitions(const TKestrinFieldDefs& fieldDefs, con
         codes::kCannotCreateTableIndexesDefinition,
         "Cannot create table '%s'. Error in indexes definition - multiple primary indexes are not allowed",
         tableName_);
-  names.clear();
-  for (int32_t i = 0; i < constraintDefs.GetCount(); ++i) {
-    const std::string& name = constraintDefs.GetDef(i)->Name;
-    if (name.empty()) continue;
-    std::string upper = platform::AnsiUpperCase(name);
-    if (!names.insert(upper).second)
-      throw EKestrinException(codes::kCannotCreateTableDuplicateConstraint,
-                              "Cannot create table '%s'. Duplicate constraint name '%s'", tableName_, upper);
-  }
+  TKestrinTableConstraints::CheckNames(tableName_, constraintDefs);
 }
 
 void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinFieldDefs& fieldDefs,
@@ -114,8 +105,8 @@ void TKestrinTableData::CreateTable(TKestrinCursorState& cursor, const TKestrinF
   }
   fieldDefs_.RecalcFieldOffsets();
   InstallIndexDefs(indexDefs);
-  InstallConstraintDefs(constraintDefs, false);
-  if (constraintDefs_.HasForeignKeys()) CheckForeignKeyDefinitionsAndCreateForeignKeyActions(cursor.SessionID);
+  constraints_.Install(constraintDefs, false);
+  if (ConstraintDefs().HasForeignKeys()) foreignKeys_.CheckDefinitionsAndCreateActions(cursor.SessionID);
   recordManager_ = CreateRecordManager();
   InitCursor(cursor);
 }
@@ -132,17 +123,6 @@ void TKestrinTableData::InstallIndexDefs(const TKestrinIndexDefs& indexDefs) {
     check.Assign(*def, fieldDefs_);
   }
   indexManager_->CreateIndexDefs(indexes);
-}
-
-void TKestrinTableData::InstallConstraintDefs(const TKestrinConstraintDefs& constraintDefs, bool keepObjectIds) {
-  constraintDefs_.Assign(constraintDefs);
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if (!keepObjectIds || c->ObjectID < 0) c->ObjectID = database_->GetNewObjectId();
-    if (c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) c->SecondName.Name = tableName_;
-  }
-  LinkConstraints(true);
-  FillConstraintAutoNames();
 }
 
 void TKestrinTableData::CheckNewDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
@@ -165,45 +145,6 @@ void TKestrinTableData::InitSequence(TKestrinSequenceDef& sequence, const TKestr
   sequence.Increment = field.Increment;
   sequence.MaxValue = field.MaxValue;
   sequence.Cycled = field.Cycled;
-}
-
-void TKestrinTableData::LinkConstraints(bool strict) {
-  auto fieldID = [&](TKestrinObjectName& name, int32_t errorCode = 0) {
-    const TKestrinMetaObjectDef* field = fieldDefs_.GetDefByName(name.Name);
-    if (field) name.ObjectID = field->ObjectID;
-    else if (strict && errorCode) throw EKestrinException(errorCode, "Field '%s' not found", name.Name);
-  };
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    switch (c->ConstraintType) {
-      case ctPK:
-      case ctUnique: {
-        auto* unique = static_cast<TKestrinConstraintDefUnique*>(c);
-        const std::string& indexName = unique->ThirdName.Name.empty() ? unique->Name : unique->ThirdName.Name;
-        const bool primary = c->ConstraintType == ctPK;
-        if (const TKestrinMetaObjectDef* index = IndexDefs().GetDefByName(indexName)) {
-          unique->ThirdName.Name = index->Name;
-          unique->ThirdName.ObjectID = index->ObjectID;
-        } else if (strict) {
-          throw EKestrinException(primary ? codes::kPrimaryKeyIndexNotFound : codes::kUniqueIndexNotFound,
-                                  "Index '%s' not found", indexName);
-        }
-        for (TKestrinObjectName& column : unique->Columns)
-          fieldID(column, primary ? codes::kPrimaryKeyFieldNotFound : codes::kUniqueKeyFieldNotFound);
-        break;
-      }
-      case ctNotNull:
-      case ctCheck:
-        fieldID(c->ThirdName, codes::kCheckConstraintFieldNotFound);
-        break;
-      case ctFK:
-        for (TKestrinObjectName& column : static_cast<TKestrinConstraintDefForeignKey*>(c)->Columns)
-          fieldID(column, codes::kForeignKeyFieldNotFound);
-        break;
-      default:
-        break;
-    }
-  }
 }
 
 void TKestrinTableData::InitCursor(TKestrinCursorState& cursor) {
@@ -238,11 +179,11 @@ void TKestrinTableData::DeleteTable(int32_t sessionID, bool ignoreForeignKeys, b
     if (!cursors_.empty() && !ignoreOpenCursors)
       throw EKestrinException(codes::kCannotDeleteTableTableInDeleteTable,
                               "Cannot delete table '%s'. Table is open by another dataset", tableName_);
-    bool linked = constraintDefs_.HasForeignKeys() || constraintDefs_.HasForeignKeyActions();
+    bool linked = ConstraintDefs().HasForeignKeys() || ConstraintDefs().HasForeignKeyActions();
     if (linked && !ignoreForeignKeys)
       throw EKestrinException(codes::kCannotDeleteTableForeignKey,
                               "Cannot delete table '%s' - foreign key constraint(s) violated", tableName_);
-    if (linked) DropForeignKeyCounterparts(sessionID);
+    if (linked) foreignKeys_.DropCounterparts(sessionID);
     InternalEmptyTable(sessionID);
     if (indexManager_) indexManager_->DropAllIndexes(sessionID);
     substringIndexes_.reset();
@@ -257,7 +198,7 @@ void TKestrinTableData::EmptyTable(TKestrinCursorState& cursor) {
   if (!cursors_.empty())
     throw EKestrinException(codes::kCannotDeleteTableTableInEmptyTable,
                             "Cannot delete table '%s'. Table is open by another dataset", tableName_);
-  if (constraintDefs_.GetForeignKeysActionsDeleteExists())
+  if (ConstraintDefs().GetForeignKeysActionsDeleteExists())
     throw EKestrinException(
         codes::kCannotEmptyTableForeignKey,
         "Cannot empty table '%s' - foreign key(s) with delete action referencing this table exists",
@@ -274,12 +215,12 @@ void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::stri
     throw EKestrinException(codes::kCannotRenameTableTableSuch,
                             "Cannot rename table '%s' to '%s' - table with such name already exists",
                             tableName_, newName);
-  if (constraintDefs_.HasForeignKeys() || constraintDefs_.HasForeignKeyActions()) {
+  const TKestrinConstraintDefs& constraints = ConstraintDefs();
+  if (constraints.HasForeignKeys() || constraints.HasForeignKeyActions()) {
     std::string oldName = tableName_;
-    for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-      const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-      if ((c->ConstraintType != ctFK && c->ConstraintType != ctFKAction) ||
-          platform::CompareAnsi(c->FirstName.Name, oldName, true) == 0)
+    for (int32_t i = 0; i < constraints.GetCount(); ++i) {
+      const TKestrinConstraintDef* c = constraints.GetConstraintDef(i);
+      if (!IsForeignKeyKind(*c) || platform::CompareAnsi(c->FirstName.Name, oldName, true) == 0)
         continue;
       TKestrinCursorState other;
       other.TableName = c->FirstName.Name;
@@ -292,45 +233,17 @@ void TKestrinTableData::RenameTable(TKestrinCursorState& cursor, const std::stri
 
 int32_t TKestrinTableData::AddIndex(TKestrinCursorState& cursor, const TKestrinIndexDef& indexDef) {
   std::lock_guard guard(lock_);
-  if (IndexDefs().IsIndexExists(indexDef.Name))
-    throw EKestrinException(codes::kCannotCreateIndexIndexAlready,
-                            "Cannot create index '%s'. Index already exists", indexDef.Name);
-  auto copy = indexDef.Clone();
-  auto* def = static_cast<TKestrinIndexDef*>(copy.get());
-  int32_t id;
-  {
-    TKestrinOnExit applyPages([&] { GetPageManager()->ApplyChanges(cursor.SessionID); });
-    id = indexManager_->CreateIndex(cursor.SessionID, *def);
-  }
-  LinkConstraints();
+  const int32_t id = indexManager_->AddIndex(cursor.SessionID, indexDef);
   // A primary or unique index brings its constraint unless one names it.
-  const auto* added = static_cast<const TKestrinIndexDef*>(IndexDefs().GetDefByObjectId(id));
-  bool enforced = false;
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    enforced = enforced || ((c->ConstraintType == ctPK || c->ConstraintType == ctUnique) && c->ThirdName.ObjectID == id);
-  }
-  if (added && !added->Temporary && !enforced) {
-    std::string name = FreeConstraintName(added->Name);
-    if (TKestrinConstraintDefUnique* constraint = AddConstraintForIndex(*added, constraintDefs_)) {
-      constraint->Name = name;
-      constraint->ObjectID = database_->GetNewObjectId();
-      constraint->SecondName.Name = tableName_;
-      LinkConstraints();
-    }
-  }
+  constraints_.AddForIndex(id);
   return id;
 }
 
 void TKestrinTableData::DeleteIndex(TKestrinCursorState& cursor, const std::string& indexName) {
   std::lock_guard guard(lock_);
-  const TKestrinMetaObjectDef* def = IndexDefs().GetDefByName(indexName);
-  if (!def)
-    throw EKestrinException(codes::kCannotDeleteIndexIndexNot, "Cannot delete index '%s'. Index not found",
-                            indexName);
-  if (!static_cast<const TKestrinIndexDef*>(def)->Temporary) DeleteConstraintForIndexID(def->ObjectID);
-  indexManager_->DropIndex(cursor.SessionID, def->ObjectID);
-  GetPageManager()->ApplyChanges(cursor.SessionID);
+  const TKestrinIndexDef& def = indexManager_->IndexToDelete(indexName);
+  if (!def.Temporary) constraints_.DeleteForIndex(def.ObjectID);
+  indexManager_->DeleteIndex(cursor.SessionID, def.ObjectID);
 }
 
 void TKestrinTableData::EmptyAllIndexes(int32_t sessionID) {
@@ -414,84 +327,35 @@ bool TKestrinTableData::IsRecordExists(const TKestrinRecordID& id) {
   return recordManager_ && recordManager_->IsRecordExists(id);
 }
 
-int32_t TKestrinTableData::FieldNoByObjectID(int32_t objectID, int32_t errorCode) const {
-  int32_t fieldNo = fieldDefs_.GetDefNumberByObjectId(objectID);
-  if (fieldNo < 0) throw EKestrinException(errorCode, "Field #%d not found", objectID);
-  return fieldNo;
-}
-
 void TKestrinTableData::CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
                                          const uint8_t* newBuffer, bool skipForeignKeys) {
   std::lock_guard guard(lock_);
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    switch (c->ConstraintType) {
-      case ctPK:
-      case ctUnique: {
-        auto* unique = static_cast<const TKestrinConstraintDefUnique*>(c);
-        if (c->ConstraintType == ctPK) {
-          for (const TKestrinObjectName& column : unique->Columns) {
-            int32_t fieldNo = FieldNoByObjectID(column.ObjectID, codes::kUniqueCheckFieldNotFound);
-            if (CheckNullFlag(newBuffer, fieldNo))
-              throw EKestrinException(codes::kCheckValueNotAllowed,
-                                      "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
-                                      fieldDefs_.GetDef(fieldNo)->Name);
-          }
-        }
-        TKestrinBTreeIndex* index = indexManager_->OpenIndex(unique->ThirdName.ObjectID);
-        bool ok = inserting || !oldBuffer ? index->CanInsertRecord(sessionID, newBuffer)
-                                          : index->CanUpdateRecord(sessionID, oldBuffer, newBuffer);
-        if (!ok) {
-          if (c->ConstraintType == ctPK)
-            throw EKestrinException(codes::kPrimaryKeyConstraintViolatedDuplicate,
-                                    "Primary Key constraint '%s' violated. Duplicate found.", c->Name);
-          throw EKestrinException(codes::kConstraintUniqueViolatedDuplicateFound,
-                                  "Constraint unique '%s' violated. Duplicate found.", c->Name);
-        }
-        break;
-      }
-      case ctNotNull: {
-        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, codes::kNotNullFieldNotFound);
-        if (CheckNullFlag(newBuffer, fieldNo))
-          throw EKestrinException(codes::kNotNullViolated,
-                                  "Constraint '%s' violated. Value in field '%s' cannot be null", c->Name,
-                                  fieldDefs_.GetDef(fieldNo)->Name);
-        break;
-      }
-      case ctCheck: {
-        auto* check = static_cast<const TKestrinConstraintDefCheck*>(c);
-        int32_t fieldNo = FieldNoByObjectID(c->ThirdName.ObjectID, codes::kCheckFieldNotFound);
-        if (CheckNullFlag(newBuffer, fieldNo)) break;
-        const TKestrinFieldDef* field = fieldDefs_.GetFieldDef(fieldNo);
-        const uint8_t* value = newBuffer + field->MemoryOffset;
-        const TKestrinVariant* minimum = check->MinValue.get();
-        const TKestrinVariant* maximum = check->MaxValue.get();
-        if (minimum && !minimum->GetIsNull() &&
-            CompareValueBuffers(minimum->Data(), value, minimum->DataType(), field->BaseFieldType, false, false, -1,
-                                false) == cmprGreater)
-          throw EKestrinException(codes::kConstraintViolatedValueLowerThen,
-                                  "Constraint '%s' violated. Value in field '%s' cannot be lower then '%s'",
-                                  c->Name, field->Name, minimum->GetDataAsString());
-        if (maximum && !maximum->GetIsNull() &&
-            CompareValueBuffers(maximum->Data(), value, maximum->DataType(), field->BaseFieldType, false, false, -1,
-                                false) == cmprLower)
-          throw EKestrinException(codes::kConstraintViolatedValueGreaterThen,
-                                  "Constraint '%s' violated. Value in field '%s' cannot be greater then '%s'",
-                                  c->Name, field->Name, maximum->GetDataAsString());
-        break;
-      }
-      case ctFK:
-        if (!skipForeignKeys &&
-            IsForeignKeyConstraintFailed(sessionID, *static_cast<const TKestrinConstraintDefForeignKey*>(c), newBuffer))
-          throw EKestrinException(codes::kConstraintForeignKeyViolatedTable,
-                                  "Constraint foreign key '%s' violated in table '%s'", c->Name, tableName_);
-        break;
-      case ctFKAction:
-        break;
-      default:
-        throw EKestrinException(codes::kNotImplementedYetInCheckConstraints, "Not implemented yet");
-    }
-  }
+  constraints_.Check(sessionID, inserting, oldBuffer, newBuffer, skipForeignKeys);
+}
+
+int32_t TKestrinTableData::NewObjectId() { return database_->GetNewObjectId(); }
+
+bool TKestrinTableData::IsKeyFree(int32_t sessionID, int32_t indexID, const uint8_t* oldBuffer,
+                                  const uint8_t* newBuffer) {
+  TKestrinBTreeIndex* index = indexManager_->OpenIndex(indexID);
+  return oldBuffer ? index->CanUpdateRecord(sessionID, oldBuffer, newBuffer)
+                   : index->CanInsertRecord(sessionID, newBuffer);
+}
+
+bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
+                                                     const TKestrinConstraintDefForeignKeyAction& foreignKey,
+                                                     const uint8_t* buffer) {
+  return foreignKeys_.IsConstraintFailed(sessionID, foreignKey, buffer);
+}
+
+void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer,
+                                                 const uint8_t* newBuffer, bool updating) {
+  foreignKeys_.ExecuteActions(sessionID, oldBuffer, newBuffer, updating);
+}
+
+void TKestrinTableData::RenameReferenceTableName(const std::string& oldName, const std::string& newName) {
+  std::lock_guard guard(lock_);
+  foreignKeys_.RenameReferenceTableName(oldName, newName);
 }
 
 void TKestrinTableData::ApplyDefaultValuesToRecordBuffer(int32_t sessionID, uint8_t* buffer, bool withAutoinc,

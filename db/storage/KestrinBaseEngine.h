@@ -18,8 +18,11 @@
 #include "db/storage/KestrinDatabaseFileInfo.h"
 #include "db/storage/KestrinDefinitions.h"
 #include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/KestrinRecordManager.h"
 #include "db/storage/KestrinSearchExpression.h"
 #include "db/storage/KestrinSessionSequences.h"
+#include "db/storage/KestrinTableConstraints.h"
+#include "db/storage/KestrinTableForeignKeys.h"
 #include "db/storage/KestrinTableLocks.h"
 
 namespace kestrin {
@@ -30,23 +33,6 @@ class TKestrinDatabaseData;
 class TKestrinStream;
 class TKestrinTableFile;
 class TKestrinSubstringIndexes;
-
-enum TKestrinGetRecordMode : uint8_t { grmCurrent, grmNext, grmPrior };
-enum TKestrinGetRecordResult : uint8_t { grrOK, grrBOF, grrEOF, grrError };
-
-// One request to read a record.
-struct TKestrinNavigationInfo {
-  int32_t SessionID = 0;
-  TKestrinGetRecordMode GetRecordMode = grmCurrent;
-  int32_t IndexID = -1;
-  // In: the current record; out: the record read.
-  TKestrinRecordID RecordID;
-  // Receives the record.
-  uint8_t* RecordBuffer = nullptr;
-  bool BeforeFirst = false;
-  bool AfterLast = false;
-  TKestrinGetRecordResult GetRecordResult = grrOK;
-};
 
 // One blob value opened for reading or writing: the compressed blob stream
 // through which the value is read and written, and the stream holding its
@@ -60,65 +46,27 @@ struct TKestrinBLOBValue {
 // Session id the table data uses for its own housekeeping.
 inline constexpr int32_t KestrinTableSessionID = -2;
 
-class TKestrinTableData;
-
-// Where a table's records live.  Operations report failure by their result.
-class TKestrinBaseRecordManager {
- public:
-  TKestrinBaseRecordManager(TKestrinTableData* owner, int32_t recordSize)
-      : owner_(owner), recordSize_(recordSize) {}
-  virtual ~TKestrinBaseRecordManager() = default;
-
-  virtual int64_t GetRecordCount() { return recordCount_; }
-  virtual void Empty() = 0;
-  virtual bool AddRecord(const uint8_t* buffer, TKestrinRecordID& id) = 0;
-  virtual bool UpdateRecord(uint8_t* buffer, const TKestrinRecordID& id) { return false; }
-  virtual bool DeleteRecord(TKestrinRecordID& id) { return false; }
-  virtual bool IsRecordExists(const TKestrinRecordID& id) = 0;
-  // Reads the current, next or prior record in storage order (see the
-  // navigation record).
-  virtual void GetRecordBuffer(TKestrinNavigationInfo& nav) = 0;
-  virtual int64_t GetApproximateRecNo(const TKestrinRecordID& id) = 0;
-
-  // Reads each record in storage order into `buffer` (a record buffer of
-  // the table) and calls visit(id) with its record id.
-  template <typename Visit>
-  void ForEachRecord(int32_t sessionID, uint8_t* buffer, Visit&& visit) {
-    TKestrinNavigationInfo nav;
-    nav.SessionID = sessionID;
-    nav.GetRecordMode = grmNext;
-    nav.BeforeFirst = true;
-    nav.RecordBuffer = buffer;
-    for (;;) {
-      GetRecordBuffer(nav);
-      if (nav.GetRecordResult != grrOK) break;
-      visit(nav.RecordID);
-    }
-  }
-
-  int32_t RecordSize() const { return recordSize_; }
-
- protected:
-  TKestrinTableData* owner_;
-  int32_t recordSize_;
-  int64_t recordCount_ = 0;
-};
-
 // The state and logic shared by every table kind.  Every operation runs
-// under the table's re-entrant lock.
-class TKestrinTableData : public TKestrinTableLocks {
+// under the table's re-entrant lock.  The table's parts each have their
+// own class: the record store (KestrinRecordManager.h), the indexes
+// (KestrinIndexManager.h), the constraints (KestrinTableConstraints.h) and
+// the foreign keys (KestrinTableForeignKeys.h); the table holds them and
+// forwards to them.
+class TKestrinTableData : public TKestrinTableLocks, public TKestrinConstraintTable {
  public:
   TKestrinTableData(TKestrinDatabaseData* database, std::string tableName);
   virtual ~TKestrinTableData();
   TKestrinTableData(const TKestrinTableData&) = delete;
   TKestrinTableData& operator=(const TKestrinTableData&) = delete;
 
-  const std::string& TableName() const { return tableName_; }
+  const std::string& TableName() const override { return tableName_; }
   TKestrinDatabaseData* Database() const { return database_; }
-  const TKestrinFieldDefs& FieldDefs() const { return fieldDefs_; }
-  const TKestrinConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+  const TKestrinFieldDefs& FieldDefs() const override { return fieldDefs_; }
+  const TKestrinConstraintDefs& ConstraintDefs() const { return constraints_.Defs(); }
   const TKestrinSequenceDefs& SequenceDefs() const { return sequenceDefs_; }
-  const TKestrinIndexDefs& IndexDefs() const;
+  const TKestrinIndexDefs& IndexDefs() const override;
+  TKestrinTableConstraints& Constraints() { return constraints_; }
+  TKestrinTableForeignKeys& ForeignKeys() { return foreignKeys_; }
   TKestrinBaseIndexManager* IndexManager() const { return indexManager_.get(); }
   TKestrinBaseRecordManager* RecordManager() const { return recordManager_.get(); }
   bool HasBlobFields() const { return hasBlobFields_; }
@@ -152,7 +100,7 @@ class TKestrinTableData : public TKestrinTableLocks {
   // other tables that name this one follow the new name.
   virtual void RenameTable(TKestrinCursorState& cursor, const std::string& newName);
   // Replaces, in every foreign key and action, a referenced table named
-  // `oldName` (ignoring case) by `newName`.
+  // `oldName` (ignoring case) by `newName` (TKestrinTableForeignKeys).
   virtual void RenameReferenceTableName(const std::string& oldName, const std::string& newName);
   // Removes the constraint named `name` (ignoring case; 11482 when there is
   // none).  A primary key is refused while the table is referenced (11483)
@@ -262,30 +210,19 @@ class TKestrinTableData : public TKestrinTableLocks {
   // is kept.
   void BuildCursorRecordBitmap(TKestrinCursorState& cursor);
 
-  // Checks the record's constraints in definition order: primary key (not
-  // null 30330, then unique 30319), unique (30320), not null (30026), check
-  // (30029 below the minimum, 30030 above the maximum), foreign key (11420
-  // when the referenced table holds no matching key; skipped with
-  // `skipForeignKeys`).
-  // `oldBuffer` is the stored record when updating (null when inserting).
+  // Checks the record's constraints (TKestrinTableConstraints::Check)
+  // under the table's lock.
   virtual void CheckConstraints(int32_t sessionID, bool inserting, const uint8_t* oldBuffer,
                                 const uint8_t* newBuffer, bool skipForeignKeys = false);
-  // Foreign keys (KestrinForeignKeys.cpp).  True when the record in
-  // `buffer` breaks the foreign key: under its match type its key must be
-  // found in the referenced table's primary key (11421-11425 for broken
-  // definitions or a referenced table that cannot be opened).
+  // The foreign-key tests and actions of TKestrinTableForeignKeys
+  // (IsConstraintFailed, ExecuteActions).
   bool IsForeignKeyConstraintFailed(int32_t sessionID, const TKestrinConstraintDefForeignKeyAction& foreignKey,
-                                    const uint8_t* buffer);
-  // Runs, for the record of this table whose stored state is `oldBuffer`,
-  // the update (`newBuffer` = the record as it will be stored) or delete
-  // action of every foreign key that references this table: refuse while
-  // referencing records exist (11454 / 11455), cascade, set null or set
-  // default.  Nothing for cfkaNoAction, nor for an update that keeps the
-  // primary key.  The actions that the changes of referencing records
-  // call for in turn are queued and run one after the other once this
-  // record's are done, so a chain of any length takes constant stack.
+                                    const uint8_t* buffer) override;
   void ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer,
                                 bool updating);
+  // Sets field `fieldNo` of `buffer` to `value` converted to the field's
+  // type; a null pointer or value makes it null.
+  void SetFieldValue(int32_t fieldNo, const TKestrinVariant* value, uint8_t* buffer) const;
   // Copies default values into `buffer` and, with `withAutoinc`, the next
   // value of every autoincrement field's sequence.  Each value drawn is
   // the session's last value of its sequence: kept in `sequences` when
@@ -350,6 +287,9 @@ class TKestrinTableData : public TKestrinTableLocks {
   // Drops every record with what the kind keeps for them (blob blocks or
   // files) and empties the indexes, under the table's lock.
   virtual void InternalEmptyTable(int32_t sessionID) = 0;
+  // What the constraints ask of the table (TKestrinConstraintTable).
+  int32_t NewObjectId() override;
+  bool IsKeyFree(int32_t sessionID, int32_t indexID, const uint8_t* oldBuffer, const uint8_t* newBuffer) override;
   // Raises the definition errors of CreateTable (11429-11434, 11427, 11428).
   void CheckDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                         const TKestrinConstraintDefs& constraintDefs) const;
@@ -360,10 +300,6 @@ class TKestrinTableData : public TKestrinTableLocks {
   // A new index manager over copies of `indexDefs` with new object ids and
   // no pages yet (each index's key checked against the fields).
   void InstallIndexDefs(const TKestrinIndexDefs& indexDefs);
-  // Copies of `constraintDefs` as the table's constraints, with new object
-  // ids (but those they have with `keepObjectIds`), linked strictly and
-  // named.
-  void InstallConstraintDefs(const TKestrinConstraintDefs& constraintDefs, bool keepObjectIds);
   // A new sequence (new object id) counting as autoincrement field `field`
   // declares.
   void InitSequence(TKestrinSequenceDef& sequence, const TKestrinFieldDef& field);
@@ -382,64 +318,6 @@ class TKestrinTableData : public TKestrinTableLocks {
   void InstallRestructuredDefinitions(const TKestrinFieldDefs& fieldDefs, const TKestrinIndexDefs& indexDefs,
                                       const TKestrinConstraintDefs& constraintDefs, const TRestructureBackup& old);
   void CopyRestructuredRecords(int32_t sessionID, const TRestructureBackup& old);
-  void CheckRecordsAgainstForeignKeys(int32_t sessionID);
-  // Links primary-key, unique and not-null constraints to the object ids of
-  // their indexes and fields.  With `strict` (a new table), a missing
-  // index of a primary-key (30325) or unique constraint (30326), a key
-  // column (30331, 30332), a foreign-key column (11419) or a not-null or
-  // check field (30027) that is not a field of the table is an error.
-  void LinkConstraints(bool strict = false);
-  // Names every constraint whose name is empty: "$C_NotNull$<table>$<field>",
-  // "$C_Check$<table>$<field>", "FOREIGN_KEY_<n>" for foreign keys and
-  // actions, the index's name for primary-key and unique constraints; a
-  // random number is appended while the name is taken.
-  void FillConstraintAutoNames();
-  // `base`, or `base` followed by a random number while a constraint of the
-  // table has that name (ignoring case); cut to 255 characters.
-  std::string FreeConstraintName(const std::string& base) const;
-  // Validates the foreign keys of a new table against their referenced
-  // tables (11435, 11442-11446) and, when all pass, gives each referenced
-  // table its paired action and links each foreign key to it.
-  void CheckForeignKeyDefinitionsAndCreateForeignKeyActions(int32_t sessionID);
-  // The validating half: each foreign key not yet paired with its action,
-  // with its referenced table.
-  std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>> ValidateNewForeignKeys();
-  // The pairing half: the referenced tables receive their actions.
-  void CreateForeignKeyActions(int32_t sessionID,
-                               const std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>>& keys);
-  // Adds to this (referenced) table the action paired with `foreignKey` of
-  // table `detailName`; returns its name and object id.
-  TKestrinObjectName CreateForeignKeyAction(const TKestrinConstraintDefForeignKeyAction& foreignKey,
-                                            const std::string& detailName);
-  // Removes the first primary-key or unique constraint enforced by index
-  // `indexID`.
-  void DeleteConstraintForIndexID(int32_t indexID);
-  // Removes, from every other table named by a foreign key or action of
-  // this one, the counterpart of that definition, and then the definitions
-  // themselves.
-  void DropForeignKeyCounterparts(int32_t sessionID);
-  // The actions of ExecuteForeignKeyActions for one record, run now.
-  void RunForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer, bool updating);
-  bool IsRecordInAction(const TKestrinRecordID& id) const {
-    return std::find(recordsInAction_.begin(), recordsInAction_.end(), id) != recordsInAction_.end();
-  }
-  // Marks a record as having its referential actions running while it
-  // lives.
-  class TRecordInAction {
-   public:
-    TRecordInAction(std::vector<TKestrinRecordID>& list, const TKestrinRecordID& id) : list_(list) {
-      list_.push_back(id);
-    }
-    ~TRecordInAction() { list_.pop_back(); }
-    TRecordInAction(const TRecordInAction&) = delete;
-    TRecordInAction& operator=(const TRecordInAction&) = delete;
-
-   private:
-    std::vector<TKestrinRecordID>& list_;
-  };
-  // Sets field `fieldNo` of `buffer` to `value` converted to the field's
-  // type; a null pointer or value makes it null.
-  void SetFieldValue(int32_t fieldNo, const TKestrinVariant* value, uint8_t* buffer) const;
   // Sets the ownership marker of every non-null blob slot of `buffer`:
   // KestrinBlobInRecord hands the blocks to the stored record,
   // KestrinBlobModified gives them back to the buffer.
@@ -466,14 +344,9 @@ class TKestrinTableData : public TKestrinTableLocks {
   // The descriptor of an empty value of blob field `field`: the field's
   // block size and compression, no blocks.
   static TKestrinBLOBDescriptor EmptyBLOBDescriptor(const TKestrinFieldDef& field);
-  // Finds the object id's field number, raising `errorCode` "Field #%d not
-  // found" when there is none.
-  int32_t FieldNoByObjectID(int32_t objectID, int32_t errorCode) const;
-
   TKestrinDatabaseData* database_;
   std::string tableName_;
   TKestrinFieldDefs fieldDefs_;
-  TKestrinConstraintDefs constraintDefs_;
   TKestrinSequenceDefs sequenceDefs_;
   // The session's last value per sequence object id.
   std::map<std::pair<int32_t, int32_t>, int64_t> lastSequenceValues_;
@@ -481,10 +354,8 @@ class TKestrinTableData : public TKestrinTableLocks {
   std::unique_ptr<TKestrinBaseRecordManager> recordManager_;
   bool hasBlobFields_ = false;
   std::vector<TKestrinCursorState*> cursors_;
-  // Records whose referential actions are running.  A cascade that comes
-  // back to one of them (foreign keys that form a cycle) leaves it to the
-  // operation already under way instead of recursing without end.
-  std::vector<TKestrinRecordID> recordsInAction_;
+  TKestrinTableConstraints constraints_{*this};
+  TKestrinTableForeignKeys foreignKeys_{*this};
   int32_t readLocks_ = 0;
   std::unique_ptr<TKestrinSubstringIndexes> substringIndexes_;
   std::recursive_mutex lock_;

@@ -1,7 +1,6 @@
 // Definition changes that touch constraints: deleting a constraint (and the
-// counterpart of a foreign key or action in the other table), the
-// constraint of a dropped index, the foreign keys of a dropped table,
-// renaming the table a foreign key names, and renaming a field.
+// counterpart of a foreign key or action in the other table) and renaming
+// a field.
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinPage.h"
 #include "db/values/KestrinErrorCodes.h"
@@ -15,92 +14,38 @@ namespace {
 
 constexpr size_t kMaxNameLength = 255;
 
-bool IsForeignKeyKind(const TKestrinConstraintDef& c) {
-  return c.ConstraintType == ctFK || c.ConstraintType == ctFKAction;
-}
-
-// The table at the other end of foreign key or action `c` of `table`.
-TKestrinTableData* OtherEnd(TKestrinDatabaseData& database, TKestrinTableData& table, const TKestrinConstraintDef& c) {
-  if (platform::CompareAnsi(c.FirstName.Name, table.TableName(), true) == 0) return &table;
-  TKestrinCursorState lookup;
-  lookup.TableName = c.FirstName.Name;
-  return database.FindTableData(lookup);
-}
-
 }  // namespace
 
 void TKestrinTableData::DeleteConstraint(TKestrinCursorState& cursor, const std::string& name, bool force,
                                          bool keepCounterpart) {
   std::lock_guard guard(lock_);
-  const auto* c = static_cast<const TKestrinConstraintDef*>(constraintDefs_.GetDefByName(name));
+  const auto* c = static_cast<const TKestrinConstraintDef*>(constraints_.Defs().GetDefByName(name));
   if (!c)
     throw EKestrinException(codes::kConstraintDoesNotExistTable,
                             "Error - constraint '%s' does not exist in table '%s'", name, tableName_);
   if (c->ConstraintType == ctPK) {
-    if (!force && constraintDefs_.HasForeignKeyActions())
+    if (!force && constraints_.Defs().HasForeignKeyActions())
       throw EKestrinException(codes::kCannotDeleteConstraintPrimaryKey,
                               "Cannot delete constraint primary key '%s' in table '%s' - foreign key(s) "
                               "referencing this table exists",
                               c->Name, tableName_);
     std::string keyName = c->Name;
     int32_t indexID = c->ThirdName.ObjectID;
-    for (int32_t i = constraintDefs_.GetCount() - 1; i >= 0; --i) {
-      if (i >= constraintDefs_.GetCount()) continue;
-      const TKestrinConstraintDef* action = constraintDefs_.GetConstraintDef(i);
+    for (int32_t i = constraints_.Defs().GetCount() - 1; i >= 0; --i) {
+      if (i >= constraints_.Defs().GetCount()) continue;
+      const TKestrinConstraintDef* action = constraints_.Defs().GetConstraintDef(i);
       if (action->ConstraintType == ctFKAction) DeleteConstraint(cursor, action->Name, true, false);
     }
     if (const TKestrinMetaObjectDef* index = IndexDefs().GetDefByObjectId(indexID))
       DeleteIndex(cursor, index->Name);
-    int32_t left = constraintDefs_.GetDefNumberByName(keyName);
-    if (left >= 0) constraintDefs_.Delete(left);
+    int32_t left = constraints_.Defs().GetDefNumberByName(keyName);
+    if (left >= 0) constraints_.Defs().Delete(left);
   } else {
-    if (IsForeignKeyKind(*c) && !keepCounterpart) {
-      std::string counterpart = c->SecondName.Name;
-      TKestrinTableData* other = OtherEnd(*database_, *this, *c);
-      if (other && other->ConstraintDefs().GetDefByName(counterpart)) {
-        TKestrinCursorState otherCursor;
-        otherCursor.SessionID = cursor.SessionID;
-        other->DeleteConstraint(otherCursor, counterpart, false, true);
-      }
-    }
-    int32_t at = constraintDefs_.GetDefNumberByName(name);
-    if (at >= 0) constraintDefs_.Delete(at);
+    if (IsForeignKeyKind(*c) && !keepCounterpart) foreignKeys_.DeleteCounterpart(cursor.SessionID, *c);
+    int32_t at = constraints_.Defs().GetDefNumberByName(name);
+    if (at >= 0) constraints_.Defs().Delete(at);
   }
   GetPageManager()->ApplyChanges(cursor.SessionID);
-}
-
-void TKestrinTableData::DeleteConstraintForIndexID(int32_t indexID) {
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if ((c->ConstraintType == ctPK || c->ConstraintType == ctUnique) && c->ThirdName.ObjectID == indexID) {
-      constraintDefs_.Delete(i);
-      return;
-    }
-  }
-}
-
-void TKestrinTableData::DropForeignKeyCounterparts(int32_t sessionID) {
-  TKestrinCursorState otherCursor;
-  otherCursor.SessionID = sessionID;
-  for (int32_t i = constraintDefs_.GetCount() - 1; i >= 0; --i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if (!IsForeignKeyKind(*c)) continue;
-    TKestrinTableData* other = OtherEnd(*database_, *this, *c);
-    if (other && other != this && other->ConstraintDefs().GetDefByName(c->SecondName.Name)) {
-      other->DeleteConstraint(otherCursor, c->SecondName.Name, false, true);
-      other->WriteMetadataChanges(sessionID);
-    }
-    constraintDefs_.Delete(i);
-  }
-}
-
-void TKestrinTableData::RenameReferenceTableName(const std::string& oldName, const std::string& newName) {
-  std::lock_guard guard(lock_);
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if (IsForeignKeyKind(*c) && platform::CompareAnsi(c->FirstName.Name, oldName, true) == 0)
-      c->FirstName.Name = newName.substr(0, kMaxNameLength);
-  }
 }
 
 void TKestrinTableData::RenameField(TKestrinCursorState& cursor, const std::string& oldName,
@@ -121,8 +66,8 @@ void TKestrinTableData::RenameField(TKestrinCursorState& cursor, const std::stri
                                 "Cannot rename field '%s' in table '%s' - index '%s' includes this field",
                                 oldName, tableName_, index->Name);
   }
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+  for (int32_t i = 0; i < constraints_.Defs().GetCount(); ++i) {
+    const TKestrinConstraintDef* c = constraints_.Defs().GetConstraintDef(i);
     if (!IsForeignKeyKind(*c)) continue;
     for (const TKestrinObjectName& column : static_cast<const TKestrinConstraintDefForeignKeyAction*>(c)->Columns)
       if (column.ObjectID == field->ObjectID)

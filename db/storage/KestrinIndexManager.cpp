@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinIndexChange.h"
 #include "db/storage/KestrinPage.h"
 #include "db/storage/KestrinScopeGuard.h"
@@ -65,6 +66,27 @@ int32_t TKestrinBaseIndexManager::CreateIndex(int32_t sessionID, TKestrinIndexDe
   stored->Assign(indexDef);
   ApplyTemporary(sessionID, indexDef);
   return indexDef.ObjectID;
+}
+
+int32_t TKestrinBaseIndexManager::AddIndex(int32_t sessionID, const TKestrinIndexDef& indexDef) {
+  if (indexDefs_.IsIndexExists(indexDef.Name))
+    throw EKestrinException(codes::kCannotCreateIndexIndexAlready, "Cannot create index '%s'. Index already exists",
+                            indexDef.Name);
+  auto copy = indexDef.Clone();
+  TKestrinOnExit applyPages([&] { table_->GetPageManager()->ApplyChanges(sessionID); });
+  return CreateIndex(sessionID, static_cast<TKestrinIndexDef&>(*copy));
+}
+
+const TKestrinIndexDef& TKestrinBaseIndexManager::IndexToDelete(const std::string& name) const {
+  const TKestrinMetaObjectDef* def = indexDefs_.GetDefByName(name);
+  if (!def)
+    throw EKestrinException(codes::kCannotDeleteIndexIndexNot, "Cannot delete index '%s'. Index not found", name);
+  return static_cast<const TKestrinIndexDef&>(*def);
+}
+
+void TKestrinBaseIndexManager::DeleteIndex(int32_t sessionID, int32_t objectID) {
+  DropIndex(sessionID, objectID);
+  table_->GetPageManager()->ApplyChanges(sessionID);
 }
 
 TKestrinBTreeIndex* TKestrinBaseIndexManager::FindOpenIndex(int32_t objectID) {

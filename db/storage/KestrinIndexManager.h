@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinDefinitions.h"
+#include "db/storage/KestrinRecordManager.h"
 
 namespace kestrin {
 
 class TKestrinBTreeIndex;
 class TKestrinPageManager;
+class TKestrinTableData;
 class TKestrinTemporaryPageManager;
 
 // The indexes of one table.
@@ -32,6 +33,16 @@ class TKestrinBaseIndexManager {
   // from the table's records (the stored copy records the root page).  A
   // failure deletes the stored definition and passes the error on.
   int32_t CreateIndex(int32_t sessionID, TKestrinIndexDef& indexDef);
+  // Adds a copy of `indexDef` and builds it (CreateIndex); 20022 "Cannot
+  // create index '%s'. Index already exists" when an index has its name.
+  // The table's page changes are applied, also when building fails.
+  // Returns the new index's object id.
+  int32_t AddIndex(int32_t sessionID, const TKestrinIndexDef& indexDef);
+  // The definition of index `name` (ignoring case); 20021 "Cannot delete
+  // index '%s'. Index not found" when there is none.
+  const TKestrinIndexDef& IndexToDelete(const std::string& name) const;
+  // DropIndex, then the table's page changes applied.
+  void DeleteIndex(int32_t sessionID, int32_t objectID);
   // The open index with that object id, opened now when needed (20018 when
   // no definition has it).
   TKestrinBTreeIndex* OpenIndex(int32_t objectID);

@@ -322,8 +322,8 @@ bool TKestrinMemoryTableData::UpdateRecord(TKestrinCursorState& cursor) {
   TKestrinRecordID id = cursor.RecordID;
   std::vector<uint8_t> stored(RecordBufferSize());
   if (!ReadRecord(cursor.SessionID, id, stored.data())) return false;
-  if (constraintDefs_.GetForeignKeysActionsUpdateExists() && !IsRecordInAction(id)) {
-    TRecordInAction running(recordsInAction_, id);
+  if (ConstraintDefs().GetForeignKeysActionsUpdateExists() && !foreignKeys_.IsRecordInAction(id)) {
+    TKestrinTableForeignKeys::TRecordInAction running(foreignKeys_, id);
     ExecuteForeignKeyActions(cursor.SessionID, stored.data(), cursor.RecordBuffer, true);
   }
   OwnForeignBlobs(cursor.RecordBuffer, stored.data());
@@ -350,10 +350,10 @@ bool TKestrinMemoryTableData::RemoveRecord(int32_t sessionID, const TKestrinReco
   std::vector<uint8_t> stored(RecordBufferSize());
   // A cascade that came back to a record being deleted leaves it to that
   // deletion.
-  if (IsRecordInAction(id)) return true;
+  if (foreignKeys_.IsRecordInAction(id)) return true;
   if (!ReadRecord(sessionID, id, stored.data())) return false;
-  if (constraintDefs_.GetForeignKeysActionsDeleteExists()) {
-    TRecordInAction running(recordsInAction_, id);
+  if (ConstraintDefs().GetForeignKeysActionsDeleteExists()) {
+    TKestrinTableForeignKeys::TRecordInAction running(foreignKeys_, id);
     ExecuteForeignKeyActions(sessionID, stored.data(), nullptr, false);
   }
   {
@@ -448,7 +448,7 @@ void TKestrinMemoryTableData::DeleteVisibleRecords(TKestrinCursorState& cursor) 
     throw EKestrinException(codes::kInvalidRecordCountLimitInDeleteVisibleRecords, "Invalid record count = %d. Limit is %d", viewCount, tableCount);
   // In one step unless a statement undo must be able to put the records
   // back.
-  if (!restricted && !constraintDefs_.GetForeignKeysActionsDeleteExists() && !TKestrinStatementUndo::Current()) {
+  if (!restricted && !ConstraintDefs().GetForeignKeysActionsDeleteExists() && !TKestrinStatementUndo::Current()) {
     InternalEmptyTable(cursor.SessionID);
   } else {
     // Record by record, so that each runs the delete actions of the foreign

@@ -28,7 +28,7 @@ void TKestrinMemoryTableData::WriteBodyTo(TKestrinStream& body, int64_t base) {
   SaveValueToStream<int32_t>(body, sequenceDefs_.GetCount(), kSequenceCountWrite);
   for (int32_t i = 0; i < sequenceDefs_.GetCount(); ++i) sequenceDefs_.GetDef(i)->SaveToStream(body);
   fieldDefs_.SaveToStream(body);
-  constraintDefs_.SaveToStream(body);
+  constraints_.Defs().SaveToStream(body);
   IndexDefs().SaveToStream(body);
   MemoryPageManager().SaveToStream(body);
   if (TKestrinMemoryRecordManager* records = Records()) records->WriteTo(body, base);
@@ -50,7 +50,7 @@ void TKestrinMemoryTableData::ResetContents() {
   sequenceDefs_.Clear();
   fieldDefs_.Clear();
   fieldDefs_.RecalcFieldOffsets();
-  constraintDefs_.Clear();
+  constraints_.Defs().Clear();
   lastSequenceValues_.clear();
   hasBlobFields_ = false;
   indexManager_ = std::make_unique<TKestrinBaseIndexManager>(this);
@@ -84,7 +84,7 @@ void TKestrinMemoryTableData::ReadBodyFrom(TKestrinStream& body, int64_t base, i
                               KestrinMaxLoadedRecordSize);
   }
   fields.RecalcFieldOffsets();
-  constraintDefs_.LoadFromStream(body);
+  constraints_.Defs().LoadFromStream(body);
 
   TKestrinIndexDefs& indexes = indexManager_->IndexDefs();
   indexes.LoadFromStream(body);
@@ -97,8 +97,8 @@ void TKestrinMemoryTableData::ReadBodyFrom(TKestrinStream& body, int64_t base, i
     if (index->RootPageNo != -1 && !pages.IsAllocated(index->RootPageNo))
       throw EKestrinException(kBadDefinition, "Invalid root page %d of index '%s'", index->RootPageNo, index->Name);
   }
-  CheckDefinitions(fields, indexes, constraintDefs_);
-  LinkConstraints();
+  CheckDefinitions(fields, indexes, ConstraintDefs());
+  constraints_.Link();
   hasBlobFields_ = false;
   for (int32_t i = 0; i < fields.GetCount(); ++i)
     hasBlobFields_ = hasBlobFields_ || IsBLOBFieldType(fields.GetFieldDef(i)->BaseFieldType);

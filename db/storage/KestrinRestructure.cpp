@@ -71,7 +71,7 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
 
   TRestructureBackup old;
   old.Fields.Assign(fieldDefs_);
-  old.Constraints.Assign(constraintDefs_);
+  old.Constraints.Assign(ConstraintDefs());
   old.Sequences.Assign(sequenceDefs_);
   old.HasBlobFields = hasBlobFields_;
   // The old indexes are opened while the old fields are in force, so that
@@ -87,7 +87,7 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
     // table comes back.
     TKestrinOnFailure restoreOld([&] {
       fieldDefs_.Assign(old.Fields);
-      constraintDefs_.Assign(old.Constraints);
+      constraints_.Defs().Assign(old.Constraints);
       sequenceDefs_.Assign(old.Sequences);
       hasBlobFields_ = old.HasBlobFields;
       recordManager_ = std::move(old.Records);
@@ -103,9 +103,9 @@ void TKestrinTableData::RestructureTable(TKestrinCursorState& cursor, const TKes
     CopyRestructuredRecords(session, old);
     // Foreign keys are checked once every record is in, so that a table
     // referring to itself finds its own keys.
-    auto newKeys = ValidateNewForeignKeys();
-    CheckRecordsAgainstForeignKeys(session);
-    CreateForeignKeyActions(session, newKeys);
+    auto newKeys = foreignKeys_.ValidateNew();
+    foreignKeys_.CheckRecords(session);
+    foreignKeys_.CreateActions(session, newKeys);
   }
   FreeRecordBlobs(*old.Records, old.Fields, session);
   old.Indexes->DropAllIndexes(session);
@@ -141,7 +141,7 @@ void TKestrinTableData::InstallRestructuredDefinitions(const TKestrinFieldDefs& 
   InstallIndexDefs(indexDefs);
   // Constraints that the table had keep their object ids: the other end of
   // a foreign key names them.
-  InstallConstraintDefs(constraintDefs, true);
+  constraints_.Install(constraintDefs, true);
 }
 
 void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestructureBackup& old) {
@@ -200,20 +200,6 @@ void TKestrinTableData::CopyRestructuredRecords(int32_t sessionID, const TRestru
       throw EKestrinException(codes::kCannotRestructureTableRecordCannot, "Cannot restructure table '%s' - a record cannot be stored", tableName_);
     indexManager_->InsertRecord(sessionID, buffer.data(), id);
   });
-}
-
-void TKestrinTableData::CheckRecordsAgainstForeignKeys(int32_t sessionID) {
-  std::vector<uint8_t> buffer(static_cast<size_t>(RecordBufferSize()));
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if (c->ConstraintType != ctFK) continue;
-    const auto& foreignKey = static_cast<const TKestrinConstraintDefForeignKey&>(*c);
-    recordManager_->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID&) {
-      if (IsForeignKeyConstraintFailed(sessionID, foreignKey, buffer.data()))
-        throw EKestrinException(codes::kConstraintForeignKeyViolatedTable, "Constraint foreign key '%s' violated in table '%s'", foreignKey.Name,
-                                tableName_);
-    });
-  }
 }
 
 }  // namespace kestrin

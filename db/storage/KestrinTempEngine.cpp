@@ -461,7 +461,7 @@ void TKestrinTemporaryTableData::LoadTableFromStream(TKestrinStream& stream) {
     recordManager_.reset();
     pageManager_.Reset();
     fieldDefs_.Clear();
-    constraintDefs_.Clear();
+    constraints_.Defs().Clear();
     sequenceDefs_.Clear();
     hasBlobFields_ = false;
     blobFile_.reset();

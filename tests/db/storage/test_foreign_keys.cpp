@@ -409,6 +409,26 @@ TEST(ForeignKeys, CascadesThroughACycleEnd) {
   t.CheckIndexes();
 }
 
+// Each record of T refers to the one before it; deleting the first takes
+// every other along, one link after the other.  Run as nested calls, a
+// chain this long would exhaust the stack.
+TEST(ForeignKeys, ALongCascadeChainRunsInConstantStack) {
+  constexpr int32_t kLinks = 5000;
+  TLinkedDatabase d;
+  TLinkedTable& t = d.Create("T", {"ID", "PARENT"}, {"ID"}, {{"UP", "T", {"PARENT"}, cfkaCascade, cfkaNoAction}});
+  TKestrinIndexDefs byParent;
+  TKestrinIndexDef* index = byParent.InternalAddCreated();
+  index->Name = "BY_PARENT";
+  index->SetColumnCount(1);
+  index->GetIndexColumn(0)->Name = "PARENT";
+  t.table->AddIndex(t.cursor, *index);
+  t.Insert({{"ID", 1}});
+  for (int32_t id = 2; id <= kLinks; ++id) t.Insert({{"ID", id}, {"PARENT", id - 1}});
+  EXPECT_EQ(t.DeleteWhere("ID", 1), 0);
+  EXPECT_TRUE(t.Rows().empty());
+  t.CheckIndexes();
+}
+
 TEST(Constraints, BulkUpdateChecksEveryRecordOfTheView) {
   TLinkedDatabase d;
   TLinkedTable& m = d.Create("M", {"ID"}, {"ID"});

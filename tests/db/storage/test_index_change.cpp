@@ -2,13 +2,16 @@
 // the indexes already changed back and raises the original error; an index
 // that cannot be put back is reported with both reasons, and the table's
 // index manager then refuses further changes until its indexes are emptied.
+// Moving one index entry to a new key follows the same rule.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "db/storage/KestrinBTree.h"
 #include "db/storage/KestrinIndexChange.h"
+#include "db/storage/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 #include "test_table_data_fixture.h"
 
@@ -100,6 +103,119 @@ TEST(IndexChange, IndexesThatNeedRepairRefuseChangesUntilEmptied) {
   t.SetInt("N", 3);
   t.Insert();
   EXPECT_EQ(t.Walk("ByN", true).size(), 1u);
+}
+
+// Index pages whose reads start failing once a budget of reads is spent:
+// every cached page is read again each time it is fetched, so that each
+// step of a tree operation spends reads.  Each refusal has its own text.
+class TFailingPages : public TKestrinMemoryPageManager {
+ public:
+  int32_t GetState() override { return ++state_; }
+  void FailReadsAfter(int32_t budget) {
+    budget_ = budget;
+    refusals.clear();
+  }
+  void StopFailing() { budget_ = -1; }
+
+  std::vector<std::string> refusals;
+
+ protected:
+  void InternalReadPage(TKestrinPage* page) override {
+    if (budget_ == 0) {
+      refusals.push_back("read refusal #" + std::to_string(refusals.size() + 1));
+      throw EKestrinException(20090, refusals.back());
+    }
+    if (budget_ > 0) --budget_;
+    // A page changed and still pinned keeps its changes.
+    if (!page->OwnBuffer) TKestrinMemoryPageManager::InternalReadPage(page);
+  }
+
+ private:
+  int32_t state_ = 0;
+  int32_t budget_ = -1;
+};
+
+class TFailingPagesTable : public TKestrinMemoryTableData {
+ public:
+  explicit TFailingPagesTable(TKestrinDatabaseData* database) : TKestrinMemoryTableData(database, "T", 1000) {}
+  TKestrinPageManager* GetPageManager() override { return &pages; }
+  TFailingPages pages;
+};
+
+TEST(IndexChange, AKeyMoveThatCannotPutTheOldEntryBackRaisesTheFirstErrorAndAsksForRepair) {
+  // Keys 0 .. 999 fill a tree of several leaves, and 100 more records with
+  // key 499 keep the leaf of key 500 from running low when it leaves; record
+  // 500 moves to the far end, 5000.  Every read budget makes the move fail
+  // at another step.
+  constexpr int32_t kKeys = 1000;
+  constexpr int32_t kMoved = 500;
+  constexpr int32_t kExtra = 100;
+  bool sawFailedPutBack = false, sawSuccess = false;
+  for (int32_t budget = 0; !sawSuccess && budget < 100; ++budget) {
+    TKestrinMemoryDatabaseData db;
+    TFailingPagesTable table(&db);
+    TKestrinCursorState cursor;
+    cursor.TableName = "T";
+    db.ConnectSession(cursor.SessionID);
+    TKestrinFieldDefs fields;
+    TKestrinFieldDef* field = fields.InternalAddCreated();
+    field->Name = "N";
+    field->SetFieldDefDataType(aftInteger, 0);
+    TKestrinIndexDefs indexes;
+    TKestrinIndexDef* index = indexes.InternalAddCreated();
+    index->Name = "ByN";
+    index->SetColumnCount(1);
+    index->GetIndexColumn(0)->Name = "N";
+    table.CreateTable(cursor, fields, indexes, TKestrinConstraintDefs());
+    TKestrinBaseIndexManager& manager = *table.IndexManager();
+    const int32_t session = cursor.SessionID;
+    auto record = [&](int32_t n) {
+      std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()), 0);
+      SetFieldData(0, table.FieldDefs(), &n, buffer.data());
+      return buffer;
+    };
+    for (int32_t n = 0; n < kKeys; ++n) manager.InsertRecord(session, record(n).data(), {n, 0});
+    for (int32_t n = 0; n < kExtra; ++n) manager.InsertRecord(session, record(kMoved - 1).data(), {kKeys + n, 0});
+    table.pages.ApplyChanges(session);
+
+    table.pages.FailReadsAfter(budget);
+    std::string raised;
+    try {
+      manager.UpdateRecord(session, record(kMoved).data(), record(5000).data(), {kMoved, 0});
+    } catch (const EKestrinException& e) {
+      raised = e.what();
+    }
+    table.pages.StopFailing();
+    const std::vector<std::string> refusals = table.pages.refusals;
+    if (raised.empty()) {
+      sawSuccess = true;
+      EXPECT_FALSE(manager.NeedsRepair()) << budget;
+      continue;
+    }
+    // The error raised is the first that happened, never one of the undo.
+    ASSERT_FALSE(refusals.empty()) << budget;
+    EXPECT_NE(raised.find(refusals[0] + " "), std::string::npos) << budget << ": " << raised;
+    EXPECT_EQ(raised.find("read refusal #2"), std::string::npos) << budget << ": " << raised;
+    if (refusals.size() > 1) {
+      // Putting the old entry back failed: the index no longer matches.
+      sawFailedPutBack = true;
+      ASSERT_TRUE(manager.NeedsRepair()) << budget;
+      EXPECT_NE(manager.RepairReason().find("index 'ByN'"), std::string::npos) << manager.RepairReason();
+      EXPECT_NE(manager.RepairReason().find(refusals[0] + " "), std::string::npos) << manager.RepairReason();
+      EXPECT_NE(manager.RepairReason().find(refusals[1] + " "), std::string::npos) << manager.RepairReason();
+      EXPECT_EQ(CodeOf([&] { manager.InsertRecord(session, record(7000).data(), {7000, 0}); }), 20081);
+    } else {
+      // The move stopped before it changed the tree: the old keys stand.
+      EXPECT_FALSE(manager.NeedsRepair()) << budget;
+      TKestrinBTreeIndex* tree = manager.OpenIndex(manager.IndexDefs().GetIndexDef(0)->ObjectID);
+      tree->CheckIntegrity(session);
+      EXPECT_EQ(tree->GetRecNoByRecordID(session, {kMoved, 0}, record(kMoved).data(), nullptr), kMoved + kExtra + 1)
+          << budget;
+    }
+    table.pages.CancelChanges(session);
+  }
+  EXPECT_TRUE(sawSuccess);
+  EXPECT_TRUE(sawFailedPutBack);
 }
 
 }  // namespace

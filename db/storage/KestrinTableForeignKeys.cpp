@@ -1,9 +1,10 @@
-// Foreign keys between two tables of a database: completing the constraint
-// definitions of a new table (automatic names, validation of its foreign
-// keys, the paired action in each referenced table), the test of a record
-// against its foreign keys, and the referential actions a referenced table
-// runs when one of its records is deleted or updated.
-#include <algorithm>
+// The foreign keys of a table and their paired actions: validating a new
+// table's foreign keys and pairing each with an action in the table it
+// references, the test of a record against a foreign key, the referential
+// actions a referenced table runs when one of its records is deleted or
+// updated, and keeping both ends paired when a table goes or is renamed.
+#include "db/storage/KestrinTableForeignKeys.h"
+
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -12,19 +13,19 @@
 #include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinBaseEngine.h"
 #include "db/storage/KestrinOtherTableCursor.h"
-#include "db/storage/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"
 #include "db/values/KestrinVariant.h"
-#include "platform/Random.h"
+#include "platform/Collation.h"
 #include "platform/TextCase.h"
 
 namespace kestrin {
 
 namespace {
 
-constexpr size_t kMaxConstraintNameLength = 255;
+// Names of tables are cut to this length.
+constexpr size_t kMaxNameLength = 255;
 
 bool SameTableName(const std::string& a, const std::string& b) {
   return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
@@ -93,86 +94,51 @@ void NarrowToKeyIndex(TKestrinTableData& detail, const std::vector<TKeyColumn>& 
 
 }  // namespace
 
-std::string TKestrinTableData::FreeConstraintName(const std::string& base) const {
-  std::string name = base.substr(0, kMaxConstraintNameLength);
-  while (constraintDefs_.GetDefByName(name))
-    name = (base + std::to_string(platform::RandomBelow(65535))).substr(0, kMaxConstraintNameLength);
-  return name;
-}
-
-void TKestrinTableData::FillConstraintAutoNames() {
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
-    if (!c->Name.empty()) continue;
-    std::string base;
-    switch (c->ConstraintType) {
-      case ctNotNull:
-        base = "$C_NotNull$" + c->SecondName.Name + "$" + c->ThirdName.Name;
-        break;
-      case ctCheck:
-        base = "$C_Check$" + c->SecondName.Name + "$" + c->ThirdName.Name;
-        break;
-      case ctFK:
-      case ctFKAction:
-        base = GetTemporaryName("FOREIGN_KEY_");
-        break;
-      default:
-        // An index-backed constraint is named after its index.
-        base = c->ThirdName.Name;
-        if (base.empty())
-          throw EKestrinException(codes::kNotImplementedYetInFillConstraintAutoNames, "Not implemented yet");
-        break;
-    }
-    c->Name = FreeConstraintName(base);
-  }
-}
-
-void TKestrinTableData::CheckForeignKeyDefinitionsAndCreateForeignKeyActions(int32_t sessionID) {
+void TKestrinTableForeignKeys::CheckDefinitionsAndCreateActions(int32_t sessionID) {
   // Every foreign key is validated before any referenced table is changed,
   // so that a refused definition leaves no action behind.
-  CreateForeignKeyActions(sessionID, ValidateNewForeignKeys());
+  CreateActions(sessionID, ValidateNew());
 }
 
-std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>>
-TKestrinTableData::ValidateNewForeignKeys() {
-  std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>> keys;
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+TKestrinTableForeignKeys::TNewKeys TKestrinTableForeignKeys::ValidateNew() {
+  TNewKeys keys;
+  for (int32_t i = 0; i < table_.Constraints().Defs().GetCount(); ++i) {
+    TKestrinConstraintDef* c = table_.Constraints().Defs().GetConstraintDef(i);
     if (c->ConstraintType != ctFK) continue;
     auto* fk = static_cast<TKestrinConstraintDefForeignKey*>(c);
     // A key already paired with its action (a restructured table's) stays.
     if (!fk->SecondName.Name.empty()) continue;
     const std::string& masterName = fk->FirstName.Name;
-    TKestrinTableData* master = this;
-    if (!SameTableName(masterName, tableName_)) {
+    TKestrinTableData* master = &table_;
+    if (!SameTableName(masterName, table_.TableName())) {
       TKestrinCursorState lookup;
       lookup.TableName = masterName;
-      master = database_->FindTableData(lookup);
+      master = table_.Database()->FindTableData(lookup);
       if (!master)
         throw EKestrinException(
             codes::kInvalidForeignKeyReferencedTableDoesNot,
             "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
-            fk->Name, tableName_, masterName);
+            fk->Name, table_.TableName(), masterName);
     }
     const TKestrinIndexDef* primary = master->IndexDefs().FindPrimaryIndex();
     if (!primary)
       throw EKestrinException(
           codes::kInvalidForeignKeyReferencedTableHasNo,
           "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has no primary key",
-          fk->Name, tableName_, masterName);
+          fk->Name, table_.TableName(), masterName);
     if (primary->GetColumnCount() != static_cast<int32_t>(fk->Columns.size()))
       throw EKestrinException(
           codes::kInvalidForeignKeyReferencedTableHasPrimary,
           "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' has primary "
           "key that does not correspond foreign key by number of fields",
-          fk->Name, tableName_, masterName);
+          fk->Name, table_.TableName(), masterName);
     for (size_t k = 0; k < fk->Columns.size(); ++k) {
-      const TKestrinFieldDef* detailField = fieldDefs_.GetFieldDefByName(fk->Columns[k].Name);
+      const TKestrinFieldDef* detailField = table_.FieldDefs().GetFieldDefByName(fk->Columns[k].Name);
       if (!detailField)
         throw EKestrinException(
             codes::kForeignKeyFieldMissing,
             "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist", fk->Name,
-            tableName_, fk->Columns[k].Name);
+            table_.TableName(), fk->Columns[k].Name);
       const std::string& keyName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
       const TKestrinFieldDef* masterField = master->FieldDefs().GetFieldDefByName(keyName);
       if (!masterField)
@@ -180,7 +146,7 @@ TKestrinTableData::ValidateNewForeignKeys() {
             codes::kInvalidForeignKeyPrimaryKeyFieldDoes,
             "Invalid foreign key '%s' definition in table '%s' - primary key field '%s' does not "
             "exist in referenced table '%s'",
-            fk->Name, tableName_, keyName, masterName);
+            fk->Name, table_.TableName(), keyName, masterName);
       if (GetCommonDataType(detailField->BaseFieldType, masterField->BaseFieldType) == bftUnknown ||
           !IsConvertableFieldType(detailField->AdvancedFieldType) ||
           !IsConvertableFieldType(masterField->AdvancedFieldType))
@@ -188,31 +154,29 @@ TKestrinTableData::ValidateNewForeignKeys() {
             codes::kInvalidForeignKeyTypesForeignKeyField,
             "Invalid foreign key '%s' definition in table '%s' - types of foreign key field '%s' "
             "and primary key field '%s' of the referenced table '%s' mismatches",
-            fk->Name, tableName_, detailField->Name, masterField->Name, masterName);
+            fk->Name, table_.TableName(), detailField->Name, masterField->Name, masterName);
     }
     keys.emplace_back(fk, master);
   }
   return keys;
 }
 
-void TKestrinTableData::CreateForeignKeyActions(
-    int32_t sessionID, const std::vector<std::pair<TKestrinConstraintDefForeignKey*, TKestrinTableData*>>& keys) {
+void TKestrinTableForeignKeys::CreateActions(int32_t sessionID, const TNewKeys& keys) {
   for (auto& [fk, master] : keys) {
     std::lock_guard guard(master->Lock());
-    fk->SecondName = master->CreateForeignKeyAction(*fk, tableName_);
-    if (master != this) master->WriteMetadataChanges(sessionID);
+    fk->SecondName = master->ForeignKeys().CreateAction(*fk, table_.TableName());
+    if (master != &table_) master->WriteMetadataChanges(sessionID);
   }
 }
 
-TKestrinObjectName TKestrinTableData::CreateForeignKeyAction(const TKestrinConstraintDefForeignKeyAction& foreignKey,
-                                                             const std::string& detailName) {
-  std::lock_guard guard(lock_);
-  std::string name = (foreignKey.Name + "_Action").substr(0, kMaxConstraintNameLength);
-  while (constraintDefs_.GetDefByName(name))
-    name = GetTemporaryName(foreignKey.Name + "_").substr(0, kMaxConstraintNameLength);
-  TKestrinConstraintDefForeignKeyAction* action = constraintDefs_.AddFKAction();
+TKestrinObjectName TKestrinTableForeignKeys::CreateAction(const TKestrinConstraintDefForeignKeyAction& foreignKey,
+                                                          const std::string& detailName) {
+  std::lock_guard guard(table_.Lock());
+  const std::string name =
+      table_.Constraints().FreeName(foreignKey.Name + "_Action", foreignKey.Name + "_", 2147483647);
+  TKestrinConstraintDefForeignKeyAction* action = table_.Constraints().Defs().AddFKAction();
   action->Name = name;
-  action->ObjectID = database_->GetNewObjectId();
+  action->ObjectID = table_.Database()->GetNewObjectId();
   action->FirstName = {detailName, -1};
   action->SecondName = {foreignKey.Name, foreignKey.ObjectID};
   action->Columns = foreignKey.Columns;
@@ -222,9 +186,9 @@ TKestrinObjectName TKestrinTableData::CreateForeignKeyAction(const TKestrinConst
   return {action->Name, action->ObjectID};
 }
 
-bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
-                                                     const TKestrinConstraintDefForeignKeyAction& foreignKey,
-                                                     const uint8_t* buffer) {
+bool TKestrinTableForeignKeys::IsConstraintFailed(int32_t sessionID,
+                                                  const TKestrinConstraintDefForeignKeyAction& foreignKey,
+                                                  const uint8_t* buffer) {
   // Which null values decide the test without looking at the referenced
   // table, by match type.
   bool ok = foreignKey.MatchType != cfkmtDefault;
@@ -232,13 +196,13 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
   bool seenNull = false;
   std::vector<int32_t> detailNos;
   for (size_t k = 0; k < foreignKey.Columns.size(); ++k) {
-    int32_t fieldNo = fieldDefs_.GetDefNumberByObjectId(foreignKey.Columns[k].ObjectID);
+    int32_t fieldNo = table_.FieldDefs().GetDefNumberByObjectId(foreignKey.Columns[k].ObjectID);
     if (fieldNo < 0)
       throw EKestrinException(
           codes::kForeignKeyColumnIndexInvalid,
           "Error checking constraint foreign key '%s' in table '%s' - invalid column specification, "
           "column index = %d, column object id = %d",
-          foreignKey.Name, tableName_, static_cast<int32_t>(k), foreignKey.Columns[k].ObjectID);
+          foreignKey.Name, table_.TableName(), static_cast<int32_t>(k), foreignKey.Columns[k].ObjectID);
     detailNos.push_back(fieldNo);
   }
   for (int32_t fieldNo : detailNos) {
@@ -265,21 +229,21 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
         throw EKestrinException(
             codes::kCheckingConstraintForeignInvalidMatchType,
             "Error checking constraint foreign key '%s' in table '%s' - invalid match type = %d",
-            foreignKey.Name, tableName_, static_cast<int32_t>(foreignKey.MatchType));
+            foreignKey.Name, table_.TableName(), static_cast<int32_t>(foreignKey.MatchType));
     }
     if (stop) break;
   }
   if (invalid) return true;
   if (ok) return false;
 
-  TKestrinOtherTableCursor master(*database_, sessionID, foreignKey.FirstName.Name);
+  TKestrinOtherTableCursor master(*table_.Database(), sessionID, foreignKey.FirstName.Name);
   if (!master.Table())
     throw EKestrinException(
         codes::kCheckingConstraintForeignCannotOpenReferencedTable,
         "Error checking constraint foreign key '%s' in table '%s' - cannot open referenced table "
         "due to error: %s",
-        foreignKey.Name, tableName_,
-        "Invalid foreign key '" + foreignKey.Name + "' definition in table '" + tableName_ +
+        foreignKey.Name, table_.TableName(),
+        "Invalid foreign key '" + foreignKey.Name + "' definition in table '" + table_.TableName() +
             "' - referenced table '" + foreignKey.FirstName.Name + "' does not exist");
   TKestrinTableData& masterTable = *master.Table();
   const TKestrinIndexDef* primary = masterTable.IndexDefs().FindPrimaryIndex();
@@ -287,13 +251,13 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
     throw EKestrinException(codes::kForeignKeyCheckPrimaryKeyNotFound,
                             "Error checking constraint foreign key '%s' in table '%s' - primary key not "
                             "found in referenced table '%s'",
-                            foreignKey.Name, tableName_, masterTable.TableName());
+                            foreignKey.Name, table_.TableName(), masterTable.TableName());
   if (primary->GetColumnCount() < static_cast<int32_t>(detailNos.size()))
     throw EKestrinException(
         codes::kForeignKeyCheckPrimaryKeyColumns,
         "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
         "number of columns in referenced table '%s'",
-        foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
+        foreignKey.Name, table_.TableName(), primary->Name, masterTable.TableName());
   std::vector<TKeyColumn> key;
   for (size_t k = 0; k < detailNos.size(); ++k) {
     if (CheckNullFlag(buffer, detailNos[k])) continue;
@@ -304,13 +268,13 @@ bool TKestrinTableData::IsForeignKeyConstraintFailed(int32_t sessionID,
           codes::kForeignKeyCheckPrimaryKeyColumns,
           "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
           "number of columns in referenced table '%s'",
-          foreignKey.Name, tableName_, primary->Name, masterTable.TableName());
-    key.push_back({fieldDefs_.GetFieldDef(detailNos[k]), detailNos[k], masterTable.FieldDefs().GetFieldDef(masterNo),
+          foreignKey.Name, table_.TableName(), primary->Name, masterTable.TableName());
+    key.push_back({table_.FieldDefs().GetFieldDef(detailNos[k]), detailNos[k], masterTable.FieldDefs().GetFieldDef(masterNo),
                    masterNo});
   }
   // A record that references its own key meets the constraint: that key
   // exists as soon as the record is stored.
-  if (&masterTable == this && std::all_of(key.begin(), key.end(), [&](const TKeyColumn& column) {
+  if (&masterTable == &table_ && std::all_of(key.begin(), key.end(), [&](const TKeyColumn& column) {
         return SameValue(column, buffer, buffer);
       }))
     return false;
@@ -345,7 +309,7 @@ namespace {
 // A referential action waiting for its turn: the table whose record
 // changed and that record before and (for an update) after the change.
 struct TPendingAction {
-  TKestrinTableData* Table;
+  TKestrinTableForeignKeys* Keys;
   int32_t SessionID;
   std::vector<uint8_t> OldBuffer;
   std::vector<uint8_t> NewBuffer;
@@ -358,9 +322,9 @@ thread_local std::deque<TPendingAction>* pendingActions = nullptr;
 
 }  // namespace
 
-void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer,
-                                                 const uint8_t* newBuffer, bool updating) {
-  const size_t size = static_cast<size_t>(RecordBufferSize());
+void TKestrinTableForeignKeys::ExecuteActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer,
+                                              bool updating) {
+  const size_t size = static_cast<size_t>(table_.RecordBufferSize());
   if (pendingActions) {
     pendingActions->push_back({this, sessionID, std::vector<uint8_t>(oldBuffer, oldBuffer + size),
                                newBuffer ? std::vector<uint8_t>(newBuffer, newBuffer + size) : std::vector<uint8_t>(),
@@ -374,45 +338,45 @@ void TKestrinTableData::ExecuteForeignKeyActions(int32_t sessionID, const uint8_
     TQueueScope(const TQueueScope&) = delete;
     TQueueScope& operator=(const TQueueScope&) = delete;
   } scope(queue);
-  RunForeignKeyActions(sessionID, oldBuffer, newBuffer, updating);
+  RunActions(sessionID, oldBuffer, newBuffer, updating);
   while (!queue.empty()) {
     TPendingAction next = std::move(queue.front());
     queue.pop_front();
-    next.Table->RunForeignKeyActions(next.SessionID, next.OldBuffer.data(),
+    next.Keys->RunActions(next.SessionID, next.OldBuffer.data(),
                                      next.NewBuffer.empty() ? nullptr : next.NewBuffer.data(), next.Updating);
   }
 }
 
-void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* oldBuffer,
-                                             const uint8_t* newBuffer, bool updating) {
-  std::lock_guard guard(lock_);
-  const TKestrinIndexDef* primary = IndexDefs().FindPrimaryIndex();
-  for (int32_t i = 0; i < constraintDefs_.GetCount(); ++i) {
-    const TKestrinConstraintDef* c = constraintDefs_.GetConstraintDef(i);
+void TKestrinTableForeignKeys::RunActions(int32_t sessionID, const uint8_t* oldBuffer, const uint8_t* newBuffer,
+                                          bool updating) {
+  std::lock_guard guard(table_.Lock());
+  const TKestrinIndexDef* primary = table_.IndexDefs().FindPrimaryIndex();
+  for (int32_t i = 0; i < table_.Constraints().Defs().GetCount(); ++i) {
+    const TKestrinConstraintDef* c = table_.Constraints().Defs().GetConstraintDef(i);
     if (c->ConstraintType != ctFKAction) continue;
     const auto& action = static_cast<const TKestrinConstraintDefForeignKeyAction&>(*c);
     TKestrinConstraintForeignKeyAction kind = updating ? action.UpdateAction : action.DeleteAction;
     if (kind == cfkaNoAction) continue;
     const std::string& keyName = action.SecondName.Name;
     const std::string& detailName = action.FirstName.Name;
-    TKestrinOtherTableCursor detail(*database_, sessionID, detailName);
+    TKestrinOtherTableCursor detail(*table_.Database(), sessionID, detailName);
     if (!detail.Table())
       throw EKestrinException(
           codes::kInvalidForeignKeyReferencedTableDoesNot,
           "Invalid foreign key '%s' definition in table '%s' - referenced table '%s' does not exist",
-          action.Name, tableName_, detailName);
+          action.Name, table_.TableName(), detailName);
     TKestrinTableData& detailTable = *detail.Table();
     if (!primary)
       throw EKestrinException(codes::kForeignKeyActionPrimaryKeyNotFound,
                               "Error checking constraint foreign key '%s' in table '%s' - primary key not "
                               "found in referenced table '%s'",
-                              keyName, detailName, tableName_);
+                              keyName, detailName, table_.TableName());
     if (primary->GetColumnCount() < static_cast<int32_t>(action.Columns.size()))
       throw EKestrinException(
           codes::kForeignKeyActionColumnsInvalid,
           "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid "
           "number of columns in referenced table '%s'",
-          keyName, detailName, primary->Name, tableName_);
+          keyName, detailName, primary->Name, table_.TableName());
     std::vector<TKeyColumn> key;
     for (size_t k = 0; k < action.Columns.size(); ++k) {
       int32_t detailNo = detailTable.FieldDefs().GetDefNumberByName(action.Columns[k].Name);
@@ -420,15 +384,15 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
         throw EKestrinException(
             codes::kForeignKeyActionColumnsInvalid,
             "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist", action.Name,
-            tableName_, action.Columns[k].Name);
+            table_.TableName(), action.Columns[k].Name);
       const std::string& masterName = primary->GetIndexColumn(static_cast<int32_t>(k))->Name;
-      int32_t masterNo = fieldDefs_.GetDefNumberByName(masterName);
+      int32_t masterNo = table_.FieldDefs().GetDefNumberByName(masterName);
       if (masterNo < 0)
         throw EKestrinException(
             codes::kForeignKeyActionMasterFieldMissing,
             "Invalid foreign key '%s' definition in table '%s' - field '%s' does not exist", action.Name,
-            tableName_, masterName);
-      key.push_back({detailTable.FieldDefs().GetFieldDef(detailNo), detailNo, fieldDefs_.GetFieldDef(masterNo),
+            table_.TableName(), masterName);
+      key.push_back({detailTable.FieldDefs().GetFieldDef(detailNo), detailNo, table_.FieldDefs().GetFieldDef(masterNo),
                      masterNo});
     }
     // An update that keeps the referenced key leaves its referencing
@@ -458,12 +422,12 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
               codes::kCannotUpdateRecordTableConstraint,
               "Cannot update record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
               "violated",
-              tableName_, keyName, detailName);
+              table_.TableName(), keyName, detailName);
         throw EKestrinException(
             codes::kCannotDeleteRecordTableConstraint,
             "Cannot delete record(s) in table '%s' - constraint foreign key '%s' in table '%s' "
             "violated",
-            tableName_, keyName, detailName);
+            table_.TableName(), keyName, detailName);
       case cfkaCascade:
       case cfkaSetNull:
       case cfkaSetDefault: {
@@ -498,8 +462,65 @@ void TKestrinTableData::RunForeignKeyActions(int32_t sessionID, const uint8_t* o
         throw EKestrinException(codes::kInvalidForeignKeyActionTable,
                                 "Error - invalid foreign key action (%d) in table '%s' referencing foreign "
                                 "key '%s' in table '%s'",
-                                static_cast<int32_t>(kind), tableName_, keyName, detailName);
+                                static_cast<int32_t>(kind), table_.TableName(), keyName, detailName);
     }
+  }
+}
+
+TKestrinTableData* TKestrinTableForeignKeys::OtherEnd(const TKestrinConstraintDef& c) const {
+  if (platform::CompareAnsi(c.FirstName.Name, table_.TableName(), true) == 0) return &table_;
+  TKestrinCursorState lookup;
+  lookup.TableName = c.FirstName.Name;
+  return table_.Database()->FindTableData(lookup);
+}
+
+void TKestrinTableForeignKeys::DeleteCounterpart(int32_t sessionID, const TKestrinConstraintDef& c) {
+  const std::string counterpart = c.SecondName.Name;
+  TKestrinTableData* other = OtherEnd(c);
+  if (!other || !other->ConstraintDefs().GetDefByName(counterpart)) return;
+  TKestrinCursorState otherCursor;
+  otherCursor.SessionID = sessionID;
+  other->DeleteConstraint(otherCursor, counterpart, false, true);
+}
+
+void TKestrinTableForeignKeys::DropCounterparts(int32_t sessionID) {
+  TKestrinConstraintDefs& defs = table_.Constraints().Defs();
+  TKestrinCursorState otherCursor;
+  otherCursor.SessionID = sessionID;
+  for (int32_t i = defs.GetCount() - 1; i >= 0; --i) {
+    const TKestrinConstraintDef* c = defs.GetConstraintDef(i);
+    if (!IsForeignKeyKind(*c)) continue;
+    TKestrinTableData* other = OtherEnd(*c);
+    if (other && other != &table_ && other->ConstraintDefs().GetDefByName(c->SecondName.Name)) {
+      other->DeleteConstraint(otherCursor, c->SecondName.Name, false, true);
+      other->WriteMetadataChanges(sessionID);
+    }
+    defs.Delete(i);
+  }
+}
+
+void TKestrinTableForeignKeys::RenameReferenceTableName(const std::string& oldName, const std::string& newName) {
+  TKestrinConstraintDefs& defs = table_.Constraints().Defs();
+  for (int32_t i = 0; i < defs.GetCount(); ++i) {
+    TKestrinConstraintDef* c = defs.GetConstraintDef(i);
+    if (IsForeignKeyKind(*c) && platform::CompareAnsi(c->FirstName.Name, oldName, true) == 0)
+      c->FirstName.Name = newName.substr(0, kMaxNameLength);
+  }
+}
+
+void TKestrinTableForeignKeys::CheckRecords(int32_t sessionID) {
+  const TKestrinConstraintDefs& defs = table_.ConstraintDefs();
+  std::vector<uint8_t> buffer(static_cast<size_t>(table_.RecordBufferSize()));
+  for (int32_t i = 0; i < defs.GetCount(); ++i) {
+    const TKestrinConstraintDef* c = defs.GetConstraintDef(i);
+    if (c->ConstraintType != ctFK) continue;
+    const auto& foreignKey = static_cast<const TKestrinConstraintDefForeignKey&>(*c);
+    table_.RecordManager()->ForEachRecord(sessionID, buffer.data(), [&](const TKestrinRecordID&) {
+      if (IsConstraintFailed(sessionID, foreignKey, buffer.data()))
+        throw EKestrinException(codes::kConstraintForeignKeyViolatedTable,
+                                "Constraint foreign key '%s' violated in table '%s'", foreignKey.Name,
+                                table_.TableName());
+    });
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
 #include "db/storage/KestrinTemporaryIndex.h"
 #include "db/values/KestrinErrorCodes.h"
@@ -288,7 +289,11 @@ void TKestrinAO::Execute(bool materialize) {
   result_ = CreateResultTable(projection_, names, intoResult ? &*target_ : nullptr);
   resultFields_.clear();
   for (size_t i = 0; i < projection_.size(); ++i) resultFields_.push_back(static_cast<int32_t>(i));
-  try {
+  {
+    // A temporary table goes with its cursor; a permanent one is dropped.
+    TKestrinOnFailure dropTarget([&] {
+      if (intoResult) DropResultTable(result_);
+    });
     Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, !sortHere);
     if (sortHere) {
       std::vector<TKestrinIndexColumn> index;
@@ -311,10 +316,6 @@ void TKestrinAO::Execute(bool materialize) {
       else
         result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
     }
-  } catch (...) {
-    // A temporary table goes with its cursor; a permanent one is dropped.
-    if (intoResult) DropResultTable(result_);
-    throw;
   }
   if (topAfterSort)
     result_ = CopyTopRows(names);
@@ -401,11 +402,9 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CreateResultTable(const std:
     } while (database->TableExists(state.TableName));
   }
   TKestrinTableData* table = database->CreateTableData(state);
-  try {
+  {
+    TKestrinOnFailure freeTable([&] { database->FreeTableData(table); });
     table->CreateTable(state, fields, TKestrinIndexDefs(), TKestrinConstraintDefs());
-  } catch (...) {
-    database->FreeTableData(table);
-    throw;
   }
   return std::make_unique<TKestrinSQLTableCursor>(*table, context_.SessionID, context_.Session);
 }
@@ -418,7 +417,10 @@ void TKestrinAO::CountRow(int64_t& rows) {
 
 std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyTopRows(const std::vector<std::string>& names) {
   std::unique_ptr<TKestrinSQLTableCursor> top = CreateResultTable(projection_, names, target_ ? &*target_ : nullptr);
-  try {
+  {
+    TKestrinOnFailure dropTarget([&] {
+      if (target_) DropResultTable(top);
+    });
     TKestrinVariant value;
     int64_t n = 0, taken = 0;
     for (bool on = result_->First(); on && (topCount_ < 0 || taken < topCount_); on = result_->Next()) {
@@ -431,9 +433,6 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::CopyTopRows(const std::vecto
       top->Append();
       ++taken;
     }
-  } catch (...) {
-    if (target_) DropResultTable(top);
-    throw;
   }
   top->SetIndex(-1);
   return top;

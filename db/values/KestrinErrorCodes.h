@@ -3,8 +3,9 @@
 // uses these names; the numbers are what callers and the message suffix
 // " - Native error: N" see, so they never change.  Grouped by the layer that
 // raises them first (values, storage, sql, access); the comment beside each
-// is the message text raised with it (empty where the text is made by the
-// stream helper that receives the code).
+// is the message text raised with it, or what the message reports where
+// the comment is not quoted (empty where the text is made by the stream
+// helper that receives the code).
 #pragma once
 
 #include <cstdint>
@@ -252,7 +253,7 @@ inline constexpr int32_t kTemporaryIndexWithoutColumns = 11390;  // "Error - ope
 inline constexpr int32_t kForeignKeyFieldNotFound = 11419;  // "Field '%s' not found"
 inline constexpr int32_t kConstraintForeignKeyViolatedTable = 11420;  // "Constraint foreign key '%s' violated in table '%s'"
 inline constexpr int32_t kCheckingConstraintForeignInvalidMatchType = 11421;  // "Error checking constraint foreign key '%s' in table '%s' - invalid match type = %d"
-inline constexpr int32_t kForeignKeyColumnIndexInvalid = 11422;  // "Error checking constraint foreign key '%s' in table '%s' - invalid column specification, column index = %d, column object id = %d"
+inline constexpr int32_t kForeignKeyColumnIndexInvalid = 11422;  // a foreign key's column whose object id is no field of the table (names the key, table, column index and object id)
 inline constexpr int32_t kCheckingConstraintForeignCannotOpenReferencedTable = 11423;  // "Error checking constraint foreign key '%s' in table '%s' - cannot open referenced table due to error: %s"
 inline constexpr int32_t kForeignKeyCheckPrimaryKeyNotFound = 11424;  // "Error checking constraint foreign key '%s' in table '%s' - primary key not found in referenced table '%s'"
 inline constexpr int32_t kForeignKeyCheckPrimaryKeyColumns = 11425;  // "Error checking constraint foreign key '%s' in table '%s' - primary key '%s' has invalid number of columns in referenced table '%s'"
@@ -545,7 +546,7 @@ inline constexpr int32_t kByExpectedAfterGroup = 30185;
 inline constexpr int32_t kOrderByFieldExpectedAfterDot = 30186;
 inline constexpr int32_t kOrderByFieldExpected = 30187;  // "Field name expected, but '%s' found at line %d, column %d"
 inline constexpr int32_t kByExpectedAfterOrder = 30188;
-inline constexpr int32_t kSortItemExpected = 30190;  // "Sort specification expected, but '%s' found at line %d, column %d"
+inline constexpr int32_t kSortItemExpected = 30190;  // after a comma in ORDER BY, a token that starts no sort item (names the token, line and column)
 inline constexpr int32_t kCorrespondingByOpenExpected = 30193;  // "Token '(' expected, but '%s' found at line %d, column %d"
 inline constexpr int32_t kSelectExpected = 30194;  // "Token '%s' expected, but '%s' found at line %d, column %d"
 inline constexpr int32_t kColumnFromOrderClauseNot = 30195;  // "Column '%s' from ORDER BY clause not found"

@@ -100,7 +100,7 @@ class TGenerator {
     int tables = Between(2, 5);
     for (int i = 0; i < tables; ++i) MakeTable(i + 1, script);
     for (TTable& table : tables_) {
-      int rows = Between(0, 12);
+      int rows = Chance(15) ? Between(13, 40) : Between(0, 12);
       for (int r = 0; r < rows; ++r) script.push_back(InsertRow(table, false));
     }
     for (int i = 0; i < count; ++i) {
@@ -489,7 +489,14 @@ class TGenerator {
   std::vector<TExpr> SelectList(const std::vector<TSource>& sources, int count) {
     std::vector<TExpr> items;
     for (int i = 0; i < count; ++i) {
-      if (Chance(65)) {
+      if (Chance(4)) {
+        // A scalar subquery: the same value on every row.
+        const TTable& inner = AnyTable();
+        std::vector<TSource> innerSources{{&inner, "S"}};
+        auto where = Condition(innerSources, 1, false);
+        items.push_back(TExpr{"(select count(*) from " + inner.Name + " S where " + where.first + ")",
+                              "(select count(*) from " + inner.Name + " S where " + where.second + ")", TKind::Int});
+      } else if (Chance(65)) {
         const TSource& source = Pick(sources);
         items.push_back(ColumnExpr(source, Pick(source.Table->Columns)));
       } else {
@@ -512,14 +519,36 @@ class TGenerator {
     statement.IsQuery = true;
     std::vector<TExpr> items = SelectList(sources, Between(1, 4));
     std::string distinct = Chance(30) ? "distinct " : "";
-    statement.Engine = "select " + distinct + Joined(items, false) + " from " + table.Name + " X1";
+    // TOP count [, first row] takes rows of the sorted result; the order
+    // covers every column, so rows it leaves tied are equal.
+    bool top = Chance(20);
+    int count = Between(0, 4), first = Between(1, 4);
+    std::string topWords = top ? "top " + std::to_string(count) + (Chance(50) ? ", " + std::to_string(first) : "") + " "
+                               : "";
+    if (top && topWords.find(',') == std::string::npos) first = 1;
+    statement.Engine = "select " + distinct + topWords + Joined(items, false) + " from " + table.Name + " X1";
     statement.Oracle = "select " + distinct + Joined(items, true) + " from " + table.Name + " X1";
     if (Chance(75)) {
       auto where = Condition(sources, 2, true);
       statement.Engine += " where " + where.first;
       statement.Oracle += " where " + where.second;
     }
-    if (Chance(50)) OrderBy(items, statement);
+    if (top) {
+      std::string engine, oracle;
+      for (size_t i = 0; i < items.size(); ++i) {
+        bool desc = Chance(30);
+        std::string number = std::to_string(i + 1);
+        engine += (i ? ", " : "") + number + (desc ? " DESC" : "");
+        oracle += (i ? ", " : "") + number + (items[i].Kind == TKind::Text ? " COLLATE K" : "") + (desc ? " DESC" : "");
+        statement.OrderKeys.push_back(static_cast<int>(i));
+        statement.OrderNoCase.push_back(false);
+      }
+      statement.Engine += " order by " + engine;
+      statement.Oracle += " order by " + oracle + " limit " + std::to_string(count) + " offset " +
+                          std::to_string(first - 1);
+    } else if (Chance(50)) {
+      OrderBy(items, statement);
+    }
     return statement;
   }
 
@@ -529,11 +558,14 @@ class TGenerator {
     int count = Between(2, std::min<int>(5, 2 + static_cast<int>(tables_.size())));
     std::vector<TSource> sources;
     for (int i = 0; i < count; ++i) sources.push_back(TSource{&AnyTable(), "X" + std::to_string(i + 1)});
-    // Each further table joins an earlier one on one or two pairs of
-    // columns of the same class.
+    // Each further table joins an earlier one (with ON, the one before it)
+    // on one or two pairs of columns of the same class; a table with no
+    // such pair joins as a product (in ON form, after a comma).
     std::vector<std::pair<std::string, std::string>> links(sources.size());
     bool useOn = Chance(35);
-    bool left = useOn && Chance(40);
+    std::string joinWord = useOn ? Pick(std::vector<std::string>{" inner join ", " inner join ", " left join ",
+                                                                 " right join ", " full join "})
+                                 : "";
     for (size_t i = 1; i < sources.size(); ++i) {
       int pairs = Chance(25) ? 2 : 1;
       for (int p = 0; p < pairs; ++p) {
@@ -555,24 +587,35 @@ class TGenerator {
     TStatement statement;
     statement.IsQuery = true;
     std::vector<TExpr> items = SelectList(sources, Between(1, 4));
-    std::string from, oracleFrom;
+    std::string from;
+    // The SQLite side per comma-separated item, with its count of tables.
+    std::vector<std::pair<std::string, int>> oracleItems;
     std::string whereEngine, whereOracle;
     for (size_t i = 0; i < sources.size(); ++i) {
       std::string ref = sources[i].Table->Name + " " + sources[i].Alias;
       if (i == 0) {
-        from = oracleFrom = ref;
+        from = ref;
+        oracleItems.push_back({ref, 1});
       } else if (useOn && !links[i].first.empty()) {
-        std::string join = left ? " left join " : " inner join ";
-        from += join + ref + " on " + links[i].first;
-        oracleFrom += join + ref + " on " + links[i].second;
+        from += joinWord + ref + " on " + links[i].first;
+        oracleItems.back().first += joinWord + ref + " on " + links[i].second;
+        ++oracleItems.back().second;
       } else {
         from += ", " + ref;
-        oracleFrom += ", " + ref;
+        oracleItems.push_back({ref, 1});
         if (!links[i].first.empty()) {
           whereEngine += (whereEngine.empty() ? "" : " and ") + links[i].first;
           whereOracle += (whereOracle.empty() ? "" : " and ") + links[i].second;
         }
       }
+    }
+    // A comma binds looser than JOIN in the engine (each comma-separated
+    // item is a whole joined reference) and as tight in SQLite: joined
+    // items after the first are bracketed there.
+    std::string oracleFrom;
+    for (size_t i = 0; i < oracleItems.size(); ++i) {
+      bool bracket = i > 0 && oracleItems[i].second > 1;
+      oracleFrom += (i ? ", " : "") + std::string(bracket ? "(" : "") + oracleItems[i].first + (bracket ? ")" : "");
     }
     // A filter on one table (so that no further join pair appears).
     if (Chance(50)) {
@@ -580,11 +623,6 @@ class TGenerator {
       auto where = Condition(one, 1, false);
       whereEngine += (whereEngine.empty() ? "" : " and ") + ("(" + where.first + ")");
       whereOracle += (whereOracle.empty() ? "" : " and ") + ("(" + where.second + ")");
-    }
-    if (left && !whereEngine.empty()) {
-      // Above a left join a filter would be split between the sides.
-      whereEngine.clear();
-      whereOracle.clear();
     }
     std::string distinct = Chance(20) ? "distinct " : "";
     statement.Engine = "select " + distinct + Joined(items, false) + " from " + from;
@@ -600,25 +638,38 @@ class TGenerator {
   TStatement GroupSelect() {
     const TTable& table = AnyTable();
     std::vector<TSource> sources{{&table, "X1"}};
+    // Now and then the rows grouped are those of a join on one key pair.
+    std::string joinEngine, joinOracle;
+    if (Chance(30)) {
+      sources.push_back(TSource{&AnyTable(), "X2"});
+      const TColumn& mine = Pick(sources[1].Table->Columns);
+      for (const TColumn& theirs : table.Columns)
+        if ((theirs.Kind == TKind::Text) == (mine.Kind == TKind::Text)) {
+          joinEngine = "X1." + theirs.Name + " = X2." + mine.Name;
+          joinOracle = "X1." + theirs.Name + " IS X2." + mine.Name + (mine.Kind == TKind::Text ? " COLLATE K" : "");
+          break;
+        }
+      if (joinEngine.empty()) sources.pop_back();
+    }
     TStatement statement;
     statement.IsQuery = true;
     std::vector<TExpr> items;
     std::string groupBy;
     int groups = Chance(20) ? 0 : Between(1, 2);
     for (int g = 0; g < groups; ++g) {
-      const TColumn& column = Pick(table.Columns);
-      std::string ref = "X1." + column.Name;
-      if (groupBy.find(ref + ",") != std::string::npos || groupBy == ref ||
-          (groupBy.size() > ref.size() && groupBy.compare(groupBy.size() - ref.size(), ref.size(), ref) == 0))
-        continue;
+      const TSource& source = Pick(sources);
+      const TColumn& column = Pick(source.Table->Columns);
+      std::string ref = source.Alias + "." + column.Name;
+      if ((", " + groupBy + ",").find(" " + ref + ",") != std::string::npos) continue;
       groupBy += (groupBy.empty() ? "" : ", ") + ref;
-      items.push_back(ColumnExpr(sources[0], column));
+      items.push_back(ColumnExpr(source, column));
     }
     int aggregates = Between(1, 3);
     for (int a = 0; a < aggregates; ++a) {
-      const TColumn& column = Pick(table.Columns);
-      std::string ref = "X1." + column.Name;
-      int pick = Between(0, 6);
+      const TSource& source = Pick(sources);
+      const TColumn& column = Pick(source.Table->Columns);
+      std::string ref = source.Alias + "." + column.Name;
+      int pick = Between(0, 7);
       TExpr item;
       if (pick == 0) {
         item = TExpr{"count(*)", "count(*)", TKind::Int};
@@ -626,6 +677,11 @@ class TGenerator {
         bool distinct = Chance(30);
         item = TExpr{"count(" + std::string(distinct ? "distinct " : "") + ref + ")",
                      "count(" + std::string(distinct ? "distinct " : "") + ref + ")", TKind::Int};
+      } else if (pick == 7) {
+        // An aggregate of a computed value.
+        TExpr value = Numeric(sources, 1);
+        std::string fn = Chance(50) ? "sum" : "avg";
+        item = TExpr{fn + "(" + value.Engine + ")", fn + "(" + value.Oracle + ")", TKind::Float};
       } else if (pick <= 4 && IsNumeric(column.Kind)) {
         std::string fn = pick == 2 ? "sum" : pick == 3 ? "avg" : "sum";
         bool distinct = pick == 4;
@@ -642,21 +698,36 @@ class TGenerator {
       }
       items.push_back(item);
     }
-    statement.Engine = "select " + Joined(items, false) + " from " + table.Name + " X1";
+    std::string from = " from " + table.Name + " X1" + (sources.size() > 1 ? ", " + sources[1].Table->Name + " X2" : "");
+    statement.Engine = "select " + Joined(items, false) + from;
     statement.Oracle = "select ";
     for (size_t i = 0; i < items.size(); ++i) statement.Oracle += (i ? ", " : "") + items[i].Oracle;
-    statement.Oracle += " from " + table.Name + " X1";
+    statement.Oracle += from;
+    std::string whereEngine = joinEngine, whereOracle = joinOracle;
     if (Chance(50)) {
-      auto where = Condition(sources, 1, false);
-      statement.Engine += " where " + where.first;
-      statement.Oracle += " where " + where.second;
+      std::vector<TSource> one{Pick(sources)};
+      auto where = Condition(one, 1, false);
+      whereEngine += (whereEngine.empty() ? "" : " and ") + ("(" + where.first + ")");
+      whereOracle += (whereOracle.empty() ? "" : " and ") + ("(" + where.second + ")");
+    }
+    if (!whereEngine.empty()) {
+      statement.Engine += " where " + whereEngine;
+      statement.Oracle += " where " + whereOracle;
     }
     if (!groupBy.empty()) {
       statement.Engine += " group by " + groupBy;
       statement.Oracle += " group by " + groupBy;
-      if (Chance(20)) {
-        statement.Engine += " having count(*) > 1";
-        statement.Oracle += " having count(*) > 1";
+      if (Chance(25)) {
+        const TSource& source = Pick(sources);
+        const TColumn& column = Pick(source.Table->Columns);
+        if (IsNumeric(column.Kind) && Chance(50)) {
+          std::string ref = source.Alias + "." + column.Name;
+          statement.Engine += " having sum(" + ref + ") > 0";
+          statement.Oracle += " having coalesce(sum(" + ref + ") > 0, 0)";
+        } else {
+          statement.Engine += " having count(*) > 1";
+          statement.Oracle += " having count(*) > 1";
+        }
       }
       if (Chance(40)) {
         statement.Engine += " order by 1";

@@ -253,9 +253,11 @@ class TGenerator {
     return source.Alias.empty() ? column.Name : source.Alias + "." + column.Name;
   }
 
+  // SQLite reads a bare column with the table's name, so that inside a
+  // subquery it still names the changed table's column.
   TExpr ColumnExpr(const TSource& source, const TColumn& column) {
-    std::string ref = Ref(source, column);
-    return TExpr{ref, ref, column.Kind, true, &column};
+    std::string oracle = source.Alias.empty() ? source.Table->Name + "." + column.Name : Ref(source, column);
+    return TExpr{Ref(source, column), oracle, column.Kind, true, &column};
   }
 
   // A column of one of `sources` whose kind satisfies `want`, or none.
@@ -819,7 +821,7 @@ class TGenerator {
       update.Engine = "update " + table.Name + " set " + column.Name + " = " + value.first;
       update.Oracle = "update " + table.Name + " set " + column.Name + " = " + value.second;
       if (Chance(80)) {
-        auto where = Condition(bare, 1, false);
+        auto where = Condition(bare, 1, true);
         update.Engine += " where " + where.first;
         update.Oracle += " where " + where.second;
       }
@@ -828,7 +830,7 @@ class TGenerator {
     if (pick <= 7) {
       TStatement remove;
       remove.CountsRows = true;
-      auto where = Condition(bare, 1, false);
+      auto where = Condition(bare, 1, true);
       remove.Engine = "delete from " + table.Name + " where " + where.first;
       remove.Oracle = "delete from " + table.Name + " where " + where.second;
       return remove;

@@ -10,7 +10,7 @@ namespace kestrin {
 namespace {
 
 TEST(SqlDifferential, FixedSeedsAnswerAsTheOracle) {
-  constexpr uint64_t kSeeds = 40;
+  constexpr uint64_t kSeeds = 120;
   constexpr int kStatements = 60;
   int64_t statements = 0;
   for (uint64_t seed = 1; seed <= kSeeds; ++seed) {

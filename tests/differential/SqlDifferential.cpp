@@ -292,14 +292,24 @@ class TGenerator {
       return TExpr{"-" + space + inner.Engine, "(-(" + inner.Oracle + "))", inner.Kind};
     }
     if (pick == 6) {
+      // Times or divided by a constant (integers divide toward zero in
+      // both; a column as divisor could be zero, which the engine refuses).
       TExpr inner = Numeric(sources, depth - 1);
+      std::string op = Chance(70) ? " * " : " / ";
       std::string factor = Pick(std::vector<std::string>{"2", "3", "-1"});
-      return TExpr{"(" + inner.Engine + ") * " + factor, "((" + inner.Oracle + ") * " + factor + ")", inner.Kind};
+      return TExpr{"(" + inner.Engine + ")" + op + factor, "((" + inner.Oracle + ")" + op + factor + ")", inner.Kind};
     }
     if (pick == 7) {
       auto column = AnyColumn(sources, [](TKind k) { return k == TKind::Text; });
-      if (column)
+      if (column && Chance(50))
         return TExpr{"LENGTH(" + column->Engine + ")", "coalesce(length(" + column->Oracle + "), 0)", TKind::Int};
+      if (column) {
+        // POS: 1-based place of the first text in the second, 0 when absent
+        // or either is null.
+        std::string part = Pick(std::vector<std::string>{"'a'", "'b'", "'я'", "'-'", "'AB'"});
+        return TExpr{"POS(" + part + ", " + column->Engine + ")", "coalesce(instr(" + column->Oracle + ", " + part + "), 0)",
+                     TKind::Int};
+      }
     }
     TExpr left = Numeric(sources, depth - 1), right = Numeric(sources, 0);
     bool minus = Chance(50);
@@ -413,7 +423,15 @@ class TGenerator {
       }
       case 8: {
         auto inner = Condition(sources, depth - 1, subqueries);
-        return {"NOT (" + inner.first + ")", "NOT (" + inner.second + ")"};
+        // IS TRUE and IS NOT FALSE leave a condition as it is (null stays
+        // null), IS FALSE and IS NOT TRUE negate it, IS [NOT] UNKNOWN
+        // tests it for null.
+        switch (Between(0, 4)) {
+          case 0: return {"(" + inner.first + ") IS TRUE", "(" + inner.second + ")"};
+          case 1: return {"(" + inner.first + ") IS NOT TRUE", "NOT (" + inner.second + ")"};
+          case 2: return {"(" + inner.first + ") IS UNKNOWN", "(" + inner.second + ") IS NULL"};
+          default: return {"NOT (" + inner.first + ")", "NOT (" + inner.second + ")"};
+        }
       }
       default: {
         auto left = Condition(sources, depth - 1, subqueries), right = Condition(sources, depth - 1, subqueries);

@@ -353,10 +353,10 @@ void TKestrinAO::Execute(bool materialize) {
         result_->SetIndex(CreateTemporaryIndex(result_->Table(), result_->State(), index));
     }
   }
-  if (topAfterSort)
-    result_ = CopyTopRows(names);
-  else if (!sortHere)
-    result_->SetIndex(-1);
+  // Rows that came sorted are read in the order they were stored, not in
+  // that of the index duplicate removal made.
+  if (!sortHere) result_->SetIndex(-1);
+  if (topAfterSort) result_ = CopyTopRows(names);
   ReleaseInputs();
 }
 

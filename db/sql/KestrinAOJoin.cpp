@@ -71,6 +71,7 @@ void TKestrinAOJoin::Execute(bool materialize) {
       index[i].Name = lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name;
     lookupOrder_ = ReadInIndexOrder(lookup_->Table(), lookup_->State(), index);
     key_.assign(static_cast<size_t>(lookupOrder_.KeyRef.KeySize), 0);
+    keyValues_ = std::vector<TKestrinVariant>(lookupColumns.size());
   }
   scan_ = &scanned;
   if (match_) match_->AssignAO(this);
@@ -145,7 +146,7 @@ bool TKestrinAOJoin::FirstPartner() {
     // hold (longer text, a fraction for an integer, a number out of its
     // range) equals none of its values, and a column reached by two pairs
     // must equal both values.
-    std::vector<TKestrinVariant> values(scanColumns.size());
+    std::vector<TKestrinVariant>& values = keyValues_;
     bool fits = true;
     for (size_t i = 0; i < scanColumns.size() && fits; ++i) {
       scan_->GetFieldValue(values[i], scanColumns[i]);

@@ -13,6 +13,7 @@
 
 #include "db/sql/KestrinAO.h"
 #include "db/storage/KestrinTemporaryIndex.h"
+#include "db/values/KestrinVariant.h"
 
 namespace kestrin {
 
@@ -81,6 +82,8 @@ class TKestrinAOJoin : public TKestrinAO {
   // the key of the scanned row and the place of its current partner.
   TKestrinIndexOrder lookupOrder_;
   std::vector<uint8_t> key_;
+  // The scanned row's values of the join columns, for the key.
+  std::vector<TKestrinVariant> keyValues_;
   // The current partner, read in place where the lookup rows are held in
   // memory (null: the partner is in the lookup cursor's buffer).
   const uint8_t* partnerRecord_ = nullptr;

@@ -47,6 +47,10 @@
         <source>Can not process </source>
         <translation>Cannot read the page </translation>
     </message>
+    <message>
+        <source>Connecting to database ....</source>
+        <translation>Connecting to the database...</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::GenreLabels</name>
@@ -145,6 +149,30 @@
         <source>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</source>
         <translation>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</translation>
     </message>
+    <message>
+        <source>The catalogue could not do this:</source>
+        <translation>The catalogue could not do this:</translation>
+    </message>
+    <message>
+        <source>Titles listed: %1</source>
+        <translation>Titles listed: %1</translation>
+    </message>
+    <message>
+        <source>The catalogue has no title with AID %1</source>
+        <translation>The catalogue has no title with AID %1</translation>
+    </message>
+    <message>
+        <source>request in progress...</source>
+        <translation>Request in progress...</translation>
+    </message>
+    <message>
+        <source>There is no in.txt in %1</source>
+        <translation>There is no in.txt in %1</translation>
+    </message>
+    <message>
+        <source>out.txt cannot be written in %1</source>
+        <translation>out.txt cannot be written in %1</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::ManualSqlTab</name>
@@ -227,7 +255,7 @@
     </message>
     <message>
         <source>Clean</source>
-        <translation>Clean (does nothing)</translation>
+        <translation>Clear views</translation>
     </message>
     <message>
         <source>Import AniDB titles...</source>
@@ -240,6 +268,74 @@
     <message>
         <source>Эта панель служит для добавления в базу данных информации из HTML файлов. Если не знаете что делаете, не трогайте.</source>
         <translation>This tab adds titles to the catalogue from saved AniDB pages (HTML files). Leave it alone if you are not sure what you are doing.</translation>
+    </message>
+    <message>
+        <source>Empties the page view and the report</source>
+        <translation>Empties the page view and the report</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Episodes</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>ANN id</source>
+        <translation>ANN id</translation>
+    </message>
+    <message>
+        <source>AnimeNfo id</source>
+        <translation>AnimeNfo id</translation>
+    </message>
+    <message>
+        <source>AnimePlanet id</source>
+        <translation>AnimePlanet id</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Synonyms</source>
+        <translation>Synonyms</translation>
+    </message>
+    <message>
+        <source>Short names</source>
+        <translation>Short names</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation>Producer</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Genres</source>
+        <translation>Genres</translation>
     </message>
 </context>
 <context>
@@ -338,6 +434,18 @@
         <source>Разделители вариантов:</source>
         <translation>Separators between alternative names:</translation>
     </message>
+    <message>
+        <source>Not available: &quot;на месте(подExcel)&quot; recognises the titles of the memo&apos;s lines</source>
+        <translation>Not available: &quot;Recognise titles in place (spreadsheet)&quot; recognises the titles of the memo&apos;s lines</translation>
+    </message>
+    <message>
+        <source>Loads in.txt of the current folder into the memo and empties out.txt there</source>
+        <translation>Loads in.txt of the current folder into the memo and empties out.txt there</translation>
+    </message>
+    <message>
+        <source>Cuts every memo line at its first semicolon</source>
+        <translation>Cuts every memo line at its first semicolon</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::ProgressWindow</name>
@@ -413,6 +521,11 @@
         <source>Добавить!</source>
         <comment>adds the title of the catalogue list&apos;s row</comment>
         <translation>Add catalogue title to my list</translation>
+    </message>
+    <message>
+        <source>!</source>
+        <comment>lists the titles of the chosen genres again</comment>
+        <translation>Refresh list</translation>
     </message>
 </context>
 <context>

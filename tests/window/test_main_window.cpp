@@ -338,6 +338,9 @@ TEST_F(MainWindowTest, WindowTabsAndGridsStartAsDesigned) {
   EXPECT_EQ(window.geometry(), FirstPlacement(window.screen()->availableGeometry()));
   EXPECT_LE(window.minimumSizeHint().width(), 760) << "a small screen still holds every tab";
   EXPECT_LE(window.minimumSizeHint().height(), 516) << "a small screen still holds every tab";
+  // The longest titles wrap instead of widening the window.
+  for (const char* label : {"TntLabel1", "TntLabel2"}) Control<QLabel>(label)->setText(QString(300, 'W'));
+  EXPECT_LE(window.minimumSizeHint().width(), 760) << "a long title widens the window";
   EXPECT_EQ(Control("Panel1")->height(), 125);
 
   auto* tabs = Control<QTabWidget>("PageControl1");

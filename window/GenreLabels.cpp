@@ -2,12 +2,15 @@
 // a mark of their state, the accelerators and the colouring rules.
 #include "window/GenreLabels.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QSet>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -49,6 +52,29 @@ QString WordsOf(const QString& caption, std::optional<QChar>& accelerator) {
   return words;
 }
 
+// The words of the captions, for the translation tools; a label shows its
+// words in the window's language.
+const char* const kGenreWords[] = {
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Action"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Adventure"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Comedy"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Drama"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Ecchi"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Hentai"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Horror"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Romance"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Sci/Fi"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Demons"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Fantasy"),   QT_TRANSLATE_NOOP("zemlato::GenreLabels", "History"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Magic"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Martial"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Mecha"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Mystery"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Parody"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Samurai"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "School"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Space"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Sports"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Super"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Vampires"),  QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Dementia"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Cars"),      QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Kids"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Music"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Yaoi"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Shounen"),   QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Shoujo"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Game"),      QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Ghibly"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Detective"), QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Yuri"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Shoujo Ai"), QT_TRANSLATE_NOOP("zemlato::GenreLabels", "ShounenAi"),
+};
+
 // The marks that say a label's state in its text, beside its colour.
 constexpr char16_t kIncludeMark[] = u"+ ";
 constexpr char16_t kExcludeMark[] = u"\u2212 ";
@@ -64,7 +90,10 @@ class GenreLabel final : public QWidget {
  public:
   GenreLabel(const QString& caption, const QString& hint, std::function<void()> onClick, QWidget* parent)
       : QWidget(parent), onClick_(std::move(onClick)) {
-    words_ = WordsOf(caption, accelerator_);
+    const QString words = WordsOf(caption, accelerator_);
+    words_ = std::find(std::begin(kGenreWords), std::end(kGenreWords), words.toStdString()) != std::end(kGenreWords)
+                 ? QCoreApplication::translate("zemlato::GenreLabels", words.toUtf8().constData())
+                 : words;
     setToolTip(hint);
     const QFontMetrics metrics(font());
     setFixedHeight(metrics.height() + 2);

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -106,6 +107,8 @@ void MainWindow::ShowError(const QString& engineText) {
   // (code, the engine's state) is there for whoever asks for details.
   QString cause = engineText.section('\n', 0, 0);
   if (const qsizetype code = cause.indexOf(" - Native error:"); code >= 0) cause.truncate(code);
+  // The engine's state ("InMemory = 1", "Mode = 32") is a detail too.
+  cause.remove(QRegularExpression(",\\s*\\w+\\s*=\\s*[^,]*"));
   dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + TranslatedPhrases(cause.trimmed()),
                      engineText);
 }

@@ -385,6 +385,7 @@ TEST_F(WindowWiringTest, FailingSqlIsShownAndTheWindowGoesOn) {
   // The message in plain words; the engine's text with its code in the details.
   EXPECT_TRUE(dialogs.messages[0].startsWith("The catalogue could not do this:\n")) << Shown(dialogs);
   EXPECT_FALSE(dialogs.messages[0].contains("Native error")) << Shown(dialogs);
+  EXPECT_FALSE(dialogs.messages[0].contains(" = ")) << "the engine's state is a detail: " << Shown(dialogs);
   ASSERT_EQ(dialogs.errorDetails.size(), 1u);
   EXPECT_TRUE(dialogs.errorDetails[0].contains("Native error")) << dialogs.errorDetails[0].toStdString();
   EXPECT_EQ(sql->text(), "select * from NoSuchTable;") << "the user's text stays";

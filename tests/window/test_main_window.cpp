@@ -25,6 +25,7 @@
 #include "app/ServiceHosts.h"
 #include "tests/support/QtTestApplication.h"
 #include "window/FolderChooser.h"
+#include "window/GenreLabels.h"
 #include "window/MainWindow.h"
 #include "window/ProgressWindow.h"
 #include "window/Translation.h"
@@ -290,6 +291,16 @@ TEST_F(WindowTextsTest, EveryControlSitsOnItsTabWithItsTextsInBothLanguages) {
     for (const QString& text : VisibleTexts(translated)) {
       EXPECT_FALSE(controlName.match(text).hasMatch()) << text.toStdString();
       if (!english && !SameInBothLanguages(text)) {
+        EXPECT_TRUE(text.contains(QRegularExpression("[А-Яа-яЁё]"))) << text.toStdString();
+      }
+    }
+    // The genre labels name their genres in the window's language (a label
+    // without a word shows its key).
+    const auto* genres = translated.findChild<GenreLabels*>("GenreLabels");
+    EXPECT_EQ(genres->Text(1), english ? "Action" : "Боевик");
+    for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
+      const QString text = genres->Text(genre);
+      if (!english && !text.isEmpty() && !text.startsWith('(')) {
         EXPECT_TRUE(text.contains(QRegularExpression("[А-Яа-яЁё]"))) << text.toStdString();
       }
     }

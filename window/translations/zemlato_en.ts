@@ -51,12 +51,160 @@
         <source>Connecting to database ....</source>
         <translation>Connecting to the database...</translation>
     </message>
+    <message>
+        <source>Импорт страниц...</source>
+        <translation>Importing pages...</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::GenreLabels</name>
     <message>
         <source>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</source>
         <translation>Click to list ONLY titles of this genre, twice to list only titles WITHOUT it, three times to clear.</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Adventure</source>
+        <translation>Adventure</translation>
+    </message>
+    <message>
+        <source>Comedy</source>
+        <translation>Comedy</translation>
+    </message>
+    <message>
+        <source>Drama</source>
+        <translation>Drama</translation>
+    </message>
+    <message>
+        <source>Ecchi</source>
+        <translation>Ecchi</translation>
+    </message>
+    <message>
+        <source>Hentai</source>
+        <translation>Hentai</translation>
+    </message>
+    <message>
+        <source>Horror</source>
+        <translation>Horror</translation>
+    </message>
+    <message>
+        <source>Romance</source>
+        <translation>Romance</translation>
+    </message>
+    <message>
+        <source>Sci/Fi</source>
+        <translation>Sci/Fi</translation>
+    </message>
+    <message>
+        <source>Demons</source>
+        <translation>Demons</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Fantasy</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Magic</source>
+        <translation>Magic</translation>
+    </message>
+    <message>
+        <source>Martial</source>
+        <translation>Martial</translation>
+    </message>
+    <message>
+        <source>Mecha</source>
+        <translation>Mecha</translation>
+    </message>
+    <message>
+        <source>Mystery</source>
+        <translation>Mystery</translation>
+    </message>
+    <message>
+        <source>Parody</source>
+        <translation>Parody</translation>
+    </message>
+    <message>
+        <source>Samurai</source>
+        <translation>Samurai</translation>
+    </message>
+    <message>
+        <source>School</source>
+        <translation>School</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Sports</source>
+        <translation>Sports</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Super</translation>
+    </message>
+    <message>
+        <source>Vampires</source>
+        <translation>Vampires</translation>
+    </message>
+    <message>
+        <source>Dementia</source>
+        <translation>Dementia</translation>
+    </message>
+    <message>
+        <source>Cars</source>
+        <translation>Cars</translation>
+    </message>
+    <message>
+        <source>Kids</source>
+        <translation>Kids</translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Yaoi</source>
+        <translation>Yaoi</translation>
+    </message>
+    <message>
+        <source>Shounen</source>
+        <translation>Shounen</translation>
+    </message>
+    <message>
+        <source>Shoujo</source>
+        <translation>Shoujo</translation>
+    </message>
+    <message>
+        <source>Game</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>Ghibly</source>
+        <translation>Ghibly</translation>
+    </message>
+    <message>
+        <source>Detective</source>
+        <translation>Detective</translation>
+    </message>
+    <message>
+        <source>Yuri</source>
+        <translation>Yuri</translation>
+    </message>
+    <message>
+        <source>Shoujo Ai</source>
+        <translation>Shoujo Ai</translation>
+    </message>
+    <message>
+        <source>ShounenAi</source>
+        <translation>ShounenAi</translation>
     </message>
 </context>
 <context>
@@ -172,6 +320,22 @@
     <message>
         <source>out.txt cannot be written in %1</source>
         <translation>out.txt cannot be written in %1</translation>
+    </message>
+    <message>
+        <source>Stored %1 titles from %2</source>
+        <translation>Stored %1 titles from %2</translation>
+    </message>
+    <message>
+        <source>Nothing was imported from %1</source>
+        <translation>Nothing was imported from %1</translation>
+    </message>
+    <message>
+        <source>no title: %1 is not a saved AniDB anime page</source>
+        <translation>no title: %1 is not a saved AniDB anime page</translation>
+    </message>
+    <message>
+        <source>%1 is not an AniDB title dump: no line reads AID|type|language|title (%2 lines do not). Nothing was imported.</source>
+        <translation>%1 is not an AniDB title dump: no line reads AID|type|language|title (%2 lines do not). Nothing was imported.</translation>
     </message>
 </context>
 <context>

@@ -51,12 +51,160 @@
         <source>Connecting to database ....</source>
         <translation>Соединение с базой данных...</translation>
     </message>
+    <message>
+        <source>Импорт страниц...</source>
+        <translation>Импорт страниц...</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::GenreLabels</name>
     <message>
         <source>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</source>
         <translation>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Боевик</translation>
+    </message>
+    <message>
+        <source>Adventure</source>
+        <translation>Приключения</translation>
+    </message>
+    <message>
+        <source>Comedy</source>
+        <translation>Комедия</translation>
+    </message>
+    <message>
+        <source>Drama</source>
+        <translation>Драма</translation>
+    </message>
+    <message>
+        <source>Ecchi</source>
+        <translation>Этти</translation>
+    </message>
+    <message>
+        <source>Hentai</source>
+        <translation>Хентай</translation>
+    </message>
+    <message>
+        <source>Horror</source>
+        <translation>Ужасы</translation>
+    </message>
+    <message>
+        <source>Romance</source>
+        <translation>Романтика</translation>
+    </message>
+    <message>
+        <source>Sci/Fi</source>
+        <translation>Фантастика</translation>
+    </message>
+    <message>
+        <source>Demons</source>
+        <translation>Демоны</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Фэнтези</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>Magic</source>
+        <translation>Магия</translation>
+    </message>
+    <message>
+        <source>Martial</source>
+        <translation>Единоборства</translation>
+    </message>
+    <message>
+        <source>Mecha</source>
+        <translation>Меха</translation>
+    </message>
+    <message>
+        <source>Mystery</source>
+        <translation>Мистика</translation>
+    </message>
+    <message>
+        <source>Parody</source>
+        <translation>Пародия</translation>
+    </message>
+    <message>
+        <source>Samurai</source>
+        <translation>Самураи</translation>
+    </message>
+    <message>
+        <source>School</source>
+        <translation>Школа</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Космос</translation>
+    </message>
+    <message>
+        <source>Sports</source>
+        <translation>Спорт</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Суперсилы</translation>
+    </message>
+    <message>
+        <source>Vampires</source>
+        <translation>Вампиры</translation>
+    </message>
+    <message>
+        <source>Dementia</source>
+        <translation>Безумие</translation>
+    </message>
+    <message>
+        <source>Cars</source>
+        <translation>Машины</translation>
+    </message>
+    <message>
+        <source>Kids</source>
+        <translation>Детское</translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation>Музыка</translation>
+    </message>
+    <message>
+        <source>Yaoi</source>
+        <translation>Яой</translation>
+    </message>
+    <message>
+        <source>Shounen</source>
+        <translation>Сёнэн</translation>
+    </message>
+    <message>
+        <source>Shoujo</source>
+        <translation>Сёдзё</translation>
+    </message>
+    <message>
+        <source>Game</source>
+        <translation>Игры</translation>
+    </message>
+    <message>
+        <source>Ghibly</source>
+        <translation>Гибли</translation>
+    </message>
+    <message>
+        <source>Detective</source>
+        <translation>Детектив</translation>
+    </message>
+    <message>
+        <source>Yuri</source>
+        <translation>Юри</translation>
+    </message>
+    <message>
+        <source>Shoujo Ai</source>
+        <translation>Сёдзё-ай</translation>
+    </message>
+    <message>
+        <source>ShounenAi</source>
+        <translation>Сёнэн-ай</translation>
     </message>
 </context>
 <context>
@@ -172,6 +320,22 @@
     <message>
         <source>out.txt cannot be written in %1</source>
         <translation>Не удаётся записать out.txt в папке %1</translation>
+    </message>
+    <message>
+        <source>Stored %1 titles from %2</source>
+        <translation>Сохранено названий: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Nothing was imported from %1</source>
+        <translation>Из %1 ничего не импортировано</translation>
+    </message>
+    <message>
+        <source>no title: %1 is not a saved AniDB anime page</source>
+        <translation>нет названия: %1 — не сохранённая страница аниме AniDB</translation>
+    </message>
+    <message>
+        <source>%1 is not an AniDB title dump: no line reads AID|type|language|title (%2 lines do not). Nothing was imported.</source>
+        <translation>%1 — не список наименований AniDB: ни одна строка не имеет вида AID|тип|язык|название (других строк: %2). Ничего не импортировано.</translation>
     </message>
 </context>
 <context>

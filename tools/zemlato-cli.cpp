@@ -59,8 +59,10 @@ void PrintHelp(std::FILE* out) {
       "  --help, help         show this text\n"
       "\n"
       "options of the catalogue commands:\n"
-      "  --data DIR   the catalogue's folder (default: $ZEMLATO_DATA, else the\n"
-      "               program's folder)\n"
+      "  --data DIR   the catalogue's folder (default: $ZEMLATO_DATA, else\n"
+      "               ~/.local/share/zemlato for an installed program, the\n"
+      "               program's folder for one run where it was built); only\n"
+      "               the commands that save make it when it is missing\n"
       "  --json       one JSON value instead of text (mylist show: an array of\n"
       "               objects)\n"
       "  --csv        CSV (RFC 4180) for find, genres, sql, mylist show and\n"
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
   try {
     options.dataFolder =
         zemlato::ChooseDataFolder(zemlato::TakeDataOption(args), std::getenv(zemlato::kDataFolderVariable),
-                                  zemlato::ExecutableFolder());
+                                  zemlato::DefaultDataFolder());
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", error.what());
     return zemlato::cli::kExitWrongUsage;

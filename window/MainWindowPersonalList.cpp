@@ -17,6 +17,7 @@
 #include "app/IdListImport.h"
 #include "app/ListExport.h"
 #include "app/RecognitionWorkbench.h"
+#include "window/Dialogs.h"
 #include "window/MainWindow.h"
 #include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
@@ -80,7 +81,20 @@ void MainWindow::ConnectPersonalList() {
     });
     RepaintTitleLists();
   });
-  On(tab.loadInText, &QPushButton::clicked, [&tab] { LoadInText(std::filesystem::current_path(), tab.Lines); });
+  On(tab.loadInText, &QPushButton::clicked, [this, &tab] {
+    const std::filesystem::path folder = std::filesystem::current_path();
+    const QString shown = QString::fromStdU16String(folder.u16string());
+    switch (LoadInText(folder, tab.Lines)) {
+      case InTextLoad::Loaded:
+        break;
+      case InTextLoad::NoInput:
+        dialogs_.ShowMessage(this, tr("There is no in.txt in %1").arg(shown));
+        break;
+      case InTextLoad::OutputNotWritable:
+        dialogs_.ShowMessage(this, tr("out.txt cannot be written in %1").arg(shown));
+        break;
+    }
+  });
   On(tab.cutAtSemicolons, &QPushButton::clicked, [&tab, whileStoppable] {
     whileStoppable([&] {
       CutAtSemicolons(tab.Lines, tab.Recognition.StopRequested, [] { QCoreApplication::processEvents(); });

@@ -25,13 +25,16 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   setObjectName("TabSheet6");
   importAnimeNfoIds = Button("Button20", tr("Импорт в список из перечня номеров AnimeNfo"));
   importAniDbIds = Button("Button25", tr("Импорт в список из перечня номеров AniDB"));
-  recogniseByTitles = Button("Button27", tr("по распознаванию названий"));
+  recogniseByTitles = Button("Button27", tr("по распознаванию названий"),
+                             tr("Not available: \"на месте(подExcel)\" recognises the titles of the memo's lines"));
   recogniseByTitles->setEnabled(false);
   recogniseInPlace = Button("Button32", tr("на месте(подExcel)"));
   stop = Button("Button31", tr("Stop"));
   stop->setVisible(false);
-  loadInText = Button("Button33", tr("Button33", "loads in.txt into the memo"));
-  cutAtSemicolons = Button("Button34", tr("Button33", "cuts every memo line at its first semicolon"));
+  loadInText = Button("Button33", tr("Button33", "loads in.txt into the memo"),
+                      tr("Loads in.txt of the current folder into the memo and empties out.txt there"));
+  cutAtSemicolons = Button("Button34", tr("Button33", "cuts every memo line at its first semicolon"),
+                           tr("Cuts every memo line at its first semicolon"));
   const auto checked = [](const char* name, const QString& caption) {
     auto* box = Named(new QCheckBox(caption), name);
     box->setChecked(true);

@@ -17,6 +17,7 @@
 #include "app/IdListImport.h"
 #include "app/ListExport.h"
 #include "app/MyListAdditions.h"
+#include "app/MyListLine.h"
 #include "app/NameText.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
@@ -250,10 +251,6 @@ int Export(const CommandOptions& options) {
   return kExitDone;
 }
 
-// The end an export line built from the catalogue carries ("\t\n\"): the
-// text table leaves it off, as it says nothing to a reader.
-constexpr std::string_view kExportLineEnd = "\t\\n\\";
-
 // The rows as a table "AID | Comment" with a header, a CSV with the same
 // header, or a JSON array of {"AID", "Comment"} objects.
 int Show(const CommandOptions& options) {
@@ -271,9 +268,7 @@ int Show(const CommandOptions& options) {
   } else {
     std::vector<std::vector<std::string>> table = {{"AID", "Comment"}};
     for (const MyListRow& row : rows) {
-      std::string_view comment = row.Comment;
-      if (comment.ends_with(kExportLineEnd)) comment.remove_suffix(kExportLineEnd.size());
-      table.push_back({std::to_string(row.AID), Utf8(comment)});
+      table.push_back({std::to_string(row.AID), Utf8(WithoutEscapedEnd(row.Comment))});
     }
     kestrin::shell::PrintTable(table, std::cout);
   }
@@ -327,7 +322,10 @@ bool IsMyListCommand(const std::string& command) { return command == "mylist" ||
 int RunMyListCommand(const std::string& command, const std::vector<std::string>& args,
                      const CommandOptions& options) {
   try {
-    return command == "sites" ? Sites(args, options) : MyList(args, options);
+    if (command == "sites") return Sites(args, options);
+    // The personal list names titles of a catalogue, so it needs one.
+    if (RequireDataFolder(options) != kExitDone) return kExitFailed;
+    return MyList(args, options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", Utf8(error.what()).c_str());
     return kExitFailed;

@@ -36,6 +36,8 @@ CandidateList::CandidateList(QWidget* parent) : QTableWidget(0, 4, parent) {
   horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
+QString CandidateList::CaptionText() { return tr("Варианты нераспознанных строк:"); }
+
 void CandidateList::Add(const RecognisedLine& line) {
   const int lineSlot = static_cast<int>(lines_.size());
   lines_.push_back(line);

@@ -14,8 +14,13 @@
 namespace zemlato {
 
 class CandidateList final : public QTableWidget {
+  Q_OBJECT
+
  public:
   explicit CandidateList(QWidget* parent = nullptr);
+
+  // The caption over the table.
+  static QString CaptionText();
 
   // Adds the rows of an unresolved `line` (one with candidates).
   void Add(const RecognisedLine& line);

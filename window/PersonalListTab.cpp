@@ -88,7 +88,7 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   layout->addLayout(imports, 0, 0);
   auto* memoColumn = new QVBoxLayout;
   memoColumn->addWidget(memo, 3);
-  memoColumn->addWidget(Caption(tr("Варианты нераспознанных строк:"), candidates));
+  memoColumn->addWidget(Caption(CandidateList::CaptionText(), candidates));
   memoColumn->addWidget(candidates, 1);
   layout->addLayout(memoColumn, 0, 1);
   layout->addWidget(grid, 1, 0, 1, 2);

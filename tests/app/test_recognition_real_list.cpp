@@ -7,12 +7,12 @@
 // data folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,15 +31,14 @@
 #include "app/TitleIndex.h"
 #include "platform/Codepage.h"
 #include "tests/support/PersonalListTables.h"
+#include "tests/support/PublishedDump.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace zemlato {
 namespace {
 
-std::filesystem::path PublishedDump() {
-  if (const char* path = std::getenv("ZEMLATO_TITLES"); path && *path) return path;
-  return std::filesystem::path(ZEMLATO_SHARED_DATA) / "anime-titles.dat";
-}
+using testing::DumpName;
+using testing::PublishedDump;
 
 // A memo line from UTF-8.
 std::string MemoLine(const std::string& utf8) { return WideToCharRefs(platform::Utf8ToWide(utf8)); }
@@ -199,33 +198,6 @@ TEST_F(RealListTest, BadLinesGetClearResultsInBoundedTime) {
   EXPECT_EQ(outcomes[4].aid, 0);
 }
 
-// One name of the dump.
-struct DumpName {
-  int32_t aid;
-  std::string language;
-  std::string title;  // UTF-8
-};
-
-std::vector<DumpName> DumpNames() {
-  std::ifstream in(PublishedDump(), std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  std::vector<DumpName> names;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line(text.data() + start, end - start);
-    start = end + 1;
-    if (line.empty() || line.front() == '#') continue;
-    const std::size_t a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
-    if (c == std::string_view::npos) continue;
-    std::string_view title = line.substr(c + 1);
-    if (!title.empty() && title.back() == '\r') title.remove_suffix(1);
-    names.push_back({std::atoi(std::string(line.substr(0, a)).c_str()), std::string(line.substr(b + 1, c - b - 1)),
-                     std::string(title)});
-  }
-  return names;
-}
-
 // A small linear congruential generator: the same sample on every
 // platform.
 class Draw {
@@ -283,7 +255,7 @@ std::string WithNoise(std::string line, Noise kind, const std::string& other, Dr
 
 TEST_F(RealListTest, NoisyNamesOfTheDumpAreMostlyRecognisedAndRarelyWrong) {
   constexpr std::size_t kSample = 2500;
-  const std::vector<DumpName> names = DumpNames();
+  const std::vector<DumpName> names = testing::ReadDumpNames(PublishedDump());
   // Only names that one title alone holds can be recognised at all.
   std::unordered_map<std::string, std::set<int32_t>> holders;
   std::unordered_map<int32_t, std::vector<std::size_t>> ofTitle;

@@ -239,12 +239,12 @@ class TCatalogue {
   // ---- Title view.
   // Everything the title view shows for `aid` (vAIDChange), its synonyms
   // followed by the names kept in AnimeNames.  Leaves the title current in
-  // AnimeInfo when found.
+  // AnimeInfo when found; only a title found and not yet listed can be
+  // added (marks.canAdd).
   TitleViewState ShowTitle(int32_t aid);
-  // "Добавить!": adds `aid` (when 1 or more) to the personal list with its
-  // export line built from the title (or, when the catalogue lacks it, the
-  // current AnimeInfo record) and to MyListAids.  Returns the line added,
-  // nothing when `aid` is below 1.
+  // "Добавить!": adds `aid` to the personal list with its export line built
+  // from the title, and to MyListAids.  Returns the line added; nothing
+  // (and nothing added) when the catalogue has no title `aid`.
   std::optional<std::string> AddTitleToMyList(int32_t aid);
 
   // ---- Unsaved changes and the personal list's file.
@@ -264,8 +264,12 @@ class TCatalogue {
   // title becomes the current AnimeInfo record, so the names follow;
   // errors are ignored.
   void FollowMyList();
-  // The main title of `aid` in AnimeInfo, empty when the catalogue lacks it.
-  // The titles are read once and again only after the catalogue changed.
+  // The main title of `aid` in AnimeInfo, empty when the catalogue lacks it;
+  // for a title whose Title is empty because its main title is longer than
+  // the field, the name that heads the others, where that main title is kept
+  // whole: the first of its Synonyms, else the first of its names kept
+  // apart in AnimeNames.  The titles are read once and again only
+  // after the catalogue changed.
   std::string TitleOf(int32_t aid);
 
   // ---- Page import.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <unordered_set>
 
 #include "app/Catalogue.h"
+#include "app/Markup.h"
 #include "app/PersonalList.h"
 #include "db/access/KestrinField.h"
 
@@ -57,14 +59,35 @@ std::string TCatalogue::TitleOf(int32_t aid) {
     // A query of its own, released at once: the grids' queries and the
     // whole-table operations are not disturbed.
     kestrin::TKestrinQuery titles;
-    titles.SetSQL("select AID,Title from AnimeInfo;");
+    titles.SetSQL("select AID,Title,Synonyms from AnimeInfo;");
     titles.Open();
     kestrin::TKestrinField& aidField = titles.FieldByName("AID");
     kestrin::TKestrinField& titleField = titles.FieldByName("Title");
-    for (titles.First(); !titles.Eof(); titles.Next())
-      if (!aidField.IsNull() && !titleField.IsNull()) titlesByAid_.emplace(aidField.AsInteger(), titleField.AsString());
+    kestrin::TKestrinField& synonymsField = titles.FieldByName("Synonyms");
+    // A main title too long for the field heads the other names: the first
+    // of Synonyms, else the first name kept apart.
+    std::unordered_set<int32_t> untitled;
+    for (titles.First(); !titles.Eof(); titles.Next()) {
+      if (aidField.IsNull()) continue;
+      std::string title = titleField.AsString();
+      if (title.empty()) {
+        const std::string synonyms = synonymsField.AsString();
+        title = std::string(TrimText(std::string_view(synonyms).substr(0, synonyms.find('|'))));
+      }
+      if (title.empty())
+        untitled.insert(aidField.AsInteger());
+      else
+        titlesByAid_.emplace(aidField.AsInteger(), std::move(title));
+    }
     titles.Close();
     titles.UnPrepare();
+    if (!untitled.empty()) {
+      kestrin::TKestrinTable& names = AnimeNames();
+      kestrin::TKestrinField& nameAid = names.FieldByName("AID");
+      kestrin::TKestrinField& name = names.FieldByName("Title");
+      for (names.First(); !names.Eof(); names.Next())
+        if (untitled.contains(nameAid.AsInteger())) titlesByAid_.emplace(nameAid.AsInteger(), name.AsString());
+    }
     titlesRead_ = true;
   }
   const auto found = titlesByAid_.find(aid);

@@ -36,8 +36,11 @@ std::array<Colour, kGenreCount> TCatalogue::GenreLabelColours() {
 std::optional<std::string> TCatalogue::StatusLineText() {
   if (AnimeInfo().FieldCount() <= 1 || !catalogueList_.Active() || catalogueList_.IsEmpty())
     return std::nullopt;
-  if (!LocateAid(AnimeInfo(), CatalogueListAid())) return std::nullopt;
-  return StatusLine(ReadInfoRow(AnimeInfo()));
+  const int32_t aid = CatalogueListAid();
+  if (!LocateAid(AnimeInfo(), aid)) return std::nullopt;
+  AnimeInfoRow row = ReadInfoRow(AnimeInfo());
+  if (row.Title.empty()) row.Title = TitleOf(aid);
+  return StatusLine(row);
 }
 
 int32_t TCatalogue::CatalogueListAid() { return catalogueList_.FieldByName("AID").AsInteger(); }

@@ -1,6 +1,7 @@
 // The title view: what it shows for an AID, and the addition of the shown
 // title to the personal list with its export line.
 #include <exception>
+#include <utility>
 
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
@@ -18,9 +19,13 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
   view.marks = MarksFor(aid, downloadableAids_, myListAids_);
   std::optional<AnimeInfoRow> row;
   std::optional<std::string> desc;
+  // Only a title the catalogue has can be added.
+  const bool canAdd = std::exchange(view.marks.canAdd, false);
   if (LocateAid(AnimeInfo(), aid)) {
+    view.marks.canAdd = canAdd;
     view.found = true;
     row = ReadInfoRow(AnimeInfo());
+    if (row->Title.empty()) row->Title = TitleOf(aid);
     try {
       if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
     } catch (const std::exception&) {
@@ -45,11 +50,11 @@ void TCatalogue::AppendNamesKeptApart(int32_t aid, std::string& synonyms) {
 }
 
 std::optional<std::string> TCatalogue::AddTitleToMyList(int32_t aid) {
-  if (aid < 1) return std::nullopt;
-  // A title the catalogue lacks takes its texts from whatever record is
-  // current, as the view's button does; an empty catalogue gives empty ones.
-  LocateAid(AnimeInfo(), aid);
-  AnimeInfoRow row = AnimeInfo().IsEmpty() ? AnimeInfoRow{} : ReadInfoRow(AnimeInfo());
+  // A title the catalogue lacks is not added: its line would carry another
+  // title's texts.
+  if (aid < 1 || !LocateAid(AnimeInfo(), aid)) return std::nullopt;
+  AnimeInfoRow row = ReadInfoRow(AnimeInfo());
+  if (row.Title.empty()) row.Title = TitleOf(aid);
   std::string line = MyListLine(aid, row);
   PersonalList(MyList(), myListAids_).Add(aid, line);
   return line;

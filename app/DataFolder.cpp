@@ -1,6 +1,7 @@
 // The data folder and the catalogue's file names.
 #include "app/DataFolder.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -23,11 +24,26 @@ std::filesystem::path ExecutableFolder() {
   return program.parent_path();
 }
 
+std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute()) return std::filesystem::path(xdgDataHome) / "zemlato";
+  if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "zemlato";
+  return "data";
+}
+
+std::filesystem::path DefaultDataFolder(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& userFolder) {
+  return programFolder.filename() == "bin" ? userFolder : programFolder;
+}
+
+std::filesystem::path DefaultDataFolder() {
+  return DefaultDataFolder(ExecutableFolder(), UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+}
+
 std::filesystem::path ChooseDataFolder(const std::optional<std::string>& option, const char* environment,
-                                       const std::filesystem::path& programFolder) {
+                                       const std::filesystem::path& defaultFolder) {
   if (option) return *option;
   if (environment && *environment) return environment;
-  return programFolder;
+  return defaultFolder;
 }
 
 std::optional<std::string> TakeDataOption(std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
-// Where the catalogue keeps its table files: the folder of the program unless
-// the command line ("--data DIR") or the environment (ZEMLATO_DATA) names
-// another, and the names of the catalogue's table files in it.
+// Where the catalogue keeps its table files - the folder the command line
+// ("--data DIR") or the environment (ZEMLATO_DATA) names, else the user's
+// data folder for an installed program and the program's own folder for one
+// run where it was built - and the names of the catalogue's table files.
 #pragma once
 
 #include <filesystem>
@@ -35,11 +36,28 @@ CatalogueFiles FilesIn(const std::filesystem::path& folder);
 // system does not tell.
 std::filesystem::path ExecutableFolder();
 
+// The user's own folder for the catalogue: "zemlato" in `xdgDataHome` (the
+// value of XDG_DATA_HOME, null when unset) when that is an absolute path,
+// else ".local/share/zemlato" in `home` (the value of HOME); "data" in the
+// current folder when neither is set.
+std::filesystem::path UserDataFolder(const char* xdgDataHome, const char* home);
+
+// Where the catalogue lives unless the user names a folder: an installed
+// program (its folder is a "bin" folder, which belongs to the system) keeps
+// it in `userFolder`; a program run from where it was built or unpacked
+// keeps it beside itself, in `programFolder`.
+std::filesystem::path DefaultDataFolder(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& userFolder);
+
+// The default data folder of the running program, from its folder and the
+// environment (DefaultDataFolder, UserDataFolder).
+std::filesystem::path DefaultDataFolder();
+
 // The data folder: `option` (the value of "--data") when given, else
 // `environment` (the value of ZEMLATO_DATA, null when unset) when it is not
-// empty, else `programFolder`.
+// empty, else `defaultFolder` (DefaultDataFolder).
 std::filesystem::path ChooseDataFolder(const std::optional<std::string>& option, const char* environment,
-                                       const std::filesystem::path& programFolder);
+                                       const std::filesystem::path& defaultFolder);
 
 // Takes every "--data DIR" and "--data=DIR" out of `args` (the last one
 // counts) and returns its folder; nothing when there is none.  Throws

@@ -10,7 +10,7 @@ std::vector<std::string> ExportLines(const std::vector<MyListRow>& rows, ITitleQ
   lines.reserve(rows.size());
   for (const MyListRow& row : rows) {
     if (row.Comment.size() >= kPastedLineMinimum) {
-      lines.push_back(row.Comment);
+      lines.emplace_back(WithoutEscapedEnd(row.Comment));
       continue;
     }
     lines.push_back(MyListLine(row.AID, CatalogueRecord(queries, row.AID)));

@@ -15,7 +15,7 @@ namespace zemlato {
 inline constexpr std::size_t kPastedLineMinimum = 11;
 
 // The lines of `rows` in their order: a comment of kPastedLineMinimum or
-// more bytes as it is; otherwise MyListLine of the row's AID and its
+// more bytes as it is (WithoutEscapedEnd); otherwise MyListLine of the row's AID and its
 // AnimeInfo record (an empty record when the catalogue no longer holds the
 // title, so only the AID and the fixed columns are filled).
 std::vector<std::string> ExportLines(const std::vector<MyListRow>& rows, ITitleQueries& queries);

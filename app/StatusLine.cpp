@@ -1,18 +1,18 @@
 // The catalogue list's status line.
 #include "app/StatusLine.h"
 
-#include "app/CatalogueCodes.h"
 #include "app/TitleDisplay.h"
 
 namespace zemlato {
 
 std::string StatusLine(const AnimeInfoRow& row) {
   std::string line = row.Title;
-  line += "   ";
-  line += TypeName(row.type);
-  line += "  [" + ShownNumber(row.parts) + "]     <" + ShownRating(row.rating) + "> " + ShownNumber(row.ryear);
-  line += " (c) " + row.Producer.substr(0, kStatusProducerLength) + ": ";
-  line += GenreNameList(row.genres, ", ");
+  if (const std::string type = ShownTypeName(row.type); !type.empty()) line += "   " + type;
+  if (row.parts) line += "  [" + ShownNumber(row.parts) + "]";
+  if (row.rating) line += "     <" + ShownRating(row.rating) + ">";
+  if (row.ryear) line += " " + ShownNumber(row.ryear);
+  if (!row.Producer.empty()) line += " (c) " + row.Producer.substr(0, kStatusProducerLength);
+  if (const std::string genres = GenreNameList(row.genres, ", "); !genres.empty()) line += ": " + genres;
   return line;
 }
 

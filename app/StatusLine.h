@@ -15,9 +15,10 @@ inline constexpr std::size_t kStatusProducerLength = 15;
 // (RatingText) "> " year " (c) " the producer's first 15 characters ": "
 // and the genre names each followed by ", ":
 //   Naruto   TV  [220]     <7.9> 2002 (c) Studio Pierrot: Action, Comedy,
-// (with the final ", ").  Episodes, rating and year a title does not have
-// (0) are left empty: "X   unknown  []     <>  (c) ...".  Windows-1251 like
-// the row.
+// (with the final ", ").  A piece the title does not have (unknown type,
+// 0 episodes, rating or year, no producer, no genres) is left out with its
+// brackets and separator: "X (c) Production I.G".  Windows-1251 like the
+// row.
 std::string StatusLine(const AnimeInfoRow& row);
 
 }  // namespace zemlato

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,16 @@ std::string RatingText(int32_t rating);
 std::string ShownNumber(int32_t value);
 // Shown: RatingText, "" for 0.
 std::string ShownRating(int32_t rating);
+// Shown: the type's name (TypeName), "" for kTypeUnknown and for a code
+// without a name.
+std::string ShownTypeName(int32_t type);
+
+// A value of the AnimeInfo field `fieldName` as grids, text lines, CSV and
+// JSON show it: nothing (an empty cell, JSON null) for a 0 of a number
+// whose 0 stands for a value the title does not have (type, episodes,
+// year, rating, the outside ids); the type's name (ShownTypeName) for a
+// known "type"; the rating as RatingText; any other value as it is.  Field names compare without
+// regard to case, as the engine's do.
+std::optional<std::string> CatalogueCellText(std::string_view fieldName, std::string text);
 
 }  // namespace zemlato

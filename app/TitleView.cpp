@@ -12,8 +12,6 @@ namespace zemlato {
 
 namespace {
 
-constexpr std::string_view kNothingShown = "---";
-
 // Replaces every occurrence of `from` in `text` by `to`, left to right,
 // without looking again at what was put in.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -31,17 +29,13 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc) {
   TitleViewTexts view;
-  view.title = view.synonyms = view.description = view.shortNames = view.typeName = view.parts =
-      std::string(kNothingShown);
-  view.japanese = u"---";
   view.ratingCaption = platform::Utf8ToWin1251("AniDB оценка:");
-  view.pictureAddress = "Picture";
   if (!row) return view;
   view.title = row->Title;
   view.japanese = NameText(row->Jap, NameForm::kCompact);
   view.synonyms = row->Synonyms;
   view.shortNames = row->Short;
-  view.typeName = TypeName(row->type);
+  view.typeName = ShownTypeName(row->type);
   view.parts = ShownNumber(row->parts);
   view.ann = row->ann;
   view.animenfo = row->animenfo;

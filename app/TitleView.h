@@ -39,14 +39,14 @@ struct TitleViewTexts {
 
 // The view for `row` (nothing: an AID the catalogue lacks) and its
 // description `desc` (nothing: no description row).  Without a row every
-// text is "---" except the year, genres and producer (empty), the rating
-// caption "AniDB оценка:", the ids 0 and the picture field "Picture".  With
-// one: its title, NameText(Jap) of the compact form, synonyms, short names,
-// the type's name, episodes and year (ShownNumber), the genre names each
+// text is empty except the rating caption "AniDB оценка:", and the ids are
+// 0.  With one: its title, NameText(Jap) of the compact form, synonyms,
+// short names, the type's name (ShownTypeName), episodes and year
+// (ShownNumber), the genre names each
 // followed by two blanks, PictureAddress(Picfile) ("" without a Picfile),
 // the producer, "AniDB оценка: " + RatingText ("AniDB оценка:" without a
 // rating) and the three ids.  The description, when there is one, is
-// DescriptionText(desc); otherwise it stays "---".
+// DescriptionText(desc); otherwise it stays empty.
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc);
 
 // A stored description as the view shows it: line feeds and carriage

@@ -47,10 +47,13 @@ void PrintHelp(std::FILE* out) {
       "                       add the titles whose AniDB or AnimeNfo ids start\n"
       "                       the lines of FILE; prints the lines left\n"
       "  mylist add AID       add one title to the personal list\n"
-      "  mylist recognise FILE [--separator TEXT ...]\n"
+      "  mylist recognise FILE [--separator TEXT ...] [--explain]\n"
       "                       recognise the titles of FILE's lines; prints each\n"
       "                       line with its result columns (Ctrl-C stops, the\n"
-      "                       same command goes on later)\n"
+      "                       same command goes on later); --explain adds what\n"
+      "                       was read from each line and which step decided;\n"
+      "                       --json adds each line's step, title or ranked\n"
+      "                       candidates\n"
       "  mylist export        the personal list as tab-separated lines\n"
       "  mylist show          the rows of the personal list as a table (AID,\n"
       "                       Comment) with a header\n"
@@ -59,8 +62,10 @@ void PrintHelp(std::FILE* out) {
       "  --help, help         show this text\n"
       "\n"
       "options of the catalogue commands:\n"
-      "  --data DIR   the catalogue's folder (default: $ZEMLATO_DATA, else the\n"
-      "               program's folder)\n"
+      "  --data DIR   the catalogue's folder (default: $ZEMLATO_DATA, else\n"
+      "               ~/.local/share/zemlato for an installed program, the\n"
+      "               program's folder for one run where it was built); only\n"
+      "               the commands that save make it when it is missing\n"
       "  --json       one JSON value instead of text (mylist show: an array of\n"
       "               objects)\n"
       "  --csv        CSV (RFC 4180) for find, genres, sql, mylist show and\n"
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
   try {
     options.dataFolder =
         zemlato::ChooseDataFolder(zemlato::TakeDataOption(args), std::getenv(zemlato::kDataFolderVariable),
-                                  zemlato::ExecutableFolder());
+                                  zemlato::DefaultDataFolder());
   } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", error.what());
     return zemlato::cli::kExitWrongUsage;

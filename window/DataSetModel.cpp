@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/NameText.h"
+#include "app/TitleDisplay.h"
 #include "db/access/KestrinField.h"
 #include "platform/Codepage.h"
 
@@ -119,10 +120,12 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
       if (!view_.GetValue(index.row(), index.column(), value)) return {};
       const std::string fieldName = dataSet_.Fields(index.column()).FieldName();
-      const std::string text = value.GetDataAsString();
-      if (text == "0" && std::find(absentWhenZero_.begin(), absentWhenZero_.end(), fieldName) != absentWhenZero_.end())
-        return {};
-      return ShownValue(text, fieldName);
+      std::optional<std::string> text = value.GetDataAsString();
+      if (text->empty() && emptyTitle_ && fieldName == "Title" && view_.GetValue(index.row(), 0, value))
+        return emptyTitle_(value.GetDataAsSignedInt32());
+      if (catalogueValues_) text = CatalogueCellText(fieldName, std::move(*text));
+      if (!text) return {};
+      return ShownValue(*text, fieldName);
     }
     if (role == Qt::TextAlignmentRole &&
         std::find(rightAligned_.begin(), rightAligned_.end(), index.column()) != rightAligned_.end()) {
@@ -147,10 +150,6 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
   }
   if (section < titles_.size()) return titles_[section];
   return Following() ? Text(dataSet_.Fields(section).FieldName()) : QVariant();
-}
-
-void DataSetModel::sort(int column, Qt::SortOrder) {
-  if (sorter_ && column >= 0) sorter_(column);
 }
 
 }  // namespace zemlato

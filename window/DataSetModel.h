@@ -28,8 +28,6 @@ class DataSetModel final : public QAbstractTableModel {
   // in the title lists) and whether it is the current row; nothing keeps
   // the grid's own colours.
   using RowColour = std::function<std::optional<QColor>(int32_t firstValue, bool current)>;
-  // Asked to order the grid by a column (a click on its title).
-  using Sorter = std::function<void(int column)>;
 
   // Follows `dataSet`, which must outlive the model.  `titles` replace the
   // field names as column titles, in order, as far as they go; while the
@@ -40,13 +38,16 @@ class DataSetModel final : public QAbstractTableModel {
   ~DataSetModel() override;
 
   void SetRowColour(RowColour colour) { rowColour_ = std::move(colour); }
-  void SetSorter(Sorter sorter) { sorter_ = std::move(sorter); }
   // Column `column`'s values are drawn right-aligned (numbers).
   void AlignRight(int column) { rightAligned_.push_back(column); }
-  // Fields named `fieldName` hold 0 for a value the title does not have
-  // (episodes, year, page ids, rating of a title known only from the title
-  // dump): their 0 is shown as an empty cell.
-  void ShowZeroAsAbsent(std::string fieldName) { absentWhenZero_.push_back(std::move(fieldName)); }
+  // The columns are AnimeInfo fields: each value is shown as
+  // CatalogueCellText gives it (an empty cell for a number the title does
+  // not have, the type's name for the type).
+  void ShowCatalogueValues() { catalogueValues_ = true; }
+  // The text of an empty "Title" cell, looked up by the row's AID (its
+  // first column): a main title too long for the field is kept elsewhere.
+  using TitleLookup = std::function<QString(int32_t aid)>;
+  void SetEmptyTitle(TitleLookup lookup) { emptyTitle_ = std::move(lookup); }
 
   // While paused the model stops following its dataset and shows it as
   // closed, so a long loop that changes the dataset record by record does
@@ -65,11 +66,10 @@ class DataSetModel final : public QAbstractTableModel {
   // Display text (Windows-1251 values as Unicode, with the names they hold
   // decoded: NameText, the "Jap" column in the compact form), the alignment of
   // right-aligned columns and, with a row colour set, the background;
-  // nothing for null values and for a 0 of a field shown as absent.
+  // nothing for null values and for what a title does not have
+  // (ShowCatalogueValues).
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-  // Hands the click on column `column`'s title to the sorter.
-  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
  signals:
   // The open dataset's current record is now row `row` (-1: none); also
@@ -99,9 +99,9 @@ class DataSetModel final : public QAbstractTableModel {
   std::unique_ptr<Link> link_;
   QStringList titles_;
   RowColour rowColour_;
-  Sorter sorter_;
   std::vector<int> rightAligned_;
-  std::vector<std::string> absentWhenZero_;
+  bool catalogueValues_ = false;
+  TitleLookup emptyTitle_;
   int rows_ = 0;
   int columns_ = 0;
   int currentRow_ = -1;

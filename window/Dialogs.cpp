@@ -31,6 +31,12 @@ void QtDialogs::ShowMessage(QWidget* parent, const QString& message) {
   QMessageBox::information(parent, QApplication::applicationDisplayName(), message);
 }
 
+void QtDialogs::ShowError(QWidget* parent, const QString& message, const QString& details) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
+  if (!details.isEmpty()) box.setDetailedText(details);
+  box.exec();
+}
+
 std::optional<QString> QtDialogs::AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                           const QString& proposal) {
   bool accepted = false;

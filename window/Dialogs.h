@@ -35,6 +35,10 @@ class IDialogs {
   virtual std::optional<QString> OpenFile(QWidget* parent, const OpenFileRequest& request) = 0;
   // Shows `message` in a modal message box; returns once it is dismissed.
   virtual void ShowMessage(QWidget* parent, const QString& message) = 0;
+  // Shows an error: `message` in the user's words with a warning icon, and
+  // `details` (the engine's own text, when there is one) behind a button
+  // the user may press to read them.  Returns once it is dismissed.
+  virtual void ShowError(QWidget* parent, const QString& message, const QString& details) = 0;
   // Asks for one line of text under `caption` with `prompt`, offering
   // `proposal`; the text typed, or nothing when the user cancels.
   virtual std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
@@ -54,6 +58,7 @@ class QtDialogs final : public IDialogs {
   std::optional<QString> ChooseFolder(QWidget* parent, const QString& start) override;
   std::optional<QString> OpenFile(QWidget* parent, const OpenFileRequest& request) override;
   void ShowMessage(QWidget* parent, const QString& message) override;
+  void ShowError(QWidget* parent, const QString& message, const QString& details) override;
   std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& proposal) override;
   void OpenAddress(const QString& address) override;

@@ -1,24 +1,26 @@
-// The genre labels: their captions, the vertical drawing of a caption, the
-// accelerators and the colouring rules.
+// The genre labels: their captions, drawn as words in rows and columns with
+// a mark of their state, the accelerators and the colouring rules.
 #include "window/GenreLabels.h"
 
-#include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QSet>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "app/CatalogueCodes.h"
-#include "window/Fonts.h"
 
 namespace zemlato {
 namespace {
 
-// Captions: letters separated by blanks, one per line of the column; the
-// character after "&" is the accelerator (genre 31 has none).
+// Captions: letters separated by blanks, "_" between words; the character
+// after "&" is the accelerator (genre 31 has none).
 constexpr std::array<const char*, kGenreLabelCount> kCaptions = {
     "A c t i o n _ &A",   "A d v e n t u r e _ &B", "C o m e d y _ &C",   "D r a m a _ &D",
     "E c c h i _ &E",     "H e n t a i _ &F",       "H o r r o r _ &G",   "R o m a n c e _ &H",
@@ -31,51 +33,75 @@ constexpr std::array<const char*, kGenreLabelCount> kCaptions = {
     "G a m e _ &a",       "G h i b l y _ &b",       "D e t e c t i v e _ &c", "Y u r i _ &d",
     "S h o u j o _ A i _ &e", "S h o u n e n A i _ &f"};
 
-// One line of a vertical caption.
-struct Glyph {
-  QChar character;
-  bool accelerator = false;
-};
-
-// The caption's lines: every character but the separating blanks, the one
-// after "&" marked as the accelerator (a blank there is a line too).
-std::vector<Glyph> GlyphsOf(const QString& caption) {
-  std::vector<Glyph> glyphs;
+// A caption read left to right: its letters without the separating blanks,
+// "_" between words as a blank, without the accelerator; a caption with no
+// word shows its accelerator in brackets.
+QString WordsOf(const QString& caption, std::optional<QChar>& accelerator) {
+  QString words;
   for (qsizetype i = 0; i < caption.size(); ++i) {
     if (caption[i] == '&' && i + 1 < caption.size()) {
-      glyphs.push_back({caption[++i], true});
+      accelerator = caption[++i];
+    } else if (caption[i] == '_') {
+      words += ' ';
     } else if (caption[i] != ' ') {
-      glyphs.push_back({caption[i], false});
+      words += caption[i];
     }
   }
-  return glyphs;
+  words = words.simplified();
+  if (words.isEmpty() && accelerator && *accelerator != ' ') words = QStringLiteral("(%1)").arg(*accelerator);
+  return words;
 }
 
-constexpr int kLabelWidth = 8;
-constexpr int kCaptionPixelSize = 9;
+// The words of the captions, for the translation tools; a label shows its
+// words in the window's language.
+const char* const kGenreWords[] = {
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Action"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Adventure"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Comedy"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Drama"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Ecchi"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Hentai"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Horror"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Romance"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Sci/Fi"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Demons"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Fantasy"),   QT_TRANSLATE_NOOP("zemlato::GenreLabels", "History"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Magic"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Martial"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Mecha"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Mystery"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Parody"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Samurai"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "School"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Space"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Sports"),    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Super"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Vampires"),  QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Dementia"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Cars"),      QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Kids"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Music"),     QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Yaoi"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Shounen"),   QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Shoujo"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Game"),      QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Ghibly"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Detective"), QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Yuri"),
+    QT_TRANSLATE_NOOP("zemlato::GenreLabels", "Shoujo Ai"), QT_TRANSLATE_NOOP("zemlato::GenreLabels", "ShounenAi"),
+};
+
+// The marks that say a label's state in its text, beside its colour.
+constexpr char16_t kIncludeMark[] = u"+ ";
+constexpr char16_t kExcludeMark[] = u"\u2212 ";
+constexpr int kCaptionPadding = 3;
+// The labels stand in this many rows, column after column.
+constexpr int kRows = 10;
 
 }  // namespace
 
-// One narrow label: draws its caption top to bottom on its colour and
-// reports a left click.
+// One label: draws its genre's name on its colour, with a mark of its
+// state, and reports a left click.
 class GenreLabel final : public QWidget {
  public:
   GenreLabel(const QString& caption, const QString& hint, std::function<void()> onClick, QWidget* parent)
-      : QWidget(parent), glyphs_(GlyphsOf(caption)), onClick_(std::move(onClick)) {
-    QFont font = ConsoleFont();
-    font.setPixelSize(kCaptionPixelSize);
-    setFont(font);
+      : QWidget(parent), onClick_(std::move(onClick)) {
+    const QString words = WordsOf(caption, accelerator_);
+    words_ = std::find(std::begin(kGenreWords), std::end(kGenreWords), words.toStdString()) != std::end(kGenreWords)
+                 ? QCoreApplication::translate("zemlato::GenreLabels", words.toUtf8().constData())
+                 : words;
     setToolTip(hint);
-    setFixedWidth(kLabelWidth);
+    const QFontMetrics metrics(font());
+    setFixedHeight(metrics.height() + 2);
+    setMinimumWidth(metrics.horizontalAdvance(QString::fromUtf16(kExcludeMark) + words_) + 2 * kCaptionPadding);
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  std::optional<QChar> Accelerator() const {
-    for (const Glyph& glyph : glyphs_)
-      if (glyph.accelerator) return glyph.character;
-    return std::nullopt;
-  }
-  int LineCount() const { return static_cast<int>(glyphs_.size()); }
+  std::optional<QChar> Accelerator() const { return accelerator_; }
 
   GenreLabelState state = GenreLabelState::Ignore;
   bool clicked = false;
@@ -88,20 +114,22 @@ class GenreLabel final : public QWidget {
     return rowHasGenre ? kGenreOfRowColour : palette().color(QPalette::Button);
   }
 
+  // The text drawn: the state's mark and the genre's words.
+  QString Text() const {
+    if (state == GenreLabelState::Include) return QString::fromUtf16(kIncludeMark) + words_;
+    if (state == GenreLabelState::Exclude) return QString::fromUtf16(kExcludeMark) + words_;
+    return words_;
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), Colour());
-    painter.setPen(palette().color(QPalette::ButtonText));
-    const int lineHeight = fontMetrics().height();
-    for (int line = 0; line < LineCount(); ++line) {
-      const QRect cell(0, line * lineHeight, width(), lineHeight);
-      painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, glyphs_[line].character);
-      if (glyphs_[line].accelerator) {
-        const int y = cell.top() + fontMetrics().ascent() + 1;
-        painter.drawLine(1, y, width() - 2, y);
-      }
-    }
+    // The state colours are dark: their text is drawn light.
+    const bool dark = clicked || state != GenreLabelState::Ignore;
+    painter.setPen(dark ? QColor(Qt::white) : palette().color(QPalette::ButtonText));
+    painter.drawText(rect().adjusted(kCaptionPadding, 0, -kCaptionPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     Text());
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -109,16 +137,17 @@ class GenreLabel final : public QWidget {
   }
 
  private:
-  std::vector<Glyph> glyphs_;
+  QString words_;
+  std::optional<QChar> accelerator_;
   std::function<void()> onClick_;
 };
 
 GenreLabels::GenreLabels(QWidget* parent) : QWidget(parent) {
   setObjectName("GenreLabels");
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  int lines = 0;
+  layout->setHorizontalSpacing(2);
+  layout->setVerticalSpacing(1);
   // Accelerators are Alt plus the character's key; the lower-case letters
   // share their keys with the upper-case ones, so where a key is taken the
   // later label gets Alt+Shift.
@@ -126,15 +155,14 @@ GenreLabels::GenreLabels(QWidget* parent) : QWidget(parent) {
   const QString hint =
       tr("Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.");
   for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
-    // The hint opens with the genre's name, which the narrow caption hides.
+    // The hint opens with the genre's name.
     const std::string_view name = GenreName(genre);
     auto* label = new GenreLabel(QString::fromUtf8(kCaptions[genre - 1]),
                                  QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())) + "\n" + hint,
                                  [this, genre] { emit Clicked(genre); }, this);
     label->setObjectName(QStringLiteral("lll%1").arg(genre));
     labels_[genre - 1] = label;
-    layout->addWidget(label);
-    lines = std::max(lines, label->LineCount());
+    layout->addWidget(label, (genre - 1) % kRows, (genre - 1) / kRows);
     if (const std::optional<QChar> accelerator = label->Accelerator()) {
       int key = accelerator->toUpper().unicode();
       int combination = Qt::ALT | key;
@@ -144,8 +172,6 @@ GenreLabels::GenreLabels(QWidget* parent) : QWidget(parent) {
       connect(shortcut, &QShortcut::activated, this, [this, genre] { emit Clicked(genre); });
     }
   }
-  layout->addStretch();
-  for (GenreLabel* label : labels_) label->setFixedHeight(lines * label->fontMetrics().height() + 2);
 }
 
 void GenreLabels::SetState(int genre, GenreLabelState state) {
@@ -173,6 +199,11 @@ void GenreLabels::SetRowGenres(std::bitset<kGenreLabelCount> genres) {
     labels_[i]->clicked = false;
     labels_[i]->update();
   }
+}
+
+QString GenreLabels::Text(int genre) const {
+  if (genre < 1 || genre > kGenreLabelCount) return {};
+  return labels_[genre - 1]->Text();
 }
 
 QColor GenreLabels::Colour(int genre) const {

@@ -1,9 +1,10 @@
-// The row of 38 narrow genre labels over the catalogue list.  Each label
-// shows its genre's caption as a vertical column of letters, with the
-// keyboard accelerator underlined, and is coloured by three inputs: whether
-// the current row has the genre, the label's filter state, and whether it
-// was just clicked.  The states themselves are decided by the catalogue;
-// this widget only shows them and reports clicks.
+// The 38 genre labels beside the catalogue list, in columns of 10.  Each
+// label shows its genre's name read left to right, marked with a plus sign
+// when the list keeps only titles with the genre and a minus sign when only
+// titles without it, and is coloured by three inputs: whether the current
+// row has the genre, the label's filter state, and whether it was just
+// clicked.  The states themselves are decided by the catalogue; this
+// widget only shows them and reports clicks.
 #pragma once
 
 #include <QColor>
@@ -44,8 +45,9 @@ class GenreLabels : public QWidget {
   // Colours the labels for the current row after the list was rebuilt: bit
   // i-1 of `genres` stands for genre i; every clicked mark is cleared.
   void SetRowGenres(std::bitset<kGenreLabelCount> genres);
-  // The background `genre` is drawn with.
+  // The background `genre` is drawn with, and the text on it.
   QColor Colour(int genre) const;
+  QString Text(int genre) const;
 
  signals:
   // The user clicked the label of `genre` (or pressed its accelerator).

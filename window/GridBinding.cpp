@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/DataSetModel.h"
+#include "window/SortedRowsModel.h"
 
 namespace zemlato {
 namespace {
@@ -50,7 +51,9 @@ void SetColumnLayouts(QTableView& grid, const std::vector<ColumnLayout>& layouts
   }
 }
 
-void SelectRow(QTableView& grid, QAbstractItemModel& shown, int row) {
+// Selects the row that shows the dataset's row `row`.
+void SelectRow(QTableView& grid, SortedRowsModel& shown, int row) {
+  row = shown.ShownRow(row);
   if (row < 0 || grid.currentIndex().row() == row) return;
   const int column = std::max(grid.currentIndex().column(), 0);
   grid.selectionModel()->setCurrentIndex(shown.index(row, column),
@@ -60,7 +63,9 @@ void SelectRow(QTableView& grid, QAbstractItemModel& shown, int row) {
 }  // namespace
 
 void BindGrid(QTableView& grid, DataSetModel& model, HandlerGuard guard, QAbstractItemModel* shownModel) {
-  QAbstractItemModel& shown = shownModel ? *shownModel : model;
+  QAbstractItemModel& rows = shownModel ? *shownModel : model;
+  // Goes with the model it orders.
+  auto& shown = *new SortedRowsModel(rows, &rows);
   // The widths the grid was designed with (or restored to) outlive every
   // reset of the model, which would give each column the default width.
   auto layouts = std::make_shared<std::vector<ColumnLayout>>(ColumnLayouts(grid));
@@ -75,9 +80,17 @@ void BindGrid(QTableView& grid, DataSetModel& model, HandlerGuard guard, QAbstra
   QObject::connect(&model, &DataSetModel::CurrentRowChanged, &grid,
                    [&grid, &shown](int row) { SelectRow(grid, shown, row); });
   QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
-                   [&model, guard](const QModelIndex& current) {
-                     if (current.isValid()) guard([&] { model.MoveTo(current.row()); });
+                   [&model, &shown, guard](const QModelIndex& current) {
+                     if (current.isValid()) guard([&] { model.MoveTo(shown.SourceRow(current.row())); });
                    });
+  // A click on a column's title orders the rows shown; a third click
+  // gives back the order of the grid's query.
+  grid.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  grid.horizontalHeader()->setSortIndicatorClearable(true);
+  grid.setSortingEnabled(true);
+  // The dataset's current record stays selected in the new order.
+  QObject::connect(&shown, &QAbstractItemModel::modelReset, &grid,
+                   [&grid, &shown, &model] { SelectRow(grid, shown, model.CurrentRow()); });
   SelectRow(grid, shown, model.CurrentRow());
 }
 

@@ -7,16 +7,21 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "window/Controls.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
+#include "window/FolderChooser.h"
 #include "window/Fonts.h"
+#include "window/GenreLabels.h"
 #include "window/LookupColumnModel.h"
 #include "window/ManualSqlTab.h"
 #include "window/NamesPanel.h"
@@ -39,8 +44,7 @@ MainWindow::MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolde
   setWindowTitle(tr(kMainWindowCaption) + "[*]");
   setWindowIcon(QIcon(":/icons/zemlato.svg"));
   setFont(DefaultFont());
-  move(206, 122);
-  resize(760, 516);
+  if (const QScreen* shown = screen()) setGeometry(FirstPlacement(shown->availableGeometry()));
 
   const auto timer = [this](const char* name, int interval) {
     auto* created = new QTimer(this);
@@ -90,10 +94,11 @@ MainWindow::MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolde
   report_ = std::make_unique<WorkbenchReport>(*pageImport_->pageText, *pageImport_->report, dialogs_);
   BindGrids();
   ConnectHandlers();
+  progress_->SetJobControls(JobControls());
   if (!catalogue_->StartupError().empty()) {
     // Told once the window runs; the catalogue starts empty and usable.
     const QString message = FromCatalogueText(catalogue_->StartupError());
-    QTimer::singleShot(0, this, [this, message] { dialogs_.ShowMessage(this, message); });
+    QTimer::singleShot(0, this, [this, message] { ShowError(message); });
   }
 }
 
@@ -102,6 +107,21 @@ MainWindow::~MainWindow() {
   for (QTableView* grid : findChildren<QTableView*>()) grid->setModel(nullptr);
   listTitles_.reset();
   models_.clear();
+}
+
+std::vector<QWidget*> MainWindow::JobControls() const {
+  const TitleBrowserTab& browser = *titleBrowser_;
+  const PageImportTab& import = *pageImport_;
+  const PersonalListTab& list = *personalList_;
+  return {browser.quickFilter,       browser.runSql,          browser.genres,
+          browser.regenerate,        browser.addFromTitleGrid, browser.addFromCatalogueList,
+          titleView_->aid,           import.tryPage,          import.folder,
+          import.saveTables,         import.loadTables,       import.clearTables,
+          import.importTitleDump,    list.importAnimeNfoIds,  list.importAniDbIds,
+          list.recogniseInPlace,     list.loadInText,         list.cutAtSemicolons,
+          list.save,                 list.load,               list.exportList,
+          list.remove,               manualSql_->run,         onlineSearch_->search,
+          onlineSearch_->requestSiteList};
 }
 
 void MainWindow::SetRecognitionRunning(bool running) { personalList_->stop->setVisible(running); }
@@ -166,6 +186,8 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A long operation runs on: the window goes when it has ended.
+  if (progress_->Busy()) return event->ignore();
   if (const QString unsaved = UnsavedChanges(); !unsaved.isEmpty()) {
     switch (dialogs_.AskUnsavedChanges(this, unsaved + "\n" + tr("Save them before closing?"))) {
       case UnsavedAnswer::kSave: {

@@ -96,6 +96,10 @@ class MainWindow final : public QWidget {
   // unsaved changes afterwards.
   void Guarded(const std::function<void()>& handler);
 
+  // Shows an engine error: its cause in a plain sentence, the whole text
+  // behind "Details".
+  void ShowError(const QString& engineText);
+
   // Saves what changed of the catalogue and the personal list and reports
   // what was written in the status bar.  Errors escape.
   void SaveChanges();
@@ -103,12 +107,16 @@ class MainWindow final : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   // With unsaved changes asks Save / Discard / Cancel first: Save closes
-  // only when the save succeeded, Cancel keeps the window open.
+  // only when the save succeeded, Cancel keeps the window open.  While a
+  // long operation runs the window stays.
   void closeEvent(QCloseEvent* event) override;
   // The link label opens its address when clicked.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls a long operation disables while it runs: those that start
+  // another one or change the tables it works on (Stop stays).
+  std::vector<QWidget*> JobControls() const;
   // On the "Anime Titles" tab the keyboard goes to the quick filter.
   void FocusQuickFilter();
   // The title bar marks unsaved changes.
@@ -184,6 +192,9 @@ class MainWindow final : public QWidget {
   std::unique_ptr<LookupColumnModel> listTitles_;
   // What the online result view shows.
   SearchView searchView_;
+  // The quick filter's SQL as the manual-SQL field shows it (ReadableSql.h);
+  // the field run unchanged runs the catalogue's own SQL text.
+  QString shownQuickFilterSql_;
 };
 
 template <class Sender, class Signal, class Handler>

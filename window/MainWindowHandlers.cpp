@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -26,8 +27,10 @@
 
 #include "app/ImportSummary.h"
 #include "app/NameText.h"
+#include "app/ReadableSql.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
+#include "db/access/KestrinPublicTypes.h"
 #include "window/CatalogueTexts.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
@@ -53,7 +56,7 @@ namespace {
 constexpr char16_t kConnectingSearchText[] = u"Connecting to AnimeNfo ....";
 constexpr char16_t kRequestingSiteListText[] = u"Запрос списка Sorabane...";
 constexpr char16_t kImportingTitlesText[] = u"Импорт списка наименований AniDB...";
-constexpr char kSiteListPendingText[] = "request in progress...";
+constexpr char16_t kImportingPagesText[] = u"Импорт страниц...";
 
 // A catalogue colour (0xBBGGRR) on the screen; the button face is the
 // palette's.
@@ -99,14 +102,27 @@ void RememberQuery(QComboBox& box, const QString& text) {
 
 }  // namespace
 
+void MainWindow::ShowError(const QString& engineText) {
+  // The first line without its code says what went wrong; the whole text
+  // (code, the engine's state) is there for whoever asks for details.
+  QString cause = engineText.section('\n', 0, 0);
+  if (const qsizetype code = cause.indexOf(" - Native error:"); code >= 0) cause.truncate(code);
+  // The engine's state ("InMemory = 1", "Mode = 32") is a detail too.
+  cause.remove(QRegularExpression(",\\s*\\w+\\s*=\\s*[^,]*"));
+  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + TranslatedPhrases(cause.trimmed()),
+                     engineText);
+}
+
 void MainWindow::Guarded(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const kestrin::EKestrinException& error) {
+    ShowError(ErrorText(error));
   } catch (const std::exception& error) {
-    dialogs_.ShowMessage(this, TranslatedPhrases(ErrorText(error)));
+    dialogs_.ShowError(this, TranslatedPhrases(ErrorText(error)), {});
   } catch (...) {
     // Nothing may escape into the event loop.
-    dialogs_.ShowMessage(this, tr("Unknown error"));
+    dialogs_.ShowError(this, tr("Unknown error"), {});
   }
   ShowUnsavedMark();
 }
@@ -128,19 +144,21 @@ void MainWindow::BindGrids() {
   DataSetModel* titles = bind(titleBrowser_->titleGrid, catalogue.TitleGrid());
   titles->SetRowColour(rowColour);
   titles->AlignRight(0);
-  titles->SetSorter([this](int column) {
-    Guarded([&] {
-      catalogue_->SortTitleGrid(column);
-      titleBrowser_->sql->setText(FromCatalogueText(catalogue_->TitleGridSqlText()));
-    });
-  });
   On(titles, &DataSetModel::CurrentRowChanged, [this](int) { catalogue_->FollowTitleGrid(); });
 
   DataSetModel* list = bind(titleBrowser_->catalogueList, catalogue.CatalogueList());
   list->SetRowColour(rowColour);
   list->AlignRight(0);
-  for (const char* field : {"parts", "ryear"}) list->ShowZeroAsAbsent(field);
+  list->ShowCatalogueValues();
+  const auto keptTitle = [this](int32_t aid) {
+    return QString::fromStdU16String(NameText(catalogue_->TitleOf(aid)));
+  };
+  list->SetEmptyTitle(keptTitle);
   On(list, &DataSetModel::CurrentRowChanged, [this](int) { ShowCatalogueRow(); });
+  // The count of titles the genre filter lets through.
+  connect(list, &QAbstractItemModel::modelReset, this, [this, list] {
+    titleBrowser_->listCount->setText(tr("Titles listed: %1").arg(list->rowCount()));
+  });
 
   DataSetModel* names = bind(names_->names, catalogue.NamesGrid());
   On(names, &DataSetModel::CurrentRowChanged, [this](int) {
@@ -151,7 +169,8 @@ void MainWindow::BindGrids() {
 
   DataSetModel* info = bind(pageImport_->catalogueGrid, catalogue.AnimeInfo());
   info->AlignRight(0);
-  for (const char* field : {"parts", "ryear", "ann", "animenfo", "animeplanet", "rating"}) info->ShowZeroAsAbsent(field);
+  info->ShowCatalogueValues();
+  info->SetEmptyTitle(keptTitle);
   On(info, &DataSetModel::CurrentRowChanged, [this](int) { catalogue_->CurrentRecordChanged(); });
 
   // The personal list shows each entry's title beside its AID.
@@ -190,7 +209,7 @@ void MainWindow::ConnectTitleBrowser() {
   On(timerAllQ_, &QTimer::timeout, [this] { RunQuickFilter(); });
   On(timerSyn_, &QTimer::timeout, [this] { catalogue_->LoadRecordNames(); });
   On(tab.runSql, &QPushButton::clicked, [this, &tab] {
-    catalogue_->SetTitleGridSqlText(ToCatalogueText(tab.sql->text()));
+    if (tab.sql->text() != shownQuickFilterSql_) catalogue_->SetTitleGridSqlText(ToCatalogueText(tab.sql->text()));
     catalogue_->RunTitleGridSql();
   });
   On(manualSql_->run, &QPushButton::clicked, [this] {
@@ -238,6 +257,10 @@ void MainWindow::ConnectPageImport() {
   On(tab.saveTables, &QPushButton::clicked, [this] { SaveTables(); });
   On(tab.loadTables, &QPushButton::clicked, [this] { catalogue_->LoadTables(); });
   On(tab.clearTables, &QPushButton::clicked, [this] { catalogue_->ClearTables(); });
+  On(tab.clean, &QPushButton::clicked, [&tab] {
+    tab.pageText->clear();
+    tab.report->clear();
+  });
   On(tab.importTitleDump, &QPushButton::clicked, [this] { ImportTitleDump(); });
   On(tab.catalogueGrid, &QTableView::doubleClicked,
      [this] { ShowTitleOf(catalogue_->AnimeInfo().FieldByName("AID").AsInteger()); });
@@ -298,8 +321,13 @@ void MainWindow::ShowTitleIndexBuilt() {
 }
 
 void MainWindow::RunQuickFilter() {
-  // The SQL the filter ran is shown also when it failed.
-  const auto showSql = [this] { titleBrowser_->sql->setText(FromCatalogueText(catalogue_->TitleGridSqlText())); };
+  // The SQL the filter ran is shown, also when it failed, as a person reads
+  // it; run unchanged, the field runs that SQL again.
+  const auto showSql = [this] {
+    shownQuickFilterSql_ = QString::fromStdU16String(
+        ReadableQuickFilterSql(catalogue_->TitleGridSqlText(), catalogue_->QuickFilterText()));
+    titleBrowser_->sql->setText(shownQuickFilterSql_);
+  };
   try {
     catalogue_->RunQuickFilter();
   } catch (...) {
@@ -338,7 +366,8 @@ void MainWindow::ShowTitle(int32_t aid) {
   tab.aniDbId->setValue(view.aniDbId);
   if (!view.shown) return;
   SetTextColour(*tab.openPartnerPage, ToQColor(view.marks.partnerCaption, palette()));
-  tab.offerNote->setText(ShownText(view.marks.offerNote));
+  tab.offerNote->setText(view.found ? ShownText(view.marks.offerNote)
+                                    : tr("The catalogue has no title with AID %1").arg(aid));
   SetBackground(*tab.title, ToQColor(view.marks.titleField, palette()));
   tab.addToList->setEnabled(view.marks.canAdd);
 
@@ -395,22 +424,32 @@ void MainWindow::SearchNextTag() {
 void MainWindow::ImportFolder(const QString& folder) {
   FolderImport outcome;
   WithGridsPaused([&] {
+    ProgressScope progress(*progress_, kImportingPagesText);
     outcome = catalogue_->ImportFolder(
         folder.toStdU16String(), *report_,
         [this](std::string_view caption, std::string_view prompt, std::string_view proposal) {
           return AskSplit(caption, prompt, proposal);
         },
-        [](std::size_t, std::size_t) { QCoreApplication::processEvents(); });
+        [&progress](std::size_t, std::size_t) { progress.ProcessPendingEvents(); });
   });
   if (outcome.noPages) dialogs_.ShowMessage(this, ShownText(kNoPagesMessage));
+  // What was stored, then what was not and why.
   QStringList lines;
-  for (const std::string& line : outcome.summary) lines << FromCatalogueText(line);
+  if (outcome.stored > 0) {
+    lines << tr("Stored %1 titles from %2").arg(outcome.stored).arg(folder);
+    // The longest texts; the pages without a title follow one by one.
+    for (std::size_t i = 0; i + 1 < outcome.summary.size(); ++i) lines << FromCatalogueText(outcome.summary[i]);
+  } else if (!outcome.noPages) {
+    lines << tr("Nothing was imported from %1").arg(folder);
+  }
+  for (const std::string& name : outcome.untitled)
+    lines << tr("no title: %1 is not a saved AniDB anime page").arg(FromCatalogueText(name));
   for (const SkippedEntry& entry : outcome.skipped)
     lines << tr("skipped %1: %2").arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.reason));
   pageImport_->report->setPlainText(lines.join('\n'));
   // The new titles reach the quick filter at once.
   if (outcome.stored > 0) RebuildTitleIndex();
-  if (!outcome.error.empty()) dialogs_.ShowMessage(this, ShownText(outcome.error));
+  if (!outcome.error.empty()) ShowError(FromCatalogueText(outcome.error));
 }
 
 void MainWindow::ImportTitleDump() {
@@ -418,6 +457,13 @@ void MainWindow::ImportTitleDump() {
       this, {tr("AniDB title dump"), {tr("Title dump (*.dat *.dat.gz *.gz)"), tr("All files (*)")}, {}, pageFolder_});
   if (!file) return;
   const TitleDump dump = ReadTitleDump(file->toStdU16String());
+  if (dump.records.empty()) {
+    dialogs_.ShowMessage(this, tr("%1 is not an AniDB title dump: no line reads AID|type|language|title "
+                                  "(%2 lines do not). Nothing was imported.")
+                                   .arg(*file)
+                                   .arg(dump.counts.malformed));
+    return;
+  }
   TitleDumpImport outcome;
   WithGridsPaused([&] {
     ProgressScope progress(*progress_, kImportingTitlesText);
@@ -440,7 +486,7 @@ void MainWindow::SearchTitles() {
   OnlineSearchTab& tab = *onlineSearch_;
   tab.link->clear();
   searchView_ = {};
-  tab.result->setPlainText(kConnectingText);
+  tab.result->setPlainText(ShownText(std::string_view(kConnectingText)));
   RememberQuery(*tab.query, tab.query->currentText());
   QCoreApplication::processEvents();
   {
@@ -458,7 +504,7 @@ void MainWindow::SearchTitles() {
 
 void MainWindow::RequestSiteList() {
   OnlineSearchTab& tab = *onlineSearch_;
-  tab.siteListReply->setPlainText(kSiteListPendingText);
+  tab.siteListReply->setPlainText(tr("request in progress..."));
   std::string reply;
   {
     ProgressScope progress(*progress_, kRequestingSiteListText);

@@ -1,7 +1,7 @@
 // The personal-list tab's wiring: the id-list imports, saving and loading
 // the list, its export into the memo, the single additions from the two
 // title lists, title recognition with Stop (each recognised title shown in
-// the title view), the "in.txt" loader and the cut at ";", the list grid's
+// the title view, a click on an unresolved line's candidate picking it), the "in.txt" loader and the cut at ";", the list grid's
 // double click and the record navigator over MyList.
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,6 +17,7 @@
 #include "app/IdListImport.h"
 #include "app/ListExport.h"
 #include "app/RecognitionWorkbench.h"
+#include "window/Dialogs.h"
 #include "window/MainWindow.h"
 #include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
@@ -74,13 +75,43 @@ void MainWindow::ConnectPersonalList() {
     const QStringList lines = tab.separators->toPlainText().split('\n');
     for (const QString& line : lines)
       if (!line.isEmpty()) separators.push_back(ToCatalogueText(line));
+    // A new run (not one going on from a stop) shows only its own lines'
+    // candidates.
+    if (tab.Recognition.ResumeLine == 0) tab.candidates->Clear();
     whileStoppable([&] {
       RecogniseInPlace(tab.Lines, separators, tab.Queries, tab.List, tab.Recognition, *progress_,
-                       [this](int32_t aid) { titleView_->aid->setValue(aid); });
+                       [this, &tab](const RecognisedLine& line) {
+                         if (line.aid != 0) titleView_->aid->setValue(line.aid);
+                         if (!line.candidates.empty()) tab.candidates->Add(line);
+                       });
     });
     RepaintTitleLists();
   });
-  On(tab.loadInText, &QPushButton::clicked, [&tab] { LoadInText(std::filesystem::current_path(), tab.Lines); });
+  // A click on a candidate picks it for its line.
+  On(tab.candidates, &QTableWidget::cellClicked, [this, &tab](int row, int) {
+    const std::optional<CandidateList::Pick> pick = tab.candidates->PickAt(row);
+    if (!pick) return;
+    const std::size_t index = pick->line.index;
+    if (AcceptCandidate(tab.Lines, pick->line, pick->aid, tab.Queries, tab.List)) {
+      titleView_->aid->setValue(pick->aid);
+      RepaintTitleLists();
+    }
+    tab.candidates->RemoveLine(index);
+  });
+  On(tab.loadInText, &QPushButton::clicked, [this, &tab] {
+    const std::filesystem::path folder = std::filesystem::current_path();
+    const QString shown = QString::fromStdU16String(folder.u16string());
+    switch (LoadInText(folder, tab.Lines)) {
+      case InTextLoad::Loaded:
+        break;
+      case InTextLoad::NoInput:
+        dialogs_.ShowMessage(this, tr("There is no in.txt in %1").arg(shown));
+        break;
+      case InTextLoad::OutputNotWritable:
+        dialogs_.ShowMessage(this, tr("out.txt cannot be written in %1").arg(shown));
+        break;
+    }
+  });
   On(tab.cutAtSemicolons, &QPushButton::clicked, [&tab, whileStoppable] {
     whileStoppable([&] {
       CutAtSemicolons(tab.Lines, tab.Recognition.StopRequested, [] { QCoreApplication::processEvents(); });

@@ -23,7 +23,7 @@ PageImportTab::PageImportTab(IDialogs& dialogs, const QString& start, QWidget* p
   saveTables = Button("Button9", tr("SaveTable"));
   loadTables = Button("Button10", tr("LoadTable"));
   clearTables = Button("Button16", tr("ClearTable"));
-  clean = Button("Button30", tr("Clean"));
+  clean = Button("Button30", tr("Clean"), tr("Empties the page view and the report"));
   importTitleDump = Button("ButtonImportTitles", tr("Import AniDB titles..."),
                            tr("Fill the catalogue from AniDB's title dump (anime-titles.dat or .dat.gz)"));
   auto* warning = Caption(tr("Эта панель служит для добавления в базу данных информации из HTML файлов. Если не "
@@ -38,6 +38,23 @@ PageImportTab::PageImportTab(IDialogs& dialogs, const QString& start, QWidget* p
   reportFont.setPointSize(12);
   report->setFont(reportFont);
   catalogueGrid = Grid("TntDBGrid1");
+  // The columns of AnimeInfo, in its field order.
+  SetColumns(catalogueGrid, {{tr("AID"), kAidSample},
+                             {tr("Title"), QString(30, 'M')},
+                             {tr("Picture"), "99999.jpg"},
+                             {tr("Episodes"), "9999"},
+                             {tr("Year"), "9999"},
+                             {tr("ANN id"), kAidSample},
+                             {tr("AnimeNfo id"), kAidSample},
+                             {tr("AnimePlanet id"), kAidSample},
+                             {tr("Rating"), "9999"},
+                             {tr("Japanese"), QString(12, 'M')},
+                             {tr("Synonyms"), QString(30, 'M')},
+                             {tr("Short names"), QString(8, 'M')},
+                             {tr("Type"), "Special"},
+                             {tr("Producer"), QString(20, 'M')},
+                             {tr("Address"), QString(12, 'M')},
+                             {tr("Genres"), QString(39, 'M')}});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(Row({tryPage, searchNextTag, tag, folder}));

@@ -29,7 +29,7 @@ class PageImportTab final : public QWidget {
   QPushButton* saveTables;
   QPushButton* loadTables;
   QPushButton* clearTables;
-  QPushButton* clean;  // does nothing
+  QPushButton* clean;  // empties the page view and the report
   QPushButton* importTitleDump;
   QTextEdit* pageText;
   QTextEdit* report;

@@ -25,13 +25,16 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   setObjectName("TabSheet6");
   importAnimeNfoIds = Button("Button20", tr("Импорт в список из перечня номеров AnimeNfo"));
   importAniDbIds = Button("Button25", tr("Импорт в список из перечня номеров AniDB"));
-  recogniseByTitles = Button("Button27", tr("по распознаванию названий"));
+  recogniseByTitles = Button("Button27", tr("по распознаванию названий"),
+                             tr("Not available: \"на месте(подExcel)\" recognises the titles of the memo's lines"));
   recogniseByTitles->setEnabled(false);
   recogniseInPlace = Button("Button32", tr("на месте(подExcel)"));
   stop = Button("Button31", tr("Stop"));
   stop->setVisible(false);
-  loadInText = Button("Button33", tr("Button33", "loads in.txt into the memo"));
-  cutAtSemicolons = Button("Button34", tr("Button33", "cuts every memo line at its first semicolon"));
+  loadInText = Button("Button33", tr("Button33", "loads in.txt into the memo"),
+                      tr("Loads in.txt of the current folder into the memo and empties out.txt there"));
+  cutAtSemicolons = Button("Button34", tr("Button33", "cuts every memo line at its first semicolon"),
+                           tr("Cuts every memo line at its first semicolon"));
   const auto checked = [](const char* name, const QString& caption) {
     auto* box = Named(new QCheckBox(caption), name);
     box->setChecked(true);
@@ -42,6 +45,7 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   identificationMode = Named(new QCheckBox(tr("Режим идентификации")), "CheckBox4");
   identificationMode->setVisible(false);
   separators = Memo("TntMemo3");
+  candidates = new CandidateList;
   memo->setFont(ConsoleFont());
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -85,7 +89,11 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   imports->addWidget(separators);
   imports->addLayout(Row({save, load, exportList}));
   layout->addLayout(imports, 0, 0);
-  layout->addWidget(memo, 0, 1);
+  auto* memoColumn = new QVBoxLayout;
+  memoColumn->addWidget(memo, 3);
+  memoColumn->addWidget(Caption(CandidateList::CaptionText(), candidates));
+  memoColumn->addWidget(candidates, 1);
+  layout->addLayout(memoColumn, 0, 1);
   layout->addWidget(grid, 1, 0, 1, 2);
   layout->addWidget(navigator, 2, 0, 1, 2);
   layout->setColumnStretch(1, 1);

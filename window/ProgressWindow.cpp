@@ -39,8 +39,19 @@ void ProgressWindow::SetText(const std::u16string& text) {
   label_->setText(ShownText(text));
 }
 
+void ProgressWindow::SetJobControls(std::vector<QWidget*> controls) {
+  jobControls_.assign(controls.begin(), controls.end());
+}
+
 void ProgressWindow::Show() {
-  if (shows_++ == 0) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (shows_++ == 0) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const QPointer<QWidget>& control : jobControls_) {
+      if (!control || !control->isEnabled()) continue;
+      control->setEnabled(false);
+      disabled_.push_back(control);
+    }
+  }
   show();
   // Centred once shown, when the frame's size is known.
   if (const QWidget* owner = parentWidget()) {
@@ -57,6 +68,9 @@ void ProgressWindow::Hide() {
   if (shows_ == 0) return;
   if (--shows_ > 0) return;
   hide();
+  for (const QPointer<QWidget>& control : disabled_)
+    if (control) control->setEnabled(true);
+  disabled_.clear();
   QGuiApplication::restoreOverrideCursor();
 }
 

@@ -2,11 +2,9 @@
 #include "window/Startup.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,21 +15,6 @@
 #include "window/WorkbenchReport.h"
 
 namespace zemlato {
-namespace {
-
-// The program's own folder when the catalogue can be saved there (a program
-// unpacked or built in the user's folders), else the user's data folder for
-// the program (an installed program, whose folder belongs to the system).
-std::filesystem::path DefaultDataFolder() {
-  const std::filesystem::path program = ExecutableFolder();
-  if (QFileInfo(QString::fromStdU16String(program.u16string())).isWritable()) return program;
-  const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(user);
-  return user.toStdU16String();
-}
-
-}  // namespace
-
 int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments) {
   try {
     QStringList rest = arguments;
@@ -41,6 +24,8 @@ int RunCatalogueWindow(IDialogs& dialogs, const QStringList& arguments) {
     for (const QString& arg : rest) args.push_back(arg.toStdString());
     const std::filesystem::path folder =
         ChooseDataFolder(TakeDataOption(args), std::getenv(kDataFolderVariable), DefaultDataFolder());
+    // The window can fill a new catalogue, so its folder is made when missing.
+    std::filesystem::create_directories(folder);
     MainWindow window(dialogs, folder);
     window.show();
     return QApplication::exec();

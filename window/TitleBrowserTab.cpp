@@ -26,10 +26,10 @@ TitleBrowserTab::TitleBrowserTab(QWidget* parent) : QWidget(parent) {
 
   titleGrid = Grid("RxDBGrid1", tr("Все официальные варианты названий аниме"));
   SetColumns(titleGrid, {{tr("AID"), kAidSample}, {tr("Title"), {}, true}});
-  titleGrid->setSortingEnabled(true);
 
   genres = new GenreLabels;
-  regenerate = Button("Button19", "!", tr("Regenerate list"));
+  regenerate = Button("Button19", tr("!", "lists the titles of the chosen genres again"), tr("Regenerate list"));
+  listCount = ValueLabel("LabelListCount");
   catalogueList = Grid("RxDBGrid4");
   catalogueList->setFont(ConsoleFont());
   SetColumns(catalogueList, {{tr("#"), kAidSample},
@@ -58,7 +58,7 @@ TitleBrowserTab::TitleBrowserTab(QWidget* parent) : QWidget(parent) {
   middle->addWidget(titleGrid, 1);
   auto* genreColumn = new QVBoxLayout;
   genreColumn->addWidget(genres);
-  genreColumn->addLayout(Row({regenerate}));
+  genreColumn->addLayout(Row({regenerate, listCount}));
   genreColumn->addStretch();
   middle->addLayout(genreColumn);
   layout->addLayout(middle, 1);

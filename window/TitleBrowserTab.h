@@ -1,11 +1,13 @@
 // The "Anime Titles" tab: the quick filter and the manual SQL over the title
 // grid (every main and alternative title), the 38 genre labels with their
-// "!" over the catalogue list (one row per title), the status line of the
+// "!" and the count of titles they let through over the catalogue list (one
+// row per title), the status line of the
 // list's current title, and the two additions to the personal list.
 #pragma once
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -26,6 +28,7 @@ class TitleBrowserTab final : public QWidget {
   QTableView* titleGrid;    // "RxDBGrid1"
   GenreLabels* genres;
   QPushButton* regenerate;  // "!"
+  QLabel* listCount;        // how many titles the catalogue list holds
   QTableView* catalogueList;  // "RxDBGrid4"
   QLineEdit* statusLine;
   QPushButton* addFromTitleGrid;

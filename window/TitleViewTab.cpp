@@ -22,6 +22,8 @@ TitleViewTab::TitleViewTab(QWidget* parent) : QWidget(parent) {
   title->setFont(Bold(font(), 12));
   japaneseTitle = ValueLabel("TntLabel2");
   japaneseTitle->setFont(JapaneseFont());
+  // A long title is shown whole on more lines; it does not widen the window.
+  for (QLabel* label : {title, japaneseTitle}) label->setWordWrap(true);
   synonyms = Memo("TntMemo1", true);
   pictureAddress = Edit("TntEdit7", {}, true);
   openPicture = Button("Button17", tr("Open Pic"));

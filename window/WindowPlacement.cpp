@@ -3,9 +3,11 @@
 #include "window/WindowPlacement.h"
 
 #include <QHeaderView>
+#include <QRect>
 #include <QSettings>
 #include <QTableView>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace zemlato {
@@ -25,6 +27,16 @@ std::unique_ptr<QSettings> OpenStore() {
 }
 
 }  // namespace
+
+QRect FirstPlacement(const QRect& available) {
+  constexpr QSize kLargest(1280, 720);
+  constexpr double kShare = 0.94;
+  const QSize size(std::min(kLargest.width(), static_cast<int>(available.width() * kShare)),
+                   std::min(kLargest.height(), static_cast<int>(available.height() * kShare)));
+  QRect placement(QPoint(), size);
+  placement.moveCenter(available.center());
+  return placement;
+}
 
 void SaveWindowPlacement(const QWidget& window, const QTableView& titleGrid) {
   const std::unique_ptr<QSettings> store = OpenStore();

@@ -3,11 +3,17 @@
 // "qqq" (section "www") of the user's configuration folder.
 #pragma once
 
+class QRect;
 class QSettings;
 class QTableView;
 class QWidget;
 
 namespace zemlato {
+
+// Where the window first opens, before any placement was stored: most of
+// the screen area `available` (94% of it each way, at most 1280 x 720 so a
+// large screen still shows other windows), centred in it.
+QRect FirstPlacement(const QRect& available);
 
 // Writes the position of `window` ("Left", "Top"), its whole placement
 // ("Geometry": size and maximised state too) and the column widths of

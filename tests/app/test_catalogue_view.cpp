@@ -140,14 +140,15 @@ TEST_F(CatalogueViewTest, TitleViewShowsTheTitleAndItsMarks) {
   EXPECT_EQ(view.marks.offerNote, OfferNote());
   EXPECT_TRUE(view.marks.canAdd);
 
-  // Without a description the field keeps "---"; an unknown AID shows the
-  // reset view with its marks; below 1 nothing is shown.
-  EXPECT_EQ(catalogue.ShowTitle(2).texts.description, "---");
+  // Without a description the field is empty; an unknown AID shows the
+  // empty view and cannot be added; below 1 nothing is shown.
+  EXPECT_EQ(catalogue.ShowTitle(2).texts.description, "");
   view = catalogue.ShowTitle(99);
   EXPECT_TRUE(view.shown);
   EXPECT_FALSE(view.found);
-  EXPECT_EQ(view.texts.title, "---");
-  EXPECT_EQ(view.texts.pictureAddress, "Picture");
+  EXPECT_FALSE(view.marks.canAdd);
+  EXPECT_EQ(view.texts.title, "");
+  EXPECT_EQ(view.texts.pictureAddress, "");
   EXPECT_FALSE(catalogue.ShowTitle(0).shown);
   EXPECT_EQ(catalogue.ShowTitle(0).aniDbId, 0);
 }
@@ -166,8 +167,16 @@ TEST_F(CatalogueViewTest, AddingATitleWritesItsExportLine) {
   const TitleViewState view = catalogue.ShowTitle(2);
   EXPECT_FALSE(view.marks.canAdd);
   EXPECT_EQ(view.marks.titleField, kMyListTitleFieldColour);
-  EXPECT_EQ(catalogue.AddTitleToMyList(0), std::nullopt);
+  // Nothing is added for an AID the catalogue lacks, even while another
+  // title is current.
+  for (const int32_t missing : {0, 99, 99999}) {
+    EXPECT_EQ(catalogue.AddTitleToMyList(missing), std::nullopt) << missing;
+    if (missing > 0) {
+      EXPECT_FALSE(catalogue.ShowTitle(missing).marks.canAdd) << missing;
+    }
+  }
   EXPECT_EQ(catalogue.MyList().RecordCount(), 1);
+  EXPECT_EQ(catalogue.MyListAids(), (AidList{2}));
 }
 
 }  // namespace

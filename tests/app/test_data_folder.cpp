@@ -16,6 +16,28 @@ TEST(DataFolder, CommandLineThenEnvironmentThenProgramFolder) {
   EXPECT_EQ(ChooseDataFolder(std::string("cat"), "/srv/anime", program), "cat");
 }
 
+TEST(DataFolder, AnInstalledProgramKeepsItsCatalogueInTheUsersDataFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::filesystem::path user;
+  };
+  const Case users[] = {
+      {nullptr, "/home/ann", "/home/ann/.local/share/zemlato"},
+      {"", "/home/ann", "/home/ann/.local/share/zemlato"},
+      {"relative/share", "/home/ann", "/home/ann/.local/share/zemlato"},  // not absolute: ignored
+      {"/srv/share", "/home/ann", "/srv/share/zemlato"},
+      {nullptr, nullptr, "data"},
+  };
+  for (const Case& c : users) EXPECT_EQ(UserDataFolder(c.xdg, c.home), c.user) << (c.xdg ? c.xdg : "-");
+
+  const std::filesystem::path user = "/home/ann/.local/share/zemlato";
+  EXPECT_EQ(DefaultDataFolder("/usr/bin", user), user);
+  EXPECT_EQ(DefaultDataFolder("/usr/local/bin", user), user);
+  EXPECT_EQ(DefaultDataFolder("/home/ann/zemlato/build/release/tools", user), "/home/ann/zemlato/build/release/tools");
+  EXPECT_EQ(DefaultDataFolder("/opt/zemlato", user), "/opt/zemlato");
+}
+
 TEST(DataFolder, NamesTheTwoTableFiles) {
   const CatalogueFiles files = FilesIn("/data/anime");
   EXPECT_EQ(files.folder, "/data/anime");

@@ -118,9 +118,11 @@ TEST(ListExport, PastedLinesAsTheyAreOthersBuiltFromTheCatalogue) {
   tables.list.Add(7, "");
   tables.list.Add(7, "0123456789");  // 10 characters: not a pasted line
   tables.list.Add(55, "");           // no longer in the catalogue
-  const std::string alphaLine = "7\t0\t\tAlpha\t26 TV\t?\t?\t0\t...\tSunrise\tAction, Mecha, \tauto\tN\t\\n\\";
+  tables.list.Add(7, "7\t0\t\tAlpha\t26 TV\t?\t?\t0\t...\tSunrise\t\tauto\tN\t\\n\\");  // saved by an earlier version
+  const std::string alphaLine = "7\t\t\tAlpha\t26 TV\t?\t?\t0\t...\tSunrise\tAction, Mecha, \tauto\tN\t";
   EXPECT_EQ(ExportLines(tables.list.Rows(), tables.queries),
-            (Lines{"1234\tNaruto\tTV", alphaLine, alphaLine, "55\t0\t\t\t0 unknown\t?\t?\t0\t...\t\t\tauto\tN\t\\n\\"}));
+            (Lines{"1234\tNaruto\tTV", alphaLine, alphaLine, "55\t\t\t\t\t?\t?\t0\t...\t\t\tauto\tN\t",
+                   "7\t0\t\tAlpha\t26 TV\t?\t?\t0\t...\tSunrise\t\tauto\tN\t"}));
   EXPECT_EQ(MyListLine(7, alpha), alphaLine);
 }
 

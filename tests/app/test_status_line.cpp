@@ -2,6 +2,8 @@
 // with the title view and the personal list's line.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/CatalogueCodes.h"
 #include "app/StatusLine.h"
 #include "app/TitleDisplay.h"
@@ -30,19 +32,44 @@ TEST(StatusLine, DescribesTheCurrentTitle) {
             "220]     <" +
                 Decimal("7", "9") + "> 2002 (c) Studio Pierrot: Action, Comedy, ");
 
-  AnimeInfoRow bare;  // nothing known: no genre row, no episodes, rating or year
+  // What a title does not have is left out with its brackets.
+  AnimeInfoRow bare;  // no type, genres, episodes, rating or year
   bare.Title = "X";
   bare.Producer = "Production I.G, Inc.";
-  EXPECT_EQ(StatusLine(bare), "X   unknown  []     <>  (c) Production I.G,: ");
+  EXPECT_EQ(StatusLine(bare), "X (c) Production I.G,");
 
   AnimeInfoRow odd = bare;  // a type code without a name
   odd.type = 9;
   odd.rating = 800;
-  EXPECT_EQ(StatusLine(odd), "X     []     <8>  (c) Production I.G,: ");
+  EXPECT_EQ(StatusLine(odd), "X     <8> (c) Production I.G,");
+
+  AnimeInfoRow dumpTitle;  // known only from the title dump
+  dumpTitle.Title = "Naruto";
+  EXPECT_EQ(StatusLine(dumpTitle), "Naruto");
   EXPECT_EQ(ShownNumber(0), "");
   EXPECT_EQ(ShownNumber(-1), "-1");
   EXPECT_EQ(ShownRating(0), "");
   EXPECT_EQ(ShownRating(5), RatingText(5));
+}
+
+TEST(TitleDisplay, CatalogueCellsLeaveOutWhatATitleDoesNotHave) {
+  struct Case {
+    const char* field;
+    const char* value;
+    std::optional<std::string> shown;
+  };
+  const Case cases[] = {
+      {"type", "0", std::nullopt},  {"type", "1", "TV"},         {"TYPE", "4", "Special"},
+      {"type", "9", std::nullopt},  {"parts", "0", std::nullopt}, {"parts", "26", "26"},
+      {"ryear", "0", std::nullopt}, {"rating", "0", std::nullopt}, {"rating", "752", RatingText(752)},
+      {"animenfo", "0", std::nullopt},
+      {"animeplanet", "0", std::nullopt}, {"ann", "0", std::nullopt}, {"ann", "", std::nullopt},
+      {"AID", "0", "0"},           {"Title", "0", "0"},           {"genres", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CatalogueCellText(c.field, c.value), c.shown) << c.field << "=" << c.value;
+  EXPECT_EQ(ShownTypeName(kTypeUnknown), "");
+  EXPECT_EQ(ShownTypeName(kTypeMovie), "Movie");
+  EXPECT_EQ(ShownTypeName(-3), "");
 }
 
 TEST(TitleDisplay, RatingsAndGenreLists) {

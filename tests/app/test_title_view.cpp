@@ -62,11 +62,10 @@ TEST(TitleView, ShowsEveryFieldOfAStoredRecord) {
 }
 
 TEST(TitleView, ShowsTheResetViewForAnUnknownTitle) {
+  // Every text empty (nothing stands in for what is not there) but the
+  // rating's caption.
   TitleViewTexts reset;
-  reset.title = reset.synonyms = reset.description = reset.shortNames = reset.typeName = reset.parts = "---";
-  reset.japanese = u"---";
   reset.ratingCaption = platform::Utf8ToWin1251("AniDB оценка:");
-  reset.pictureAddress = "Picture";
   EXPECT_EQ(ShowTitle(std::nullopt, std::nullopt), reset);
   // A description without a record is not shown either.
   EXPECT_EQ(ShowTitle(std::nullopt, std::string("text")), reset);
@@ -74,14 +73,14 @@ TEST(TitleView, ShowsTheResetViewForAnUnknownTitle) {
   AnimeInfoRow bare;
   bare.AID = 5;
   const TitleViewTexts view = ShowTitle(bare, std::nullopt);
-  EXPECT_EQ(view.description, "---");  // no description row
+  EXPECT_EQ(view.description, "");  // no description row
   // What a title from the title dump alone lacks is shown as nothing.
   EXPECT_EQ(view.ratingCaption, platform::Utf8ToWin1251("AniDB оценка:"));
   EXPECT_EQ(view.parts, "");
   EXPECT_EQ(view.year, "");
   EXPECT_EQ(view.ann, 0);
   EXPECT_EQ(view.genres, "");
-  EXPECT_EQ(view.typeName, "unknown");
+  EXPECT_EQ(view.typeName, "");
 }
 
 TEST(TitleView, TurnsTheStoredDescriptionIntoLines) {
@@ -142,9 +141,26 @@ TEST(AidMarks, MarksTitlesByTheTwoLists) {
 
 TEST(MyListLine, WritesTheTabSeparatedExportLine) {
   EXPECT_EQ(MyListLine(143, SeikaiNoSenki()),
-            "143\t1052\t\tSeikai no Senki\t13 TV\t?\t?\t0\t...\tSunrise\tAction, SciFi, \tauto\tN\t\\n\\");
-  // The shown AID is written even when the row read is another title's.
-  EXPECT_EQ(MyListLine(5, AnimeInfoRow{}), "5\t0\t\t\t0 unknown\t?\t?\t0\t...\t\t\tauto\tN\t\\n\\");
+            "143\t1052\t\tSeikai no Senki\t13 TV\t?\t?\t0\t...\tSunrise\tAction, SciFi, \tauto\tN\t");
+  // What a title does not have is an empty column; the line ends with an
+  // empty last column, not an escape sequence.
+  EXPECT_EQ(MyListLine(5, AnimeInfoRow{}), "5\t\t\t\t\t?\t?\t0\t...\t\t\tauto\tN\t");
+  AnimeInfoRow movie;
+  movie.type = kTypeMovie;
+  EXPECT_EQ(MyListLine(6, movie), "6\t\t\t\tMovie\t?\t?\t0\t...\t\t\tauto\tN\t");
+  movie.type = kTypeUnknown;
+  movie.parts = 12;
+  EXPECT_EQ(MyListLine(6, movie), "6\t\t\t\t12\t?\t?\t0\t...\t\t\tauto\tN\t");
+}
+
+TEST(MyListLine, SavedLinesLoseTheEscapeSequenceOfEarlierVersions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7\t0\t\tAlpha\t26 TV\t?\t?\t0\t...\tSunrise\t\tauto\tN\t\\n\\",
+       "7\t0\t\tAlpha\t26 TV\t?\t?\t0\t...\tSunrise\t\tauto\tN\t"},
+      {"1234\tNaruto\t\\n\\", "1234\tNaruto\t\\n\\"},  // a pasted line keeps what it has
+      {"7\tAlpha\tauto\tN\t", "7\tAlpha\tauto\tN\t"},
+  };
+  for (const auto& [saved, exported] : cases) EXPECT_EQ(WithoutEscapedEnd(saved), exported) << saved;
 }
 
 }  // namespace

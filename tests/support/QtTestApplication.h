@@ -65,6 +65,7 @@ class ScriptedDialogs final : public IDialogs {
   std::vector<QString> folderStarts;
   std::vector<OpenFileRequest> fileRequests;
   std::vector<QString> messages;
+  std::vector<QString> errorDetails;  // of the errors among the messages
   std::vector<QString> questions;  // the prompts of input boxes
   std::vector<QString> addresses;
   // The answers to the unsaved-changes question, in order (Cancel once
@@ -81,6 +82,11 @@ class ScriptedDialogs final : public IDialogs {
     return Next();
   }
   void ShowMessage(QWidget*, const QString& message) override { messages.push_back(message); }
+  // An error's message joins the messages; its details are kept apart.
+  void ShowError(QWidget*, const QString& message, const QString& details) override {
+    messages.push_back(message);
+    errorDetails.push_back(details);
+  }
   std::optional<QString> AskText(QWidget*, const QString&, const QString& prompt, const QString&) override {
     questions.push_back(prompt);
     return Next();

@@ -104,6 +104,9 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
   ImportPages();
   WriteFile(Path("notes.txt"), "# Notes\nThis is no title dump.\n| a | table |\n");
   WriteFile(Path("aids.txt"), "143\n");
+  // A folder of pages that are not anime pages imports nothing.
+  std::filesystem::create_directory(Path("html"));
+  WriteFile(Path("html/index.html"), "<html><body>Not an anime page</body></html>\n");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -111,7 +114,9 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
   } cases[] = {
       {{"show", "999999"}, 1, "no title with AID 999999"},
       {{"--json", "show", "999999"}, 1, "no title with AID 999999"},
-      {{"import-titles", Path("notes.txt")}, 1, "holds no line of the title dump"},
+      {{"import-titles", Path("notes.txt")}, 1, "is not an AniDB title dump"},
+      {{"import", Path("html")}, 1, "index.html is not a saved AniDB anime page"},
+      {{"import", Path("html")}, 1, "nothing was imported from"},
       {{"import-titles", Path("missing.dat")}, 1, "no such file"},
       {{"import-page", Path("missing.htm")}, 1, "no such file"},
       {{"import", Path("missing")}, 1, "no such folder"},
@@ -146,6 +151,64 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
   std::filesystem::remove_all(data);
   EXPECT_EQ(Cli({"import-titles", Path("missing.dat")}).status, 1);
   EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// A command that only reads needs its catalogue's folder; one that makes a
+// catalogue makes the folder, and tells of success only once it saved.
+TEST_F(ProgramTest, CliDataFolderMustExistExceptForCommandsThatMakeIt) {
+  WriteFile(Path("aids.txt"), "239\n");
+  for (const std::vector<std::string>& reading : std::vector<std::vector<std::string>>{
+           {"find", "naruto"}, {"genres"}, {"show", "239"}, {"sql", "select * from AnimeInfo"},
+           {"mylist", "export"}, {"mylist", "show"}, {"mylist", "add", "239"},
+           {"mylist", "import-anidb", Path("aids.txt")}}) {
+    const ProgramRun run = Cli(reading);
+    EXPECT_EQ(run.status, 1) << reading[0] << " " << reading.back();
+    EXPECT_EQ(run.out, "") << reading.back();
+    EXPECT_NE(run.err.find("no catalogue folder " + data.string()), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(data)) << reading.back();
+  }
+  const ProgramRun made = Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "anime_info.ctb"));
+  EXPECT_EQ(Cli({"find", "naruto"}).status, 0);
+
+  // A folder that cannot be made: the import fails after reading the dump,
+  // and nothing on standard output tells of titles added.
+  WriteFile(Path("file"), "a file, not a folder\n");
+  data = Path("file") + "/catalogue";
+  const ProgramRun unsaved = Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat"});
+  EXPECT_EQ(unsaved.status, 1);
+  EXPECT_EQ(unsaved.out, "");
+  EXPECT_NE(unsaved.err.find("zemlato-cli: "), std::string::npos) << unsaved.err;
+}
+
+// A title known only from the title dump has no type, episodes or year:
+// empty in text and CSV, null in JSON, and its personal-list line carries
+// no 0, no "unknown" and no escape sequence.
+TEST_F(ProgramTest, CliShowsUnknownValuesAsEmpty) {
+  ASSERT_EQ(Cli({"import-titles", ZEMLATO_TEST_DATA "/titles/excerpt.dat"}).status, 0);
+  ProgramRun run = Cli({"genres"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n239\tNaruto\t\t\t\t\n"), std::string::npos) << run.out;
+  const std::string status = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+  for (const char* absent : {"unknown", "[]", "<>", "(c)"}) EXPECT_EQ(status.find(absent), std::string::npos) << status;
+  const auto csv = kestrin::shell::ReadCsv(Cli({"--csv", "genres"}).out, 1000);
+  const auto naruto = std::find_if(csv.begin(), csv.end(), [](const auto& row) { return row[0] == "239"; });
+  ASSERT_NE(naruto, csv.end());
+  EXPECT_EQ(*naruto, (kestrin::shell::TCsvRecord{"239", "Naruto", "", "", "", ""}));
+  const std::vector<json> lines = JsonLines(Cli({"--json", "genres"}).out);
+  ASSERT_EQ(lines.size(), 1u);
+  for (const json& row : lines[0]["rows"]) {
+    if (row["AID"] != 239) continue;
+    for (const char* key : {"type", "parts", "ryear"}) EXPECT_TRUE(row[key].is_null()) << key << row.dump();
+  }
+  ASSERT_EQ(Cli({"mylist", "add", "239"}).status, 0);
+  run = Cli({"mylist", "export"});
+  EXPECT_EQ(run.out, "239\t\t\tNaruto\t\t?\t?\t0\t...\t\t\tauto\tN\t\n");
+  const std::vector<json> shown = JsonLines(Cli({"--json", "show", "239"}).out);
+  ASSERT_EQ(shown.size(), 1u);
+  for (const char* key : {"Type", "Episodes", "Year", "Producer", "Genres", "Description"})
+    EXPECT_TRUE(shown[0][key].is_null()) << key << ": " << shown[0].dump();
 }
 
 TEST_F(ProgramTest, CliFindPrintsOnlyRowsAndTheSqlBehindVerbose) {
@@ -205,7 +268,7 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
 
   run = Cli({"genres", "+A"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki\t1\t13\t2000\t")) << run.out;
+  EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki\tTV\t13\t2000\t")) << run.out;
   EXPECT_TRUE(run.out.ends_with("\nSeikai no Senki   TV  [13]     <7.51> 2000 (c) Sunrise, Bandai: Action, SciFi, Space, \n"))
       << run.out;
   run = Cli({"--csv", "genres"});
@@ -231,6 +294,20 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"mylist", "recognise", Path("titles.txt")});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("Banner of the Stars 1-13 [fansub]\t143*\tSeikai no Senki")) << run.out;
+  // --explain: what was read from each line and which step decided; --json:
+  // each line's step, title or candidates and reading.
+  run = Cli({"mylist", "recognise", Path("titles.txt"), "--explain"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\t143*\tSeikai no Senki\t13 TV\n  read: title=\"Banner of the Stars\"; episodes=1-13; step: "),
+            std::string::npos)
+      << run.out;
+  run = Cli({"--json", "mylist", "recognise", Path("titles.txt")});
+  const std::vector<json> recognised = JsonLines(run.out);
+  ASSERT_EQ(recognised.size(), 1u) << run.out;
+  ASSERT_EQ(recognised[0]["results"].size(), 2u) << run.out;
+  EXPECT_EQ(recognised[0]["results"][0]["AID"], 143);
+  EXPECT_EQ(recognised[0]["results"][0]["read"]["episodes"], "1-13");
+  EXPECT_EQ(recognised[0]["results"][1]["read"]["titles"], json({"Ginga Eiyuu Densetsu", "Легенда"}));
 
   run = Cli({"mylist", "show"});
   EXPECT_EQ(run.status, 0);

@@ -7,15 +7,18 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -28,8 +31,10 @@
 #include "tests/support/CatalogueWindow.h"
 #include "window/Controls.h"
 #include "window/GenreLabels.h"
+#include "window/ProgressWindow.h"
 #include "window/TitleBrowserTab.h"
 #include "window/Translation.h"
+#include "window/WorkbenchReport.h"
 
 namespace zemlato {
 namespace {
@@ -144,18 +149,166 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   TitleGrid()->selectRow(0);
   EXPECT_EQ(window->Catalogue().CatalogueListAid(), 143);
 
-  // A click on the Title column's title lists every title by title.
-  QHeaderView* header = TitleGrid()->horizontalHeader();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
-  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), "select AID,Title from AnimeTitlesTemp order by Title;");
-  const QStringList titles = Column(*TitleGrid(), 1);
-  EXPECT_GT(titles.size(), aids.size());
-  // Names are ordered by their stored form and shown decoded: the Latin
-  // ones, stored as they are shown, come in order.
-  const QStringList latin = titles.filter(QRegularExpression("^[ -~]+$"));
-  EXPECT_GT(latin.size(), 1);
-  EXPECT_TRUE(std::is_sorted(latin.begin(), latin.end())) << titles.join('|').toStdString();
-  EXPECT_TRUE(titles.contains(QString::fromUtf8("星界の戦旗"))) << "a name stored as references, shown as text";
+  // Kanji are shown in the SQL as typed; the field run unchanged finds the same.
+  Control<QLineEdit>("Edit3")->setText(QString::fromUtf8("星界"));  // pasted: keys type Latin only
+  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  const QString sql = Control<QLineEdit>("Edit4")->text();
+  EXPECT_TRUE(sql.contains(QString::fromUtf8("\"%星界%\""))) << sql.toStdString();
+  const QStringList kanji = Column(*TitleGrid(), 1);
+  ASSERT_FALSE(kanji.isEmpty());
+  Click(Control("Button4"));
+  EXPECT_EQ(Column(*TitleGrid(), 1), kanji);
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+}
+
+// Clicks the title of column `column` of `grid`.
+void ClickHeader(QTableView& grid, int column) {
+  QHeaderView* header = grid.horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, 5));
+}
+
+// Whether `texts` run in the order of the user's collation, letter case
+// aside (descending when `descending`), empty texts last either way.
+bool InCollationOrder(const QStringList& texts, bool descending) {
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  for (qsizetype i = 1; i < texts.size(); ++i) {
+    if (texts[i].isEmpty()) continue;
+    if (texts[i - 1].isEmpty()) return false;
+    const int compared = collator.compare(texts[i - 1], texts[i]);
+    if (descending ? compared < 0 : compared > 0) return false;
+  }
+  return true;
+}
+
+TEST_F(WindowWiringTest, SortingByAnyColumnKeepsTheQueryAndShowsItsOrder) {
+  // Names sort in the user's collation: here an English one.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const struct Restore {
+    QLocale locale;
+    ~Restore() { QLocale::setDefault(locale); }
+  } restore{before};
+  Fill();
+  dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
+  Click(Control("ButtonImportTitles"));
+  QuickFilter("a");
+  const QString sql = Control<QLineEdit>("Edit4")->text();
+  const QStringList found = Column(*TitleGrid(), 1);
+  ASSERT_GT(found.size(), 3);
+
+  // The same rows, in the order of the shown names; the filter and its
+  // SQL stay; the header shows the order.
+  QTableView& titles = *TitleGrid();
+  ClickHeader(titles, 1);
+  QStringList sorted = Column(titles, 1);
+  EXPECT_EQ(Control<QLineEdit>("Edit4")->text(), sql);
+  EXPECT_EQ(QSet<QString>(sorted.begin(), sorted.end()), QSet<QString>(found.begin(), found.end()));
+  EXPECT_EQ(sorted.size(), found.size());
+  EXPECT_TRUE(InCollationOrder(sorted, false)) << sorted.join('|').toStdString();
+  EXPECT_EQ(titles.horizontalHeader()->sortIndicatorSection(), 1);
+  EXPECT_EQ(titles.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+  ClickHeader(titles, 1);
+  EXPECT_TRUE(InCollationOrder(Column(titles, 1), true));
+  EXPECT_EQ(titles.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+  // A new filter keeps the order the header shows.
+  QuickFilter("senki");
+  EXPECT_TRUE(InCollationOrder(Column(titles, 1), true));
+  EXPECT_EQ(Column(titles, 0).count("143"), Column(titles, 0).size());
+  // Choosing a row moves the dataset to that row, whatever the order.
+  titles.selectRow(0);
+  EXPECT_EQ(window->Catalogue().TitleGridAid(), 143);
+  EXPECT_EQ(window->Catalogue().TitleGrid().FieldByName("Title").AsString(),
+            ToCatalogueText(Column(titles, 1)[0]));
+  // A third click gives back the query's order.
+  ClickHeader(titles, 1);
+  EXPECT_EQ(titles.horizontalHeader()->sortIndicatorSection(), -1);
+
+  // The catalogue list sorts too: numbers as numbers, unknown years last.
+  QTableView& list = *CatalogueList();
+  const qsizetype known = Column(list, 4).size() - Column(list, 4).count(QString());
+  ClickHeader(list, 4);
+  QStringList years = Column(list, 4);
+  ASSERT_FALSE(years.isEmpty());
+  EXPECT_EQ(years.back(), "") << "titles of the dump have no year";
+  years.removeAll(QString());
+  EXPECT_EQ(years, Column(list, 4).mid(0, known)) << "the known years come first";
+  EXPECT_TRUE(std::is_sorted(years.begin(), years.end(), [](const QString& a, const QString& b) {
+    return a.toInt() < b.toInt();
+  })) << years.join('|').toStdString();
+  ClickHeader(list, 0);
+  QStringList aids = Column(list, 0);
+  EXPECT_TRUE(std::is_sorted(aids.begin(), aids.end(), [](const QString& a, const QString& b) {
+    return a.toInt() < b.toInt();
+  })) << aids.join('|').toStdString();
+  // The genre filter keeps the order too.
+  Click(window->TitleBrowser().genres->findChild<QWidget*>("lll1"));
+  aids = Column(list, 0);
+  EXPECT_FALSE(aids.isEmpty());
+  EXPECT_TRUE(std::is_sorted(aids.begin(), aids.end(), [](const QString& a, const QString& b) {
+    return a.toInt() < b.toInt();
+  }));
+}
+
+TEST_F(WindowWiringTest, ATitleTheCatalogueLacksIsNeitherShownNorAdded) {
+  Fill();
+  auto* aid = Control<QSpinBox>("vAID");
+  aid->setValue(143);
+  ASSERT_TRUE(Control<QPushButton>("Button21")->isEnabled());
+  aid->setValue(99999);
+  EXPECT_FALSE(Control<QPushButton>("Button21")->isEnabled());
+  EXPECT_EQ(Control<QLabel>("TntLabel1")->text(), "");
+  EXPECT_EQ(Control<QLabel>("TntLabel5")->text(), "");
+  EXPECT_EQ(Control<QLineEdit>("TntEdit7")->text(), "");
+  EXPECT_EQ(Control<QPlainTextEdit>("TntMemo2")->toPlainText(), "");
+  EXPECT_TRUE(Control<QLabel>("Label30")->text().contains("99999")) << "the view says why it is empty";
+  Control<QPushButton>("Button21")->click();
+  // Neither from the quick filter's panel when nothing is found.
+  QuickFilter("99999");
+  Click(Control("Button26"));
+  EXPECT_EQ(Control<QTableView>("RxDBGrid5")->model()->rowCount(), 0);
+  EXPECT_TRUE(window->Catalogue().MyListAids().empty());
+  EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+}
+
+// A long job disables what would start another, Stop aside, and gives every
+// control its own state back when it ends.
+TEST_F(WindowWiringTest, ALongJobDisablesTheControlsThatWouldStartAnother) {
+  WaitFired(window->Timer1());
+  const QStringList starters = {"Edit3", "Button4", "GenreLabels", "Button19", "Button26", "Button28",
+                                "vAID", "Button1", "DirectoryEdit2", "Button9", "Button10", "Button16",
+                                "ButtonImportTitles", "Button20", "Button25", "Button32", "Button33",
+                                "Button34", "Button22", "Button23", "Button24", "nbDelete", "Button29",
+                                "Button7", "Button18"};
+  const auto enabled = [this](const QStringList& names) {
+    QStringList on;
+    for (const QString& name : names)
+      if (Control(name.toLatin1().constData())->isEnabled()) on << name;
+    return on;
+  };
+  ASSERT_EQ(enabled(starters), starters);
+  QStringList during;
+  bool stopEnabled = false;
+  int importsDuring = 0;
+  QTimer::singleShot(0, window.get(), [&] {
+    during = enabled(starters);
+    stopEnabled = Control("Button31")->isEnabled();
+    // A second import asked for inside the first does not start.
+    dialogs.answers.push_back(QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"));
+    Click(Control("ButtonImportTitles"));
+    importsDuring = static_cast<int>(dialogs.fileRequests.size());
+  });
+  dialogs.answers.push_back(testing::FixturePagesFolder());
+  Control<FolderChooser>("DirectoryEdit2")->Choose();
+  EXPECT_EQ(during, QStringList()) << "enabled during the job: " << during.join(' ').toStdString();
+  EXPECT_TRUE(stopEnabled);
+  EXPECT_EQ(importsDuring, 0);
+  EXPECT_EQ(enabled(starters), starters);
+  EXPECT_FALSE(Control<QPushButton>("Button27")->isEnabled()) << "disabled for good stays so";
+  EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
+  EXPECT_FALSE(window->Progress().isVisible());
+  dialogs.answers.clear();
 }
 
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
@@ -177,6 +330,11 @@ TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
   EXPECT_LT(included.size(), all.size());
   for (const QString& aid : excluded) EXPECT_FALSE(included.contains(aid)) << aid.toStdString();
   EXPECT_EQ(Column(*CatalogueList(), 0), all);
+  // The count beside the labels follows the list.
+  auto* count = Control<QLabel>("LabelListCount");
+  EXPECT_EQ(count->text(), QString("Titles listed: %1").arg(all.size()));
+  Click(label);
+  EXPECT_EQ(count->text(), QString("Titles listed: %1").arg(included.size()));
 }
 
 TEST_F(WindowWiringTest, DoubleClickShowsTheTitleWithEveryTextAndItsLinks) {
@@ -224,7 +382,12 @@ TEST_F(WindowWiringTest, FailingSqlIsShownAndTheWindowGoesOn) {
   sql->setText("select * from NoSuchTable;");
   Click(Control("Button4"));
   ASSERT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
-  EXPECT_TRUE(dialogs.messages[0].contains("Native error")) << dialogs.messages[0].toStdString();
+  // The message in plain words; the engine's text with its code in the details.
+  EXPECT_TRUE(dialogs.messages[0].startsWith("The catalogue could not do this:\n")) << Shown(dialogs);
+  EXPECT_FALSE(dialogs.messages[0].contains("Native error")) << Shown(dialogs);
+  EXPECT_FALSE(dialogs.messages[0].contains(" = ")) << "the engine's state is a detail: " << Shown(dialogs);
+  ASSERT_EQ(dialogs.errorDetails.size(), 1u);
+  EXPECT_TRUE(dialogs.errorDetails[0].contains("Native error")) << dialogs.errorDetails[0].toStdString();
   EXPECT_EQ(sql->text(), "select * from NoSuchTable;") << "the user's text stays";
 
   // A double quote in the quick filter is searched as text.

@@ -1,4 +1,4 @@
-// The genre labels: names and vertical captions, the colour of each input
+// The genre labels: names and captions read across, the colour of each input
 // (row genre, include, exclude, just clicked) and their precedence, clicks
 // by mouse and by accelerator.
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ class GenreLabelsTest : public testing::ApplicationTest {
   GenreLabels labels;
 };
 
-TEST_F(GenreLabelsTest, ThirtyEightNarrowLabelsWithTheHintStartIgnored) {
+TEST_F(GenreLabelsTest, ThirtyEightLabelsReadAcrossWithTheHintStartIgnored) {
   for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
     auto* label = labels.findChild<QWidget*>(QString("lll%1").arg(genre));
     ASSERT_NE(label, nullptr) << genre;
@@ -30,11 +30,15 @@ TEST_F(GenreLabelsTest, ThirtyEightNarrowLabelsWithTheHintStartIgnored) {
     ASSERT_EQ(hint.size(), 2) << genre;
     EXPECT_EQ(hint[0].toStdString(), GenreName(genre));
     EXPECT_TRUE(hint[1].startsWith("Кликнуть для отбора ТОЛЬКО этого жанра"));
-    EXPECT_GT(label->height(), 4 * label->width()) << "caption runs top to bottom";
+    EXPECT_GT(label->minimumWidth(), label->height()) << "caption reads left to right";
     EXPECT_EQ(labels.State(genre), GenreLabelState::Ignore);
     EXPECT_EQ(labels.Colour(genre), ButtonFace());
   }
   EXPECT_EQ(labels.findChild<QWidget*>("lll39"), nullptr);
+  // Words as the captions spell them; a caption without a word shows its key.
+  const std::pair<int, const char*> captions[] = {
+      {1, "Action"}, {9, "Sci/Fi"}, {13, "(M)"}, {31, "Shoujo"}, {32, ""}, {37, "Shoujo Ai"}, {38, "ShounenAi"}};
+  for (const auto& [genre, text] : captions) EXPECT_EQ(labels.Text(genre), QString(text)) << genre;
 }
 
 TEST_F(GenreLabelsTest, ColoursFollowStateOverRowGenreAndClickOverAll) {
@@ -44,6 +48,10 @@ TEST_F(GenreLabelsTest, ColoursFollowStateOverRowGenreAndClickOverAll) {
   labels.SetState(3, GenreLabelState::Exclude);
   labels.SetState(4, GenreLabelState::Exclude);
   labels.SetRowGenres(row);
+  // The state shows in the text too, not only in the colour.
+  EXPECT_EQ(labels.Text(2), "+ Adventure");
+  EXPECT_EQ(labels.Text(3), QString::fromUtf8("\u2212 Comedy"));
+  EXPECT_EQ(labels.Text(1), "Action");
   EXPECT_EQ(labels.Colour(1), kGenreOfRowColour);
   EXPECT_EQ(labels.Colour(2), kGenreIncludeColour);
   EXPECT_EQ(labels.Colour(3), kGenreExcludeColour);

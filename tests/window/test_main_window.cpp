@@ -13,19 +13,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 #include "app/ServiceHosts.h"
 #include "tests/support/QtTestApplication.h"
 #include "window/FolderChooser.h"
+#include "window/GenreLabels.h"
 #include "window/MainWindow.h"
 #include "window/ProgressWindow.h"
 #include "window/Translation.h"
+#include "window/WindowPlacement.h"
 
 namespace zemlato {
 namespace {
@@ -65,8 +69,16 @@ QString PlaceOf(const QWidget* widget) {
   return {};
 }
 
-// A control's place and state, with its caption and hint in Russian (the
-// original texts) and in English; nullptr: not checked.
+// The titles a grid's columns show.
+QStringList HeaderTitlesOf(const QTableView& grid) {
+  QStringList titles;
+  for (int column = 0; column < grid.model()->columnCount(); ++column)
+    titles << grid.model()->headerData(column, Qt::Horizontal).toString();
+  return titles;
+}
+
+// A control's place and state, with its caption and hint in Russian and in
+// English; nullptr: not checked.
 struct ControlCase {
   const char* name;
   const char* place;
@@ -88,7 +100,7 @@ const ControlCase kControls[] = {
     {"Label15", "TabSheet5", "AniDB оценка:", "AniDB rating:"},
     {"TntEdit8", "TabSheet5", "", ""},
     {"TntMemo2", "TabSheet5", "", ""},
-    {"TntLabel4", "TabSheet5", "Short", "Short"},
+    {"TntLabel4", "TabSheet5", "Короткие названия", "Short"},
     {"TntLabel5", "TabSheet5", "", ""},
     {"TntLabel6", "TabSheet5", "", ""},
     {"TntLabel7", "TabSheet5", "", ""},
@@ -98,31 +110,34 @@ const ControlCase kControls[] = {
     {"RxSpinEdit3", "TabSheet5", nullptr, nullptr, true, false},
     {"RxSpinEdit4", "TabSheet5", nullptr, nullptr, true, false},
     {"RxSpinEdit5", "TabSheet5", nullptr, nullptr, true, false},
-    {"Button11", "TabSheet5", "Open page", "Open page"},
-    {"Button12", "TabSheet5", "Open page", "Open page"},
-    {"Button13", "TabSheet5", "Open page", "Open page"},
-    {"Button14", "TabSheet5", "Open page", "Open page"},
-    {"Button15", "TabSheet5", "Open Sorabane' page", "Open Sorabane page"},
-    {"Button17", "TabSheet5", "Open Pic", "Open picture"},
-    {"Button21", "TabSheet5", "Добавить!", "Add to my list", true, false},
+    {"Button11", "TabSheet5", "Открыть страницу", "Open page"},
+    {"Button12", "TabSheet5", "Открыть страницу", "Open page"},
+    {"Button13", "TabSheet5", "Открыть страницу", "Open page"},
+    {"Button14", "TabSheet5", "Открыть страницу", "Open page"},
+    {"Button15", "TabSheet5", "Открыть страницу Sorabane", "Open Sorabane page"},
+    {"Button17", "TabSheet5", "Открыть картинку", "Open picture"},
+    {"Button21", "TabSheet5", "Добавить в мой список", "Add to my list", true, false},
     // "Anime Titles"
-    {"Edit3", "TabSheet1", "", "", true, true, "Enter substring like \"naruto\" or ID like \"3030\" here",
+    {"Edit3", "TabSheet1", "", "", true, true, "Введите часть названия, например «naruto», или AID, например «3030»",
      "Type part of a title, like \"naruto\", or an AID, like \"3030\""},
     {"Edit4", "TabSheet1", "select * from AnimeTitlesTemp where upper(Title) like \"%NARU%\" order by AID;",
      "select * from AnimeTitlesTemp where upper(Title) like \"%NARU%\" order by AID;"},
-    {"Button4", "TabSheet1", "SQL", "Run SQL"},
-    {"RxDBGrid1", "TabSheet1", nullptr, nullptr, true, true, "Все официальные варианты названий аниме",
+    {"Button4", "TabSheet1", "Выполнить SQL", "Run SQL"},
+    {"RxDBGrid1", "TabSheet1", nullptr, nullptr, true, true,
+     "Все официальные названия всех аниме; двойной щелчок показывает аниме",
      "Every official title of every anime; double-click to show the title"},
     {"GenreLabels", "TabSheet1", nullptr, nullptr},
-    {"Button19", "TabSheet1", "!", "!", true, true, "Regenerate list", "List the titles of the chosen genres again"},
+    {"Button19", "TabSheet1", "Обновить список", "Refresh list", true, true,
+     "Заново составить список по выбранным жанрам", "List the titles of the chosen genres again"},
+    {"LabelListCount", "TabSheet1", nullptr, nullptr},
     {"RxDBGrid4", "TabSheet1", nullptr, nullptr},
     {"TntEdit9", "TabSheet1", "", ""},
-    {"Button26", "TabSheet1", "Добавить!", "Add found title to my list"},
-    {"Button28", "TabSheet1", "Добавить!", "Add catalogue title to my list"},
+    {"Button26", "TabSheet1", "Добавить найденное в список", "Add found title to my list"},
+    {"Button28", "TabSheet1", "Добавить из каталога в список", "Add catalogue title to my list"},
     // "Online Features"
-    {"Button7", "TabSheet3", "Search in AnimeNfo", "Search AnimeNfo"},
+    {"Button7", "TabSheet3", "Искать в AnimeNfo", "Search AnimeNfo"},
     {"txtQuery", "TabSheet3", "Eva", "Eva"},
-    {"Button18", "TabSheet3", "Rerequest Sorabane", "Ask Sorabane for its list"},
+    {"Button18", "TabSheet3", "Запросить список Sorabane", "Ask Sorabane for its list"},
     {"Memo1", "TabSheet3", "", ""},
     {"Edit6", "TabSheet3", "", ""},
     {"Edit7", "TabSheet3", "8080", "8080"},
@@ -130,18 +145,19 @@ const ControlCase kControls[] = {
     {"txtPort", "TabSheet3", "3000", "3000", true, false},
     {"Label11", "TabSheet3", "", ""},
     {"rchResult", "TabSheet3",
-     "to start search in AnimeNfo database, enter search substring above and click \"Search titles\"",
+     "Чтобы искать в базе AnimeNfo, введите выше часть названия и нажмите «Искать в AnimeNfo»",
      "To search the AnimeNfo database, type part of a title above and click \"Search AnimeNfo\""},
     // "HTML->Anime Info"
-    {"Button1", "TabSheet2", "ProcessFile", "Try one page..."},
-    {"Button8", "TabSheet2", "SearchNextTag", "Select to closing tag"},
+    {"Button1", "TabSheet2", "Проверить страницу...", "Try one page..."},
+    {"Button8", "TabSheet2", "Выделить до закрывающего тега", "Select to closing tag"},
     {"Edit5", "TabSheet2", "td", "td"},
     {"DirectoryEdit2", "TabSheet2", nullptr, nullptr, true, true, "Импорт всех сохранённых страниц папки",
      "Import every saved page of a folder"},
-    {"Button9", "TabSheet2", "SaveTable", "Save catalogue"},
-    {"Button10", "TabSheet2", "LoadTable", "Reload catalogue"},
-    {"Button16", "TabSheet2", "ClearTable", "Clear catalogue"},
-    {"Button30", "TabSheet2", "Clean", "Clean (does nothing)"},
+    {"Button9", "TabSheet2", "Сохранить каталог", "Save catalogue"},
+    {"Button10", "TabSheet2", "Перечитать каталог", "Reload catalogue"},
+    {"Button16", "TabSheet2", "Очистить каталог", "Clear catalogue"},
+    {"Button30", "TabSheet2", "Очистить поля", "Clear views", true, true, "Очищает текст страницы и отчёт",
+     "Empties the page view and the report"},
     {"ButtonImportTitles", "TabSheet2", "Импорт наименований AniDB...", "Import AniDB titles..."},
     {"RichEdit1", "TabSheet2", "", ""},
     {"RichEdit2", "TabSheet2", "", ""},
@@ -149,39 +165,87 @@ const ControlCase kControls[] = {
     // "My Anime List!"
     {"Button20", "TabSheet6", "Импорт в список из перечня номеров AnimeNfo", "Add AnimeNfo ids of the memo to the list"},
     {"Button25", "TabSheet6", "Импорт в список из перечня номеров AniDB", "Add AniDB ids (AIDs) of the memo to the list"},
-    {"Button27", "TabSheet6", "по распознаванию названий", "By title recognition (unavailable)", true, false},
-    {"Button32", "TabSheet6", "на месте(подExcel)", "Recognise titles in place (spreadsheet)"},
-    {"Button31", "TabSheet6", "Stop", "Stop", false, true},
-    {"Button33", "TabSheet6", "Button33", "Load in.txt"},
-    {"Button34", "TabSheet6", "Button33", "Cut lines at ;"},
-    {"CheckBox2", "TabSheet6", "Стирать внесённые строки загловков", "Remove the lines of added titles"},
+    {"Button27", "TabSheet6", "по распознаванию названий", "By title recognition (unavailable)", true, false,
+     "Недоступно: названия строк заметки распознаёт кнопка «на месте (под Excel)»",
+     "Not available: \"Recognise titles in place (spreadsheet)\" recognises the titles of the memo's lines"},
+    {"Button32", "TabSheet6", "на месте (под Excel)", "Recognise titles in place (spreadsheet)"},
+    {"Button31", "TabSheet6", "Стоп", "Stop", false, true},
+    {"Button33", "TabSheet6", "Загрузить in.txt", "Load in.txt"},
+    {"Button34", "TabSheet6", "Обрезать строки по «;»", "Cut lines at ;"},
+    {"CheckBox2", "TabSheet6", "Стирать внесённые строки заголовков", "Remove the lines of added titles"},
     {"CheckBox3", "TabSheet6", "Стирать существующие строки заголовков", "Remove the lines of titles already listed"},
     {"CheckBox4", "TabSheet6", "Режим идентификации", "Identification mode", false, true},
     {"TntMemo3", "TabSheet6", "", ""},
     {"Memo2", "TabSheet6", "", ""},
-    {"Button22", "TabSheet6", "Save", "Save list"},
-    {"Button23", "TabSheet6", "Load", "Load list"},
-    {"Button24", "TabSheet6", "Export", "Export list to memo"},
+    {"Button22", "TabSheet6", "Сохранить список", "Save list"},
+    {"Button23", "TabSheet6", "Загрузить список", "Load list"},
+    {"Button24", "TabSheet6", "Выгрузить список в заметку", "Export list to memo"},
     {"RxDBGrid5", "TabSheet6", nullptr, nullptr},
     {"DBNavigator1", "TabSheet6", nullptr, nullptr},
     {"nbFirst", "TabSheet6", "|<", "|<", true, true, "Первая строка", "First entry"},
     {"nbDelete", "TabSheet6", "-", "-", true, true, "Удалить строку", "Delete the entry"},
     // "TabSheet7"
     {"Edit8", "TabSheet7", nullptr, nullptr},
-    {"Button29", "TabSheet7", "SQL", "Run SQL"},
+    {"Button29", "TabSheet7", "Выполнить SQL", "Run SQL"},
     {"RxDBGrid6", "TabSheet7", nullptr, nullptr},
     // Bottom panel
-    {"RxDBGrid2", "Panel1", nullptr, nullptr, true, true, "Synonims for selected anime ID and source",
+    {"RxDBGrid2", "Panel1", nullptr, nullptr, true, true, "Все названия выбранного аниме; двойной щелчок показывает аниме",
      "Every name of the selected title; double-click to show the title"},
     {"TntEdit2", "Panel1", "", ""},
-    {"TntEdit3", "Panel1", "", "", true, true, "If you can not see Japanese charcters, install font \"MS Mincho\"",
+    {"TntEdit3", "Panel1", "", "", true, true, "Если японские символы не видны, установите японский шрифт",
      "If you cannot see Japanese characters, install a Japanese font"},
 };
 
 // The tabs' titles in both languages.
 const std::pair<const char*, const char*> kTabTitles[] = {
-    {"Anime Info", "Title"},         {"Anime Titles", "Find titles"}, {"Online Features", "Online"},
-    {"HTML->Anime Info", "Import"}, {"My Anime List!", "My list"},   {"TabSheet7", "SQL"}};
+    {"Описание", "Title"}, {"Поиск названий", "Find titles"}, {"Онлайн", "Online"},
+    {"Импорт", "Import"},  {"Мой список", "My list"},         {"SQL", "SQL"}};
+
+// The column titles of the grids whose columns the window designs, in both
+// languages (the manual-SQL grid shows what the user's query names).
+struct GridTitles {
+  const char* grid;
+  QStringList ru;
+  QStringList en;
+};
+const GridTitles kGridTitles[] = {
+    {"RxDBGrid1", {"AID", "Название"}, {"AID", "Title"}},
+    {"RxDBGrid4",
+     {"AID", "Название", "Тип", "Эпизодов", "Год", "Жанры"},
+     {"AID", "Title", "Type", "Episodes", "Year", "Genres"}},
+    {"RxDBGrid5", {"№", "AID", "Название", "Комментарий"}, {"No.", "AID", "Title", "Comment"}},
+    {"TntDBGrid1",
+     {"AID", "Название", "Картинка", "Эпизодов", "Год", "ANN", "AnimeNfo", "AnimePlanet", "Оценка", "Японское",
+      "Другие названия", "Короткие названия", "Тип", "Издатель", "Адрес", "Жанры"},
+     {"AID", "Title", "Picture", "Episodes", "Year", "ANN id", "AnimeNfo id", "AnimePlanet id", "Rating", "Japanese",
+      "Synonyms", "Short names", "Type", "Producer", "Address", "Genres"}},
+};
+
+// Texts that read the same in Russian: names of sites and fields, symbols.
+bool SameInBothLanguages(const QString& text) {
+  static const QStringList kNames = {"AID", "SQL", "AniDB:", "AnimeNfo:", "AnimePlanet:", "AnimeNewsNetwork:",
+                                     "AniDB AID:", "|<", "<", ">", ">|", "-", "...", "ANN", "AnimeNfo",
+                                     "AnimePlanet", "№"};
+  return kNames.contains(text);
+}
+
+// Every text a user can meet on the window: the caption and hint of each
+// button, label, check box and grid header that is not hidden.
+QStringList VisibleTexts(const QWidget& window) {
+  QStringList texts;
+  for (const QWidget* widget : window.findChildren<QWidget*>()) {
+    // The progress window's texts are checked on their own.
+    if (widget->isHidden() || widget->window() != &window) continue;
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
+    texts << widget->toolTip();
+    if (auto* grid = qobject_cast<const QTableView*>(widget); grid && grid->model())
+      for (int column = 0; column < grid->model()->columnCount(); ++column)
+        texts << grid->model()->headerData(column, Qt::Horizontal).toString();
+  }
+  texts.removeAll(QString());
+  return texts;
+}
 
 // Windows made one at a time, each in its own language.
 class WindowTextsTest : public testing::ApplicationTest {
@@ -215,7 +279,39 @@ TEST_F(WindowTextsTest, EveryControlSitsOnItsTabWithItsTextsInBothLanguages) {
     for (int i = 0; i < tabs->count(); ++i)
       EXPECT_EQ(tabs->tabText(i), QString(english ? kTabTitles[i].second : kTabTitles[i].first));
     EXPECT_EQ(translated.windowTitle(), QString(english ? "Zemlato - tarnix07 project (in development)[*]"
-                                                        : "Zemlato - tarnix07 project (in developement)[*]"));
+                                                        : "Zemlato — проект tarnix07 (в разработке)[*]"));
+    for (const GridTitles& grid : kGridTitles)
+      EXPECT_EQ(HeaderTitlesOf(*translated.findChild<QTableView*>(grid.grid)), english ? grid.en : grid.ru)
+          << grid.grid;
+    EXPECT_EQ(translated.Progress().windowTitle(), english ? "In progress..." : "Выполняется...");
+
+    // No text is a control's name; in Russian every text is Russian but
+    // for names; buttons side by side say what sets them apart.
+    const QRegularExpression controlName("^(Button|TabSheet|Label|Edit|Memo|RxDBGrid|TntEdit|CheckBox)[0-9]+$");
+    for (const QString& text : VisibleTexts(translated)) {
+      EXPECT_FALSE(controlName.match(text).hasMatch()) << text.toStdString();
+      if (!english && !SameInBothLanguages(text)) {
+        EXPECT_TRUE(text.contains(QRegularExpression("[А-Яа-яЁё]"))) << text.toStdString();
+      }
+    }
+    // The genre labels name their genres in the window's language (a label
+    // without a word shows its key).
+    const auto* genres = translated.findChild<GenreLabels*>("GenreLabels");
+    EXPECT_EQ(genres->Text(1), english ? "Action" : "Боевик");
+    for (int genre = 1; genre <= kGenreLabelCount; ++genre) {
+      const QString text = genres->Text(genre);
+      if (!english && !text.isEmpty() && !text.startsWith('(')) {
+        EXPECT_TRUE(text.contains(QRegularExpression("[А-Яа-яЁё]"))) << text.toStdString();
+      }
+    }
+    for (int i = 0; i < tabs->count(); ++i) {
+      QStringList captions;
+      for (const QPushButton* button : tabs->widget(i)->findChildren<QPushButton*>())
+        if (!button->isHidden()) captions << button->text();
+      // The four page buttons each stand beside the name of their site.
+      captions.removeAll(english ? "Open page" : "Открыть страницу");
+      EXPECT_EQ(captions.removeDuplicates(), 0) << captions.join(" | ").toStdString();
+    }
   }
 }
 
@@ -250,9 +346,12 @@ TEST(WindowLanguage, ComesFromTheCommandLineElseFromTheLocale) {
 TEST_F(MainWindowTest, WindowTabsAndGridsStartAsDesigned) {
   EXPECT_EQ(window.windowTitle(), QString(kMainWindowCaption) + "[*]");
   EXPECT_FALSE(window.isWindowModified());
-  EXPECT_EQ(window.size(), QSize(760, 516));
-  EXPECT_LE(window.minimumSizeHint().width(), 760) << "the designed size holds every tab";
-  EXPECT_LE(window.minimumSizeHint().height(), 516) << "the designed size holds every tab";
+  EXPECT_EQ(window.geometry(), FirstPlacement(window.screen()->availableGeometry()));
+  EXPECT_LE(window.minimumSizeHint().width(), 760) << "a small screen still holds every tab";
+  EXPECT_LE(window.minimumSizeHint().height(), 516) << "a small screen still holds every tab";
+  // The longest titles wrap instead of widening the window.
+  for (const char* label : {"TntLabel1", "TntLabel2"}) Control<QLabel>(label)->setText(QString(300, 'W'));
+  EXPECT_LE(window.minimumSizeHint().width(), 760) << "a long title widens the window";
   EXPECT_EQ(Control("Panel1")->height(), 125);
 
   auto* tabs = Control<QTabWidget>("PageControl1");

@@ -1,14 +1,17 @@
 // The window's position, size and maximised state and the title grid's
 // column widths survive a restart through the "qqq" store; a store without
-// them, or with the wrong number of widths, leaves the window as designed.
+// them, or with the wrong number of widths, leaves the window as it first
+// opens: most of the screen, centred.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 
 #include "tests/support/QtTestApplication.h"
 #include "window/Controls.h"
 #include "window/MainWindow.h"
+#include "window/WindowPlacement.h"
 
 namespace zemlato {
 namespace {
@@ -30,10 +33,27 @@ class WindowPlacementTest : public testing::ApplicationTest {
 
 QTableView& TitleGrid(MainWindow& window) { return *window.findChild<QTableView*>("RxDBGrid1"); }
 
+// Where a window opens on its screen before anything was stored.
+QRect FirstOnItsScreen(const QWidget& window) { return FirstPlacement(window.screen()->availableGeometry()); }
+
+TEST(FirstWindowPlacement, TakesMostOfTheScreenCentredAndNoMoreThanItNeeds) {
+  struct Case {
+    QRect available;
+    QRect placement;
+  };
+  const Case cases[] = {
+      {{0, 0, 1366, 740}, {43, 22, 1280, 695}},      // a small laptop under a panel: most of it
+      {{0, 0, 1920, 1080}, {320, 180, 1280, 720}},   // a large screen: the size the work needs
+      {{0, 0, 800, 600}, {24, 18, 752, 564}},        // a small one: 94% each way
+      {{1920, 30, 1366, 738}, {1963, 52, 1280, 693}},  // a second screen, below a panel
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstPlacement(c.available), c.placement) << c.available.width();
+}
+
 TEST_F(WindowPlacementTest, PlacementAndColumnWidthsComeBackAfterAClose) {
   {
     MainWindow first(dialogs, data.path().toStdString());
-    EXPECT_EQ(first.pos(), QPoint(206, 122));
+    EXPECT_EQ(first.geometry(), FirstOnItsScreen(first));
     first.move(311, 177);
     first.resize(900, 600);
     TitleGrid(first).setColumnWidth(0, 90);
@@ -64,7 +84,7 @@ TEST_F(WindowPlacementTest, DamagedOrMismatchedEntriesAreIgnored) {
   Store().setValue("www/RxDBGrid1", QVariantList{90});
   Store().sync();
   MainWindow window(dialogs, data.path().toStdString());
-  EXPECT_EQ(window.pos(), QPoint(206, 122));
+  EXPECT_EQ(window.pos(), FirstOnItsScreen(window).topLeft());
   EXPECT_NE(TitleGrid(window).columnWidth(0), 90);
   EXPECT_GE(TitleGrid(window).columnWidth(0), ColumnWidthFor(TitleGrid(window), kAidSample)) << "as designed";
 }

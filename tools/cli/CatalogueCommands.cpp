@@ -8,12 +8,15 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "app/Catalogue.h"
 #include "app/CatalogueCodes.h"
 #include "app/ImportSummary.h"
 #include "app/NameText.h"
+#include "app/TitleDisplay.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
 #include "db/access/KestrinField.h"
@@ -51,17 +54,23 @@ int Failed(const std::string& message) {
 // Prints one JSON object on its own line.
 void PrintJson(const json& object) { std::cout << object.dump() << '\n'; }
 
-// The rows of `grid` from its first: AID and the other columns as text.
-json GridRows(kestrin::TKestrinDataSetBase& grid) {
+// The rows of `grid` from its first: AID and the other columns as text,
+// null for what a title does not have (CatalogueCellText), an empty Title
+// as the catalogue keeps it elsewhere (TitleOf).
+json GridRows(TCatalogue& catalogue, kestrin::TKestrinDataSetBase& grid) {
   json rows = json::array();
   for (grid.First(); !grid.Eof(); grid.Next()) {
     json row = json::object();
     for (int32_t i = 0; i < grid.FieldCount(); ++i) {
       const kestrin::TKestrinField& field = grid.Fields(i);
-      if (field.FieldName() == "AID")
+      if (field.FieldName() == "AID") {
         row["AID"] = field.AsInteger();
-      else
-        row[Shown(field.FieldName())] = Shown(field.AsString());
+      } else if (field.FieldName() == "Title" && field.IsNull()) {
+        row["Title"] = Shown(catalogue.TitleOf(grid.FieldByName("AID").AsInteger()));
+      } else {
+        const std::optional<std::string> text = CatalogueCellText(field.FieldName(), field.AsString());
+        row[Shown(field.FieldName())] = text ? json(Shown(*text)) : json(nullptr);
+      }
     }
     rows.push_back(std::move(row));
   }
@@ -75,8 +84,11 @@ std::vector<std::string> GridColumns(kestrin::TKestrinDataSetBase& grid) {
   return names;
 }
 
-// A value of GridRows as text.
-std::string ValueText(const json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+// A value of GridRows as text; empty for null.
+std::string ValueText(const json& value) {
+  if (value.is_null()) return {};
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
 
 // The rows as CSV: a header record of `columns`, then a record a row.
 void PrintCsv(const std::vector<std::string>& columns, const json& rows) {
@@ -107,7 +119,7 @@ int PrintGrid(const Context& context, const std::string& sql, kestrin::TKestrinD
               const std::optional<std::string>& status = std::nullopt) {
   if (context.verbose) std::cerr << Shown(sql) << '\n';
   const std::vector<std::string> columns = GridColumns(grid);
-  json rows = GridRows(grid);
+  json rows = GridRows(context.catalogue, grid);
   if (context.json) {
     json object{{"sql", Shown(sql)}, {"rows", rows}};
     if (status) object["status"] = Shown(*status);
@@ -192,16 +204,16 @@ int Show(const Context& context) {
   json fields = json::array({
       json::array({"AID", aid}),
       json::array({"Title", Shown(t.title)}),
-      json::array({"Japanese", platform::WideToUtf8(t.japanese)}),
-      json::array({"Synonyms", Shown(t.synonyms)}),
-      json::array({"Short", Shown(t.shortNames)}),
-      json::array({"Type", Shown(t.typeName)}),
+      json::array({"Japanese", known(platform::WideToUtf8(t.japanese))}),
+      json::array({"Synonyms", known(Shown(t.synonyms))}),
+      json::array({"Short", known(Shown(t.shortNames))}),
+      json::array({"Type", known(Shown(t.typeName))}),
       json::array({"Episodes", known(Shown(t.parts))}),
       json::array({"Year", known(Shown(t.year))}),
-      json::array({"Genres", Shown(t.genres)}),
+      json::array({"Genres", known(Shown(t.genres))}),
       json::array({"Rating", known(rating.empty() ? rating : rating.substr(1))}),
       json::array({"Picture", known(Shown(t.pictureAddress))}),
-      json::array({"Producer", Shown(t.producer)}),
+      json::array({"Producer", known(Shown(t.producer))}),
       json::array({"ANN", knownId(t.ann)}),
       json::array({"AnimeNfo", knownId(t.animenfo)}),
       json::array({"AnimePlanet", knownId(t.animeplanet)}),
@@ -209,7 +221,7 @@ int Show(const Context& context) {
   for (const auto& [name, page] : pages)
     fields.push_back(json::array({std::string(name) + " page", known(TitlePageAddress(page, ids.at(page)))}));
   if (!view.marks.offerNote.empty()) fields.push_back(json::array({"Offer", Shown(view.marks.offerNote)}));
-  fields.push_back(json::array({"Description", Shown(t.description)}));
+  fields.push_back(json::array({"Description", known(Shown(t.description))}));
   if (context.json) {
     json object = json::object();
     for (const json& field : fields) object[field[0].get<std::string>()] = field[1];
@@ -286,13 +298,19 @@ int ImportFolder(const Context& context) {
         {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
     PrintJson(object);
   } else {
-    for (const json& line : summary) std::cout << line.get<std::string>() << '\n';
+    // A failed import tells why on standard error, as every failure does.
+    std::ostream& out = outcome.stored > 0 ? std::cout : std::cerr;
+    // The longest texts; the pages without a title follow one by one.
+    if (outcome.stored > 0)
+      for (std::size_t i = 0; i + 1 < summary.size(); ++i) out << summary[i].get<std::string>() << '\n';
+    for (const json& name : untitled)
+      out << "no title: " << name.get<std::string>() << " is not a saved AniDB anime page\n";
     for (const json& entry : skipped)
-      std::cout << "skipped " << entry["name"].get<std::string>() << ": "
-                << entry["reason"].get<std::string>() << '\n';
-    std::cout << "stored " << outcome.stored << " titles, " << untitled.size() << " pages without a title, "
-              << skipped.size() << " entries skipped\n";
+      out << "skipped " << entry["name"].get<std::string>() << ": " << entry["reason"].get<std::string>() << '\n';
+    out << "stored " << outcome.stored << " titles, " << untitled.size() << " pages without a title, "
+        << skipped.size() << " entries skipped\n";
   }
+  if (outcome.stored == 0) return Failed("nothing was imported from " + context.args[0]);
   return kExitDone;
 }
 
@@ -303,8 +321,8 @@ int ImportTitles(const Context& context) {
   {
     const TitleDump dump = ReadTitleDump(file);
     if (dump.records.empty())
-      return Failed(file.string() + " holds no line of the title dump (" + std::to_string(dump.counts.malformed) +
-                    " other lines)");
+      return Failed(file.string() + " is not an AniDB title dump: no line reads AID|type|language|title (" +
+                    std::to_string(dump.counts.malformed) + " lines do not)");
     TerminalProgress progress("import-titles");
     outcome = context.catalogue.ImportTitleDump(dump, progress.Callback());
   }
@@ -363,6 +381,12 @@ const std::map<std::string, Command>& Commands() {
 
 bool IsCatalogueCommand(const std::string& command) { return Commands().contains(command); }
 
+int RequireDataFolder(const CommandOptions& options) {
+  if (std::filesystem::is_directory(options.dataFolder)) return kExitDone;
+  return Failed("no catalogue folder " + options.dataFolder.string() +
+                " (import titles first, or name the folder with --data DIR)");
+}
+
 int RunCatalogueCommand(const std::string& command, const std::vector<std::string>& args,
                         const CommandOptions& options) {
   const Command& chosen = Commands().at(command);
@@ -370,6 +394,7 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
     std::fprintf(stderr, "zemlato-cli: wrong arguments for %s (try --help)\n", command.c_str());
     return kExitWrongUsage;
   }
+  if (!chosen.changes && RequireDataFolder(options) != kExitDone) return kExitFailed;
   try {
     TCatalogue catalogue(options.dataFolder);
     if (!catalogue.StartupError().empty()) {
@@ -383,12 +408,23 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
         return kExitFailed;
       }
     }
+    // What a command that saves prints waits for the save: a save that
+    // fails must not follow a line that tells of success.
+    std::ostringstream held;
+    struct Held {
+      std::streambuf* kept;
+      ~Held() {
+        if (kept) std::cout.rdbuf(kept);
+      }
+    } hold{chosen.changes ? std::cout.rdbuf(held.rdbuf()) : nullptr};
     const int status = chosen.run(Context{catalogue, args, options.json, options.csv, options.verbose});
     if (chosen.changes && status == kExitDone) {
       // A command that saves makes the data folder it saves into.
       std::filesystem::create_directories(options.dataFolder);
       catalogue.SaveTables();
     }
+    if (hold.kept) std::cout.rdbuf(std::exchange(hold.kept, nullptr));
+    std::cout << held.str();
     return status;
   } catch (const std::exception& error) {
     return Failed(Shown(error.what()));

@@ -24,15 +24,22 @@ inline constexpr int kExitFailed = 1;      // the command failed; nothing was sa
 inline constexpr int kExitWrongUsage = 2;  // unknown command, wrong arguments
 inline constexpr int kExitStopped = 3;     // stopped by the user (Ctrl-C); a later run goes on
 
+// kExitDone when the data folder of `options` exists; otherwise says so on
+// standard error and returns kExitFailed.  Only the commands that make a
+// catalogue (the imports and clear) may start without it.
+int RequireDataFolder(const CommandOptions& options);
+
 // True when `command` is one of: import, import-page, find, genres, show,
 // sql, clear, import-titles.
 bool IsCatalogueCommand(const std::string& command);
 
 // Runs `command` with its arguments `args` (options already taken out).
 // Returns the exit status: kExitDone, kExitFailed or kExitWrongUsage.  A
-// command that changes the catalogue saves it only when it is done; one
-// that fails (a missing file, a file with nothing to import, an unknown
-// AID) says why on standard error and leaves the data folder as it was.
+// command that changes the catalogue saves it only when it is done, and
+// prints what it did only once the save succeeded (a failed save is the
+// command's failure); one that fails (a missing file or data folder, a
+// file or folder with nothing to import, an unknown AID) says why on
+// standard error and leaves the data folder as it was.
 int RunCatalogueCommand(const std::string& command, const std::vector<std::string>& args,
                         const CommandOptions& options);
 

@@ -47,12 +47,164 @@
         <source>Can not process </source>
         <translation>Cannot read the page </translation>
     </message>
+    <message>
+        <source>Connecting to database ....</source>
+        <translation>Connecting to the database...</translation>
+    </message>
+    <message>
+        <source>Импорт страниц...</source>
+        <translation>Importing pages...</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::GenreLabels</name>
     <message>
         <source>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</source>
         <translation>Click to list ONLY titles of this genre, twice to list only titles WITHOUT it, three times to clear.</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Adventure</source>
+        <translation>Adventure</translation>
+    </message>
+    <message>
+        <source>Comedy</source>
+        <translation>Comedy</translation>
+    </message>
+    <message>
+        <source>Drama</source>
+        <translation>Drama</translation>
+    </message>
+    <message>
+        <source>Ecchi</source>
+        <translation>Ecchi</translation>
+    </message>
+    <message>
+        <source>Hentai</source>
+        <translation>Hentai</translation>
+    </message>
+    <message>
+        <source>Horror</source>
+        <translation>Horror</translation>
+    </message>
+    <message>
+        <source>Romance</source>
+        <translation>Romance</translation>
+    </message>
+    <message>
+        <source>Sci/Fi</source>
+        <translation>Sci/Fi</translation>
+    </message>
+    <message>
+        <source>Demons</source>
+        <translation>Demons</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Fantasy</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Magic</source>
+        <translation>Magic</translation>
+    </message>
+    <message>
+        <source>Martial</source>
+        <translation>Martial</translation>
+    </message>
+    <message>
+        <source>Mecha</source>
+        <translation>Mecha</translation>
+    </message>
+    <message>
+        <source>Mystery</source>
+        <translation>Mystery</translation>
+    </message>
+    <message>
+        <source>Parody</source>
+        <translation>Parody</translation>
+    </message>
+    <message>
+        <source>Samurai</source>
+        <translation>Samurai</translation>
+    </message>
+    <message>
+        <source>School</source>
+        <translation>School</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Sports</source>
+        <translation>Sports</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Super</translation>
+    </message>
+    <message>
+        <source>Vampires</source>
+        <translation>Vampires</translation>
+    </message>
+    <message>
+        <source>Dementia</source>
+        <translation>Dementia</translation>
+    </message>
+    <message>
+        <source>Cars</source>
+        <translation>Cars</translation>
+    </message>
+    <message>
+        <source>Kids</source>
+        <translation>Kids</translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <source>Yaoi</source>
+        <translation>Yaoi</translation>
+    </message>
+    <message>
+        <source>Shounen</source>
+        <translation>Shounen</translation>
+    </message>
+    <message>
+        <source>Shoujo</source>
+        <translation>Shoujo</translation>
+    </message>
+    <message>
+        <source>Game</source>
+        <translation>Game</translation>
+    </message>
+    <message>
+        <source>Ghibly</source>
+        <translation>Ghibly</translation>
+    </message>
+    <message>
+        <source>Detective</source>
+        <translation>Detective</translation>
+    </message>
+    <message>
+        <source>Yuri</source>
+        <translation>Yuri</translation>
+    </message>
+    <message>
+        <source>Shoujo Ai</source>
+        <translation>Shoujo Ai</translation>
+    </message>
+    <message>
+        <source>ShounenAi</source>
+        <translation>ShounenAi</translation>
     </message>
 </context>
 <context>
@@ -145,6 +297,46 @@
         <source>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</source>
         <translation>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</translation>
     </message>
+    <message>
+        <source>The catalogue could not do this:</source>
+        <translation>The catalogue could not do this:</translation>
+    </message>
+    <message>
+        <source>Titles listed: %1</source>
+        <translation>Titles listed: %1</translation>
+    </message>
+    <message>
+        <source>The catalogue has no title with AID %1</source>
+        <translation>The catalogue has no title with AID %1</translation>
+    </message>
+    <message>
+        <source>request in progress...</source>
+        <translation>Request in progress...</translation>
+    </message>
+    <message>
+        <source>There is no in.txt in %1</source>
+        <translation>There is no in.txt in %1</translation>
+    </message>
+    <message>
+        <source>out.txt cannot be written in %1</source>
+        <translation>out.txt cannot be written in %1</translation>
+    </message>
+    <message>
+        <source>Stored %1 titles from %2</source>
+        <translation>Stored %1 titles from %2</translation>
+    </message>
+    <message>
+        <source>Nothing was imported from %1</source>
+        <translation>Nothing was imported from %1</translation>
+    </message>
+    <message>
+        <source>no title: %1 is not a saved AniDB anime page</source>
+        <translation>no title: %1 is not a saved AniDB anime page</translation>
+    </message>
+    <message>
+        <source>%1 is not an AniDB title dump: no line reads AID|type|language|title (%2 lines do not). Nothing was imported.</source>
+        <translation>%1 is not an AniDB title dump: no line reads AID|type|language|title (%2 lines do not). Nothing was imported.</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::ManualSqlTab</name>
@@ -227,7 +419,7 @@
     </message>
     <message>
         <source>Clean</source>
-        <translation>Clean (does nothing)</translation>
+        <translation>Clear views</translation>
     </message>
     <message>
         <source>Import AniDB titles...</source>
@@ -240,6 +432,74 @@
     <message>
         <source>Эта панель служит для добавления в базу данных информации из HTML файлов. Если не знаете что делаете, не трогайте.</source>
         <translation>This tab adds titles to the catalogue from saved AniDB pages (HTML files). Leave it alone if you are not sure what you are doing.</translation>
+    </message>
+    <message>
+        <source>Empties the page view and the report</source>
+        <translation>Empties the page view and the report</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Episodes</source>
+        <translation>Episodes</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>ANN id</source>
+        <translation>ANN id</translation>
+    </message>
+    <message>
+        <source>AnimeNfo id</source>
+        <translation>AnimeNfo id</translation>
+    </message>
+    <message>
+        <source>AnimePlanet id</source>
+        <translation>AnimePlanet id</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>Synonyms</source>
+        <translation>Synonyms</translation>
+    </message>
+    <message>
+        <source>Short names</source>
+        <translation>Short names</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation>Producer</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Genres</source>
+        <translation>Genres</translation>
     </message>
 </context>
 <context>
@@ -338,6 +598,18 @@
         <source>Разделители вариантов:</source>
         <translation>Separators between alternative names:</translation>
     </message>
+    <message>
+        <source>Not available: &quot;на месте(подExcel)&quot; recognises the titles of the memo&apos;s lines</source>
+        <translation>Not available: &quot;Recognise titles in place (spreadsheet)&quot; recognises the titles of the memo&apos;s lines</translation>
+    </message>
+    <message>
+        <source>Loads in.txt of the current folder into the memo and empties out.txt there</source>
+        <translation>Loads in.txt of the current folder into the memo and empties out.txt there</translation>
+    </message>
+    <message>
+        <source>Cuts every memo line at its first semicolon</source>
+        <translation>Cuts every memo line at its first semicolon</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::ProgressWindow</name>
@@ -414,6 +686,11 @@
         <comment>adds the title of the catalogue list&apos;s row</comment>
         <translation>Add catalogue title to my list</translation>
     </message>
+    <message>
+        <source>!</source>
+        <comment>lists the titles of the chosen genres again</comment>
+        <translation>Refresh list</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::TitleViewTab</name>
@@ -484,6 +761,33 @@
     <message>
         <source>Для поиска используйте закладку Anime Titles (двойной щелчок в таблице)</source>
         <translation>To find a title, use the &quot;Find titles&quot; tab (double-click a row there)</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::CandidateList</name>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Щелчок по варианту добавляет его в список</source>
+        <translation>Click a candidate to add it to the list</translation>
+    </message>
+    <message>
+        <source>Варианты нераспознанных строк:</source>
+        <translation>Candidates of unresolved lines:</translation>
     </message>
 </context>
 </TS>

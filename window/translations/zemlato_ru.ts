@@ -5,101 +5,253 @@
     <name>CatalogueTexts</name>
     <message>
         <source>Сохранение таблиц...</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранение таблиц...</translation>
     </message>
     <message>
         <source>Создание списка наименований...</source>
-        <translation type="unfinished"></translation>
+        <translation>Создание списка наименований...</translation>
     </message>
     <message>
         <source>Обработка...</source>
-        <translation type="unfinished"></translation>
+        <translation>Обработка...</translation>
     </message>
     <message>
         <source>Запрос списка Sorabane...</source>
-        <translation type="unfinished"></translation>
+        <translation>Запрос списка Sorabane...</translation>
     </message>
     <message>
         <source>Импорт списка наименований AniDB...</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт списка наименований AniDB...</translation>
     </message>
     <message>
         <source>Connecting to AnimeNfo ....</source>
-        <translation type="unfinished"></translation>
+        <translation>Соединение с AnimeNfo...</translation>
     </message>
     <message>
         <source>&lt;-- можно скачать из UA-IX!</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;-- можно скачать из UA-IX!</translation>
     </message>
     <message>
         <source> заголовков доступно для скачивания, на </source>
-        <translation type="unfinished"></translation>
+        <translation> заголовков доступно для скачивания, на </translation>
     </message>
     <message>
         <source>AniDB оценка:</source>
-        <translation type="unfinished"></translation>
+        <translation>AniDB оценка:</translation>
     </message>
     <message>
         <source>This folder not contain *.htm* files</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой папке нет файлов *.htm*</translation>
     </message>
     <message>
         <source>Can not process </source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось обработать </translation>
+    </message>
+    <message>
+        <source>Connecting to database ....</source>
+        <translation>Соединение с базой данных...</translation>
+    </message>
+    <message>
+        <source>Импорт страниц...</source>
+        <translation>Импорт страниц...</translation>
     </message>
 </context>
 <context>
     <name>zemlato::GenreLabels</name>
     <message>
         <source>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</source>
-        <translation type="unfinished"></translation>
+        <translation>Кликнуть для отбора ТОЛЬКО этого жанра, дважды для отбора только НЕ этого жанра, трижды - отменить.</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Боевик</translation>
+    </message>
+    <message>
+        <source>Adventure</source>
+        <translation>Приключения</translation>
+    </message>
+    <message>
+        <source>Comedy</source>
+        <translation>Комедия</translation>
+    </message>
+    <message>
+        <source>Drama</source>
+        <translation>Драма</translation>
+    </message>
+    <message>
+        <source>Ecchi</source>
+        <translation>Этти</translation>
+    </message>
+    <message>
+        <source>Hentai</source>
+        <translation>Хентай</translation>
+    </message>
+    <message>
+        <source>Horror</source>
+        <translation>Ужасы</translation>
+    </message>
+    <message>
+        <source>Romance</source>
+        <translation>Романтика</translation>
+    </message>
+    <message>
+        <source>Sci/Fi</source>
+        <translation>Фантастика</translation>
+    </message>
+    <message>
+        <source>Demons</source>
+        <translation>Демоны</translation>
+    </message>
+    <message>
+        <source>Fantasy</source>
+        <translation>Фэнтези</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>История</translation>
+    </message>
+    <message>
+        <source>Magic</source>
+        <translation>Магия</translation>
+    </message>
+    <message>
+        <source>Martial</source>
+        <translation>Единоборства</translation>
+    </message>
+    <message>
+        <source>Mecha</source>
+        <translation>Меха</translation>
+    </message>
+    <message>
+        <source>Mystery</source>
+        <translation>Мистика</translation>
+    </message>
+    <message>
+        <source>Parody</source>
+        <translation>Пародия</translation>
+    </message>
+    <message>
+        <source>Samurai</source>
+        <translation>Самураи</translation>
+    </message>
+    <message>
+        <source>School</source>
+        <translation>Школа</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Космос</translation>
+    </message>
+    <message>
+        <source>Sports</source>
+        <translation>Спорт</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Суперсилы</translation>
+    </message>
+    <message>
+        <source>Vampires</source>
+        <translation>Вампиры</translation>
+    </message>
+    <message>
+        <source>Dementia</source>
+        <translation>Безумие</translation>
+    </message>
+    <message>
+        <source>Cars</source>
+        <translation>Машины</translation>
+    </message>
+    <message>
+        <source>Kids</source>
+        <translation>Детское</translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation>Музыка</translation>
+    </message>
+    <message>
+        <source>Yaoi</source>
+        <translation>Яой</translation>
+    </message>
+    <message>
+        <source>Shounen</source>
+        <translation>Сёнэн</translation>
+    </message>
+    <message>
+        <source>Shoujo</source>
+        <translation>Сёдзё</translation>
+    </message>
+    <message>
+        <source>Game</source>
+        <translation>Игры</translation>
+    </message>
+    <message>
+        <source>Ghibly</source>
+        <translation>Гибли</translation>
+    </message>
+    <message>
+        <source>Detective</source>
+        <translation>Детектив</translation>
+    </message>
+    <message>
+        <source>Yuri</source>
+        <translation>Юри</translation>
+    </message>
+    <message>
+        <source>Shoujo Ai</source>
+        <translation>Сёдзё-ай</translation>
+    </message>
+    <message>
+        <source>ShounenAi</source>
+        <translation>Сёнэн-ай</translation>
     </message>
 </context>
 <context>
     <name>zemlato::MainWindow</name>
     <message>
         <source>Zemlato - tarnix07 project (in developement)</source>
-        <translation type="unfinished"></translation>
+        <translation>Zemlato — проект tarnix07 (в разработке)</translation>
     </message>
     <message>
         <source>Anime Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Описание</translation>
     </message>
     <message>
         <source>Anime Titles</source>
-        <translation type="unfinished"></translation>
+        <translation>Поиск названий</translation>
     </message>
     <message>
         <source>Online Features</source>
-        <translation type="unfinished"></translation>
+        <translation>Онлайн</translation>
     </message>
     <message>
         <source>HTML-&gt;Anime Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт</translation>
     </message>
     <message>
         <source>My Anime List!</source>
-        <translation type="unfinished"></translation>
+        <translation>Мой список</translation>
     </message>
     <message>
         <source>TabSheet7</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL</translation>
     </message>
     <message>
         <source>Select storage HTML</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите сохранённую страницу AniDB</translation>
     </message>
     <message>
         <source>HTML (*.htm*)</source>
-        <translation type="unfinished"></translation>
+        <translation>HTML-страницы (*.htm*)</translation>
     </message>
     <message>
         <source>Text (*.txt)</source>
-        <translation type="unfinished"></translation>
+        <translation>Текстовые файлы (*.txt)</translation>
     </message>
     <message>
         <source>All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Все файлы (*)</translation>
     </message>
     <message>
         <source>The catalogue and the personal list have unsaved changes.</source>
@@ -145,69 +297,109 @@
         <source>AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5</source>
         <translation>Наименования AniDB: добавлено %1, дополнено %2, без изменений %3, пропущено наименований %4, испорченных строк %5</translation>
     </message>
+    <message>
+        <source>The catalogue could not do this:</source>
+        <translation>Каталог не смог выполнить действие:</translation>
+    </message>
+    <message>
+        <source>Titles listed: %1</source>
+        <translation>Названий в списке: %1</translation>
+    </message>
+    <message>
+        <source>The catalogue has no title with AID %1</source>
+        <translation>В каталоге нет аниме с AID %1</translation>
+    </message>
+    <message>
+        <source>request in progress...</source>
+        <translation>запрос выполняется...</translation>
+    </message>
+    <message>
+        <source>There is no in.txt in %1</source>
+        <translation>В папке %1 нет файла in.txt</translation>
+    </message>
+    <message>
+        <source>out.txt cannot be written in %1</source>
+        <translation>Не удаётся записать out.txt в папке %1</translation>
+    </message>
+    <message>
+        <source>Stored %1 titles from %2</source>
+        <translation>Сохранено названий: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Nothing was imported from %1</source>
+        <translation>Из %1 ничего не импортировано</translation>
+    </message>
+    <message>
+        <source>no title: %1 is not a saved AniDB anime page</source>
+        <translation>нет названия: %1 — не сохранённая страница аниме AniDB</translation>
+    </message>
+    <message>
+        <source>%1 is not an AniDB title dump: no line reads AID|type|language|title (%2 lines do not). Nothing was imported.</source>
+        <translation>%1 — не список наименований AniDB: ни одна строка не имеет вида AID|тип|язык|название (других строк: %2). Ничего не импортировано.</translation>
+    </message>
 </context>
 <context>
     <name>zemlato::ManualSqlTab</name>
     <message>
         <source>SQL</source>
-        <translation type="unfinished"></translation>
+        <translation>Выполнить SQL</translation>
     </message>
     <message>
         <source>Manual SQL:</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL вручную:</translation>
     </message>
 </context>
 <context>
     <name>zemlato::NamesPanel</name>
     <message>
         <source>Synonims for selected anime ID and source</source>
-        <translation type="unfinished"></translation>
+        <translation>Все названия выбранного аниме; двойной щелчок показывает аниме</translation>
     </message>
     <message>
         <source>If you can not see Japanese charcters, install font &quot;MS Mincho&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Если японские символы не видны, установите японский шрифт</translation>
     </message>
     <message>
         <source>IE</source>
-        <translation type="unfinished"></translation>
+        <translation>Как в HTML:</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="unfinished"></translation>
+        <translation>Японское:</translation>
     </message>
 </context>
 <context>
     <name>zemlato::OnlineSearchTab</name>
     <message>
         <source>Search in AnimeNfo</source>
-        <translation type="unfinished"></translation>
+        <translation>Искать в AnimeNfo</translation>
     </message>
     <message>
         <source>Rerequest Sorabane</source>
-        <translation type="unfinished"></translation>
+        <translation>Запросить список Sorabane</translation>
     </message>
     <message>
         <source>to start search in AnimeNfo database, enter search substring above and click &quot;Search titles&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Чтобы искать в базе AnimeNfo, введите выше часть названия и нажмите «Искать в AnimeNfo»</translation>
     </message>
     <message>
         <source>proxy:</source>
-        <translation type="unfinished"></translation>
+        <translation>Прокси:</translation>
     </message>
     <message>
         <source>Link:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ссылка:</translation>
     </message>
 </context>
 <context>
     <name>zemlato::PageImportTab</name>
     <message>
         <source>ProcessFile</source>
-        <translation type="unfinished"></translation>
+        <translation>Проверить страницу...</translation>
     </message>
     <message>
         <source>SearchNextTag</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить до закрывающего тега</translation>
     </message>
     <message>
         <source>Import every saved page of a folder</source>
@@ -215,19 +407,19 @@
     </message>
     <message>
         <source>SaveTable</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить каталог</translation>
     </message>
     <message>
         <source>LoadTable</source>
-        <translation type="unfinished"></translation>
+        <translation>Перечитать каталог</translation>
     </message>
     <message>
         <source>ClearTable</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить каталог</translation>
     </message>
     <message>
         <source>Clean</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить поля</translation>
     </message>
     <message>
         <source>Import AniDB titles...</source>
@@ -239,80 +431,148 @@
     </message>
     <message>
         <source>Эта панель служит для добавления в базу данных информации из HTML файлов. Если не знаете что делаете, не трогайте.</source>
-        <translation type="unfinished"></translation>
+        <translation>Эта панель служит для добавления в базу данных информации из HTML-файлов. Если не знаете, что делаете, не трогайте.</translation>
+    </message>
+    <message>
+        <source>Empties the page view and the report</source>
+        <translation>Очищает текст страницы и отчёт</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Картинка</translation>
+    </message>
+    <message>
+        <source>Episodes</source>
+        <translation>Эпизодов</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>ANN id</source>
+        <translation>ANN</translation>
+    </message>
+    <message>
+        <source>AnimeNfo id</source>
+        <translation>AnimeNfo</translation>
+    </message>
+    <message>
+        <source>AnimePlanet id</source>
+        <translation>AnimePlanet</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Оценка</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>Японское</translation>
+    </message>
+    <message>
+        <source>Synonyms</source>
+        <translation>Другие названия</translation>
+    </message>
+    <message>
+        <source>Short names</source>
+        <translation>Короткие названия</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Producer</source>
+        <translation>Издатель</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Genres</source>
+        <translation>Жанры</translation>
     </message>
 </context>
 <context>
     <name>zemlato::PersonalListTab</name>
     <message>
         <source>Импорт в список из перечня номеров AnimeNfo</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт в список из перечня номеров AnimeNfo</translation>
     </message>
     <message>
         <source>Импорт в список из перечня номеров AniDB</source>
-        <translation type="unfinished"></translation>
+        <translation>Импорт в список из перечня номеров AniDB</translation>
     </message>
     <message>
         <source>по распознаванию названий</source>
-        <translation type="unfinished"></translation>
+        <translation>по распознаванию названий</translation>
     </message>
     <message>
         <source>на месте(подExcel)</source>
-        <translation type="unfinished"></translation>
+        <translation>на месте (под Excel)</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Стоп</translation>
     </message>
     <message>
         <source>Button33</source>
         <comment>loads in.txt into the memo</comment>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить in.txt</translation>
     </message>
     <message>
         <source>Button33</source>
         <comment>cuts every memo line at its first semicolon</comment>
-        <translation type="unfinished"></translation>
+        <translation>Обрезать строки по «;»</translation>
     </message>
     <message>
         <source>Стирать внесённые строки загловков</source>
-        <translation type="unfinished"></translation>
+        <translation>Стирать внесённые строки заголовков</translation>
     </message>
     <message>
         <source>Стирать существующие строки заголовков</source>
-        <translation type="unfinished"></translation>
+        <translation>Стирать существующие строки заголовков</translation>
     </message>
     <message>
         <source>Режим идентификации</source>
-        <translation type="unfinished"></translation>
+        <translation>Режим идентификации</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить список</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить список</translation>
     </message>
     <message>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Выгрузить список в заметку</translation>
     </message>
     <message>
         <source>auto</source>
-        <translation type="unfinished"></translation>
+        <translation>№</translation>
     </message>
     <message>
         <source>AID</source>
-        <translation type="unfinished"></translation>
+        <translation>AID</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Название</translation>
     </message>
     <message>
         <source>Comment</source>
-        <translation type="unfinished"></translation>
+        <translation>Комментарий</translation>
     </message>
     <message>
         <source>First entry</source>
@@ -336,32 +596,177 @@
     </message>
     <message>
         <source>Разделители вариантов:</source>
-        <translation type="unfinished"></translation>
+        <translation>Разделители вариантов:</translation>
+    </message>
+    <message>
+        <source>Not available: &quot;на месте(подExcel)&quot; recognises the titles of the memo&apos;s lines</source>
+        <translation>Недоступно: названия строк заметки распознаёт кнопка «на месте (под Excel)»</translation>
+    </message>
+    <message>
+        <source>Loads in.txt of the current folder into the memo and empties out.txt there</source>
+        <translation>Загружает in.txt из текущей папки в заметку и очищает там out.txt</translation>
+    </message>
+    <message>
+        <source>Cuts every memo line at its first semicolon</source>
+        <translation>Обрезает каждую строку заметки по первой точке с запятой</translation>
     </message>
 </context>
 <context>
     <name>zemlato::ProgressWindow</name>
     <message>
         <source>In progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Выполняется...</translation>
     </message>
 </context>
 <context>
     <name>zemlato::TitleBrowserTab</name>
     <message>
         <source>QuickFilter:</source>
-        <translation type="unfinished"></translation>
+        <translation>Быстрый поиск:</translation>
     </message>
     <message>
         <source>Enter substring like &quot;naruto&quot; or ID like &quot;3030&quot; here</source>
-        <translation type="unfinished"></translation>
+        <translation>Введите часть названия, например «naruto», или AID, например «3030»</translation>
     </message>
     <message>
         <source>SQL</source>
-        <translation type="unfinished"></translation>
+        <translation>Выполнить SQL</translation>
     </message>
     <message>
         <source>Все официальные варианты названий аниме</source>
+        <translation>Все официальные названия всех аниме; двойной щелчок показывает аниме</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Regenerate list</source>
+        <translation>Заново составить список по выбранным жанрам</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>parts</source>
+        <translation>Эпизодов</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Год</translation>
+    </message>
+    <message>
+        <source>genres</source>
+        <translation>Жанры</translation>
+    </message>
+    <message>
+        <source>Manual SQL:</source>
+        <translation>SQL вручную:</translation>
+    </message>
+    <message>
+        <source>используйте QuickFilter для быстрого поиска, двойной щелчок по строке для отображения информации</source>
+        <translation>Используйте быстрый поиск; двойной щелчок по строке показывает аниме</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the title grid&apos;s row</comment>
+        <translation>Добавить найденное в список</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <comment>adds the title of the catalogue list&apos;s row</comment>
+        <translation>Добавить из каталога в список</translation>
+    </message>
+    <message>
+        <source>!</source>
+        <comment>lists the titles of the chosen genres again</comment>
+        <translation>Обновить список</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::TitleViewTab</name>
+    <message>
+        <source>Open Pic</source>
+        <translation>Открыть картинку</translation>
+    </message>
+    <message>
+        <source>Добавить!</source>
+        <translation>Добавить в мой список</translation>
+    </message>
+    <message>
+        <source>Short</source>
+        <translation>Короткие названия</translation>
+    </message>
+    <message>
+        <source>AniDB оценка:</source>
+        <translation>AniDB оценка:</translation>
+    </message>
+    <message>
+        <source>Тип:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>Эпизодов: </source>
+        <translation>Эпизодов: </translation>
+    </message>
+    <message>
+        <source>Год создания:</source>
+        <translation>Год создания:</translation>
+    </message>
+    <message>
+        <source>Жанры:</source>
+        <translation>Жанры:</translation>
+    </message>
+    <message>
+        <source>Open page</source>
+        <translation>Открыть страницу</translation>
+    </message>
+    <message>
+        <source>Open Sorabane&apos; page</source>
+        <translation>Открыть страницу Sorabane</translation>
+    </message>
+    <message>
+        <source>AniDB:</source>
+        <translation>AniDB:</translation>
+    </message>
+    <message>
+        <source>AnimeNfo:</source>
+        <translation>AnimeNfo:</translation>
+    </message>
+    <message>
+        <source>AnimePlanet:</source>
+        <translation>AnimePlanet:</translation>
+    </message>
+    <message>
+        <source>AnimeNewsNetwork:</source>
+        <translation>AnimeNewsNetwork:</translation>
+    </message>
+    <message>
+        <source>Издатели:</source>
+        <translation>Издатели:</translation>
+    </message>
+    <message>
+        <source>AniDB AID:</source>
+        <translation>AniDB AID:</translation>
+    </message>
+    <message>
+        <source>Для поиска используйте закладку Anime Titles (двойной щелчок в таблице)</source>
+        <translation>Для поиска используйте вкладку «Поиск названий» (двойной щелчок в таблице)</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::CandidateList</name>
+    <message>
+        <source>Line</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -373,116 +778,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Regenerate list</source>
+        <source>Score</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>#</source>
+        <source>Щелчок по варианту добавляет его в список</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>type</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>parts</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Year</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>genres</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Manual SQL:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>используйте QuickFilter для быстрого поиска, двойной щелчок по строке для отображения информации</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Добавить!</source>
-        <comment>adds the title of the title grid&apos;s row</comment>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Добавить!</source>
-        <comment>adds the title of the catalogue list&apos;s row</comment>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>zemlato::TitleViewTab</name>
-    <message>
-        <source>Open Pic</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Добавить!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Short</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AniDB оценка:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Тип:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Эпизодов: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Год создания:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Жанры:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open Sorabane&apos; page</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AniDB:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AnimeNfo:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AnimePlanet:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AnimeNewsNetwork:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Издатели:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AniDB AID:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Для поиска используйте закладку Anime Titles (двойной щелчок в таблице)</source>
+        <source>Варианты нераспознанных строк:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -36,4 +36,14 @@ std::vector<AnimeInfoRow> EngineTitleQueries::SelectInfo(const std::string& sql)
   return rows;
 }
 
+std::vector<TitleRow> EngineTitleQueries::SelectNames(const std::string& sql) {
+  Run(sql);
+  std::vector<TitleRow> rows;
+  kestrin::TKestrinField& aid = query_.FieldByName("AID");
+  kestrin::TKestrinField& title = query_.FieldByName("Title");
+  for (query_.First(); !query_.Eof(); query_.Next())
+    rows.push_back({aid.IsNull() ? 0 : aid.AsInteger(), title.IsNull() ? std::string() : title.AsString()});
+  return rows;
+}
+
 }  // namespace zemlato

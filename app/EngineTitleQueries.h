@@ -19,6 +19,7 @@ class EngineTitleQueries : public ITitleQueries {
 
   std::vector<int32_t> SelectAids(const std::string& sql) override;
   std::vector<AnimeInfoRow> SelectInfo(const std::string& sql) override;
+  std::vector<TitleRow> SelectNames(const std::string& sql) override;
 
  private:
   // Runs `sql` in the query component, leaving it open on the result.

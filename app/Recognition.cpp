@@ -1,8 +1,12 @@
 // Title recognition over the lines of the working memo.
 #include "app/Recognition.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "app/CatalogueCodes.h"
 #include "app/RecognitionCascade.h"
+#include "app/RecognitionScoring.h"
 #include "app/TitleText.h"
 #include "platform/Codepage.h"
 
@@ -20,10 +24,23 @@ std::u16string ProgressText(const RecognitionState& state) {
   return u"Обработка... " + platform::Utf8ToWide(std::to_string(percent)) + u"%";
 }
 
-// Recognises one line; returns the line to write back.
-std::string RecogniseLine(const std::string& input, const std::vector<std::string>& separators,
+// input TAB aid ["*"] TAB Title TAB parts type for a found title, which
+// joins the list unless it is listed already.
+std::string FoundLine(const std::string& input, int32_t aid, ITitleQueries& queries, PersonalList& list) {
+  const AnimeInfoRow row = CatalogueRecord(queries, aid);
+  const bool listed = list.Has(aid);
+  if (!listed) list.AddTitle(aid, row);
+  return input + "\t" + std::to_string(aid) + (listed ? "*" : "") + TitleColumns(row);
+}
+
+bool DecidedByName(const std::string& step) { return step == "exact" || step == "include" || step == "exact+type"; }
+
+// Recognises one line into `outcome` (its index, input and reading set);
+// returns the line to write back.
+std::string RecogniseLine(RecognisedLine& outcome, const std::vector<std::string>& separators,
                           ITitleQueries& queries, PersonalList& list, RecognitionState& state,
-                          ProgressScope& progress, const std::function<void(int32_t)>& found) {
+                          ProgressScope& progress) {
+  const std::string& input = outcome.input;
   const TitleSearch search = PrepareTitleLine(input, separators);
   const std::u16string progressText = ProgressText(state);
   ++state.DoneLines;
@@ -31,25 +48,42 @@ std::string RecogniseLine(const std::string& input, const std::vector<std::strin
   std::vector<std::string> words = SplitWords(search.title);
   // A title in a script outside Windows-1251 (its characters are references)
   // has no words but is still searched whole.
-  if (words.empty() && search.title.find("&#") == std::string::npos) return input;
-
-  CascadeOutcome outcome = RunCascade(search, std::move(words), queries,
-                                      [&](std::u16string_view label) { progress.SetText(progressText + std::u16string(label)); });
-  if (outcome.found) {
-    progress.SetText(progressText + u"\nFOUND!");
-    const int32_t aid = outcome.aids.front();
-    const AnimeInfoRow row = CatalogueRecord(queries, aid);
-    // A title already listed is marked and not listed twice.
-    const bool listed = list.Has(aid);
-    if (!listed) list.AddTitle(aid, row);
-    if (found) found(aid);
-    return input + "\t" + std::to_string(aid) + (listed ? "*" : "") + TitleColumns(row);
+  const bool cascadable = !words.empty() || search.title.find("&#") != std::string::npos;
+  if (!cascadable && outcome.reading.names.empty()) {
+    outcome.step = "nothing to search";
+    return input;
   }
-  const std::string count = std::to_string(outcome.aids.size());
+  const auto step = [&](std::u16string_view label) { progress.SetText(progressText + std::u16string(label)); };
+  const auto found = [&](int32_t aid, std::string how) {
+    outcome.aid = aid;
+    outcome.step = std::move(how);
+    progress.SetText(progressText + u"\nFOUND!");
+    return FoundLine(input, aid, queries, list);
+  };
+
+  step(u"\nexact name?");
+  if (std::optional<int32_t> aid = ExactNameStep(outcome.reading, queries)) return found(*aid, "exact name");
+  CascadeOutcome cascade;
+  if (cascadable) cascade = RunCascade(search, std::move(words), queries, step);
+  if (cascade.found && DecidedByName(cascade.step)) return found(cascade.aids.front(), cascade.step);
+
+  // The word searches may find a title that shares a word or two with the
+  // line; one the scored step puts clearly ahead of it is taken instead.
+  step(u"\nscored?");
+  const std::vector<ScoredTitle> ranked =
+      ScoreTitles(outcome.reading, queries, cascade.found ? std::vector<int32_t>{} : cascade.aids);
+  if (ClearlyAhead(ranked)) return found(ranked.front().aid, "scored");
+  if (cascade.found) return found(cascade.aids.front(), cascade.step);
+
+  outcome.step = "unresolved";
+  const std::string count = std::to_string(std::max(ranked.size(), cascade.aids.size()));
   progress.SetText(progressText + u"\nVariants: " + platform::Utf8ToWide(count));
   std::string line = input + "\t[" + count + "]\t?\t?";
-  if (outcome.aids.size() >= 1 && outcome.aids.size() <= 3)
-    for (int32_t aid : outcome.aids) line += "\t[" + std::to_string(aid) + "]" + TitleColumns(CatalogueRecord(queries, aid));
+  for (std::size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
+    outcome.candidates.push_back(ranked[i]);
+    line += "\t[" + std::to_string(ranked[i].aid) + "]" + TitleColumns(CatalogueRecord(queries, ranked[i].aid)) +
+            "\t" + ScorePercent(ranked[i].score) + "%";
+  }
   return line;
 }
 
@@ -57,7 +91,7 @@ std::string RecogniseLine(const std::string& input, const std::vector<std::strin
 
 bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separators, ITitleQueries& queries,
                       PersonalList& list, RecognitionState& state, IProgressDisplay& progress,
-                      const std::function<void(int32_t aid)>& found) {
+                      const std::function<void(const RecognisedLine& line)>& observe) {
   state.TotalLines = memo.Count();
   state.StopRequested = false;
   ProgressScope scope(progress, u"Обработка...");
@@ -66,10 +100,19 @@ bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separato
       state.ResumeLine = i;
       return false;
     }
-    memo.SetLine(i, RecogniseLine(memo.Line(i), separators, queries, list, state, scope, found));
+    RecognisedLine outcome{i, memo.Line(i), ReadListLine(memo.Line(i), separators), {}, 0, {}};
+    memo.SetLine(i, RecogniseLine(outcome, separators, queries, list, state, scope));
+    if (observe) observe(outcome);
   }
   state.ResumeLine = 0;
   state.DoneLines = 0;
+  return true;
+}
+
+bool AcceptCandidate(IMemoLines& memo, const RecognisedLine& line, int32_t aid, ITitleQueries& queries,
+                     PersonalList& list) {
+  if (line.index >= memo.Count() || !memo.Line(line.index).starts_with(line.input)) return false;
+  memo.SetLine(line.index, FoundLine(line.input, aid, queries, list));
   return true;
 }
 

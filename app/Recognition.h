@@ -1,10 +1,13 @@
-// Title recognition in place: every line of the working memo is reduced to
-// a searchable title, looked up by the search cascade, and gets
-// tab-separated result columns appended - the found title's AID, name,
-// episodes and type (the title also joins the personal list unless it is
-// listed already, which is marked), or the number
-// of candidates and, for one to three of them, their AIDs and names.  A run
-// can be stopped between lines and continued later from where it stopped.
+// Title recognition in place: every line of the working memo is read
+// (ListLineReading.h) and looked up - first as an exact name, then by the
+// search cascade, then, for a line the cascade leaves open, by the scored
+// step (RecognitionScoring.h) - and gets tab-separated result columns
+// appended: the found title's AID, name, episodes and type (the title also
+// joins the personal list unless it is listed already, which is marked),
+// or the number of candidates and up to five of them, best first, with
+// their scores.  A run can be stopped between lines and continued later
+// from where it stopped; the user can later pick one of a line's
+// candidates.
 #pragma once
 
 #include <atomic>
@@ -15,6 +18,7 @@
 
 #include "app/MemoLines.h"
 #include "app/PersonalList.h"
+#include "app/RecognisedLine.h"
 #include "app/Progress.h"
 #include "app/TitleQueries.h"
 
@@ -38,22 +42,30 @@ struct RecognitionState {
 // Runs recognition over `memo` from state.ResumeLine on.  `separators` are
 // the texts dividing alternative names within a line (empty ones are
 // ignored).  Lines are in the references form (NameText.h), so a line in
-// any script is kept whole.  Each line is reduced with PrepareTitleLine; a
-// line without words stays as it is, unless its title holds characters
-// outside Windows-1251, which is searched whole.  Otherwise the cascade's outcome is appended:
-//   found:     TAB aid ["*" when already listed] TAB Title TAB parts " " type
-//              and a title not listed yet is added to `list` with its
-//              export line (a listed one is only marked);
-//   not found: TAB "[count]" TAB "?" TAB "?", then for one to three
-//              candidates TAB "[aid]" TAB Title TAB parts " " type each.
-// `found` (when set) is told each AID a line was recognised as, after the
-// list was updated.  The progress display shows "Обработка... N%" and each
-// step's label.
+// any script is kept whole.  A line that gives nothing to search (no name
+// and no word) stays as it is.  Otherwise its outcome is appended:
+//   found:      TAB aid ["*" when already listed] TAB Title TAB parts " " type
+//               and a title not listed yet is added to `list` with its
+//               export line (a listed one is only marked);
+//   unresolved: TAB "[count]" TAB "?" TAB "?", then for each of up to five
+//               candidates, best first, TAB "[aid]" TAB Title TAB parts " "
+//               type TAB score "%".
+// The same line always gives the same outcome.  `observe` (when set) is
+// told each line's outcome after the memo and the list were updated.  The
+// progress display shows "Обработка... N%" and each step's label.
 // Returns true when every line was processed (the state is reset), false
 // when the run was stopped.  Engine errors propagate; the lines done so far
 // stay done and ResumeLine keeps its value.
 bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separators, ITitleQueries& queries,
                       PersonalList& list, RecognitionState& state, IProgressDisplay& progress,
-                      const std::function<void(int32_t aid)>& found = {});
+                      const std::function<void(const RecognisedLine& line)>& observe = {});
+
+// The user's pick of candidate `aid` for the unresolved `line`: the title
+// joins the list (unless listed already) and the memo line gets the found
+// columns in place of the candidates.  False, changing nothing, when the
+// memo line no longer starts with the line's input (it was edited or
+// moved).
+bool AcceptCandidate(IMemoLines& memo, const RecognisedLine& line, int32_t aid, ITitleQueries& queries,
+                     PersonalList& list);
 
 }  // namespace zemlato

@@ -20,6 +20,7 @@ class Searches {
   // Runs `sql` after showing `label`; the count of the last search is its.
   std::size_t Run(std::u16string_view label, const std::string& sql) {
     if (step_) step_(label);
+    lastLabel_ = label;
     last_ = queries_.SelectAids(sql);
     return last_.size();
   }
@@ -37,11 +38,19 @@ class Searches {
   bool Found() const { return last_.size() == 1; }
   bool Empty() const { return last_.empty(); }
 
-  CascadeOutcome Outcome() const { return Found() ? CascadeOutcome{true, last_} : CascadeOutcome{false, remembered_}; }
+  CascadeOutcome Outcome() const {
+    if (!Found()) return CascadeOutcome{false, remembered_, {}};
+    // The label without its line break and question mark.
+    std::string step;
+    for (char16_t c : lastLabel_)
+      if (c != u'\n' && c != u'?') step.push_back(static_cast<char>(c));
+    return CascadeOutcome{true, last_, step};
+  }
 
  private:
   ITitleQueries& queries_;
   const CascadeStep& step_;
+  std::u16string_view lastLabel_;
   std::vector<int32_t> last_;
   std::vector<int32_t> remembered_;
 };

@@ -23,6 +23,9 @@ struct CascadeOutcome {
   // Found: that title.  Otherwise: the titles of the remembered search in
   // its result order (empty when no search gave any).
   std::vector<int32_t> aids;
+  // Found: the step whose search gave the title ("exact", "include",
+  // "exact+type", "words-->", "<--words"); otherwise empty.
+  std::string step;
 
   bool operator==(const CascadeOutcome&) const = default;
 };

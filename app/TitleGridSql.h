@@ -23,20 +23,25 @@ inline constexpr std::size_t kMaxTypedKeyBytes = 16384;
 // The quick filter's query for the text typed in the filter field.  An
 // empty text, or one that is a lone double quote or apostrophe, lists every
 // title by title.  Otherwise one leading and then one trailing double quote
-// or apostrophe are dropped; the text's search key (TypedSearchKey), with
-// "%" around it, is matched against the search-key column, so the filter
-// finds a name from any run of its characters in any letter case, a Latin
-// name typed without its diacritics, and never a digit inside a character
-// reference.  The leading decimal number n (0 when none) is compared with
-// AID, and the rows of AID n come first, then the names found, in AID order
-// (the order in which the title index holds its rows):
+// or apostrophe are dropped; the text's search key (TypedSearchKey) is
+// looked for in the search-key column as it stands, so the filter finds a
+// name from any run of its characters in any letter case, a Latin name
+// typed without its diacritics, and never a digit inside a character
+// reference.  "%" and "_" typed are plain characters: the key is matched
+// with LIKE and, when it holds either, also with POS, as LIKE has no escape
+// character.  A text of decimal digits alone (blanks around them allowed)
+// is also an AID n, whose rows come first, then the names found, in AID
+// order (the order in which the title index holds its rows); digits
+// followed by anything else ("7seeds", "86 eighty") are only a name:
 //   naruto -> select AID,Title from AnimeTitlesTemp where Search like
 //             "%naruto%" order by AID;
 //   239    -> select AID,Title from AnimeTitlesTemp where AID=239 union all
 //             select AID,Title from AnimeTitlesTemp where AID<>239 and
 //             Search like "%239%";
+//   100%   -> select AID,Title from AnimeTitlesTemp where Search like
+//             "%100%%" and pos("100%",Search)>0 order by AID;
 // The key is written as a literal whose double quotes are doubled, so it is
-// always searched as text; "%" and "_" keep their LIKE meaning.
+// always searched as text.
 std::string QuickFilterSql(std::u16string_view typed);
 
 // The query a click on column `column` of the title grid runs: 0 orders by

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AnimeInfoRow.h"
+#include "app/TitleIndex.h"
 
 namespace zemlato {
 
@@ -24,6 +25,11 @@ class ITitleQueries {
   // Runs `sql`, a "select *" over AnimeInfo, and returns its rows in result
   // order.  Engine errors propagate.
   virtual std::vector<AnimeInfoRow> SelectInfo(const std::string& sql) = 0;
+
+  // Runs `sql`, a SELECT whose result has the columns "AID" and "Title",
+  // and returns them for every result row in result order.  Engine errors
+  // propagate.
+  virtual std::vector<TitleRow> SelectNames(const std::string& sql) = 0;
 };
 
 // The AnimeInfo record of `aid` ("SELECT * FROM AnimeInfo WHERE AID=aid");

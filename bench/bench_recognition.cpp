@@ -174,6 +174,15 @@ class SqliteTitleQueries : public zemlato::ITitleQueries {
     return rows;
   }
 
+  std::vector<zemlato::TitleRow> SelectNames(const std::string& sql) override {
+    sqlite3_stmt* statement = Prepare(sql);
+    std::vector<zemlato::TitleRow> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      rows.push_back({sqlite3_column_int(statement, 0), reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))});
+    sqlite3_finalize(statement);
+    return rows;
+  }
+
  private:
   sqlite3_stmt* Prepare(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;

@@ -6,7 +6,9 @@
 //   catalogue_list  - the genre-filtered catalogue list over 16,000
 //                     AnimeInfo records (genre flags built deterministically);
 //   join_group      - AnimeInfo joined with AnimeTitlesTemp on AID, titles
-//                     counted per AnimeInfo record, ordered by the count.
+//                     counted per AnimeInfo record, ordered by the count;
+//   in_subquery     - the AnimeInfo records whose title is among the titles
+//                     of AnimeTitlesTemp (IN over a subquery of every title).
 // A table of the ratios (ours / SQLite) is printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -222,6 +224,8 @@ const std::vector<TMeasure>& Measures() {
        "AnimeTitlesTemp.AID GROUP BY AnimeInfo.AID ORDER BY n DESC;",
        "SELECT AnimeInfo.AID, count(*) AS n FROM AnimeInfo, AnimeTitlesTemp WHERE AnimeInfo.AID = "
        "AnimeTitlesTemp.AID GROUP BY AnimeInfo.AID ORDER BY n DESC;"},
+      {"in_subquery", "SELECT AID FROM AnimeInfo WHERE Title IN (SELECT Title FROM AnimeTitlesTemp);",
+       "SELECT AID FROM AnimeInfo WHERE Title IN (SELECT Title FROM AnimeTitlesTemp);"},
   };
   return measures;
 }

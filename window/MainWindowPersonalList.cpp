@@ -1,7 +1,7 @@
 // The personal-list tab's wiring: the id-list imports, saving and loading
 // the list, its export into the memo, the single additions from the two
 // title lists, title recognition with Stop (each recognised title shown in
-// the title view), the "in.txt" loader and the cut at ";", the list grid's
+// the title view, a click on an unresolved line's candidate picking it), the "in.txt" loader and the cut at ";", the list grid's
 // double click and the record navigator over MyList.
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -75,11 +75,28 @@ void MainWindow::ConnectPersonalList() {
     const QStringList lines = tab.separators->toPlainText().split('\n');
     for (const QString& line : lines)
       if (!line.isEmpty()) separators.push_back(ToCatalogueText(line));
+    // A new run (not one going on from a stop) shows only its own lines'
+    // candidates.
+    if (tab.Recognition.ResumeLine == 0) tab.candidates->Clear();
     whileStoppable([&] {
       RecogniseInPlace(tab.Lines, separators, tab.Queries, tab.List, tab.Recognition, *progress_,
-                       [this](int32_t aid) { titleView_->aid->setValue(aid); });
+                       [this, &tab](const RecognisedLine& line) {
+                         if (line.aid != 0) titleView_->aid->setValue(line.aid);
+                         if (!line.candidates.empty()) tab.candidates->Add(line);
+                       });
     });
     RepaintTitleLists();
+  });
+  // A click on a candidate picks it for its line.
+  On(tab.candidates, &QTableWidget::cellClicked, [this, &tab](int row, int) {
+    const std::optional<CandidateList::Pick> pick = tab.candidates->PickAt(row);
+    if (!pick) return;
+    const std::size_t index = pick->line.index;
+    if (AcceptCandidate(tab.Lines, pick->line, pick->aid, tab.Queries, tab.List)) {
+      titleView_->aid->setValue(pick->aid);
+      RepaintTitleLists();
+    }
+    tab.candidates->RemoveLine(index);
   });
   On(tab.loadInText, &QPushButton::clicked, [this, &tab] {
     const std::filesystem::path folder = std::filesystem::current_path();

@@ -45,6 +45,7 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   identificationMode = Named(new QCheckBox(tr("Режим идентификации")), "CheckBox4");
   identificationMode->setVisible(false);
   separators = Memo("TntMemo3");
+  candidates = new CandidateList;
   memo->setFont(ConsoleFont());
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -88,7 +89,11 @@ PersonalListTab::PersonalListTab(TCatalogue& catalogue, QWidget* parent)
   imports->addWidget(separators);
   imports->addLayout(Row({save, load, exportList}));
   layout->addLayout(imports, 0, 0);
-  layout->addWidget(memo, 0, 1);
+  auto* memoColumn = new QVBoxLayout;
+  memoColumn->addWidget(memo, 3);
+  memoColumn->addWidget(Caption(CandidateList::CaptionText(), candidates));
+  memoColumn->addWidget(candidates, 1);
+  layout->addLayout(memoColumn, 0, 1);
   layout->addWidget(grid, 1, 0, 1, 2);
   layout->addWidget(navigator, 2, 0, 1, 2);
   layout->setColumnStretch(1, 1);

@@ -13,6 +13,7 @@
 #include "app/EngineTitleQueries.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
+#include "window/CandidateList.h"
 #include "window/PlainTextMemoLines.h"
 
 class QCheckBox;
@@ -45,6 +46,7 @@ class PersonalListTab final : public QWidget {
   QCheckBox* identificationMode;  // hidden, does nothing
   QPlainTextEdit* separators;
   QPlainTextEdit* memo;  // "Memo2": the working lines
+  CandidateList* candidates;  // the unresolved lines' candidates, under the memo
   QPushButton* save;
   QPushButton* load;
   QPushButton* exportList;

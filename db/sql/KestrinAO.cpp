@@ -57,21 +57,43 @@ int32_t ResultFieldSize(TKestrinAdvancedFieldType type, int32_t size) {
 // The rows a distinct result holds already, over its first fields.  They
 // are looked up in an index over the fields that are not large objects
 // (nulls equal, text case-sensitive); large objects, which no index orders,
-// are compared byte for byte, and a hash of them finds the rows worth
-// comparing.
+// and, when the index would not fit its pages, as few of the widest fields
+// as make it fit, are compared byte for byte, and a hash of them finds the
+// rows worth comparing.
 class TDistinctRows {
  public:
   TDistinctRows(TKestrinSQLTableCursor& cursor, int32_t distinctCount) : cursor_(cursor) {
-    std::vector<TKestrinIndexColumn> index;
+    const TKestrinFieldDefs& defs = cursor.Table().FieldDefs();
+    std::vector<int32_t> indexed;
     for (int32_t i = 0; i < distinctCount; ++i) {
-      const TKestrinFieldDef* def = cursor.Table().FieldDefs().GetFieldDef(i);
-      if (IsBLOBFieldType(def->BaseFieldType)) {
+      if (IsBLOBFieldType(defs.GetFieldDef(i)->BaseFieldType))
         largeObjects_.push_back(i);
-        continue;
-      }
-      index.emplace_back();
-      index.back().Name = def->Name;
+      else
+        indexed.push_back(i);
     }
+    std::stable_sort(indexed.begin(), indexed.end(), [&](int32_t a, int32_t b) {
+      return defs.GetFieldDef(a)->DataSize > defs.GetFieldDef(b)->DataSize;
+    });
+    // The index over the fields after the `skipped` widest.
+    auto indexAfter = [&](size_t skipped) {
+      std::vector<TKestrinIndexColumn> columns;
+      for (size_t i = skipped; i < indexed.size(); ++i) {
+        columns.emplace_back();
+        columns.back().Name = defs.GetFieldDef(indexed[i])->Name;
+      }
+      return columns;
+    };
+    // Fewer fields never make a wider key: halving finds the fewest to skip.
+    size_t low = 0, high = indexed.size();
+    while (low < high) {
+      size_t middle = (low + high) / 2;
+      if (TemporaryIndexFits(cursor.Table(), indexAfter(middle)))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    largeObjects_.insert(largeObjects_.end(), indexed.begin(), indexed.begin() + static_cast<std::ptrdiff_t>(low));
+    std::vector<TKestrinIndexColumn> index = indexAfter(low);
     keyed_ = !index.empty();
     cursor.SetIndex(keyed_ ? CreateTemporaryIndex(cursor.Table(), cursor.State(), index) : -1);
   }
@@ -198,6 +220,14 @@ std::vector<int32_t> TKestrinAO::FindColumns(const std::string& fieldName, const
                          : SameSQLName(link.Name, fieldName) || SameSQLName(link.SourceName, fieldName))
       found.push_back(i);
   }
+  // A name is a column of the input before it is a computed column's
+  // alias: select a + 1 as a, a * 2 reads the input's a twice.
+  if (found.size() > 1) {
+    std::vector<int32_t> input;
+    for (int32_t c : found)
+      if (!columns_[static_cast<size_t>(c)].Expression) input.push_back(c);
+    if (!input.empty()) found = input;
+  }
   return found;
 }
 
@@ -267,6 +297,9 @@ void TKestrinAO::SetResultFields(const std::vector<TKestrinSelectListItem>& item
              item.Pseudonym.empty() ? columns_[static_cast<size_t>(column)].DisplayName : item.Pseudonym);
     }
   }
+  // A name the list gives twice (select a, a; select a, b as a) is made
+  // unique as clashing join columns are: a, a_1.
+  resultNames_ = UniqueSQLNames(resultNames_);
 }
 
 std::vector<TKestrinExpression*> TKestrinAO::AggregatedExpressions() {
@@ -280,11 +313,14 @@ std::vector<TKestrinExpression*> TKestrinAO::AggregatedExpressions() {
 void TKestrinAO::Execute(bool materialize) {
   BindFilter();
   if (!materialize) return;
-  std::vector<std::string> names = UniqueSQLNames(resultNames_);
+  const std::vector<std::string>& names = resultNames_;
   // Rows that must be sorted here are all kept until they are: TOP takes
-  // its rows from the sorted ones, into a table of their own.
+  // its rows from the sorted ones, into a table of their own.  So it does
+  // from distinct rows when it starts past the first: the rows it skips
+  // are distinct rows too, whether or not they come sorted.
   const bool sortHere = !sort_.empty() && !RowsComeSorted();
-  const bool topAfterSort = sortHere && (topFirst_ > 1 || topCount_ >= 0);
+  const bool topAfterSort =
+      (sortHere || (distinct_ && topFirst_ > 1)) && (topFirst_ > 1 || topCount_ >= 0);
   const bool intoResult = target_ && !topAfterSort;
   result_ = CreateResultTable(projection_, names, intoResult ? &*target_ : nullptr);
   resultFields_.clear();
@@ -294,7 +330,7 @@ void TKestrinAO::Execute(bool materialize) {
     TKestrinOnFailure dropTarget([&] {
       if (intoResult) DropResultTable(result_);
     });
-    Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, !sortHere);
+    Fill(*result_, projection_, distinct_ ? static_cast<int32_t>(projection_.size()) : 0, !topAfterSort);
     if (sortHere) {
       std::vector<TKestrinIndexColumn> index;
       for (const TKestrinSortColumn& s : sort_) {
@@ -341,7 +377,7 @@ std::unique_ptr<TKestrinSQLTableCursor> TKestrinAO::MaterializeColumns(const std
 
 void TKestrinAO::CopyResultInto(const TKestrinResultTarget& target) {
   std::unique_ptr<TKestrinSQLTableCursor> copy =
-      CreateResultTable(projection_, UniqueSQLNames(resultNames_), &target);
+      CreateResultTable(projection_, resultNames_, &target);
   try {
     TKestrinSQLTableCursor& rows = *Result();
     const std::vector<int32_t>& fields = ResultFields();

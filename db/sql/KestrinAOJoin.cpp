@@ -1,6 +1,8 @@
 // The join operator; see the header.
 #include "db/sql/KestrinAOJoin.h"
 
+#include <stdexcept>
+
 #include "db/sql/KestrinAOTable.h"
 #include "db/sql/KestrinSQLNames.h"
 #include "db/storage/KestrinTempEngine.h"
@@ -72,7 +74,22 @@ void TKestrinAOJoin::Execute(bool materialize) {
   }
   scan_ = &scanned;
   if (match_) match_->AssignAO(this);
+  // A product written out whole (no TOP to stop it early) that is sure to
+  // pass the row limit fails before a row of it is written.
+  if (materialize && topCount_ < 0 && lookupColumns.empty() && !match_) RefuseOversizedProduct();
   TKestrinAO::Execute(materialize);
+}
+
+void TKestrinAOJoin::RefuseOversizedProduct() {
+  // Every scanned row meets every looked-up row: the rows a product will
+  // give are counted on the scanned side alone.
+  const int64_t partners = lookup_->RecordCount();
+  if (partners <= 1) return;
+  int64_t rows = 0;
+  for (scan_->First(); !scan_->GetEof(); scan_->Next())
+    if ((rows += partners) > KestrinMaxIntermediateRows)
+      throw EKestrinException(codes::kQueryResultTooLargeMore, "Query result too large - more than %d rows",
+                              KestrinMaxIntermediateRows);
 }
 
 bool TKestrinAOJoin::LoadPartner() {
@@ -124,22 +141,36 @@ bool TKestrinAOJoin::FirstPartner() {
     found = lookup_->First();
   } else {
     lookup_->ClearBuffer();
-    TKestrinVariant value;
-    for (size_t i = 0; i < scanColumns.size(); ++i) {
-      scan_->GetFieldValue(value, scanColumns[i]);
+    // The key holds every value whole: a value the looked-up column cannot
+    // hold (longer text, a fraction for an integer, a number out of its
+    // range) equals none of its values, and a column reached by two pairs
+    // must equal both values.
+    std::vector<TKestrinVariant> values(scanColumns.size());
+    bool fits = true;
+    for (size_t i = 0; i < scanColumns.size() && fits; ++i) {
+      scan_->GetFieldValue(values[i], scanColumns[i]);
       try {
-        lookup_->WriteField(lookupColumns[i], value);
+        lookup_->WriteField(lookupColumns[i], values[i]);
       } catch (const EKestrinException& e) {
         throw EKestrinException(codes::kCannotCompareValuesFields,
                                 "Cannot compare values for fields: %s, %s. Error: %s",
                                 scan_->Column(scanColumns[i]).Name,
                                 lookup_->Table().FieldDefs().GetFieldDef(lookupColumns[i])->Name, e.what());
+      } catch (const std::range_error&) {
+        fits = false;
+      } catch (const std::overflow_error&) {
+        fits = false;
+      } catch (const std::out_of_range&) {
+        fits = false;
       }
     }
-    lookupOrder_.KeyRef.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), key_.data());
-    // The first key of the run equal to the scanned row's, in key order.
-    partner_ = lookupOrder_.FindFirst(key_.data());
-    found = partner_ < lookupOrder_.Count() && LoadPartner();
+    for (size_t i = 0; i < scanColumns.size() && fits; ++i) fits = lookup_->HoldsWhole(lookupColumns[i], values[i]);
+    if (fits) {
+      lookupOrder_.KeyRef.MakeKeyFromRecordBuffer(lookup_->Buffer().data(), key_.data());
+      // The first key of the run equal to the scanned row's, in key order.
+      partner_ = lookupOrder_.FindFirst(key_.data());
+    }
+    found = fits && partner_ < lookupOrder_.Count() && LoadPartner();
   }
   return found && (Accepts() || NextAcceptedPartner());
 }
@@ -195,6 +226,8 @@ void TKestrinAOJoin::SkipMatchedLookups() {
 }
 
 void TKestrinAOJoin::InternalFirst() {
+  // Rows are counted per pass: a product may be read once to be counted.
+  produced_ = 0;
   eof_ = false;
   unmatchedPhase_ = false;
   matched_.clear();

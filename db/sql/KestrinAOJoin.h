@@ -48,6 +48,10 @@ class TKestrinAOJoin : public TKestrinAO {
   void ReleaseInputs() override;
 
  private:
+  // For a join without key columns or ON condition that is written out
+  // whole: 30397 "Query result too large - more than %d rows" when the
+  // product is sure to pass the row limit.
+  void RefuseOversizedProduct();
   // From the current scanned row on, stands on the next output row.
   void SeekFromScanRow();
   // Stands on the first / next partner of the scanned row that meets the

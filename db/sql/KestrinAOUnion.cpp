@@ -78,7 +78,9 @@ void TKestrinAOUnion::Execute(bool materialize) {
     std::vector<TKestrinIndexColumn> index(rightFields_.size());
     for (size_t i = 0; i < rightFields_.size(); ++i)
       index[i].Name = right.Table().FieldDefs().GetFieldDef(rightFields_[i])->Name;
-    right.SetIndex(CreateTemporaryIndex(right.Table(), right.State(), index));
+    // Keys of any width: the order is read once, no index is kept.
+    rightOrder_ = ReadInIndexOrder(right.Table(), right.State(), index, TKestrinOrderUse::IndexedColumnsOnly);
+    key_.assign(static_cast<size_t>(rightOrder_.KeyRef.KeySize), 0);
   }
   TKestrinAO::Execute(materialize);
 }
@@ -99,9 +101,11 @@ bool TKestrinAOUnion::FoundOnRight() {
   for (size_t i = 0; i < leftFields_.size(); ++i) {
     left.ReadField(leftFields_[i], value);
     right.WriteField(rightFields_[i], value);
+    // A value the right column cannot hold whole is none of its values.
+    if (!right.HoldsWhole(rightFields_[i], value)) return false;
   }
-  std::vector<uint8_t> key = right.Buffer();
-  return right.FindEqual(key.data(), 0);
+  rightOrder_.KeyRef.MakeKeyFromRecordBuffer(right.Buffer().data(), key_.data());
+  return rightOrder_.FindFirst(key_.data()) < rightOrder_.Count();
 }
 
 void TKestrinAOUnion::SkipLeftRows() {

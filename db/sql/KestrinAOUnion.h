@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
+#include "db/storage/KestrinTemporaryIndex.h"
 
 namespace kestrin {
 
@@ -34,6 +35,7 @@ class TKestrinAOUnion : public TKestrinAO {
  protected:
   void GetSourceValue(TKestrinVariant& value, int32_t column) override;
   void ReleaseInputs() override {
+    rightOrder_ = {};
     left_.reset();
     right_.reset();
   }
@@ -48,6 +50,10 @@ class TKestrinAOUnion : public TKestrinAO {
   TKestrinUnionType type_;
   // Paired result positions of the two operands.
   std::vector<int32_t> leftFields_, rightFields_;
+  // EXCEPT and INTERSECT: the right rows' keys over all paired fields, in
+  // key order, and room for the key of a left row.
+  TKestrinIndexOrder rightOrder_;
+  std::vector<uint8_t> key_;
   bool readingLeft_ = true;
   bool eof_ = true;
 };

@@ -135,4 +135,10 @@ TKestrinAdvancedFieldType TKestrinExprNodeAggregated::GetDataType() {
   }
 }
 
+// MIN and MAX hold one of their values, text as long as the longest the
+// argument can give; the other aggregates are numbers.
+int32_t TKestrinExprNodeAggregated::GetDataSize() {
+  return Operator == doMIN || Operator == doMAX ? Child(0)->GetDataSize() : 0;
+}
+
 }  // namespace kestrin

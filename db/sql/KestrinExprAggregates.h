@@ -25,6 +25,8 @@ class TKestrinExprNodeAggregated : public TKestrinExprNode {
   // 30134 "Unknown operator: '%s'".
   const TKestrinVariant& GetDataValue() override;
   TKestrinAdvancedFieldType GetDataType() override;
+  // MIN and MAX: the argument's size; the others 0.
+  int32_t GetDataSize() override;
 
   bool Distinct;
 

@@ -436,8 +436,10 @@ TNode TKestrinExprParser::Term() {
 }
 
 TNode TKestrinExprParser::Factor() {
-  bool negate = IsOperator("-");
-  if (negate || IsOperator("+")) Advance();
+  // The sign a chain hands on, and any signs written after it (a - -1,
+  // a + -b): an odd number of minus signs negates.
+  bool negate = false;
+  for (; IsOperator("-") || IsOperator("+"); Advance()) negate ^= IsOperator("-");
   TNode primary = NumericPrimary();
   if (!primary || !negate) return primary;
   auto node = Make<TKestrinExprNodeArithmetic>(doSUB);

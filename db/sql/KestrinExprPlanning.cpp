@@ -11,7 +11,6 @@
 // (nulls never match), a bound that would reach the null keys at the low
 // end of an ascending index (the high end of a descending one) gets a
 // second condition that keeps the nulls out.
-#include <algorithm>
 #include <cstring>
 
 #include "db/sql/KestrinExpression.h"
@@ -245,9 +244,6 @@ void TKestrinExpression::ExtractJoinConditions(TKestrinExprOperator* left, TKest
   for (TKestrinExprNodeComparison* comparison : TopLevelComparisons()) {
     int32_t leftColumn, rightColumn, position;
     if (!comparison->IsJoinCondition(left, right, leftColumn, rightColumn)) continue;
-    if (std::find(leftColumns.begin(), leftColumns.end(), leftColumn) != leftColumns.end() ||
-        std::find(rightColumns.begin(), rightColumns.end(), rightColumn) != rightColumns.end())
-      continue;
     leftColumns.push_back(leftColumn);
     rightColumns.push_back(rightColumn);
     DetachTopLevel(comparison, position);

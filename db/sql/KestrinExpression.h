@@ -101,9 +101,9 @@ class TKestrinExpression : public TKestrinSearchExpression {
   // Takes every "=" between a column of `left` and a column of `right` out
   // of the top-level AND (or the condition itself when it is one) and
   // appends the pair's column numbers; an emptied condition becomes empty.
-  // An equality whose column on either side is paired already stays in the
-  // condition: a lookup key holds each column once, so a second pair over
-  // it would overwrite the first.  10404 / 10405 for an ambiguous column
+  // A column may be paired more than once (a.n = b.n and a.m = b.n): the
+  // join matches a row only where that column equals every value paired
+  // with it, nulls matching nulls.  10404 / 10405 for an ambiguous column
   // (IsJoinCondition).
   void ExtractJoinConditions(TKestrinExprOperator* left, TKestrinExprOperator* right,
                              std::vector<int32_t>& leftColumns, std::vector<int32_t>& rightColumns);

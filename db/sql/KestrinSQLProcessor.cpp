@@ -2,6 +2,9 @@
 // header.
 #include "db/sql/KestrinSQLProcessor.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "db/sql/KestrinAO.h"
 #include "db/sql/KestrinSQLDefinitionCommand.h"
 #include "db/sql/KestrinSQLDelete.h"
@@ -33,6 +36,8 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
       throw EKestrinException(codes::kParsingSubqueryNoArgumnetPassed,
                               "Error parsing subquery with IN - no argumnet passed");
     result_->Result()->First();
+    sorted_.clear();
+    sortedMade_ = false;
   }
   int64_t GetRecordCount() override {
     int64_t count = 0;
@@ -58,16 +63,34 @@ class TProcessorSubQuery : public TKestrinExprSubQuery {
     }
     return false;
   }
+  // The first column's values are copied and sorted once (nulls first,
+  // text case-sensitive), then each key is found by binary search.
   bool LocateFirstColumn(const TKestrinVariant& key) override {
-    return AnyFirstColumn([&](const TKestrinVariant& value) {
-      if (key.GetIsNull() || value.GetIsNull()) return key.GetIsNull() && value.GetIsNull();
-      return value.Compare(key, false, false, false) == cmprEqual;
+    auto lower = [](const std::unique_ptr<TKestrinVariant>& a, const std::unique_ptr<TKestrinVariant>& b) {
+      return a->Compare(*b, false, false, false) == cmprLower;
+    };
+    if (!sortedMade_) {
+      TKestrinSQLTableCursor& rows = *result_->Result();
+      TKestrinVariant value;
+      for (bool on = rows.First(); on; on = rows.Next()) {
+        rows.ReadField(result_->ResultFields()[0], value);
+        sorted_.push_back(std::make_unique<TKestrinVariant>());
+        sorted_.back()->Assign(value, true);
+      }
+      std::sort(sorted_.begin(), sorted_.end(), lower);
+      sortedMade_ = true;
+    }
+    auto at = std::partition_point(sorted_.begin(), sorted_.end(), [&](const std::unique_ptr<TKestrinVariant>& v) {
+      return v->Compare(key, false, false, false) == cmprLower;
     });
+    return at != sorted_.end() && (*at)->Compare(key, false, false, false) == cmprEqual;
   }
 
  private:
   TKestrinLocalSQLProcessor processor_;
   TKestrinAO* result_ = nullptr;
+  std::vector<std::unique_ptr<TKestrinVariant>> sorted_;
+  bool sortedMade_ = false;
 };
 
 }  // namespace

@@ -84,6 +84,12 @@ void TKestrinSQLTableCursor::ClearBuffer() {
   std::fill(buffer_.begin(), buffer_.begin() + NullFlagsSize(FieldCount()), 0xFF);
 }
 
+bool TKestrinSQLTableCursor::HoldsWhole(int32_t fieldNo, const TKestrinVariant& value) {
+  TKestrinVariant stored;
+  ReadField(fieldNo, stored, buffer_.data());
+  return stored.Compare(value, false, false, false) == cmprEqual;
+}
+
 void TKestrinSQLTableCursor::WriteField(int32_t fieldNo, const TKestrinVariant& value) {
   const TKestrinFieldDefs& defs = table_.FieldDefs();
   const TKestrinFieldDef* def = defs.GetFieldDef(fieldNo);

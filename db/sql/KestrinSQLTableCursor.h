@@ -53,6 +53,12 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   // the buffer as a record.
   void ClearBuffer();
   void WriteField(int32_t fieldNo, const TKestrinVariant& value);
+  // Whether field `fieldNo` of the record buffer holds `value` whole (nulls
+  // equal, text case-sensitive): false when writing it cut text to the
+  // field's size, dropped a fraction, or another value was written there
+  // since.  A key built from such a buffer would find rows unequal to the
+  // value.
+  bool HoldsWhole(int32_t fieldNo, const TKestrinVariant& value);
   // Whether CopyFields can set field i of this cursor's table from field
   // fields[i] of a record of `source`: every pair has the same base type
   // and size and is a number, a date or time, or 8-bit text.

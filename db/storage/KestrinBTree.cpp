@@ -278,8 +278,7 @@ bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const ui
     if (position != kppOnKey) return false;
     for (int32_t i = at; i < page->EntryCount() && keyRef_.CompareKeys(key, page->GetPKey(i)) == 0; ++i) {
       if (std::memcmp(page->GetPReference(i), &id, sizeof id) == 0) {
-        page->DeleteEntry(i);
-        AfterEntryRemoved(sessionID, page, stack);
+        RemoveLeafEntry(sessionID, page, i, stack);
         return true;
       }
     }
@@ -297,27 +296,142 @@ bool TKestrinBTreeIndex::DeleteInSubtree(int32_t sessionID, TPin& page, const ui
   return false;
 }
 
-void TKestrinBTreeIndex::AfterEntryRemoved(int32_t sessionID, TPin& page, std::vector<TFrame>& stack) {
-  page.Dirty();
-  if (page->IsRoot()) {
-    while (!page->IsLeaf() && page->EntryCount() == 1) CollapseRoot(sessionID, page);
-    return;
+// The pages one delete changes, each with its bytes as they were before
+// its first change, and the pages it frees.  Every page stays pinned until
+// the delete ends, so that putting the bytes back reads nothing: a delete
+// that fails at any step leaves the tree exactly as it was.  Freed pages
+// go back to the page manager only once every step has succeeded.
+class TKestrinBTreeIndex::TDeleteJournal {
+ public:
+  // Keeps `pin` pinned until the delete ends.
+  TPin& Hold(std::unique_ptr<TPin> pin) {
+    held_.push_back(std::move(pin));
+    return *held_.back();
   }
-  if (page->CanUnderflow()) TryMerge(sessionID, page, stack);
+  // To be called before each change of `pin`'s page.
+  void Change(TPin& pin) {
+    pin.Dirty();
+    uint8_t* bytes = pin->PageBuffer();
+    for (const TSaved& saved : saved_)
+      if (saved.bytes == bytes) return;
+    saved_.push_back({bytes, std::vector<uint8_t>(bytes, bytes + pin->PageSize())});
+  }
+  void Free(int32_t pageNo) { freed_.push_back(pageNo); }
+  // Puts every changed page back as it was; nothing is freed.
+  void Restore() {
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved)
+      std::memcpy(saved->bytes, saved->before.data(), saved->before.size());
+  }
+  void FreePages(TKestrinPageManager* pm, int32_t sessionID) {
+    for (int32_t pageNo : freed_) pm->RemovePage(sessionID, pageNo);
+  }
+
+ private:
+  struct TSaved {
+    uint8_t* bytes;
+    std::vector<uint8_t> before;
+  };
+  std::vector<std::unique_ptr<TPin>> held_;
+  std::vector<TSaved> saved_;
+  std::vector<int32_t> freed_;
+};
+
+// One merge of an underfull page into a neighbour, with every page it needs
+// already read and held.
+struct TKestrinBTreeIndex::TMerge {
+  // The page's entries go to the end of its left neighbour, or else to the
+  // start of its right one.
+  bool intoLeft = true;
+  // The neighbour that takes the entries.
+  TPin* partner = nullptr;
+  // The page on the page's other side, whose link then leads to the
+  // partner; none at the end of a level.
+  TPin* beyond = nullptr;
+  // The moved entries' outermost key, for the separators above.
+  std::vector<uint8_t> movedKey;
+  // For node pages: the real first key below the entry 0 that stops being
+  // the first of its page (its own key is never compared); empty when none.
+  std::vector<uint8_t> firstKey;
+};
+
+void TKestrinBTreeIndex::RemoveLeafEntry(int32_t sessionID, TPin& leaf, int32_t entry, std::vector<TFrame>& stack) {
+  TDeleteJournal journal;
+  journal.Change(leaf);
+  leaf->DeleteEntry(entry);
+  try {
+    TPin* page = &leaf;
+    TMerge merge;
+    while (!(*page)->IsRoot() && (*page)->CanUnderflow() && PlanMerge(sessionID, *page, merge, journal)) {
+      page = CarryOutMerge(*page, stack, merge, journal);
+      merge = TMerge{};
+    }
+    if ((*page)->IsRoot())
+      while (!(*page)->IsLeaf() && (*page)->EntryCount() == 1) CollapseRoot(sessionID, *page, journal);
+  } catch (...) {
+    journal.Restore();
+    throw;
+  }
+  journal.FreePages(PageManager(), sessionID);
 }
 
-void TKestrinBTreeIndex::CollapseRoot(int32_t sessionID, TPin& root) {
-  int32_t childNo = root->ChildPageNo(0);
-  {
-    auto child = TPin::Get(PageManager(), sessionID, childNo);
-    int32_t bytes = (*child)->EntriesOffset() + (*child)->EntryCount() * (*child)->EntrySize();
-    std::memcpy(root->PageBuffer(), (*child)->PageBuffer(), bytes);
+bool TKestrinBTreeIndex::PlanMerge(int32_t sessionID, TPin& page, TMerge& merge, TDeleteJournal& journal) {
+  TKestrinPageManager* pm = PageManager();
+  if (page->LeftPageNo() >= 0) {
+    auto left = TPin::Get(pm, sessionID, page->LeftPageNo());
+    if ((*left)->CanMergeWithPage(*page)) {
+      merge.intoLeft = true;
+      merge.movedKey = SubtreeEdgeKey(sessionID, *page, true);
+      if (!page->IsLeaf() && page->EntryCount() > 0) merge.firstKey = SubtreeEdgeKey(sessionID, *page, false);
+      if (page->RightPageNo() >= 0) merge.beyond = &journal.Hold(TPin::Get(pm, sessionID, page->RightPageNo()));
+      merge.partner = &journal.Hold(std::move(left));
+      return true;
+    }
   }
+  if (page->RightPageNo() >= 0) {
+    auto right = TPin::Get(pm, sessionID, page->RightPageNo());
+    if (page->CanMergeWithPage(**right)) {
+      merge.intoLeft = false;
+      merge.movedKey = SubtreeEdgeKey(sessionID, *page, false);
+      if (!(*right)->IsLeaf() && (*right)->EntryCount() > 0) merge.firstKey = SubtreeEdgeKey(sessionID, **right, false);
+      if (page->LeftPageNo() >= 0) merge.beyond = &journal.Hold(TPin::Get(pm, sessionID, page->LeftPageNo()));
+      merge.partner = &journal.Hold(std::move(right));
+      return true;
+    }
+  }
+  return false;
+}
+
+TKestrinBTreeIndex::TPin* TKestrinBTreeIndex::CarryOutMerge(TPin& page, std::vector<TFrame>& stack,
+                                                            const TMerge& merge, TDeleteJournal& journal) {
+  TPin& partner = *merge.partner;
+  journal.Change(page);
+  journal.Change(partner);
+  if (merge.beyond) journal.Change(*merge.beyond);
+  if (!merge.firstKey.empty())
+    std::memcpy((merge.intoLeft ? *page : *partner).GetPKey(0), merge.firstKey.data(), keyRef_.KeySize);
+  if (merge.intoLeft) {
+    partner->InsertEntriesFrom(*page, 0, page->EntryCount(), partner->EntryCount());
+    partner->SetRightPageNo(page->RightPageNo());
+    if (merge.beyond) (*merge.beyond)->SetLeftPageNo(partner.No());
+  } else {
+    partner->InsertEntriesFrom(*page, 0, page->EntryCount(), 0);
+    partner->SetLeftPageNo(page->LeftPageNo());
+    if (merge.beyond) (*merge.beyond)->SetRightPageNo(partner.No());
+  }
+  journal.Free(page.No());
+  return RemoveFromParent(stack, merge.intoLeft, merge.movedKey, journal);
+}
+
+void TKestrinBTreeIndex::CollapseRoot(int32_t sessionID, TPin& root, TDeleteJournal& journal) {
+  int32_t childNo = root->ChildPageNo(0);
+  auto child = TPin::Get(PageManager(), sessionID, childNo);
+  journal.Change(root);
+  int32_t bytes = (*child)->EntriesOffset() + (*child)->EntryCount() * (*child)->EntrySize();
+  std::memcpy(root->PageBuffer(), (*child)->PageBuffer(), bytes);
   root->SetIsRoot(true);
   root->SetLeftPageNo(-1);
   root->SetRightPageNo(-1);
-  root.Dirty();
-  PageManager()->RemovePage(sessionID, childNo);
+  journal.Free(childNo);
 }
 
 std::vector<uint8_t> TKestrinBTreeIndex::SubtreeEdgeKey(int32_t sessionID, const TKestrinBTreePage& page,
@@ -330,67 +444,20 @@ std::vector<uint8_t> TKestrinBTreeIndex::SubtreeEdgeKey(int32_t sessionID, const
   return SubtreeEdgeKey(sessionID, **child, last);
 }
 
-bool TKestrinBTreeIndex::TryMerge(int32_t sessionID, TPin& page, std::vector<TFrame>& stack) {
-  TKestrinPageManager* pm = PageManager();
-  int32_t keySize = keyRef_.KeySize;
-  if (page->LeftPageNo() >= 0) {
-    auto left = TPin::Get(pm, sessionID, page->LeftPageNo());
-    if ((*left)->CanMergeWithPage(*page)) {
-      std::vector<uint8_t> moved = SubtreeEdgeKey(sessionID, *page, true);
-      if (!page->IsLeaf() && page->EntryCount() > 0) {
-        std::vector<uint8_t> first = SubtreeEdgeKey(sessionID, *page, false);
-        if (!first.empty()) std::memcpy(page->GetPKey(0), first.data(), keySize);
-      }
-      (*left)->InsertEntriesFrom(*page, 0, page->EntryCount(), (*left)->EntryCount());
-      (*left)->SetRightPageNo(page->RightPageNo());
-      if (page->RightPageNo() >= 0) {
-        auto right = TPin::Get(pm, sessionID, page->RightPageNo());
-        (*right)->SetLeftPageNo(left->No());
-        right->Dirty();
-      }
-      left->Dirty();
-      pm->RemovePage(sessionID, page.No());
-      RemoveFromParent(sessionID, stack, true, moved);
-      return true;
-    }
-  }
-  if (page->RightPageNo() >= 0) {
-    auto right = TPin::Get(pm, sessionID, page->RightPageNo());
-    if (page->CanMergeWithPage(**right)) {
-      std::vector<uint8_t> moved = SubtreeEdgeKey(sessionID, *page, false);
-      if (!(*right)->IsLeaf() && (*right)->EntryCount() > 0) {
-        std::vector<uint8_t> first = SubtreeEdgeKey(sessionID, **right, false);
-        if (!first.empty()) std::memcpy((*right)->GetPKey(0), first.data(), keySize);
-      }
-      (*right)->InsertEntriesFrom(*page, 0, page->EntryCount(), 0);
-      (*right)->SetLeftPageNo(page->LeftPageNo());
-      if (page->LeftPageNo() >= 0) {
-        auto left = TPin::Get(pm, sessionID, page->LeftPageNo());
-        (*left)->SetRightPageNo(right->No());
-        left->Dirty();
-      }
-      right->Dirty();
-      pm->RemovePage(sessionID, page.No());
-      RemoveFromParent(sessionID, stack, false, moved);
-      return true;
-    }
-  }
-  return false;
-}
-
 // Removes the merged page's entry from its parent.  The keys that moved into
 // a neighbour under another parent must stay on the right side of the
 // ancestor separator between the two parents: merging left raises that
 // separator to the largest moved key, merging right lowers it to the
 // smallest.
-void TKestrinBTreeIndex::RemoveFromParent(int32_t sessionID, std::vector<TFrame>& stack, bool leftVariant,
-                                          const std::vector<uint8_t>& movedKey) {
+TKestrinBTreeIndex::TPin* TKestrinBTreeIndex::RemoveFromParent(std::vector<TFrame>& stack, bool leftVariant,
+                                                               const std::vector<uint8_t>& movedKey,
+                                                               TDeleteJournal& journal) {
   TFrame frame = stack.back();
   TKestrinBTreePage& parent = **frame.pin;
   int32_t keySize = keyRef_.KeySize;
   auto setKey = [&](TFrame& f, int32_t entry) {
+    journal.Change(*f.pin);
     std::memcpy((**f.pin).GetPKey(entry), movedKey.data(), keySize);
-    f.pin->Dirty();
   };
   if (!movedKey.empty()) {
     if (leftVariant) {
@@ -411,9 +478,10 @@ void TKestrinBTreeIndex::RemoveFromParent(int32_t sessionID, std::vector<TFrame>
         }
     }
   }
+  journal.Change(*frame.pin);
   parent.DeleteEntry(frame.entry);
   stack.pop_back();
-  AfterEntryRemoved(sessionID, *frame.pin, stack);
+  return frame.pin;
 }
 
 namespace {

@@ -99,7 +99,9 @@ class TKestrinBTreeIndex {
   // (and changes nothing) when the keys are equal; when the new entry
   // cannot be inserted, the old one is put back and the insert's error goes
   // on, and when putting it back fails too, the index manager is marked as
-  // needing repair with both reasons (KestrinIndexChange.h).
+  // needing repair with both reasons (KestrinIndexChange.h).  A delete
+  // that fails at any step, the merges of the pages it leaves underfull
+  // included, leaves the tree as it was.
   void InsertRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
   void DeleteRecord(int32_t sessionID, const uint8_t* record, const TKestrinRecordID& id);
   bool UpdateRecord(int32_t sessionID, const uint8_t* oldRecord, const uint8_t* newRecord,
@@ -199,12 +201,23 @@ class TKestrinBTreeIndex {
   // Delete machinery.
   bool DeleteInSubtree(int32_t sessionID, TPin& page, const uint8_t* key, const TKestrinRecordID& id,
                        std::vector<TFrame>& stack);
-  void AfterEntryRemoved(int32_t sessionID, TPin& page, std::vector<TFrame>& stack);
-  bool TryMerge(int32_t sessionID, TPin& page, std::vector<TFrame>& stack);
-  void RemoveFromParent(int32_t sessionID, std::vector<TFrame>& stack, bool leftVariant,
-                        const std::vector<uint8_t>& movedKey);
+  // Removing entry `entry` of `leaf`, merging the pages it leaves
+  // underfull and collapsing a root left with one child.  All or nothing:
+  // every page read happens before the page it serves is changed, and a
+  // failure at any step puts every changed page back as it was
+  // (TDeleteJournal) before the error is raised.
+  class TDeleteJournal;
+  struct TMerge;
+  void RemoveLeafEntry(int32_t sessionID, TPin& leaf, int32_t entry, std::vector<TFrame>& stack);
+  // Fills `merge` for the underfull `page`, holding the pages it needs in
+  // `journal`; false when no neighbour can take its entries.
+  bool PlanMerge(int32_t sessionID, TPin& page, TMerge& merge, TDeleteJournal& journal);
+  // Carries out `merge` and returns the parent, which lost an entry.
+  TPin* CarryOutMerge(TPin& page, std::vector<TFrame>& stack, const TMerge& merge, TDeleteJournal& journal);
+  TPin* RemoveFromParent(std::vector<TFrame>& stack, bool leftVariant, const std::vector<uint8_t>& movedKey,
+                         TDeleteJournal& journal);
   std::vector<uint8_t> SubtreeEdgeKey(int32_t sessionID, const TKestrinBTreePage& page, bool last);
-  void CollapseRoot(int32_t sessionID, TPin& root);
+  void CollapseRoot(int32_t sessionID, TPin& root, TDeleteJournal& journal);
   // Index building: writes the pages of a model of the inserts (see
   // KestrinBTreeBuild.h) whose records have the keys `keys` (KeySize bytes
   // each) and the ids `ids`.

@@ -30,7 +30,22 @@ size_t NumberSlot(uint64_t number, size_t mask) {
   return static_cast<size_t>((number * 0x9E3779B97F4A7C15u) >> 32) & mask;
 }
 
+// Entries of keys made by `keyRef` that fit a leaf page of `def`'s index
+// on `table`.
+int32_t LeafCapacity(TKestrinTableData& table, const TKestrinIndexDef& def, const TKestrinBTreeKeyRef& keyRef) {
+  const int32_t usable = table.IndexManager()->GetPageManager(def)->PageSize() - TKestrinBTreePage::HeaderSize;
+  return usable / (keyRef.KeySize + TKestrinBTreePage::LeafReferenceSize);
+}
+
 }  // namespace
+
+bool TemporaryIndexFits(TKestrinTableData& table, const std::vector<TKestrinIndexColumn>& columns) {
+  TKestrinIndexDef def;
+  SetTemporaryColumns(def, columns);
+  TKestrinBTreeKeyRef keyRef;
+  keyRef.Assign(def, table.FieldDefs());
+  return LeafCapacity(table, def, keyRef) >= 3;
+}
 
 int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                              const std::vector<TKestrinIndexColumn>& columns) {
@@ -86,14 +101,12 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   order.KeyRef.Assign(def, table.FieldDefs());
   const int32_t usable =
       table.IndexManager()->GetPageManager(def)->PageSize() - TKestrinBTreePage::HeaderSize;
-  const int32_t leafCapacity = usable / (order.KeyRef.KeySize + TKestrinBTreePage::LeafReferenceSize);
+  const int32_t leafCapacity = LeafCapacity(table, def, order.KeyRef);
   const int32_t nodeCapacity = usable / (order.KeyRef.KeySize + TKestrinBTreePage::NodeReferenceSize);
-  // An index needs room for three entries to a page; making one over a
-  // wider key reports why it cannot be made.
-  if (leafCapacity < 3) {
-    CreateTemporaryIndex(table, cursor, columns);
-    throw EKestrinException(codes::kIndexKeySizeInvalid, "Index error: invalid key size %d", order.KeyRef.KeySize);
-  }
+  // An index needs room for three entries to a page.  No index is made
+  // here, so a wider key is ordered all the same; as no index could hold
+  // it, records with equal keys keep their record order.
+  const bool indexable = leafCapacity >= 3;
   std::lock_guard guard(table.Lock());
   TKestrinBaseRecordManager* records = table.RecordManager();
   if (!records) return order;
@@ -127,7 +140,7 @@ TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorStat
   // Then, or when records with equal keys cannot be told apart, the records
   // go by rank and, within a rank, in record order.
   const size_t rankCount = static_cast<size_t>(*std::max_element(ranks.begin(), ranks.end())) + 1;
-  if (rankCount == ranks.size() ||
+  if (rankCount == ranks.size() || !indexable ||
       (use == TKestrinOrderUse::IndexedColumnsOnly && KeysHoldValues(order.KeyRef))) {
     std::vector<size_t> start(rankCount + 1, 0);
     for (int32_t rank : ranks) ++start[static_cast<size_t>(rank) + 1];

@@ -28,6 +28,11 @@ inline constexpr char KestrinTemporaryIndexPrefix[] = "TEMPORARY_TABLE_INDEX_";
 int32_t CreateTemporaryIndex(TKestrinTableData& table, TKestrinCursorState& cursor,
                              const std::vector<TKestrinIndexColumn>& columns);
 
+// Whether CreateTemporaryIndex can make an index over `columns` of
+// `table`: three of its keys fit an index page (a wider key is refused
+// with 20080).  11389 for an empty column list.
+bool TemporaryIndexFits(TKestrinTableData& table, const std::vector<TKestrinIndexColumn>& columns);
+
 // The object id of the first index of `table` whose leading columns are
 // `columns` with the same DESC and case flags, or else of a new temporary
 // index over them (CreateTemporaryIndex).  11390 "Error - operation is not
@@ -78,8 +83,9 @@ enum class TKestrinOrderUse : uint8_t {
 // The order CreateTemporaryIndex(table, cursor, columns) would give the
 // records `table` holds now, rows with equal keys included (see `use`),
 // found without writing index pages: the keys are ranked and the index's
-// insert algorithm runs on a model of its pages.  The same errors as
-// CreateTemporaryIndex (11389 for no columns, 20080 for a key too wide).
+// insert algorithm runs on a model of its pages.  A key too wide for an
+// index page is ordered all the same, records with equal keys in record
+// order.  11389 for no columns, as CreateTemporaryIndex.
 TKestrinIndexOrder ReadInIndexOrder(TKestrinTableData& table, TKestrinCursorState& cursor,
                                     const std::vector<TKestrinIndexColumn>& columns,
                                     TKestrinOrderUse use = TKestrinOrderUse::WholeRecords);

@@ -1,6 +1,6 @@
 // The conditions of the quick filter and the genre filter, run by the
 // engine's expression evaluator over catalogue-like rows: what the built
-// SQL finds, including typed quotes and semicolons searched as text and the
+// SQL finds, including typed quotes, semicolons, "%" and "_" searched as text and the
 // genre whose letter is LIKE's one-character wildcard.
 #include <gtest/gtest.h>
 
@@ -105,8 +105,9 @@ TEST_F(CatalogueConditions, QuickFilterSearchesTypedTextAsText) {
       {u"POKEMON", {5}}, {u"pokémon", {5}}, {u"ポケ", {5}}, {u"ケモ", {5}}, {u"ぽけ", {}},
       {u"евангелион", {239}}, {u"ГЕЛИ", {239}},
       {u"\"hi\"; now", {2}}, {u"say \"hi\"", {2}}, {u"b;c", {4}}, {u"\" or 1=1 or \"", {}},
-      {u"\"; --", {}},       {u"100%", {3}},  // "%" keeps its LIKE meaning
-      {u"n_r", {1}},                          // so does "_"
+      {u"\"; --", {}},       {u"100%", {3}},  // "%" and "_" are plain characters
+      {u"0% p", {3}},        {u"0%p", {}},   {u"n_r", {}}, {u"%", {3}}, {u"_", {}},
+      {u"2 naruto", {}},     // digits followed by text are a name, not AID 2
   };
   for (const Case& c : cases) EXPECT_EQ(QuickFilter(c.typed), c.found) << QuickFilterSql(c.typed);
 }

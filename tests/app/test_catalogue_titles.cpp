@@ -91,6 +91,44 @@ TEST_F(CatalogueTitlesTest, IndexKeepsTheLongestNameWhole) {
   EXPECT_EQ(Rows(catalogue.TitleGrid()), (std::vector<std::string>{"10|" + apart}));
 }
 
+TEST_F(CatalogueTitlesTest, QuickFilterReadsDigitsAndWildcardsAsTyped) {
+  TCatalogue& catalogue = Start();
+  AddTitle(Title(7, "7 Seeds", "7seeds"));
+  AddTitle(Title(77, "Area 77"));
+  AddTitle(Title(86, "86", "86 Eighty-Six"));
+  AddTitle(Title(100, "100% Pascal-sensei", "_summer|Lovely_Complex|Lovely Complex"));
+  catalogue.BuildTitleIndex();
+  struct Case {
+    std::u16string typed;
+    std::vector<std::string> rows;  // in the grid's order
+  };
+  const Case cases[] = {
+      // Digits followed by anything else are a name, not an AID.
+      {u"7seeds", {"7|7seeds"}},
+      {u"86 eighty", {"86|86 Eighty-Six"}},
+      {u"77th", {}},
+      // Digits alone are an AID, whose names come first.
+      {u"86", {"86|86", "86|86 Eighty-Six"}},
+      {u" 7 ", {"7|7 Seeds", "7|7seeds"}},
+      {u"7", {"7|7 Seeds", "7|7seeds", "77|Area 77"}},
+      // "%" and "_" typed are plain characters.
+      {u"%", {"100|100% Pascal-sensei"}},
+      {u"_", {"100|Lovely_Complex", "100|_summer"}},
+      {u"0%", {"100|100% Pascal-sensei"}},
+      {u"y_c", {"100|Lovely_Complex"}},
+      {u"_s", {"100|_summer"}},
+      {u"o_", {}},
+      {u"%%", {}},
+      {u"\\", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
+    catalogue.SetQuickFilterText(c.typed);
+    catalogue.RunQuickFilter();
+    EXPECT_EQ(Rows(catalogue.TitleGrid()), c.rows);
+  }
+}
+
 TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
   TCatalogue& catalogue = StartWithTitles();
   struct Case {
@@ -107,9 +145,7 @@ TEST_F(CatalogueTitlesTest, QuickFilterFindsTitlesAsText) {
       {u"hi\"; again", {"2|Say \"Hi\"; again"}},
       {u"i;h", {"2|Hi;Hi"}},
       {u"\" or 1=1 or \"", {}},
-      {u"%",
-       {"1|NARUTO Shippuuden", "1|Naruto", "1|Naruto the Movie", "2|Say \"Hi\"; again", "2|Hi;Hi",
-        "3|Only synonyms", "4|Tokyo Babylon", "3030|C# Corner"}},
+      {u"%", {}},  // a plain character, which no name here holds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
@@ -149,7 +185,7 @@ TEST_F(CatalogueTitlesTest, AnAidTypedListsItsRowsFirst) {
     std::size_t rows;
   };
   const Case cases[] = {
-      {u"239" + std::u16string(1 << 20, u'進'), 2},  // a pasted megabyte: the AID alone
+      {u"239" + std::u16string(1 << 20, u'進'), 0},  // a pasted megabyte: a name too long for any
       {u"&#;", 0}, {u"&#99999999;", 0}, {u"Na&#239", 0}, {u"Na&#239;", 1}, {u"\xD800", 0}, {u"a\xDC00", 0},
   };
   for (const Case& c : cases) {

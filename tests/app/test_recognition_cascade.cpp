@@ -1,6 +1,7 @@
-// Title recognition over a small catalogue: lines that end found, as one to
-// three variants, as more, or with nothing; the additions to the personal
-// list; the progress texts; a stopped and resumed run; lines of any bytes.
+// Title recognition over a small catalogue: lines that end found, with
+// their ranked candidates, or with nothing; the additions to the personal
+// list; the progress texts; a stopped and resumed run, Stop in a long memo;
+// lines of any bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,22 +80,25 @@ TEST(Recognition, LinesEndFoundAsVariantsOrWithNothing) {
       {"Slayers Next Special", "\t4\tSlayers Next\t26 TV"},
       // words backward: only the last word finds it
       {"Fansub Innocence", "\t11\tGhost in the Shell 2: Innocence\t1 Movie"},
-      // two variants, in the order of the remembered search
+      // unresolved: the candidates, best first, with their scores
       {"Orange Road",
-       "\t[2]\t?\t?\t[6]\tKimagure Orange Road\t48 TV\t[7]\tKimagure Orange Road: Ano Hi ni Kaeritai\t1 Movie"},
-      // exact+type is remembered: the two films, not the three of the words
-      {"Ghost in the Shell (Movie)",
-       "\t[2]\t?\t?\t[9]\tGhost in the Shell\t1 Movie\t[11]\tGhost in the Shell 2: Innocence\t1 Movie"},
-      // three variants: SLAYERS stays the narrowest search
+       "\t[2]\t?\t?\t[6]\tKimagure Orange Road\t48 TV\t74%\t[7]\tKimagure Orange Road: Ano Hi ni "
+       "Kaeritai\t1 Movie\t43%"},
+      // the line names a title exactly (it was listed by a line above)
+      {"Ghost in the Shell (Movie)", "\t9*\tGhost in the Shell\t1 Movie"},
       {"Slayers Revolution Extra",
-       "\t[3]\t?\t?\t[3]\tSlayers\t26 TV\t[4]\tSlayers Next\t26 TV\t[5]\tSlayers Try\t26 TV"},
-      // more than three: the count only
-      {"Ghost", "\t[4]\t?\t?"},
+       "\t[3]\t?\t?\t[4]\tSlayers Next\t26 TV\t46%\t[3]\tSlayers\t26 TV\t46%\t[5]\tSlayers Try\t26 TV\t44%"},
+      // more than three: up to five of them
+      {"Ghost",
+       "\t[4]\t?\t?\t[12]\tGhost Hunt\t25 TV\t64%\t[9]\tGhost in the Shell\t1 Movie\t39%\t[11]\tGhost in the "
+       "Shell 2: Innocence\t1 Movie\t26%\t[10]\tGhost in the Shell: Stand Alone Complex\t26 TV\t22%"},
       {"Unknown Thing", "\t[0]\t?\t?"},
       // a line in Japanese script (a memo line keeps it as references)
       {WideToCharRefs(u"進撃の巨人 [BD]"), "\t13\tShingeki no Kyojin\t25 TV"},
-      // no words: unchanged
-      {Cyrillic("Ковбой Бибоп"), ""},
+      // a Cyrillic name no title has
+      {Cyrillic("Ковбой Бибоп"), "\t[0]\t?\t?"},
+      // no name: unchanged
+      {"[BD] 1-26", ""},
       {"", ""},
   };
   PersonalListTables tables(Catalogue());
@@ -130,10 +134,10 @@ TEST(Recognition, ProgressNamesEachStepOfTheLine) {
   RecogniseInPlace(memo, {}, tables.queries, tables.list, state, tables.progress);
   const std::vector<std::u16string> expected = {
       u"Обработка...",
-      u"Обработка... 0%\ncleaning",   u"Обработка... 0%\nexact?",      u"Обработка... 0%\nFOUND!",
-      u"Обработка... 50%\ncleaning",  u"Обработка... 50%\nexact?",     u"Обработка... 50%\ninclude?",
-      u"Обработка... 50%\nwords-->?", u"Обработка... 50%\nwords-->?",  u"Обработка... 50%\n<--words?",
-      u"Обработка... 50%\nVariants: 2",
+      u"Обработка... 0%\ncleaning",   u"Обработка... 0%\nexact name?",  u"Обработка... 0%\nFOUND!",
+      u"Обработка... 50%\ncleaning",  u"Обработка... 50%\nexact name?", u"Обработка... 50%\nexact?",
+      u"Обработка... 50%\ninclude?",  u"Обработка... 50%\nwords-->?",   u"Обработка... 50%\nwords-->?",
+      u"Обработка... 50%\n<--words?", u"Обработка... 50%\nscored?",     u"Обработка... 50%\nVariants: 2",
   };
   EXPECT_EQ(tables.progress.texts, expected);
 }
@@ -185,6 +189,21 @@ TEST(Recognition, StoppedRunResumesToTheSameMemo) {
     EXPECT_EQ(state.ResumeLine, 0u);
     EXPECT_EQ(state.DoneLines, 0u);
   }
+}
+
+TEST(Recognition, StopEndsARunOfAHundredThousandLines) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < 100000; ++i) lines.push_back(i % 2 ? "Slayers Next 1-26" : "[BD] Orange Road");
+  PersonalListTables tables(Catalogue());
+  MemoLines memo(lines);
+  RecognitionState state;
+  StoppingProgress stopping(state, 40);
+  ASSERT_FALSE(RecogniseInPlace(memo, {}, tables.queries, tables.list, state, stopping));
+  EXPECT_EQ(state.ResumeLine, 41u);
+  EXPECT_EQ(state.TotalLines, lines.size());
+  EXPECT_NE(memo.Line(40), lines[40]);
+  EXPECT_EQ(memo.Line(41), lines[41]);
+  EXPECT_EQ(memo.Line(99999), lines[99999]);
 }
 
 TEST(Recognition, LinesOfAnyBytesGetAResultOrStayUnchanged) {

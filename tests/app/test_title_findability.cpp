@@ -8,11 +8,8 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -25,15 +22,13 @@
 #include "app/TitleIndex.h"
 #include "db/access/KestrinField.h"
 #include "platform/Codepage.h"
+#include "tests/support/PublishedDump.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace zemlato {
 namespace {
 
-std::filesystem::path PublishedDump() {
-  if (const char* path = std::getenv("ZEMLATO_TITLES"); path && *path) return path;
-  return std::filesystem::path(ZEMLATO_SHARED_DATA) / "anime-titles.dat";
-}
+using testing::PublishedDump;
 
 // The script of a name: that of its first letter (kana and kanji count as
 // Japanese), "other" when it has no letter.
@@ -94,20 +89,10 @@ TEST(TitleFindability, EveryNameOfTheDumpIsFoundInItsOwnScript) {
     return false;
   };
 
-  std::ifstream in(dumpFile, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
   std::map<std::string, Tally> tallies;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line(text.data() + start, end - start);
-    start = end + 1;
-    if (line.empty() || line.front() == '#') continue;
-    const std::size_t a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
-    if (c == std::string_view::npos) continue;
-    const int32_t aid = std::atoi(std::string(line.substr(0, a)).c_str());
-    std::string_view title = line.substr(c + 1);
-    if (!title.empty() && title.back() == '\r') title.remove_suffix(1);
+  for (const testing::DumpName& entry : testing::ReadDumpNames(dumpFile)) {
+    const int32_t aid = entry.aid;
+    const std::string& title = entry.title;
     const std::u16string name = platform::Utf8ToWide(title);
     Tally& tally = tallies[ScriptOf(name)];
     ++tally.names;

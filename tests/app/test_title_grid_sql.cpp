@@ -39,9 +39,13 @@ TEST(QuickFilterSql, BuildsTheQueryForEachFormOfInput) {
       {u"3030",
        "select AID,Title from AnimeTitlesTemp where AID=3030 union all select AID,Title from AnimeTitlesTemp "
        "where AID<>3030 and Search like \"%3030%\";"},
-      {u"12 Kingdoms",
-       "select AID,Title from AnimeTitlesTemp where AID=12 union all select AID,Title from AnimeTitlesTemp "
-       "where AID<>12 and Search like \"%12 kingdoms%\";"},
+      {u" 3030 ",
+       "select AID,Title from AnimeTitlesTemp where AID=3030 union all select AID,Title from AnimeTitlesTemp "
+       "where AID<>3030 and Search like \"% 3030 %\";"},
+      // Digits followed by anything else are a name.
+      {u"12 Kingdoms", "select AID,Title from AnimeTitlesTemp where Search like \"%12 kingdoms%\" order by AID;"},
+      {u"7seeds", "select AID,Title from AnimeTitlesTemp where Search like \"%7seeds%\" order by AID;"},
+      {u"12345678901", "select AID,Title from AnimeTitlesTemp where Search like \"%12345678901%\" order by AID;"},
       // Enclosing quotes of either kind go.
       {u"\"Tokyo\"", "select AID,Title from AnimeTitlesTemp where Search like \"%tokyo%\" order by AID;"},
       {u"'tokyo'", "select AID,Title from AnimeTitlesTemp where Search like \"%tokyo%\" order by AID;"},
@@ -51,8 +55,10 @@ TEST(QuickFilterSql, BuildsTheQueryForEachFormOfInput) {
       // Diacritics go; a typed reference is its character.
       {u"Pok\u00E9mon", "select AID,Title from AnimeTitlesTemp where Search like \"%pokemon%\" order by AID;"},
       {u"Pok&#233;mon", "select AID,Title from AnimeTitlesTemp where Search like \"%pokemon%\" order by AID;"},
-      // Wildcards keep their meaning.
-      {u"a_B%c", "select AID,Title from AnimeTitlesTemp where Search like \"%a_b%c%\" order by AID;"},
+      // "%" and "_" are looked for as they stand.
+      {u"a_B%c",
+       "select AID,Title from AnimeTitlesTemp where Search like \"%a_b%c%\" and pos(\"a_b%c\",Search)>0 order by "
+       "AID;"},
       // Empty, or a lone quote: every title by title.
       {u"", "select AID,Title from AnimeTitlesTemp order by Title;"},
       {u"\"", "select AID,Title from AnimeTitlesTemp order by Title;"},
@@ -69,11 +75,9 @@ TEST(QuickFilterSql, SearchesTheKeyOfTheTypedText) {
   }
 }
 
-TEST(QuickFilterSql, APastedPageLooksForTheAidAlone) {
+TEST(QuickFilterSql, APastedPageLooksForNothing) {
   const std::u16string pasted = u"77 " + std::u16string(1 << 20, u'\u9032');
-  EXPECT_EQ(QuickFilterSql(pasted),
-            "select AID,Title from AnimeTitlesTemp where AID=77 union all select AID,Title from AnimeTitlesTemp "
-            "where AID<>77 and AID<>AID;");
+  EXPECT_EQ(QuickFilterSql(pasted), "select AID,Title from AnimeTitlesTemp where AID<>AID order by AID;");
 }
 
 TEST(QuickFilterSql, TypedQuotesAndSemicolonsStayInsideTheLiteral) {

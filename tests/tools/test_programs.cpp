@@ -294,6 +294,20 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"mylist", "recognise", Path("titles.txt")});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("Banner of the Stars 1-13 [fansub]\t143*\tSeikai no Senki")) << run.out;
+  // --explain: what was read from each line and which step decided; --json:
+  // each line's step, title or candidates and reading.
+  run = Cli({"mylist", "recognise", Path("titles.txt"), "--explain"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\t143*\tSeikai no Senki\t13 TV\n  read: title=\"Banner of the Stars\"; episodes=1-13; step: "),
+            std::string::npos)
+      << run.out;
+  run = Cli({"--json", "mylist", "recognise", Path("titles.txt")});
+  const std::vector<json> recognised = JsonLines(run.out);
+  ASSERT_EQ(recognised.size(), 1u) << run.out;
+  ASSERT_EQ(recognised[0]["results"].size(), 2u) << run.out;
+  EXPECT_EQ(recognised[0]["results"][0]["AID"], 143);
+  EXPECT_EQ(recognised[0]["results"][0]["read"]["episodes"], "1-13");
+  EXPECT_EQ(recognised[0]["results"][1]["read"]["titles"], json({"Ginga Eiyuu Densetsu", "Легенда"}));
 
   run = Cli({"mylist", "show"});
   EXPECT_EQ(run.status, 0);

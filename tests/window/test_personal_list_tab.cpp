@@ -1,6 +1,7 @@
 // The personal-list tab wired to the catalogue: an AniDB-id import through
 // the memo, export, save and load of the list, and title recognition
-// stopped after its first line and continued by pressing the button again.
+// stopped after its first line and continued by pressing the button again,
+// and the candidates of an unresolved line, one of which a click lists.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 
 #include "tests/support/CatalogueWindow.h"
 
@@ -133,6 +135,39 @@ TEST_F(PersonalListTabTest, RecognitionStoppedAfterALineContinuesWhereItStopped)
   EXPECT_TRUE(lines[1].startsWith("Ginga Eiyuu Densetsu Gaiden\t")) << lines[1].toStdString();
   EXPECT_TRUE(lines[2].startsWith("Seikai no Senki (TV)\t143*\t")) << lines[2].toStdString();
   EXPECT_GE(ListRows(), 1);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PersonalListTabTest, AClickOnACandidateListsItForItsLine) {
+  Fill();
+  // "of the" is in a name of each title, and says too little to choose.
+  Memo()->setPlainText("Seikai no Senki\nOf The\n[BD] 1-26");
+  Press("Button32");
+  auto* candidates = Control<QTableWidget>("Candidates");
+  ASSERT_GE(candidates->rowCount(), 2);
+  EXPECT_EQ(candidates->item(0, 0)->text(), "Of The");
+  EXPECT_TRUE(candidates->item(0, 3)->text().endsWith("%"));
+  EXPECT_EQ(ListRows(), 1);
+  QStringList lines = Memo()->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[1].startsWith("Of The\t[2]\t?\t?\t[")) << lines[1].toStdString();
+
+  Control<QTabWidget>("PageControl1")->setCurrentWidget(Control("TabSheet6"));
+  window->resize(1000, 800);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const int picked = candidates->item(1, 1)->text().toInt();
+  const QRect cell = candidates->visualItemRect(candidates->item(1, 2));
+  ASSERT_TRUE(candidates->viewport()->rect().contains(cell.center()));
+  QTest::mouseClick(candidates->viewport(), Qt::LeftButton, {}, cell.center());
+  lines = Memo()->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[1].startsWith("Of The\t" + QString::number(picked) + "\t")) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], "[BD] 1-26");
+  EXPECT_EQ(ListRows(), 2);
+  EXPECT_EQ(Control<QSpinBox>("vAID")->value(), picked);
+  // The line's candidates go once one was picked.
+  EXPECT_EQ(candidates->rowCount(), 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

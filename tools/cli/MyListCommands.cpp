@@ -151,11 +151,28 @@ extern "C" void RequestStop(int) {
   if (stopFlag) stopFlag->store(true);
 }
 
+// What recognition made of one line: the step, the title or the ranked
+// candidates, and what was read from the line.
+json RecognisedJson(const RecognisedLine& line) {
+  json read{{"titles", json::array()}, {"type", line.reading.type}, {"number", line.reading.number},
+            {"year", line.reading.year}, {"group", Utf8(line.reading.group)},
+            {"episodes", Utf8(line.reading.episodes)}};
+  for (const ReadName& name : line.reading.names) read["titles"].push_back(Utf8(name.written));
+  json candidates = json::array();
+  for (const ScoredTitle& candidate : line.candidates)
+    candidates.push_back({{"AID", candidate.aid}, {"name", Utf8(candidate.name)}, {"score", std::stoi(ScorePercent(candidate.score))}});
+  return {{"line", line.index},       {"step", line.step},        {"AID", line.aid ? json(line.aid) : json()},
+          {"candidates", candidates}, {"read", std::move(read)}};
+}
+
 int Recognise(const std::vector<std::string>& args, const CommandOptions& options) {
   std::vector<std::string> separators;
   std::vector<std::string> files;
+  bool explain = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--separator") {
+    if (args[i] == "--explain") {
+      explain = true;
+    } else if (args[i] == "--separator") {
       if (i + 1 == args.size()) {
         std::fprintf(stderr, "zemlato-cli: --separator needs a TEXT\n");
         return kExitWrongUsage;
@@ -191,8 +208,10 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
   stopFlag = &state.StopRequested;
   auto previous = std::signal(SIGINT, RequestStop);
   bool complete = false;
+  std::vector<RecognisedLine> outcomes;
   try {
-    complete = RecogniseInPlace(memo, separators, context.queries, context.list, state, progress);
+    complete = RecogniseInPlace(memo, separators, context.queries, context.list, state, progress,
+                                [&](const RecognisedLine& line) { outcomes.push_back(line); });
   } catch (...) {
     std::signal(SIGINT, previous);
     stopFlag = nullptr;
@@ -211,11 +230,19 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
     done.resize(state.ResumeLine);
   }
   if (options.json) {
-    json object{{"complete", complete}, {"lines", Utf8Lines(done)}};
+    json object{{"complete", complete}, {"lines", Utf8Lines(done)}, {"results", json::array()}};
+    for (const RecognisedLine& line : outcomes) object["results"].push_back(RecognisedJson(line));
     if (!complete) object["resumeLine"] = state.ResumeLine;
     std::cout << object.dump() << '\n';
   } else {
-    PrintLines(done);
+    // With --explain each line recognised in this run is followed by what
+    // was read from it and which step decided.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < done.size(); ++i) {
+      std::cout << Utf8(done[i]) << '\n';
+      for (; explain && next < outcomes.size() && outcomes[next].index == i; ++next)
+        std::cout << "  " << Utf8(ExplainText(outcomes[next])) << '\n';
+    }
     if (!complete)
       std::fprintf(stderr, "zemlato-cli: stopped after %zu of %zu lines; run the same command again to go on\n",
                    state.ResumeLine, memo.Count());

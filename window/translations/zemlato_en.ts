@@ -763,4 +763,31 @@
         <translation>To find a title, use the &quot;Find titles&quot; tab (double-click a row there)</translation>
     </message>
 </context>
+<context>
+    <name>zemlato::CandidateList</name>
+    <message>
+        <source>Line</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation>AID</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Щелчок по варианту добавляет его в список</source>
+        <translation>Click a candidate to add it to the list</translation>
+    </message>
+    <message>
+        <source>Варианты нераспознанных строк:</source>
+        <translation>Candidates of unresolved lines:</translation>
+    </message>
+</context>
 </TS>

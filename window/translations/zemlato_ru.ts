@@ -763,4 +763,31 @@
         <translation>Для поиска используйте вкладку «Поиск названий» (двойной щелчок в таблице)</translation>
     </message>
 </context>
+<context>
+    <name>zemlato::CandidateList</name>
+    <message>
+        <source>Line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Щелчок по варианту добавляет его в список</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Варианты нераспознанных строк:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

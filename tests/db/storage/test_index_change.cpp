@@ -5,6 +5,8 @@
 // Moving one index entry to a new key follows the same rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +144,37 @@ class TFailingPagesTable : public TKestrinMemoryTableData {
   TFailingPages pages;
 };
 
+// One field N of `type` and `size`, indexed by "ByN", in a table whose
+// pages fail as told; records are made from N's value.
+struct TFailingTree {
+  TFailingTree(TKestrinAdvancedFieldType type, int32_t size) : table(&db) {
+    cursor.TableName = "T";
+    db.ConnectSession(cursor.SessionID);
+    TKestrinFieldDefs fields;
+    TKestrinFieldDef* field = fields.InternalAddCreated();
+    field->Name = "N";
+    field->SetFieldDefDataType(type, size);
+    TKestrinIndexDefs indexes;
+    TKestrinIndexDef* index = indexes.InternalAddCreated();
+    index->Name = "ByN";
+    index->SetColumnCount(1);
+    index->GetIndexColumn(0)->Name = "N";
+    table.CreateTable(cursor, fields, indexes, TKestrinConstraintDefs());
+  }
+  std::vector<uint8_t> Record(const void* value) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()), 0);
+    SetFieldData(0, table.FieldDefs(), value, buffer.data());
+    return buffer;
+  }
+  TKestrinBaseIndexManager& Manager() { return *table.IndexManager(); }
+  TKestrinBTreeIndex& Tree() { return *Manager().OpenIndex(Manager().IndexDefs().GetIndexDef(0)->ObjectID); }
+  int32_t Session() const { return cursor.SessionID; }
+
+  TKestrinMemoryDatabaseData db;
+  TFailingPagesTable table;
+  TKestrinCursorState cursor;
+};
+
 TEST(IndexChange, AKeyMoveThatCannotPutTheOldEntryBackRaisesTheFirstErrorAndAsksForRepair) {
   // Keys 0 .. 999 fill a tree of several leaves, and 100 more records with
   // key 499 keep the leaf of key 500 from running low when it leaves; record
@@ -152,28 +185,11 @@ TEST(IndexChange, AKeyMoveThatCannotPutTheOldEntryBackRaisesTheFirstErrorAndAsks
   constexpr int32_t kExtra = 100;
   bool sawFailedPutBack = false, sawSuccess = false;
   for (int32_t budget = 0; !sawSuccess && budget < 100; ++budget) {
-    TKestrinMemoryDatabaseData db;
-    TFailingPagesTable table(&db);
-    TKestrinCursorState cursor;
-    cursor.TableName = "T";
-    db.ConnectSession(cursor.SessionID);
-    TKestrinFieldDefs fields;
-    TKestrinFieldDef* field = fields.InternalAddCreated();
-    field->Name = "N";
-    field->SetFieldDefDataType(aftInteger, 0);
-    TKestrinIndexDefs indexes;
-    TKestrinIndexDef* index = indexes.InternalAddCreated();
-    index->Name = "ByN";
-    index->SetColumnCount(1);
-    index->GetIndexColumn(0)->Name = "N";
-    table.CreateTable(cursor, fields, indexes, TKestrinConstraintDefs());
-    TKestrinBaseIndexManager& manager = *table.IndexManager();
-    const int32_t session = cursor.SessionID;
-    auto record = [&](int32_t n) {
-      std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()), 0);
-      SetFieldData(0, table.FieldDefs(), &n, buffer.data());
-      return buffer;
-    };
+    TFailingTree t(aftInteger, 0);
+    TFailingPagesTable& table = t.table;
+    TKestrinBaseIndexManager& manager = t.Manager();
+    const int32_t session = t.Session();
+    auto record = [&](int32_t n) { return t.Record(&n); };
     for (int32_t n = 0; n < kKeys; ++n) manager.InsertRecord(session, record(n).data(), {n, 0});
     for (int32_t n = 0; n < kExtra; ++n) manager.InsertRecord(session, record(kMoved - 1).data(), {kKeys + n, 0});
     table.pages.ApplyChanges(session);
@@ -207,15 +223,81 @@ TEST(IndexChange, AKeyMoveThatCannotPutTheOldEntryBackRaisesTheFirstErrorAndAsks
     } else {
       // The move stopped before it changed the tree: the old keys stand.
       EXPECT_FALSE(manager.NeedsRepair()) << budget;
-      TKestrinBTreeIndex* tree = manager.OpenIndex(manager.IndexDefs().GetIndexDef(0)->ObjectID);
-      tree->CheckIntegrity(session);
-      EXPECT_EQ(tree->GetRecNoByRecordID(session, {kMoved, 0}, record(kMoved).data(), nullptr), kMoved + kExtra + 1)
+      t.Tree().CheckIntegrity(session);
+      EXPECT_EQ(t.Tree().GetRecNoByRecordID(session, {kMoved, 0}, record(kMoved).data(), nullptr),
+                kMoved + kExtra + 1)
           << budget;
     }
     table.pages.CancelChanges(session);
   }
   EXPECT_TRUE(sawSuccess);
   EXPECT_TRUE(sawFailedPutBack);
+}
+
+// The record ids of `tree` walked through the leaf links, first to last or
+// last to first.
+std::vector<int32_t> LeafChain(TKestrinBTreeIndex& tree, int32_t session, bool forward) {
+  std::vector<int32_t> ids;
+  TKestrinKeyPath path;
+  bool more = forward ? tree.GetFirstPosition(session, path) : tree.GetLastPosition(session, path);
+  while (more) {
+    TKestrinRecordID id;
+    tree.GetRecordID(session, path, id);
+    ids.push_back(id.PageNo);
+    more = forward ? tree.GetNextPosition(session, path) : tree.GetPriorPosition(session, path);
+  }
+  if (!forward) std::reverse(ids.begin(), ids.end());
+  return ids;
+}
+
+TEST(IndexChange, ADeleteThatCannotReadAPageItMergesLeavesTheTreeAsItWas) {
+  // Keys so wide that a page holds three: a tree of several node levels,
+  // where removing an entry merges leaves, the nodes above them and the
+  // root.  Every key is deleted in a scrambled order, each first with no
+  // reads allowed, then one more each time, until the delete succeeds.
+  // After every try the tree is whole, its leaf chain reads the same both
+  // ways, and it holds exactly the entries not yet deleted.
+  constexpr int32_t kKeys = 48;
+  constexpr int32_t kWidth = 1000;
+  TFailingTree t(aftString, kWidth);
+  const int32_t session = t.Session();
+  auto record = [&](int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%05d", n);
+    return t.Record(text);
+  };
+  std::vector<int32_t> order;
+  for (int32_t n = 0; n < kKeys; ++n) {
+    t.Manager().InsertRecord(session, record(n).data(), {n, 0});
+    order.push_back((n * 29) % kKeys);
+  }
+  t.table.pages.ApplyChanges(session);
+  std::set<int32_t> present(order.begin(), order.end());
+  ASSERT_EQ(present.size(), static_cast<size_t>(kKeys));
+
+  int32_t refusedPartWay = 0;
+  for (int32_t n : order) {
+    for (int32_t budget = 0;; ++budget) {
+      ASSERT_LT(budget, 200) << n;
+      t.table.pages.FailReadsAfter(budget);
+      const int32_t code = CodeOf([&] { t.Manager().DeleteRecord(session, record(n).data(), {n, 0}); });
+      t.table.pages.StopFailing();
+      EXPECT_EQ(code == 0, t.table.pages.refusals.empty()) << n << " " << budget;
+      EXPECT_FALSE(t.Manager().NeedsRepair()) << n << " " << budget;
+      if (code == 0)
+        present.erase(n);
+      else if (budget > 0)
+        ++refusedPartWay;
+      t.Tree().CheckIntegrity(session);
+      const std::vector<int32_t> expected(present.begin(), present.end());
+      ASSERT_EQ(LeafChain(t.Tree(), session, true), expected) << n << " " << budget;
+      ASSERT_EQ(LeafChain(t.Tree(), session, false), expected) << n << " " << budget;
+      t.table.pages.ApplyChanges(session);
+      if (code == 0) break;
+    }
+  }
+  EXPECT_TRUE(present.empty());
+  EXPECT_GT(refusedPartWay, kKeys);
 }
 
 }  // namespace

@@ -15,9 +15,7 @@ constexpr std::string_view kEscapedEnd = "\tauto\tN\t\\n\\";
 
 std::string MyListLine(int32_t aid, const AnimeInfoRow& row) {
   std::string line = std::to_string(aid) + "\t" + ShownNumber(row.animenfo) + "\t\t" + row.Title + "\t";
-  const std::string parts = ShownNumber(row.parts);
-  const std::string type = ShownTypeName(row.type);
-  line += parts + (parts.empty() || type.empty() ? "" : " ") + type;
+  line += EpisodesAndType(row.parts, row.type);
   line += "\t?\t?\t0\t...\t" + row.Producer + "\t" + GenreNameList(row.genres, ", ") + "\tauto\tN\t";
   return line;
 }

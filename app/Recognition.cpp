@@ -4,18 +4,19 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/CatalogueCodes.h"
 #include "app/RecognitionCascade.h"
 #include "app/RecognitionScoring.h"
+#include "app/TitleDisplay.h"
 #include "app/TitleText.h"
 #include "platform/Codepage.h"
 
 namespace zemlato {
 namespace {
 
-// TAB Title TAB parts " " type-name of a found or candidate title.
+// TAB Title TAB episodes and type (EpisodesAndType: what the title does
+// not have is left out) of a found or candidate title.
 std::string TitleColumns(const AnimeInfoRow& row) {
-  return "\t" + row.Title + "\t" + std::to_string(row.parts) + " " + std::string(TypeName(row.type));
+  return "\t" + row.Title + "\t" + EpisodesAndType(row.parts, row.type);
 }
 
 // "Обработка... N%" for the lines done so far.

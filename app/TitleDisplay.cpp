@@ -31,6 +31,12 @@ std::string ShownTypeName(int32_t type) {
   return type == kTypeUnknown ? std::string() : std::string(TypeName(type));
 }
 
+std::string EpisodesAndType(int32_t parts, int32_t type) {
+  const std::string episodes = ShownNumber(parts);
+  const std::string name = ShownTypeName(type);
+  return episodes + (episodes.empty() || name.empty() ? "" : " ") + name;
+}
+
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {

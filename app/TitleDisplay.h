@@ -29,6 +29,9 @@ std::string ShownRating(int32_t rating);
 // Shown: the type's name (TypeName), "" for kTypeUnknown and for a code
 // without a name.
 std::string ShownTypeName(int32_t type);
+// The episodes and the type's name as one column, a blank between them
+// when both are there: "26 TV", "52", "Movie", "".
+std::string EpisodesAndType(int32_t parts, int32_t type);
 
 // A value of the AnimeInfo field `fieldName` as grids, text lines, CSV and
 // JSON show it: nothing (an empty cell, JSON null) for a 0 of a number

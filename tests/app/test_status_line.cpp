@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "app/CatalogueCodes.h"
 #include "app/StatusLine.h"
@@ -70,6 +71,9 @@ TEST(TitleDisplay, CatalogueCellsLeaveOutWhatATitleDoesNotHave) {
   EXPECT_EQ(ShownTypeName(kTypeUnknown), "");
   EXPECT_EQ(ShownTypeName(kTypeMovie), "Movie");
   EXPECT_EQ(ShownTypeName(-3), "");
+  const std::tuple<int32_t, int32_t, const char*> columns[] = {
+      {26, kTypeTV, "26 TV"}, {52, kTypeUnknown, "52"}, {0, kTypeMovie, "Movie"}, {0, kTypeUnknown, ""}};
+  for (const auto& [parts, type, shown] : columns) EXPECT_EQ(EpisodesAndType(parts, type), shown) << shown;
 }
 
 TEST(TitleDisplay, RatingsAndGenreLists) {

@@ -426,7 +426,8 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   dialogs.answers.push_back(junk.path());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
   const QString report = Control<QTextEdit>("RichEdit2")->toPlainText();
-  EXPECT_TRUE(report.contains("junk.htm")) << report.toStdString();
+  EXPECT_TRUE(report.startsWith("Nothing was imported from ")) << report.toStdString();
+  EXPECT_TRUE(report.contains("no title: junk.htm is not a saved AniDB anime page")) << report.toStdString();
   EXPECT_TRUE(report.contains("skipped folder.htm")) << report.toStdString();
 
   // The same pages again: the duplicate title ends the import with a message,
@@ -516,6 +517,17 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
   Click(Control("ButtonImportTitles"));
   EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
+  // A file that is not a dump is named as such; the catalogue stays.
+  QTemporaryDir notes;
+  QFile text(notes.filePath("notes.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("# Notes\nThis is no title dump.\n");
+  text.close();
+  dialogs.answers = {text.fileName()};
+  Click(Control("ButtonImportTitles"));
+  ASSERT_EQ(dialogs.messages.size(), 2u) << Shown(dialogs);
+  EXPECT_TRUE(dialogs.messages[1].contains("is not an AniDB title dump")) << Shown(dialogs);
+  EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
 }
 
 TEST_F(WindowWiringTest, SaveTableKeepsTheCatalogueForTheNextStart) {

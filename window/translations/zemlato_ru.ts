@@ -767,27 +767,27 @@
     <name>zemlato::CandidateList</name>
     <message>
         <source>Line</source>
-        <translation type="unfinished"></translation>
+        <translation>Строка</translation>
     </message>
     <message>
         <source>AID</source>
-        <translation type="unfinished"></translation>
+        <translation>AID</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Название</translation>
     </message>
     <message>
         <source>Score</source>
-        <translation type="unfinished"></translation>
+        <translation>Совпадение</translation>
     </message>
     <message>
         <source>Щелчок по варианту добавляет его в список</source>
-        <translation type="unfinished"></translation>
+        <translation>Щелчок по варианту добавляет его в список</translation>
     </message>
     <message>
         <source>Варианты нераспознанных строк:</source>
-        <translation type="unfinished"></translation>
+        <translation>Варианты нераспознанных строк:</translation>
     </message>
 </context>
 </TS>

@@ -250,17 +250,23 @@ class NameReader {
       const std::size_t start = i;
       while (i < text.size() && text[i] != u' ') ++i;
       if (i == start) continue;
-      Text token(text.substr(start, i - start));
-      if (!DropFileExtension(token)) {
-        tokens.push_back(std::move(token));
+      const Text token(text.substr(start, i - start));
+      // A comma after the file name ("Title.E03.mkv, 1-12") goes on its
+      // last piece.
+      const bool comma = token.size() > 1 && token.back() == u',';
+      Text file = comma ? token.substr(0, token.size() - 1) : token;
+      if (!DropFileExtension(file)) {
+        tokens.push_back(token);
         continue;
       }
-      for (std::size_t from = 0; from <= token.size();) {
-        std::size_t dot = token.find(u'.', from);
-        if (dot == Text::npos) dot = token.size();
-        if (dot > from) tokens.push_back(token.substr(from, dot - from));
+      const std::size_t first = tokens.size();
+      for (std::size_t from = 0; from <= file.size();) {
+        std::size_t dot = file.find(u'.', from);
+        if (dot == Text::npos) dot = file.size();
+        if (dot > from) tokens.push_back(file.substr(from, dot - from));
         from = dot + 1;
       }
+      if (comma && tokens.size() > first) tokens.back().push_back(u',');
     }
     return tokens;
   }

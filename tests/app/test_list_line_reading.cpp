@@ -43,6 +43,7 @@ TEST(ListLineReading, SetsTheCopysNotesApartFromTheNames) {
       {u"Mushishi_Zoku_Shou_S02E05_[720p].mkv", {{u"Mushishi Zoku Shou", u"Mushishi Zoku Shou"}}, 0, 2, 0, u"",
        u"05"},
       {u"Slayers.Next.1-26.DVD", {{u"Slayers Next", u"Slayers Next"}}, 0, 0, 0, u"", u"1-26"},
+      {u"Вандред.E03.mkv, 1-12, 14", {{u"Вандред", u"Вандред"}}, 0, 0, 0, u"", u"E03 1-12 14"},
       {u"Mobile Suit Gundam 0083 (OVA) 1 - 13", {{u"Mobile Suit Gundam 0083", u"Mobile Suit Gundam 0083"}},
        kTypeOVA, 0, 0, u"", u"1-13"},
       {u"Dirty Pair 1987", {{u"Dirty Pair 1987", u"Dirty Pair 1987"}}, 0, 0, 1987, u"", u""},

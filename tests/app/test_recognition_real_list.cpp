@@ -305,7 +305,8 @@ TEST_F(RealListTest, NoisyNamesOfTheDumpAreMostlyRecognisedAndRarelyWrong) {
   const double shareRight = static_cast<double>(right) / static_cast<double>(lines.size());
   const double shareWrong = static_cast<double>(wrong) / static_cast<double>(lines.size());
   std::cout << "recognition of " << lines.size() << " noisy dump names: right " << shareRight * 100 << "%, wrong "
-            << shareWrong * 100 << "%, unresolved " << (1 - shareRight - shareWrong) * 100 << "%\n";
+            << shareWrong * 100 << "%, unresolved "
+            << static_cast<double>(lines.size() - right - wrong) * 100 / static_cast<double>(lines.size()) << "%\n";
   for (const auto& [noise, count] : failedByNoise) std::cout << "  failed with " << noise << ": " << count << '\n';
   if (std::getenv("ZEMLATO_SHOW_FAILURES"))
     for (const std::string& failure : failures) std::cout << "  " << failure << '\n';

@@ -203,8 +203,6 @@ class TCatalogue {
   const std::string& TempSqlText() const { return tempSqlText_; }
   void SetTempSqlText(std::string sql) { tempSqlText_ = std::move(sql); }
   void RunTempSql();
-  // A click on column `column`'s title of the title grid: TitleGridSortSql.
-  void SortTitleGrid(int column);
   // The title grid's current row changed: the catalogue list moves to its
   // AID when open (locate errors are ignored).
   void FollowTitleGrid();

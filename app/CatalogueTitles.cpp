@@ -134,11 +134,6 @@ void TCatalogue::RunTempSql() {
   Run(tempGrid_, tempSqlText_);
 }
 
-void TCatalogue::SortTitleGrid(int column) {
-  titleGridSqlText_ = TitleGridSortSql(column);
-  RunTitleGridSql();
-}
-
 void TCatalogue::FollowTitleGrid() {
   if (titleGrid_.FieldCount() < 2) return;
   const int32_t aid = TitleGridAid();

@@ -55,15 +55,4 @@ std::string QuickFilterSql(std::u16string_view typed) {
   return select + "AID=" + number + " union all " + select + "AID<>" + number + " and " + names + ";";
 }
 
-std::string_view TitleGridSortSql(int column) {
-  switch (column) {
-    case 0:
-      return "select AID,Title from AnimeTitlesTemp order by AID;";
-    case 1:
-      return kAllTitlesByTitleSql;
-    default:
-      return kTitleGridInitialSql;
-  }
-}
-
 }  // namespace zemlato

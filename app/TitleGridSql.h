@@ -44,9 +44,4 @@ inline constexpr std::size_t kMaxTypedKeyBytes = 16384;
 // always searched as text.
 std::string QuickFilterSql(std::u16string_view typed);
 
-// The query a click on column `column` of the title grid runs: 0 orders by
-// AID, 1 by title, any other column gives the unordered list.  The quick
-// filter's condition is dropped.
-std::string_view TitleGridSortSql(int column);
-
 }  // namespace zemlato

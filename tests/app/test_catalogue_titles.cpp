@@ -214,10 +214,11 @@ TEST_F(CatalogueTitlesTest, QuickFilterRunsOnceAfterTheLastChange) {
 
 TEST_F(CatalogueTitlesTest, ManualSqlSortingAndFollowing) {
   TCatalogue& catalogue = StartWithTitles();
-  catalogue.SortTitleGrid(1);
-  EXPECT_EQ(catalogue.TitleGridSqlText(), "select AID,Title from AnimeTitlesTemp order by Title;");
+  catalogue.SetTitleGridSqlText(std::string(kAllTitlesByTitleSql));
+  catalogue.RunTitleGridSql();
   EXPECT_EQ(Rows(catalogue.TitleGrid()).front(), "3030|C# Corner");
-  catalogue.SortTitleGrid(0);
+  catalogue.SetTitleGridSqlText("select AID,Title from AnimeTitlesTemp order by AID;");
+  catalogue.RunTitleGridSql();
   EXPECT_EQ(catalogue.TitleGridAid(), 1);
 
   catalogue.SetTitleGridSqlText("select * from AnimeTitlesTemp where AID=4;");

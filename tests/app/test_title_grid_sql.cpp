@@ -112,12 +112,5 @@ TEST(SqlStringLiteral, DoublesOnlyTheDelimiter) {
   EXPECT_EQ(SqlStringLiteral("it's 100%_;"), "\"it's 100%_;\"");
 }
 
-TEST(TitleGridSortSql, OrdersByTheClickedColumn) {
-  EXPECT_EQ(TitleGridSortSql(0), "select AID,Title from AnimeTitlesTemp order by AID;");
-  EXPECT_EQ(TitleGridSortSql(1), "select AID,Title from AnimeTitlesTemp order by Title;");
-  EXPECT_EQ(TitleGridSortSql(2), "select AID,Title from AnimeTitlesTemp;");
-  EXPECT_EQ(TitleGridSortSql(-1), kTitleGridInitialSql);
-}
-
 }  // namespace
 }  // namespace zemlato

@@ -25,7 +25,9 @@
 //   * Join keys match null with null: equalities between columns of two
 //     tables at the top of WHERE, or in ON, are IS in SQLite.
 //   * IN (subquery) finds a null tested value among null values and
-//     compares text case-sensitively: an EXISTS with IS in SQLite.
+//     compares text case-sensitively: x COLLATE K IN (...), or for a null
+//     x an EXISTS of a null, in SQLite; both uncorrelated, as SQLite reads
+//     a correlated subquery of an UPDATE's own table after rows changed.
 //   * MIN and MAX of text compare without case (KNOCASE in SQLite, the
 //     column compared without case).
 // Left out because the dialects differ and mirroring would add little:
@@ -457,10 +459,14 @@ class TGenerator {
       if (tested) {
         bool isNot = Chance(40);
         std::string collate = text ? " COLLATE K" : "";
+        // Uncorrelated in SQLite as well, so that an UPDATE of the same
+        // table sees the subquery's rows as they were before it began.
+        std::string select = "select S." + column.Name + " from " + inner.Name + " S where (" + where.second + ")";
         return {tested->Engine + (isNot ? " NOT IN" : " IN") + " (select S." + column.Name + " from " + inner.Name +
                     " S where " + where.first + ")",
-                std::string(isNot ? "NOT " : "") + "EXISTS (select 1 from " + inner.Name + " S where (" + where.second +
-                    ") AND S." + column.Name + " IS " + tested->Oracle + collate + ")"};
+                std::string(isNot ? "NOT " : "") + "(CASE WHEN (" + tested->Oracle + ") IS NULL THEN EXISTS (" + select +
+                    " AND S." + column.Name + " IS NULL) ELSE coalesce((" + tested->Oracle + ")" + collate + " IN (" +
+                    select + "), 0) END)"};
       }
     }
     if (pick <= 1) {

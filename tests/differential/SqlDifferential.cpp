@@ -25,7 +25,9 @@
 //   * Join keys match null with null: equalities between columns of two
 //     tables at the top of WHERE, or in ON, are IS in SQLite.
 //   * IN (subquery) finds a null tested value among null values and
-//     compares text case-sensitively: an EXISTS with IS in SQLite.
+//     compares text case-sensitively: x COLLATE K IN (...), or for a null
+//     x an EXISTS of a null, in SQLite; both uncorrelated, as SQLite reads
+//     a correlated subquery of an UPDATE's own table after rows changed.
 //   * MIN and MAX of text compare without case (KNOCASE in SQLite, the
 //     column compared without case).
 // Left out because the dialects differ and mirroring would add little:
@@ -457,10 +459,14 @@ class TGenerator {
       if (tested) {
         bool isNot = Chance(40);
         std::string collate = text ? " COLLATE K" : "";
+        // Uncorrelated in SQLite as well, so that an UPDATE of the same
+        // table sees the subquery's rows as they were before it began.
+        std::string select = "select S." + column.Name + " from " + inner.Name + " S where (" + where.second + ")";
         return {tested->Engine + (isNot ? " NOT IN" : " IN") + " (select S." + column.Name + " from " + inner.Name +
                     " S where " + where.first + ")",
-                std::string(isNot ? "NOT " : "") + "EXISTS (select 1 from " + inner.Name + " S where (" + where.second +
-                    ") AND S." + column.Name + " IS " + tested->Oracle + collate + ")"};
+                std::string(isNot ? "NOT " : "") + "(CASE WHEN (" + tested->Oracle + ") IS NULL THEN EXISTS (" + select +
+                    " AND S." + column.Name + " IS NULL) ELSE coalesce((" + tested->Oracle + ")" + collate + " IN (" +
+                    select + "), 0) END)"};
       }
     }
     if (pick <= 1) {
@@ -989,14 +995,20 @@ class TOracle {
                             [](sqlite3_context* c, int n, sqlite3_value** v) { CaseFunction(c, n, v, false); },
                             nullptr, nullptr);
     sqlite3_create_function(db_, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr);
+    // A statement that runs too long (a product of many rows) is stopped.
+    sqlite3_progress_handler(db_, 1000, [](void* steps) -> int { return ++*static_cast<int64_t*>(steps) > kMaxSteps ? 1 : 0; },
+                             &steps_);
   }
   ~TOracle() { sqlite3_close(db_); }
   TOracle(const TOracle&) = delete;
   TOracle& operator=(const TOracle&) = delete;
 
+  // Runs `sql`; TooLarge when it gave more than kMaxRows rows or ran past
+  // kMaxSteps thousand steps.
   TAnswer Run(const std::string& sql) {
     TAnswer answer;
     if (sql.empty()) return answer;
+    steps_ = 0;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
       answer.Failed = true;
@@ -1016,8 +1028,10 @@ class TOracle {
         }
       }
       answer.Rows.push_back(std::move(row));
+      if (answer.Rows.size() > kMaxRows) break;
     }
-    if (step != SQLITE_DONE) {
+    answer.TooLarge = answer.Rows.size() > kMaxRows || step == SQLITE_INTERRUPT;
+    if (step != SQLITE_DONE && !answer.TooLarge) {
       answer.Failed = true;
       answer.Error = sqlite3_errmsg(db_);
       answer.Rows.clear();
@@ -1026,8 +1040,12 @@ class TOracle {
     return answer;
   }
 
+  static constexpr size_t kMaxRows = 20000;
+  static constexpr int64_t kMaxSteps = 20000;
+
  private:
   sqlite3* db_ = nullptr;
+  int64_t steps_ = 0;
 };
 
 // ------------------------------------------------------------ the engine
@@ -1155,7 +1173,14 @@ std::optional<TMismatch> RunScript(const std::vector<TStatement>& script, int64_
   TEngine engine;
   TOracle oracle;
   for (size_t i = 0; i < script.size(); ++i) {
-    TAnswer a = engine.Run(script[i].Engine), b = oracle.Run(script[i].Oracle);
+    // SQLite first: a statement too large to compare (a product of many
+    // rows) is not given to the engine; a change too large ends the run.
+    TAnswer b = oracle.Run(script[i].Oracle);
+    if (b.TooLarge) {
+      if (!script[i].IsQuery) return std::nullopt;
+      continue;
+    }
+    TAnswer a = engine.Run(script[i].Engine);
     if (statements) ++*statements;
     if (!Agree(script[i], a, b)) {
       TMismatch mismatch;

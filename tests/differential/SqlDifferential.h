@@ -40,6 +40,8 @@ struct TStatement {
 // What one side answered.
 struct TAnswer {
   bool Failed = false;
+  // Too large to compare (SQLite only): more rows or steps than allowed.
+  bool TooLarge = false;
   std::string Error;                           // the failure, for reports
   std::optional<int32_t> Code;                 // the engine's error code
   std::vector<std::vector<std::string>> Rows;  // cells as the shell shows them

@@ -3,8 +3,6 @@
 #include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -44,19 +42,7 @@ TKestrinRecordID TemporaryRecordID(int64_t number) {
 
 void TKestrinTemporaryFile::Open() {
   Close();
-  std::string name = GetTempFileName();
-  {
-    TKestrinOnFailure removeFile([&] { ::unlink(name.c_str()); });
-    stream_ = std::make_unique<TKestrinFileStream>(name, fmCreate);
-  }
-  name_ = name;
-}
-
-void TKestrinTemporaryFile::Close() {
-  if (!stream_) return;
-  stream_.reset();
-  ::unlink(name_.c_str());
-  name_.clear();
+  stream_ = TKestrinFileStream::CreateTemporary();
 }
 
 // ---------------------------------------------------------------------------

@@ -28,15 +28,18 @@ std::string IndexColumnList(const TKestrinIndexDef& index) {
   return text + ")";
 }
 
-// `text` in single quotes, a quote inside doubled.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
+// `text` between `open` and `close`, a `close` inside doubled: how the
+// lexer reads quoted and bracketed text back.
+std::string Delimited(const std::string& text, char open, char close) {
+  std::string delimited(1, open);
   for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += c;
+    delimited += c;
+    if (c == close) delimited += c;
   }
-  return quoted + "'";
+  return delimited + close;
 }
+
+std::string Quoted(const std::string& text) { return Delimited(text, '\'', '\''); }
 
 // The shortest decimal text that reads back as `value`.
 template <typename T>
@@ -73,14 +76,7 @@ std::string SQLTypeName(TKestrinAdvancedFieldType type) {
   return {};
 }
 
-std::string BracketedSQLName(const std::string& name) {
-  std::string text = "[";
-  for (char c : name) {
-    text += c;
-    if (c == ']') text += c;
-  }
-  return text + "]";
-}
+std::string BracketedSQLName(const std::string& name) { return Delimited(name, '[', ']'); }
 
 std::string SQLValueLiteral(const TKestrinFieldDef& field, const TKestrinVariant& value) {
   if (value.GetIsNull()) return "NULL";

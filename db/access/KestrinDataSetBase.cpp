@@ -417,8 +417,11 @@ void TKestrinDataSetBase::Resync(uint8_t mode) {
 
 void TKestrinDataSetBase::Refresh() {
   CheckBrowseMode();
+  Fire(BeforeRefresh);
   UpdateCursorPos();
+  InternalRefresh();
   Resync(0);
+  Fire(AfterRefresh);
 }
 
 // ---------------------------------------------------------------------------

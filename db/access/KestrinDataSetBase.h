@@ -94,7 +94,10 @@ class TKestrinDataSetBase {
   bool Modified() const { return modified_; }
   // Rereads the buffered records around the cursor's current record.
   void Resync(uint8_t mode);
-  // Refreshes the records from the cursor, keeping the current one.
+  // Refreshes the records from the cursor, keeping the current one:
+  // BeforeRefresh, InternalRefresh (a filtered or ranged view works out
+  // again which records it shows, so records others posted appear), the
+  // reread, AfterRefresh.
   void Refresh();
 
   // Raises "Cannot perform this operation on a closed dataset" when closed.
@@ -197,6 +200,7 @@ class TKestrinDataSetBase {
   TNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TNotify BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
   TNotify BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TNotify BeforeRefresh, AfterRefresh;
   TNotify OnNewRecord;
   // Sets the calculated fields of the record being computed.
   TNotify OnCalcFields;
@@ -230,6 +234,8 @@ class TKestrinDataSetBase {
   // of the record it came from) and leaves the cursor on it.
   virtual void InternalPost() = 0;
   virtual void InternalCancel() {}
+  // Before Refresh rereads the records.
+  virtual void InternalRefresh() {}
   // Leaving set-key state by Cancel: the key being edited goes back to
   // what it held when set-key state began.
   virtual void InternalCancelKey() {}

@@ -154,6 +154,9 @@ class TKestrinLocalCursor : public TKestrinCursor {
   void ApplyRange(const uint8_t* startKey, const uint8_t* endKey, bool startExclusive, bool endExclusive,
                   int32_t startFieldCount, int32_t endFieldCount);
   void ResetRange();
+  // Forgets which records the view shows, so that the next read works it
+  // out again under the range and filters.
+  void DisableRecordBitmap() { RecordBitmap.Clear(); }
   // Parses `filterText` as this table's filter condition.
   void ActivateFilters(const std::string& filterText, bool caseInsensitive, bool partialCompare);
   void DeactivateFilters();

@@ -629,6 +629,37 @@ TEST(TableExport, OptionsChooseThePartsOfTheScriptAndEachScriptRuns) {
   table.DeleteTable();
 }
 
+// Refresh works out again which records a filtered or ranged view shows:
+// records another component posted meanwhile appear, and the refresh
+// events come before and after.
+TEST_F(TableTest, RefreshShowsRecordsPostedElsewhereUnderAFilterAndARange) {
+  std::vector<std::string> heard;
+  table.BeforeRefresh = [&](TKestrinDataSetBase&) { heard.push_back("before " + std::to_string(Keys(table).size())); };
+  table.AfterRefresh = [&](TKestrinDataSetBase&) { heard.push_back("after " + std::to_string(Keys(table).size())); };
+  TKestrinTable other;
+  other.SetTableName(table.TableName());
+  other.Open();
+  table.SetFilter("G = 1");
+  table.SetFiltered(true);
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 4}));
+  Add(other, 7, 1);
+  Add(other, 8, 2);
+  table.Refresh();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 4, 7}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"before 2", "after 3"}));
+  table.SetFiltered(false);
+
+  table.SetIndexName("PK");
+  table.SetRange({Int(3)}, {Int(20)});
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{3, 4, 5, 6, 7, 8}));
+  Add(other, 9, 0);
+  Add(other, 30, 0);
+  table.Refresh();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9}));
+  table.CancelRange();
+  other.Close();
+}
+
 TEST_F(TableTest, RangeEndsSetThroughKeyBuffers) {
   table.SetIndexName("PK");
   struct TCase {

@@ -660,6 +660,62 @@ TEST_F(TableTest, RefreshShowsRecordsPostedElsewhereUnderAFilterAndARange) {
   other.Close();
 }
 
+// Records inserted and appended from a list of values, and the three error
+// events: each hears the failure and chooses to raise it, give the step up
+// quietly, or retry after mending the record.
+TEST_F(TableTest, RecordsFromValuesAndErrorEventsThatFailAbortOrRetry) {
+  table.InsertRecord({Int(10), Int(1), THostVariant::Text("ten")});
+  table.AppendRecord({Int(11), THostVariant::Null()});
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11}));
+  ASSERT_TRUE(table.Locate("K", {Int(11)}, 0));
+  EXPECT_TRUE(table.FieldByName("G").IsNull());
+  EXPECT_THROW(table.AppendRecord({Int(12), Int(0), THostVariant::Text("x"), Int(0)}), EKestrinDatabaseError);
+  table.Cancel();
+
+  std::vector<std::string> heard;
+  TKestrinDataAction answer = daFail;
+  table.OnPostError = [&](TKestrinDataSetBase& sender, const std::exception& error, TKestrinDataAction& action) {
+    EXPECT_EQ(&sender, &table);
+    EXPECT_EQ(action, daFail);
+    heard.push_back(error.what());
+    action = answer;
+    if (answer == daRetry) {
+      table.FieldByName("K").SetAsInteger(13);
+      answer = daFail;
+    }
+  };
+  EXPECT_THROW(table.InsertRecord({Int(1), Int(0)}), EKestrinException);
+  EXPECT_EQ(table.State(), dsInsert);
+  table.Cancel();
+  answer = daAbort;
+  table.InsertRecord({Int(1), Int(0)});
+  EXPECT_EQ(table.State(), dsInsert);
+  table.Cancel();
+  answer = daRetry;
+  table.InsertRecord({Int(1), Int(0)});
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11, 13}));
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_NE(heard[0].find("Primary Key constraint"), std::string::npos) << heard[0];
+
+  // A record that another component deleted cannot be deleted here.
+  ASSERT_TRUE(table.Locate("K", {Int(2)}, 0));
+  TKestrinTable other;
+  other.SetTableName(table.TableName());
+  other.Open();
+  ASSERT_TRUE(other.Locate("K", {Int(2)}, 0));
+  other.Delete();
+  other.Close();
+  int deletes = 0;
+  table.OnDeleteError = [&](TKestrinDataSetBase&, const std::exception&, TKestrinDataAction& action) {
+    action = ++deletes == 1 ? daAbort : daFail;
+  };
+  table.Delete();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_THROW(table.Delete(), EKestrinException);
+  EXPECT_EQ(deletes, 2);
+}
+
 TEST_F(TableTest, RangeEndsSetThroughKeyBuffers) {
   table.SetIndexName("PK");
   struct TCase {

@@ -249,8 +249,8 @@ std::string TKestrinLocalCursor::ExportTableToSQL(const TKestrinSQLExportOptions
   std::lock_guard guard(database.Lock());
   TKestrinTableData& table = table_ ? *table_ : FindTable(codes::kTableNotFoundInExportTableToSQL);
   std::lock_guard tableGuard(table.Lock());
-  const TKestrinTableScript script(table.TableName(), table.FieldDefs(), table.IndexDefs(), table.ConstraintDefs(),
-                                   options);
+  const TKestrinTableScript script(table.TableName(), table.FieldDefs(), table.IndexDefs(),
+                                   table.ConstraintDefs(), options);
   std::string text = script.CreateTable();
   if (!options.IndexesAfterRecords) text += script.CreateIndexes();
   if (options.InsertRecords) {

@@ -101,7 +101,8 @@ std::string SQLValueLiteral(const TKestrinFieldDef& field, const TKestrinVariant
 }
 
 TKestrinTableScript::TKestrinTableScript(const std::string& tableName, const TKestrinFieldDefs& fields,
-                                         const TKestrinIndexDefs& indexes, const TKestrinConstraintDefs& constraints,
+                                         const TKestrinIndexDefs& indexes,
+                                         const TKestrinConstraintDefs& constraints,
                                          const TKestrinSQLExportOptions& options)
     : table_((options.InMemoryNames ? "MEMORY " : "") + BracketedSQLName(tableName)),
       fields_(fields),
@@ -135,8 +136,8 @@ std::string TKestrinTableScript::CreateIndexes() const {
   for (int32_t i = 0; i < indexes_.GetCount(); ++i) {
     const TKestrinIndexDef& index = *indexes_.GetIndexDef(i);
     if (index.Primary || index.Temporary) continue;
-    text += std::string("CREATE ") + (index.Unique ? "UNIQUE " : "") + "INDEX " + BracketedSQLName(index.Name) +
-            " ON " + table_ + " " + IndexColumnList(index) + kEnd;
+    text += std::string("CREATE ") + (index.Unique ? "UNIQUE " : "") + "INDEX " +
+            BracketedSQLName(index.Name) + " ON " + table_ + " " + IndexColumnList(index) + kEnd;
   }
   return text;
 }

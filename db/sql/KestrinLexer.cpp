@@ -215,8 +215,8 @@ void TKestrinLexer::Parse() {
         // Text ends at its first zero everywhere in the engine: a zero
         // inside a literal would cut the value short without a word.
         if (d == '\0')
-          throw EKestrinException(codes::kZeroCharacterInString, "Zero character in string at line %d, column %d",
-                                  line, column);
+          throw EKestrinException(codes::kZeroCharacterInString,
+                                  "Zero character in string at line %d, column %d", line, column);
         tokens_.back().Text += d;
         step();
       }

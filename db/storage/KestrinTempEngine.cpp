@@ -1,12 +1,12 @@
 // The temporary table kind: its record manager that spills to a file, its
 // table data with a blob file, and the "TEMP" database.
-#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTableFile.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"

@@ -358,7 +358,8 @@ bool HoldsFileIn(pid_t pid, const std::filesystem::path& folder) {
 TEST_F(ProgramTest, SqlKilledInAStatementLeavesNoTemporaryFile) {
   const std::filesystem::path temp = scratch.Path() / "temp";
   std::filesystem::create_directories(temp);
-  std::string script = "create table B (X BLOB);\ninsert into B values (TOBLOB('" + std::string(2 * 200000, 'A') +
+  std::string script = "create table B (X BLOB);\ninsert into B values (TOBLOB('" +
+                       std::string(2 * 200000, 'A') +
                        "', HEX));\ncreate table N (K INTEGER);\ninsert into N values (1);\n";
   for (int i = 0; i < 4; ++i) script += "insert into N select K from N;\n";
   for (int i = 0; i < 400; ++i) script += "select B.X, N.K from B, N;\n";

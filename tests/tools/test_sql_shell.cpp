@@ -203,7 +203,6 @@ TEST_F(SqlShellTest, DefinitionStatementsRunAndTheirConstraintsSurviveSaveAndLoa
   std::remove(file.c_str());
 }
 
-
 // A database written as SQL and read back by .read gives the same tables:
 // every table of the in-memory database is exported, dropped and rebuilt
 // from the script, and then reads the same, row for row, and exports the
@@ -216,8 +215,10 @@ TEST_F(SqlShellTest, ExportedDatabaseReadsBackTheSameTables) {
   TSqlShell shell = Shell(true);
   shell.RunText("insert into " + name + " (K, F) values (4, 1.0 / 3); create table " + more +
                 " (K INTEGER NOT NULL, Title VARCHAR(40) DEFAULT 'нет', Note MEMO, Data BLOB, Ok BOOLEAN, "
-                "Big LARGEINT, primary key (K)); create index ByTitle on " + more + " (Title desc)");
-  shell.RunText("insert into " + more + " values (1, 'Привет, «мир»: it''s', 'строка\nвторая; ещё', "
+                "Big LARGEINT, primary key (K)); create index ByTitle on " +
+                more + " (Title desc)");
+  shell.RunText("insert into " + more +
+                " values (1, 'Привет, «мир»: it''s', 'строка\nвторая; ещё', "
                 "TOBLOB('00FF27223B0D0A', HEX), TRUE, -2000000000)");
   shell.RunText("insert into " + more + " (K, Title, Ok) values (2, '日本 и 한국', FALSE)");
   shell.RunText("insert into " + more + " (K, Title) values (-3, NULL)");
@@ -254,8 +255,7 @@ TEST_F(SqlShellTest, ExportedDatabaseReadsBackTheSameTables) {
   EXPECT_EQ(database.ExportDatabaseToSQL(), script);
   out.str("");
   shell.RunText("select Title, Big from " + more + " where K = 1");
-  EXPECT_EQ(JsonLines().back()["rows"],
-            nlohmann::json::parse(R"([["Привет, «мир»: it's", -2000000000]])"));
+  EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([["Привет, «мир»: it's", -2000000000]])"));
   shell.RunText("drop table " + more);
 }
 
@@ -266,12 +266,13 @@ TEST_F(SqlShellTest, TextCutToItsColumnKeepsWholeCharacters) {
   const std::string narrow = name + "_Narrow";
   TSqlShell shell = Shell(true);
   shell.RunText("create table " + narrow + " (K INTEGER, V VARCHAR(10)); insert into " + narrow +
-                " values (1, '日本'); insert into " + narrow + " values (2, 'abc日本'); insert into " + narrow +
-                " values (3, 'Сказка日')");
+                " values (1, '日本'); insert into " + narrow + " values (2, 'abc日本'); insert into " +
+                narrow + " values (3, 'Сказка日')");
   out.str("");
   shell.RunText("select K, V from " + narrow + " order by K");
   EXPECT_FALSE(shell.Failed()) << out.str();
-  EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([[1, "日"], [2, "abc"], [3, "Сказка"]])")) << out.str();
+  EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([[1, "日"], [2, "abc"], [3, "Сказка"]])"))
+      << out.str();
   shell.RunText("drop table " + narrow);
 }
 
@@ -286,8 +287,8 @@ TEST_F(SqlShellTest, ScriptsSkipAByteOrderMarkAndRefuseAZeroInALiteral) {
   EXPECT_TRUE(shell.RunCommand(".read " + file));
   shell.RunText(bom + "select K from " + name + " where K = 3");
   EXPECT_FALSE(shell.Failed()) << out.str();
-  std::ofstream(file, std::ios::binary) << "insert into " << name << " (K, T) values (9, 'ab"
-                                         << std::string(1, '\0') << "cd');\n";
+  std::ofstream(file, std::ios::binary)
+      << "insert into " << name << " (K, T) values (9, 'ab" << std::string(1, '\0') << "cd');\n";
   shell.RunCommand(".read " + file);
   std::remove(file.c_str());
   shell.RunText("select count(*) from " + name + " where K = 9");

@@ -107,6 +107,7 @@ class TFakeDataSet : public TKestrinDataSetBase {
     std::memset(buffer + 5, 0, kDataSize);
     buffer[5] = 3;
   }
+
  public:
   // The next `editFailures` edits fail.
   int32_t editFailures = 0;

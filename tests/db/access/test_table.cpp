@@ -576,7 +576,8 @@ TEST(TableExport, OptionsChooseThePartsOfTheScriptAndEachScriptRuns) {
   TKestrinTable table;
   table.SetTableName("Tbl_Options");
   const std::string index = "CREATE INDEX [ByKDesc] ON [Tbl_Options] ([K] DESC);\r\n";
-  const std::string first = "INSERT INTO [Tbl_Options] ([K], [B], [M]) VALUES (1, TOBLOB('0102', HEX), 'm1');\r\n";
+  const std::string first =
+      "INSERT INTO [Tbl_Options] ([K], [B], [M]) VALUES (1, TOBLOB('0102', HEX), 'm1');\r\n";
   struct TCase {
     const char* what;
     std::function<void(TKestrinSQLExportOptions&)> set;
@@ -585,18 +586,31 @@ TEST(TableExport, OptionsChooseThePartsOfTheScriptAndEachScriptRuns) {
     bool indexAfterRows = false;
   };
   const std::vector<TCase> cases = {
-      {"everything", [](TKestrinSQLExportOptions&) {},
+      {"everything",
+       [](TKestrinSQLExportOptions&) {},
        {"CREATE TABLE [Tbl_Options] ([K] ", ", PRIMARY KEY [PK] ([K]));\r\n", index, first,
         "VALUES (2, NULL, 'it''s');\r\n"}},
-      {"no tables", [](TKestrinSQLExportOptions& o) { o.CreateTables = false; }, {index, first}, {"CREATE TABLE"}},
+      {"no tables",
+       [](TKestrinSQLExportOptions& o) { o.CreateTables = false; },
+       {index, first},
+       {"CREATE TABLE"}},
       {"no indexes", [](TKestrinSQLExportOptions& o) { o.CreateIndexes = false; }, {first}, {"CREATE INDEX"}},
       {"no records", [](TKestrinSQLExportOptions& o) { o.InsertRecords = false; }, {index}, {"INSERT"}},
-      {"no blobs", [](TKestrinSQLExportOptions& o) { o.IncludeBlobs = false; },
-       {"VALUES (1, NULL, NULL);\r\n"}, {"TOBLOB", "m1"}},
-      {"no column names", [](TKestrinSQLExportOptions& o) { o.ColumnNamesInInserts = false; },
-       {"INSERT INTO [Tbl_Options] VALUES (1, TOBLOB('0102', HEX), 'm1');\r\n"}, {"([K], [B], [M])"}},
-      {"indexes last", [](TKestrinSQLExportOptions& o) { o.IndexesAfterRecords = true; }, {index, first}, {}, true},
-      {"memory names", [](TKestrinSQLExportOptions& o) { o.InMemoryNames = true; },
+      {"no blobs",
+       [](TKestrinSQLExportOptions& o) { o.IncludeBlobs = false; },
+       {"VALUES (1, NULL, NULL);\r\n"},
+       {"TOBLOB", "m1"}},
+      {"no column names",
+       [](TKestrinSQLExportOptions& o) { o.ColumnNamesInInserts = false; },
+       {"INSERT INTO [Tbl_Options] VALUES (1, TOBLOB('0102', HEX), 'm1');\r\n"},
+       {"([K], [B], [M])"}},
+      {"indexes last",
+       [](TKestrinSQLExportOptions& o) { o.IndexesAfterRecords = true; },
+       {index, first},
+       {},
+       true},
+      {"memory names",
+       [](TKestrinSQLExportOptions& o) { o.InMemoryNames = true; },
        {"CREATE TABLE MEMORY [Tbl_Options] (", " ON MEMORY [Tbl_Options] ([K] DESC)",
         "INSERT INTO MEMORY [Tbl_Options] ([K]"},
        {}},
@@ -606,8 +620,10 @@ TEST(TableExport, OptionsChooseThePartsOfTheScriptAndEachScriptRuns) {
     TKestrinSQLExportOptions options;
     c.set(options);
     const std::string script = table.ExportTableToSQL(options);
-    for (const std::string& text : c.present) EXPECT_NE(script.find(text), std::string::npos) << text << "\n" << script;
-    for (const std::string& text : c.absent) EXPECT_EQ(script.find(text), std::string::npos) << text << "\n" << script;
+    for (const std::string& text : c.present)
+      EXPECT_NE(script.find(text), std::string::npos) << text << "\n" << script;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(script.find(text), std::string::npos) << text << "\n" << script;
     if (options.CreateIndexes && options.InsertRecords)
       EXPECT_EQ(script.find("CREATE INDEX") > script.rfind("INSERT"), c.indexAfterRows) << script;
     if (!options.CreateTables) continue;
@@ -634,8 +650,12 @@ TEST(TableExport, OptionsChooseThePartsOfTheScriptAndEachScriptRuns) {
 // events come before and after.
 TEST_F(TableTest, RefreshShowsRecordsPostedElsewhereUnderAFilterAndARange) {
   std::vector<std::string> heard;
-  table.BeforeRefresh = [&](TKestrinDataSetBase&) { heard.push_back("before " + std::to_string(Keys(table).size())); };
-  table.AfterRefresh = [&](TKestrinDataSetBase&) { heard.push_back("after " + std::to_string(Keys(table).size())); };
+  table.BeforeRefresh = [&](TKestrinDataSetBase&) {
+    heard.push_back("before " + std::to_string(Keys(table).size()));
+  };
+  table.AfterRefresh = [&](TKestrinDataSetBase&) {
+    heard.push_back("after " + std::to_string(Keys(table).size()));
+  };
   TKestrinTable other;
   other.SetTableName(table.TableName());
   other.Open();
@@ -674,7 +694,8 @@ TEST_F(TableTest, RecordsFromValuesAndErrorEventsThatFailAbortOrRetry) {
 
   std::vector<std::string> heard;
   TKestrinDataAction answer = daFail;
-  table.OnPostError = [&](TKestrinDataSetBase& sender, const std::exception& error, TKestrinDataAction& action) {
+  table.OnPostError = [&](TKestrinDataSetBase& sender, const std::exception& error,
+                          TKestrinDataAction& action) {
     EXPECT_EQ(&sender, &table);
     EXPECT_EQ(action, daFail);
     heard.push_back(error.what());

@@ -444,7 +444,7 @@ TEST(Definitions, TextCutToItsFieldKeepsCharacterReferencesWhole) {
       {2, "a&#26085;b", "a"},
       {5, "&#26085;", nullptr},
       {4, "AT&T and more", "AT&T"},
-      {5, "ab&#xz", "ab&#x"},      // no reference: cut where the size says
+      {5, "ab&#xz", "ab&#x"},          // no reference: cut where the size says
       {5, "abc&#12345678;", "abc&#"},  // eight digits are no reference
       {4, "abc&#", "abc&"},
   };

@@ -228,7 +228,8 @@ TEST(TemporaryTable, ManyRecordsSpillAndReadBackThroughAnIndex) {
   TKestrinTemporaryRecordManager& records = *t.table->Records();
   EXPECT_EQ(t.table->InternalGetRecordCount(), kRecords);
   EXPECT_LE(records.MemoryBytes(), 1000 * t.table->RecordBufferSize());
-  EXPECT_EQ(records.RecordFile()->GetSize(), static_cast<int64_t>(kRecords - 1000 - 1) * t.table->RecordBufferSize());
+  EXPECT_EQ(records.RecordFile()->GetSize(),
+            static_cast<int64_t>(kRecords - 1000 - 1) * t.table->RecordBufferSize());
   // Storage order, then index order.
   t.cursor.BeforeFirst = true;
   int expected = 0;

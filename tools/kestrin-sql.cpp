@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/shell/ShellText.h"
 #include "tools/shell/SqlShell.h"
 
 namespace {
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
   } else if (isatty(STDIN_FILENO)) {
     RunInteractive(shell, argv[0]);
   } else {
-    shell.Feed(std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
+    const std::string input(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+    shell.Feed(std::string(kestrin::shell::WithoutByteOrderMark(input)));
     shell.Finish();
   }
   return shell.Failed() ? 1 : 0;

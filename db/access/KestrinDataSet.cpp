@@ -202,6 +202,8 @@ void TKestrinDataSet::InternalCancel() {
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalCancel(); });
 }
 
+void TKestrinDataSet::InternalRefresh() { cursor_->DisableRecordBitmap(); }
+
 void TKestrinDataSet::InternalDelete() {
   if (readOnly_) throw EKestrinDatabaseError("Dataset is in read only mode");
   KestrinBoundary([&] { CursorOn(ActiveBuffer()).InternalDelete(); });

@@ -145,6 +145,7 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   void InternalEdit() override;
   void InternalPost() override;
   void InternalCancel() override;
+  void InternalRefresh() override;
   void InternalDelete() override;
   int32_t BookmarkSize() const override { return 6; }
   void GetBookmarkData(const uint8_t* buffer, uint8_t* bookmark) const override;

@@ -417,8 +417,11 @@ void TKestrinDataSetBase::Resync(uint8_t mode) {
 
 void TKestrinDataSetBase::Refresh() {
   CheckBrowseMode();
+  Fire(BeforeRefresh);
   UpdateCursorPos();
+  InternalRefresh();
   Resync(0);
+  Fire(AfterRefresh);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,6 +516,37 @@ void TKestrinDataSetBase::Append() {
   EndInsertAppend();
 }
 
+bool TKestrinDataSetBase::WithErrorEvent(const TDataSetError& event, const std::function<void()>& step) {
+  for (;;) {
+    try {
+      step();
+      return true;
+    } catch (const std::exception& error) {
+      TKestrinDataAction action = daFail;
+      if (event) event(*this, error, action);
+      if (action == daFail) throw;
+      if (action == daAbort) return false;
+    }
+  }
+}
+
+void TKestrinDataSetBase::SetFields(const std::vector<THostVariant>& values) {
+  if (values.size() > fields_.size()) throw EKestrinDatabaseError("Too many values");
+  for (size_t i = 0; i < values.size(); ++i) Fields(static_cast<int32_t>(i)).SetAsVariant(values[i]);
+}
+
+void TKestrinDataSetBase::InsertRecord(const std::vector<THostVariant>& values) {
+  Insert();
+  SetFields(values);
+  Post();
+}
+
+void TKestrinDataSetBase::AppendRecord(const std::vector<THostVariant>& values) {
+  Append();
+  SetFields(values);
+  Post();
+}
+
 void TKestrinDataSetBase::Edit() {
   if (state_ == dsEdit || state_ == dsInsert) return;
   CheckActive();
@@ -524,7 +558,7 @@ void TKestrinDataSetBase::Edit() {
   CheckCanModify();
   Fire(BeforeEdit);
   UpdateCursorPos();
-  InternalEdit();
+  if (!WithErrorEvent(OnEditError, [&] { InternalEdit(); })) return;
   SetState(dsEdit);
   DataEvent(deRecordChange);
   Fire(AfterEdit);
@@ -537,7 +571,7 @@ void TKestrinDataSetBase::Post() {
   DataEvent(deCheckBrowseMode);
   Fire(BeforePost);
   if (state_ == dsEdit) UpdateCursorPos();
-  InternalPost();
+  if (!WithErrorEvent(OnPostError, [&] { InternalPost(); })) return;
   SetState(dsBrowse);
   Resync(0);
   Fire(AfterPost);
@@ -572,7 +606,7 @@ void TKestrinDataSetBase::Delete() {
   Fire(BeforeDelete);
   DoBeforeScroll();
   UpdateCursorPos();
-  InternalDelete();
+  if (!WithErrorEvent(OnDeleteError, [&] { InternalDelete(); })) return;
   SetState(dsBrowse);
   Resync(0);
   Fire(AfterDelete);

@@ -31,6 +31,8 @@ class TKestrinDatabaseUse;
 // not found") and rmCenter (put the current record in the middle of the
 // buffered window).
 enum TKestrinResyncMode : uint8_t { rmExact = 1, rmCenter = 2 };
+// What a failed post, edit or delete does next (the dataset's error events).
+enum TKestrinDataAction : uint8_t { daFail, daAbort, daRetry };
 
 class TKestrinDataSetBase {
  public:
@@ -94,7 +96,14 @@ class TKestrinDataSetBase {
   bool Modified() const { return modified_; }
   // Rereads the buffered records around the cursor's current record.
   void Resync(uint8_t mode);
-  // Refreshes the records from the cursor, keeping the current one.
+  // Insert or Append, then `values` into the fields in field order (more
+  // values than fields: "Too many values"), then Post.
+  void InsertRecord(const std::vector<THostVariant>& values);
+  void AppendRecord(const std::vector<THostVariant>& values);
+  // Refreshes the records from the cursor, keeping the current one:
+  // BeforeRefresh, InternalRefresh (a filtered or ranged view works out
+  // again which records it shows, so records others posted appear), the
+  // reread, AfterRefresh.
   void Refresh();
 
   // Raises "Cannot perform this operation on a closed dataset" when closed.
@@ -197,6 +206,15 @@ class TKestrinDataSetBase {
   TNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TNotify BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
   TNotify BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TNotify BeforeRefresh, AfterRefresh;
+  // A post, edit or delete that failed: the handler hears the error with
+  // the action daFail and may change it.  daFail raises the error; daAbort
+  // gives the step up without an error (a post leaves the record in edit
+  // or insert, an edit or delete leaves the dataset browsing); daRetry
+  // runs the step again (the handler may have mended the record first).
+  using TDataSetError =
+      std::function<void(TKestrinDataSetBase&, const std::exception& error, TKestrinDataAction& action)>;
+  TDataSetError OnPostError, OnEditError, OnDeleteError;
   TNotify OnNewRecord;
   // Sets the calculated fields of the record being computed.
   TNotify OnCalcFields;
@@ -230,6 +248,8 @@ class TKestrinDataSetBase {
   // of the record it came from) and leaves the cursor on it.
   virtual void InternalPost() = 0;
   virtual void InternalCancel() {}
+  // Before Refresh rereads the records.
+  virtual void InternalRefresh() {}
   // Leaving set-key state by Cancel: the key being edited goes back to
   // what it held when set-key state began.
   virtual void InternalCancelKey() {}
@@ -308,6 +328,10 @@ class TKestrinDataSetBase {
   void EndInsertAppend();
   // Starts a record in the active buffer.
   void InitRecord(uint8_t* buffer);
+  // Runs `step`, and again while `event` asks for a retry of its failure;
+  // false when the event gave the step up (see OnPostError).
+  bool WithErrorEvent(const TDataSetError& event, const std::function<void()>& step);
+  void SetFields(const std::vector<THostVariant>& values);
   void Fire(const TNotify& event) {
     if (event) event(*this);
   }

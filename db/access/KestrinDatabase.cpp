@@ -211,7 +211,7 @@ void TKestrinDatabase::LoadAllTablesFromStream(TKestrinStream& stream) {
   });
 }
 
-std::string TKestrinDatabase::ExportDatabaseToSQL() {
+std::string TKestrinDatabase::ExportDatabaseToSQL(const TKestrinSQLExportOptions& options) {
   std::string script;
   WithOpenDatabase([&](TKestrinLocalSession& handle) {
     std::vector<std::string> names;
@@ -229,7 +229,7 @@ std::string TKestrinDatabase::ExportDatabaseToSQL() {
       cursor.Session = &handle;
       cursor.TableName = names[i];
       if (i > 0) script += "\r\n";
-      script += cursor.ExportTableToSQL();
+      script += cursor.ExportTableToSQL(options);
     }
     progress(names.size());
   });

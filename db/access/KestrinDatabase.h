@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/access/KestrinTableSQLExport.h"
 #include "db/storage/KestrinCompression.h"
 
 namespace kestrin {
@@ -103,14 +104,14 @@ class TKestrinDatabase {
                              int32_t blockSize);
   void LoadAllTablesFromStream(TKestrinStream& stream);
   // The SQL script of every table of the database (each as the table's
-  // ExportTableToSQL writes it), in list order, separated by a carriage
+  // ExportTableToSQL writes it with `options`), in list order, separated by a carriage
   // return and line feed; the database is opened for the call when
   // closed.  Both progress events, when set, hear before each table the
   // share of tables done (0 to 100) and after the last one 100: the table
   // progress as tbopExport, the database progress as dbopBackup (the
   // script is a copy of the whole database).  Setting either's abort flag
   // ends the script before the next table.
-  std::string ExportDatabaseToSQL();
+  std::string ExportDatabaseToSQL(const TKestrinSQLExportOptions& options = {});
   std::function<void(TKestrinDatabase& sender, double progress, TKestrinTableOperation operation, bool& abort)>
       OnTableProgress;
   std::function<void(TKestrinDatabase& sender, double progress, TKestrinDatabaseOperation operation,

@@ -244,12 +244,33 @@ void TKestrinLocalCursor::RepairTable() {
   table.RestructureTable(*this, fields, indexes, constraints);
 }
 
-std::string TKestrinLocalCursor::ExportTableToSQL() {
+std::string TKestrinLocalCursor::ExportTableToSQL(const TKestrinSQLExportOptions& options) {
   TKestrinDatabaseData& database = DatabaseData();
   std::lock_guard guard(database.Lock());
   TKestrinTableData& table = table_ ? *table_ : FindTable(codes::kTableNotFoundInExportTableToSQL);
   std::lock_guard tableGuard(table.Lock());
-  return TableDefinitionToSQL(table.TableName(), table.FieldDefs(), table.IndexDefs(), table.ConstraintDefs());
+  const TKestrinTableScript script(table.TableName(), table.FieldDefs(), table.IndexDefs(),
+                                   table.ConstraintDefs(), options);
+  std::string text = script.CreateTable();
+  if (!options.IndexesAfterRecords) text += script.CreateIndexes();
+  if (options.InsertRecords) {
+    // A cursor of its own reads the records, so that this one keeps its
+    // place.
+    TKestrinLocalCursor reader;
+    reader.Session = Session;
+    reader.OpenTable(table);
+    std::vector<uint8_t> buffer = reader.AllocateRecordBuffer();
+    reader.RecordBuffer = buffer.data();
+    std::vector<TKestrinVariant> values(static_cast<size_t>(reader.FieldDefs.GetCount()));
+    reader.InternalFirst();
+    while (reader.GetRecordBuffer(grmNext) == grrOK) {
+      for (int32_t i = 0; i < reader.FieldDefs.GetCount(); ++i)
+        reader.GetFieldValue(values[static_cast<size_t>(i)], i, true);
+      text += script.Insert(values);
+    }
+  }
+  if (options.IndexesAfterRecords) text += script.CreateIndexes();
+  return text;
 }
 
 void TKestrinLocalCursor::AddIndex(const TKestrinIndexDef& indexDef) {

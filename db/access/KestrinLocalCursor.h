@@ -12,6 +12,7 @@
 
 #include "db/access/KestrinCursor.h"
 #include "db/access/KestrinLocalBLOBStream.h"
+#include "db/access/KestrinTableSQLExport.h"
 #include "db/storage/KestrinBTreePage.h"
 #include "db/storage/KestrinCompression.h"
 
@@ -78,11 +79,12 @@ class TKestrinLocalCursor : public TKestrinCursor {
   // Copies every record of the table into a fresh record store and fresh
   // indexes of the same structure (10076 when the table is missing).
   void RepairTable();
-  // The table's definition as SQL statements, each ending in ";" and a
-  // line break: CREATE TABLE with its columns, NOT NULL and primary key,
-  // then CREATE [UNIQUE] INDEX for every other index (10077 when the
-  // table is missing).
-  std::string ExportTableToSQL();
+  // The table as SQL statements, each ending in ";" and a line break:
+  // CREATE TABLE with its columns, NOT NULL and primary key, CREATE
+  // [UNIQUE] INDEX for every other index, and an INSERT for every record,
+  // as `options` choose (KestrinTableSQLExport.h); 10077 when the table is
+  // missing.
+  std::string ExportTableToSQL(const TKestrinSQLExportOptions& options = {});
 
   // Indexes of the open table: 20022 "Cannot create index '%s'. Index
   // already exists", 20021 "Cannot delete index '%s'. Index not found".
@@ -152,6 +154,9 @@ class TKestrinLocalCursor : public TKestrinCursor {
   void ApplyRange(const uint8_t* startKey, const uint8_t* endKey, bool startExclusive, bool endExclusive,
                   int32_t startFieldCount, int32_t endFieldCount);
   void ResetRange();
+  // Forgets which records the view shows, so that the next read works it
+  // out again under the range and filters.
+  void DisableRecordBitmap() { RecordBitmap.Clear(); }
   // Parses `filterText` as this table's filter condition.
   void ActivateFilters(const std::string& filterText, bool caseInsensitive, bool partialCompare);
   void DeactivateFilters();

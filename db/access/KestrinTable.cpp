@@ -266,9 +266,9 @@ void TKestrinTable::RepairTable() {
   WithStructureCursor([](TKestrinLocalCursor& cursor) { cursor.RepairTable(); });
 }
 
-std::string TKestrinTable::ExportTableToSQL() {
-  if (Active()) return KestrinBoundary([&] { return cursor_->ExportTableToSQL(); });
-  return WithDatabase([&](TKestrinDatabase&) { return MakeCursor()->ExportTableToSQL(); });
+std::string TKestrinTable::ExportTableToSQL(const TKestrinSQLExportOptions& options) {
+  if (Active()) return KestrinBoundary([&] { return cursor_->ExportTableToSQL(options); });
+  return WithDatabase([&](TKestrinDatabase&) { return MakeCursor()->ExportTableToSQL(options); });
 }
 
 std::vector<std::string> TKestrinTable::GetTableNames() {

@@ -20,6 +20,7 @@
 #include "db/access/KestrinDataSet.h"
 #include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinHostDefs.h"
+#include "db/access/KestrinTableSQLExport.h"
 
 namespace kestrin {
 
@@ -122,9 +123,9 @@ class TKestrinTable : public TKestrinDataSet {
   // Copies every record of the table into a fresh record store and fresh
   // indexes of the same structure.
   void RepairTable();
-  // CREATE TABLE and CREATE INDEX statements that rebuild the table's
-  // structure (open or closed component).
-  std::string ExportTableToSQL();
+  // The SQL script that rebuilds the table with its records, as `options`
+  // choose (KestrinTableSQLExport.h; open or closed component).
+  std::string ExportTableToSQL(const TKestrinSQLExportOptions& options = {});
   // Names of the tables of this table's database.
   std::vector<std::string> GetTableNames();
   // Adds an index and builds it; the index definitions are reread.

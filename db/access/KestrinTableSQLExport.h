@@ -1,14 +1,37 @@
-// A table's definition written as SQL statements that the engine's own
-// CREATE TABLE and CREATE INDEX read back: the columns with their declared
-// types and sizes, default values, NOT NULL, the primary key, and the
-// other indexes.
+// A table written as SQL statements that the engine's own CREATE TABLE,
+// CREATE INDEX and INSERT read back: the columns with their declared
+// types and sizes, default values, NOT NULL, the primary key, the other
+// indexes, and every record with its values.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/storage/KestrinDefinitions.h"
+#include "db/values/KestrinVariant.h"
 
 namespace kestrin {
+
+// What a table's script holds and how it is written.
+struct TKestrinSQLExportOptions {
+  // CREATE TABLE with the columns and the primary key.
+  bool CreateTables = true;
+  // CREATE [UNIQUE] INDEX for every index but the primary one.
+  bool CreateIndexes = true;
+  // One INSERT for every record, in the table's record order.
+  bool InsertRecords = true;
+  // BLOB and memo values in the INSERTs; without it they are left null.
+  bool IncludeBlobs = true;
+  // The column names in every INSERT; without it the values follow the
+  // table's column order.
+  bool ColumnNamesInInserts = true;
+  // CREATE INDEX after the INSERTs instead of before: each index is then
+  // built once over every record instead of growing record by record.
+  bool IndexesAfterRecords = false;
+  // MEMORY before every table name, so that the script builds its tables
+  // in the in-memory database whichever database runs it.
+  bool InMemoryNames = false;
+};
 
 // The SQL name of a declared type: the first name the type catalogue
 // gives it ("VARCHAR" for aftString, "AUTOINC" for aftAutoInc).
@@ -18,11 +41,35 @@ std::string SQLTypeName(TKestrinAdvancedFieldType type);
 // that any name, reserved words included, reads back as itself.
 std::string BracketedSQLName(const std::string& name);
 
-// The statements, each followed by ";" and a carriage return and line
-// feed: CREATE TABLE `tableName` (columns, PRIMARY KEY), then CREATE
-// [UNIQUE] INDEX for every index that is not the primary one, in the order
-// of `indexes`.  Temporary indexes are left out.
-std::string TableDefinitionToSQL(const std::string& tableName, const TKestrinFieldDefs& fields,
-                                 const TKestrinIndexDefs& indexes, const TKestrinConstraintDefs& constraints);
+// `value` of `field` as an SQL literal that INSERT stores back unchanged:
+// NULL; numbers in decimal (floating-point ones with every digit needed to
+// read back the same number); TRUE or FALSE; text, dates and times in
+// single quotes with quotes doubled; BLOB values as TOBLOB('hex digits',
+// HEX).
+std::string SQLValueLiteral(const TKestrinFieldDef& field, const TKestrinVariant& value);
+
+// The statements that build a table, each followed by ";" and a carriage
+// return and line feed.
+class TKestrinTableScript {
+ public:
+  TKestrinTableScript(const std::string& tableName, const TKestrinFieldDefs& fields,
+                      const TKestrinIndexDefs& indexes, const TKestrinConstraintDefs& constraints,
+                      const TKestrinSQLExportOptions& options);
+
+  // CREATE TABLE `tableName` (columns, PRIMARY KEY) when asked for.
+  std::string CreateTable() const;
+  // CREATE [UNIQUE] INDEX for every index that is neither primary nor
+  // temporary, in definition order, when asked for.
+  std::string CreateIndexes() const;
+  // INSERT of one record whose values are `values`, one per field.
+  std::string Insert(const std::vector<TKestrinVariant>& values) const;
+
+ private:
+  std::string table_;
+  const TKestrinFieldDefs& fields_;
+  const TKestrinIndexDefs& indexes_;
+  const TKestrinConstraintDefs& constraints_;
+  TKestrinSQLExportOptions options_;
+};
 
 }  // namespace kestrin

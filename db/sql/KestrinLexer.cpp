@@ -212,6 +212,11 @@ void TKestrinLexer::Parse() {
           closed = true;
           break;
         }
+        // Text ends at its first zero everywhere in the engine: a zero
+        // inside a literal would cut the value short without a word.
+        if (d == '\0')
+          throw EKestrinException(codes::kZeroCharacterInString,
+                                  "Zero character in string at line %d, column %d", line, column);
         tokens_.back().Text += d;
         step();
       }

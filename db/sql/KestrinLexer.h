@@ -83,8 +83,9 @@ class TKestrinLexer {
   // symbol ')'" (the last unclosed "("), 30060 "Unexpected symbol ')'
   // found" (the last ")" when more closed than opened), 30061
   // "Unterminated string" (its opening delimiter), 30062 "Invalid numeric
-  // symbol" (a character that cannot continue a number), 30358 "Value for
-  // parameter '%s' not found".
+  // symbol" (a character that cannot continue a number), 30420 "Zero
+  // character in string" (a zero byte inside quotes or brackets), 30358
+  // "Value for parameter '%s' not found".
   bool GetNextCommand();
 
   // The current token; false (and a tktNone token) past the end.

@@ -354,7 +354,8 @@ struct TKestrinBTreeIndex::TMerge {
   std::vector<uint8_t> firstKey;
 };
 
-void TKestrinBTreeIndex::RemoveLeafEntry(int32_t sessionID, TPin& leaf, int32_t entry, std::vector<TFrame>& stack) {
+void TKestrinBTreeIndex::RemoveLeafEntry(int32_t sessionID, TPin& leaf, int32_t entry,
+                                         std::vector<TFrame>& stack) {
   TDeleteJournal journal;
   journal.Change(leaf);
   leaf->DeleteEntry(entry);
@@ -382,7 +383,8 @@ bool TKestrinBTreeIndex::PlanMerge(int32_t sessionID, TPin& page, TMerge& merge,
       merge.intoLeft = true;
       merge.movedKey = SubtreeEdgeKey(sessionID, *page, true);
       if (!page->IsLeaf() && page->EntryCount() > 0) merge.firstKey = SubtreeEdgeKey(sessionID, *page, false);
-      if (page->RightPageNo() >= 0) merge.beyond = &journal.Hold(TPin::Get(pm, sessionID, page->RightPageNo()));
+      if (page->RightPageNo() >= 0)
+        merge.beyond = &journal.Hold(TPin::Get(pm, sessionID, page->RightPageNo()));
       merge.partner = &journal.Hold(std::move(left));
       return true;
     }
@@ -392,7 +394,8 @@ bool TKestrinBTreeIndex::PlanMerge(int32_t sessionID, TPin& page, TMerge& merge,
     if (page->CanMergeWithPage(**right)) {
       merge.intoLeft = false;
       merge.movedKey = SubtreeEdgeKey(sessionID, *page, false);
-      if (!(*right)->IsLeaf() && (*right)->EntryCount() > 0) merge.firstKey = SubtreeEdgeKey(sessionID, **right, false);
+      if (!(*right)->IsLeaf() && (*right)->EntryCount() > 0)
+        merge.firstKey = SubtreeEdgeKey(sessionID, **right, false);
       if (page->LeftPageNo() >= 0) merge.beyond = &journal.Hold(TPin::Get(pm, sessionID, page->LeftPageNo()));
       merge.partner = &journal.Hold(std::move(right));
       return true;

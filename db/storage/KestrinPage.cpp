@@ -3,12 +3,13 @@
 // kind that spills pages beyond its memory limit into a temporary file.
 #include "db/storage/KestrinPage.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <system_error>
 
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinErrorCodes.h"
@@ -589,22 +590,24 @@ TKestrinTemporaryPageManager::~TKestrinTemporaryPageManager() {
 
 void TKestrinTemporaryPageManager::OpenFile() {
   if (fd_ >= 0) return;
-  fileName_ = platform::CreateUniqueTempFile(platform::SystemTempDir(), "Kestrin");
-  fd_ = ::open(fileName_.c_str(), O_RDWR);
-  if (fd_ < 0) {
-    ::unlink(fileName_.c_str());
-    fileName_.clear();
-    throw EKestrinException(codes::kCannotCreateFileFileName, "Cannot create file. FileName = %s", fileName_);
+  const std::string folder = platform::SystemTempDir();
+  try {
+    fd_ = platform::OpenNamelessTempFile(folder);
+  } catch (const std::system_error&) {
+    throw EKestrinException(codes::kCannotCreateFileFileName, "Cannot create file. FileName = %s", folder);
   }
   fileSize_ = 0;
 }
 
 void TKestrinTemporaryPageManager::CloseFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!fileName_.empty()) ::unlink(fileName_.c_str());
   fd_ = -1;
-  fileName_.clear();
   fileSize_ = 0;
+}
+
+int64_t TKestrinTemporaryPageManager::FileSize() const {
+  struct stat info;
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }
 
 void TKestrinTemporaryPageManager::SetFileSize(int64_t size) {

@@ -295,7 +295,8 @@ class TKestrinMemoryPageManager : public TKestrinPageManager {
 };
 
 // Keeps pages below a memory limit in an inner memory manager and the rest
-// in a temporary file (created on first need, deleted with the manager).
+// in a nameless temporary file (created on first need, gone with the
+// manager).
 class TKestrinTemporaryPageManager : public TKestrinPageManager {
  public:
   // `memoryPageLimit` < 0 takes a tenth of the free memory.
@@ -305,8 +306,10 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   ~TKestrinTemporaryPageManager() override;
 
   int32_t MemoryPageLimit() const { return memoryPageLimit_; }
-  // Path of the temporary file, empty while there is none.
-  const std::string& FileName() const { return fileName_; }
+  // Whether the temporary file exists yet (it has no name: a process that
+  // ends, however it ends, leaves nothing behind), and its size in bytes.
+  bool HasFile() const { return fd_ >= 0; }
+  int64_t FileSize() const;
 
   // The stream form: the inner memory manager's form, the bit array, slot
   // count, memory page limit (32-bit), page size and header size (16-bit),
@@ -335,7 +338,6 @@ class TKestrinTemporaryPageManager : public TKestrinPageManager {
   int32_t slotCount_ = 0;
   int32_t memoryPageLimit_;
   int64_t fileSize_ = 0;
-  std::string fileName_;
   int fd_ = -1;
   TKestrinMemoryPageManager inner_;
 };

@@ -18,6 +18,24 @@ namespace {
 bool IsAnsiText(TKestrinBaseFieldType t) { return t == bftChar || t == bftVarchar; }
 bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
 
+// How much of 8-bit `text` a field of `room` characters keeps: all of it
+// when it fits, else `room` characters, or fewer when the cut would fall
+// inside a character reference ("&#" and one to seven digits and ";", how
+// text keeps a character the code page lacks): that reference goes whole,
+// so that no stored text ends in a broken one.
+size_t KeptTextLength(const char* text, size_t room) {
+  const size_t cut = strnlen(text, room);
+  if (cut < room || text[cut] == 0) return cut;
+  constexpr size_t kLongest = 10;  // "&#1114111;"
+  for (size_t start = cut >= kLongest ? cut - kLongest + 1 : 0; start < cut; ++start) {
+    if (text[start] != '&' || text[start + 1] != '#') continue;
+    size_t end = start + 2;
+    while (end < start + kLongest - 1 && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > start + 2 && text[end] == ';' && end >= cut) return start;
+  }
+  return cut;
+}
+
 }  // namespace
 
 bool GetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, void* dest, const uint8_t* buffer) {
@@ -56,7 +74,7 @@ void SetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, const voi
   uint8_t* value = buffer + def->MemoryOffset;
   if (IsAnsiText(def->BaseFieldType)) {
     const char* text = static_cast<const char*>(source);
-    size_t n = strnlen(text, def->MemoryDataSize - 1);
+    size_t n = KeptTextLength(text, def->MemoryDataSize - 1);
     if (n == 0) {
       SetNullFlag(buffer, fieldNo, true);
       return;

@@ -56,7 +56,8 @@ bool GetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, void* des
 // Writes field `fieldNo`: no `source` sets the null flag; otherwise clears
 // it and copies: strings (ANSI text, or for wide strings a pointer to the
 // UTF-16 text) of length 0 set the null flag, longer ones are cut to the
-// field's memory size less one character and always terminated; other types
+// field's memory size less one character (ANSI text before a character
+// reference "&#N;" the cut would split) and always terminated; other types
 // copy the field's memory size.  Error 10004 for a bad field number.
 void SetFieldData(int32_t fieldNo, const TKestrinFieldDefs& fieldDefs, const void* source, uint8_t* buffer);
 

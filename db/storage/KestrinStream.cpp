@@ -199,6 +199,20 @@ void* TKestrinMemoryStream::ReleaseBuffer() {
 // ---------------------------------------------------------------------------
 // TKestrinFileStream
 
+TKestrinFileStream::TKestrinFileStream(int handle) : handle_(handle), mode_(fmCreate) {
+  BlockSize = DefaultFileBlockSize;
+}
+
+std::unique_ptr<TKestrinFileStream> TKestrinFileStream::CreateTemporary() {
+  if (KestrinDefaultTempDir.empty()) GetDefaultTempFileName();
+  try {
+    return std::unique_ptr<TKestrinFileStream>(
+        new TKestrinFileStream(platform::OpenNamelessTempFile(KestrinDefaultTempDir)));
+  } catch (const std::system_error&) {
+    throw EKestrinException(kCannotCreateFile, "Cannot create file. FileName = %s", KestrinDefaultTempDir);
+  }
+}
+
 TKestrinFileStream::TKestrinFileStream(const std::string& fileName, uint32_t mode)
     : fileName_(fileName), mode_(mode) {
   BlockSize = DefaultFileBlockSize;
@@ -287,12 +301,7 @@ TKestrinTemporaryStream::TKestrinTemporaryStream() : memory_(std::make_unique<TK
   BlockSize = DefaultTemporaryBlockSize;
 }
 
-TKestrinTemporaryStream::~TKestrinTemporaryStream() {
-  if (file_) {
-    file_.reset();
-    ::unlink(tempFileName_.c_str());
-  }
-}
+TKestrinTemporaryStream::~TKestrinTemporaryStream() = default;
 
 TKestrinStream& TKestrinTemporaryStream::Current() {
   if (file_) return *file_;
@@ -300,16 +309,10 @@ TKestrinStream& TKestrinTemporaryStream::Current() {
 }
 
 void TKestrinTemporaryStream::MoveToFile() {
-  std::string name = GetTempFileName();
   {
     // A file that did not take every byte goes; the bytes stay in memory.
-    TKestrinOnFailure removeFile([&] {
-      file_.reset();
-      tempFileName_.clear();
-      ::unlink(name.c_str());
-    });
-    file_ = std::make_unique<TKestrinFileStream>(name, fmCreate);
-    tempFileName_ = name;
+    TKestrinOnFailure dropFile([&] { file_.reset(); });
+    file_ = TKestrinFileStream::CreateTemporary();
     int64_t position = memory_->GetPosition();
     SaveDataToStream(memory_->Memory(), memory_->GetSize(), *file_, kSaveWriteFailed);
     file_->SetPosition(position);

@@ -146,6 +146,11 @@ class TKestrinFileStream : public TKestrinStream {
   // Mode = %d".
   TKestrinFileStream(const std::string& fileName, uint32_t mode);
   ~TKestrinFileStream() override;
+  // A read-write stream on a new file in KestrinDefaultTempDir that no name
+  // leads to: nothing of it stays behind once the stream goes or the
+  // process ends, however it ends.  FileName is empty.  Fails with 10104
+  // "Cannot create file. FileName = %s" (the folder) when it cannot.
+  static std::unique_ptr<TKestrinFileStream> CreateTemporary();
 
   void SetSize(int64_t newSize) override;
   int64_t Read(void* buffer, int64_t count) override;
@@ -158,6 +163,9 @@ class TKestrinFileStream : public TKestrinStream {
   uint32_t Mode() const { return mode_; }
 
  private:
+  // Takes the open read-write `handle`.
+  explicit TKestrinFileStream(int handle);
+
   int handle_ = -1;
   std::string fileName_;
   uint32_t mode_;
@@ -165,8 +173,8 @@ class TKestrinFileStream : public TKestrinStream {
 };
 
 // Memory up to Limit bytes; the write that would make it longer moves the
-// content and position to a new temporary file (GetTempFileName), which is
-// deleted with the stream.
+// content and position to a new nameless temporary file
+// (TKestrinFileStream::CreateTemporary), which goes with the stream.
 class TKestrinTemporaryStream : public TKestrinStream {
  public:
   TKestrinTemporaryStream();
@@ -180,8 +188,6 @@ class TKestrinTemporaryStream : public TKestrinStream {
 
   // True once the content lives in the temporary file.
   bool InFile() const { return file_ != nullptr; }
-  // The temporary file's name; empty while in memory.
-  const std::string& TempFileName() const { return tempFileName_; }
 
   int64_t Limit = DefaultTemporaryLimit;
 
@@ -192,7 +198,6 @@ class TKestrinTemporaryStream : public TKestrinStream {
 
   std::unique_ptr<TKestrinMemoryStream> memory_;
   std::unique_ptr<TKestrinFileStream> file_;
-  std::string tempFileName_;
 };
 
 // Writes exactly `size` bytes from `data` to `stream`; otherwise fails with

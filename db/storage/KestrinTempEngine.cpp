@@ -1,14 +1,12 @@
 // The temporary table kind: its record manager that spills to a file, its
 // table data with a blob file, and the "TEMP" database.
-#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTempEngine.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "db/storage/KestrinBTree.h"
+#include "db/storage/KestrinScopeGuard.h"
 #include "db/storage/KestrinTableFile.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
@@ -44,19 +42,7 @@ TKestrinRecordID TemporaryRecordID(int64_t number) {
 
 void TKestrinTemporaryFile::Open() {
   Close();
-  std::string name = GetTempFileName();
-  {
-    TKestrinOnFailure removeFile([&] { ::unlink(name.c_str()); });
-    stream_ = std::make_unique<TKestrinFileStream>(name, fmCreate);
-  }
-  name_ = name;
-}
-
-void TKestrinTemporaryFile::Close() {
-  if (!stream_) return;
-  stream_.reset();
-  ::unlink(name_.c_str());
-  name_.clear();
+  stream_ = TKestrinFileStream::CreateTemporary();
 }
 
 // ---------------------------------------------------------------------------

@@ -33,7 +33,8 @@ std::string GetTemporaryName(const std::string& prefix);
 int64_t TemporaryRecordNumber(const TKestrinRecordID& id);
 TKestrinRecordID TemporaryRecordID(int64_t number);
 
-// A temporary file that is deleted when closed or destroyed.
+// A temporary file that no name leads to, gone when closed or destroyed
+// (TKestrinFileStream::CreateTemporary).
 class TKestrinTemporaryFile {
  public:
   TKestrinTemporaryFile() = default;
@@ -41,17 +42,15 @@ class TKestrinTemporaryFile {
   TKestrinTemporaryFile(const TKestrinTemporaryFile&) = delete;
   TKestrinTemporaryFile& operator=(const TKestrinTemporaryFile&) = delete;
 
-  // Creates a new empty file (GetTempFileName; 10104 when it cannot).
+  // Creates a new empty file (10104 when it cannot).
   void Open();
-  // Closes and deletes the file, if any.
-  void Close();
+  // Closes the file, if any, which is then gone.
+  void Close() { stream_.reset(); }
   bool IsOpen() const { return stream_ != nullptr; }
   TKestrinFileStream& Stream() { return *stream_; }
-  const std::string& FileName() const { return name_; }
 
  private:
   std::unique_ptr<TKestrinFileStream> stream_;
-  std::string name_;
 };
 
 // Records in insertion order: the first MemoryLimit in memory (grown
@@ -99,8 +98,9 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   int32_t PageRecords() const { return pageRecords_; }
   // Bytes held by the memory array.
   int64_t MemoryBytes() const { return static_cast<int64_t>(memoryCapacity_) * recordSize_; }
-  // The record file's name; empty while there is none.
-  const std::string& RecordFileName() const { return file_.FileName(); }
+  // The nameless file of the records beyond memory; none until the first
+  // of them spills.
+  TKestrinFileStream* RecordFile() { return file_.IsOpen() ? &file_.Stream() : nullptr; }
 
  private:
   uint8_t* MemoryRecord(int64_t k) const {

@@ -455,6 +455,7 @@ inline constexpr int32_t kMissingSymbol = 30059;  // "Missing symbol ')' at line
 inline constexpr int32_t kUnexpectedSymbol = 30060;  // "Unexpected symbol ')' found at line %d, column %d"
 inline constexpr int32_t kUnterminatedString = 30061;  // "Unterminated string at line %d, column %d"
 inline constexpr int32_t kInvalidNumericSymbol = 30062;  // "Invalid numeric symbol '%s' at line %d, column %d"
+inline constexpr int32_t kZeroCharacterInString = 30420;  // "Zero character in string at line %d, column %d"
 inline constexpr int32_t kExpressionEndedEarly = 30063;  // "Unexpected end of SQL command found at line %d, column %d"
 inline constexpr int32_t kUnexpectedToken = 30064;  // "Unexpected token '%s' found at line %d, column %d"
 inline constexpr int32_t kInvalidNumber = 30065;  // "Invalid number '%s' at line %d, column %d"

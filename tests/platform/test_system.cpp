@@ -1,5 +1,6 @@
 // Temporary files, the random generator and free memory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -24,6 +25,26 @@ TEST(System, TemporaryFilesAreNewAndDistinct) {
   }
   EXPECT_EQ(names.size(), 5u);
   EXPECT_THROW(platform::CreateUniqueTempFile("/nonexistent-folder/", "x"), std::system_error);
+}
+
+// A nameless file takes and gives back bytes while its folder stays empty,
+// so that nothing is left there whenever its process ends.
+TEST(System, NamelessTemporaryFilesLeaveTheirFolderEmpty) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zemlato-nameless-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const int fd = platform::OpenNamelessTempFile(dir.string());
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  const char text[] = "kept";
+  ASSERT_EQ(pwrite(fd, text, sizeof text, 4096), static_cast<ssize_t>(sizeof text));
+  char back[sizeof text] = {};
+  ASSERT_EQ(pread(fd, back, sizeof back, 4096), static_cast<ssize_t>(sizeof back));
+  EXPECT_STREQ(back, text);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  close(fd);
+  std::filesystem::remove_all(dir);
+  EXPECT_THROW(platform::OpenNamelessTempFile("/nonexistent-folder/"), std::system_error);
 }
 
 TEST(System, RandomStaysInBoundsAndRepeatsWithASeed) {

@@ -416,6 +416,63 @@ TEST_F(ProgramTest, SqlHelpUsageAndExitStatuses) {
   EXPECT_EQ(Sql({"-c", ".nonsense"}).status, 1);
 }
 
+// Whether process `pid` holds a file open under `folder`, named or not.
+bool HoldsFileIn(pid_t pid, const std::filesystem::path& folder) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code linkError;
+    const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+    if (!linkError && target.rfind(folder.string() + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A shell killed in the middle of a statement leaves no temporary file in
+// its temporary folder.  Each query below copies BLOB values beyond the
+// temporary streams' memory share, so that it holds a temporary file while
+// it runs; the shell is killed while it holds one.
+TEST_F(ProgramTest, SqlKilledInAStatementLeavesNoTemporaryFile) {
+  const std::filesystem::path temp = scratch.Path() / "temp";
+  std::filesystem::create_directories(temp);
+  std::string script = "create table B (X BLOB);\ninsert into B values (TOBLOB('" +
+                       std::string(2 * 200000, 'A') +
+                       "', HEX));\ncreate table N (K INTEGER);\ninsert into N values (1);\n";
+  for (int i = 0; i < 4; ++i) script += "insert into N select K from N;\n";
+  for (int i = 0; i < 400; ++i) script += "select B.X, N.K from B, N;\n";
+  const std::filesystem::path input = scratch.Path() / "killed.sql";
+  WriteFile(input, script);
+
+  std::vector<std::string> environment = {"TMPDIR=" + temp.string()};
+  for (char** variable = environ; *variable; ++variable)
+    if (std::string(*variable).rfind("TMPDIR=", 0) != 0) environment.push_back(*variable);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = KESTRIN_SQL_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  bool held = false;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  while (!held && waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    held = HoldsFileIn(pid, temp);
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(held) << "the shell never held a temporary file";
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(temp)) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
 TEST_F(ProgramTest, SqlComputedColumnsKeepTheirNamesOverRuns) {
   const std::vector<std::string> args = {"--json", "-c", "create table T (A integer)", "-c",
                                          "insert into T values (1)", "-c",

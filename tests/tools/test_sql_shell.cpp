@@ -1,17 +1,21 @@
 // The SQL shell without a process: results as JSON lines and aligned
 // tables, errors and --bail, statements cut across lines and inside
-// strings, dot commands, and a table saved and loaded back.
+// strings, dot commands, a table saved and loaded back, and a database
+// exported as SQL and read back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
 #include "platform/DateTime.h"
+#include "tools/shell/ShellText.h"
 #include "tools/shell/SqlShell.h"
 
 namespace kestrin::shell {
@@ -197,6 +201,103 @@ TEST_F(SqlShellTest, DefinitionStatementsRunAndTheirConstraintsSurviveSaveAndLoa
   loaded.Close();
   loaded.DeleteTable();
   std::remove(file.c_str());
+}
+
+// A database written as SQL and read back by .read gives the same tables:
+// every table of the in-memory database is exported, dropped and rebuilt
+// from the script, and then reads the same, row for row, and exports the
+// same script again.  The rows hold nulls, Cyrillic and characters outside
+// the code page, quotes and line breaks in text, BLOB bytes of every kind
+// (a zero and a quote among them), and floating-point values that decimal
+// text shortens.
+TEST_F(SqlShellTest, ExportedDatabaseReadsBackTheSameTables) {
+  const std::string more = name + "_More";
+  TSqlShell shell = Shell(true);
+  shell.RunText("insert into " + name + " (K, F) values (4, 1.0 / 3); create table " + more +
+                " (K INTEGER NOT NULL, Title VARCHAR(40) DEFAULT 'нет', Note MEMO, Data BLOB, Ok BOOLEAN, "
+                "Big LARGEINT, primary key (K)); create index ByTitle on " +
+                more + " (Title desc)");
+  shell.RunText("insert into " + more +
+                " values (1, 'Привет, «мир»: it''s', 'строка\nвторая; ещё', "
+                "TOBLOB('00FF27223B0D0A', HEX), TRUE, -2000000000)");
+  shell.RunText("insert into " + more + " (K, Title, Ok) values (2, '日本 и 한국', FALSE)");
+  shell.RunText("insert into " + more + " (K, Title) values (-3, NULL)");
+  ASSERT_FALSE(shell.Failed()) << out.str();
+
+  table.Open();
+  TKestrinDatabase& database = *table.DatabaseUse()->Database();
+  table.Close();
+  std::vector<std::string> names;
+  database.GetTablesList(names);
+  ASSERT_GE(names.size(), 2u);
+  auto contents = [&] {
+    out.str("");
+    for (const std::string& table : names) shell.RunText("select * from [" + table + "]");
+    return JsonLines();
+  };
+  const std::vector<nlohmann::json> before = contents();
+  ASSERT_EQ(before.size(), names.size());
+  for (const nlohmann::json& rows : before) ASSERT_TRUE(rows.contains("rows")) << rows.dump();
+
+  const std::string script = database.ExportDatabaseToSQL();
+  const std::string file = ::testing::TempDir() + name + ".sql";
+  std::ofstream(file, std::ios::binary) << DisplayText(script);
+  for (const std::string& dropped : names) {
+    TKestrinTable gone;
+    gone.SetTableName(dropped);
+    gone.DeleteTable();
+  }
+  EXPECT_TRUE(shell.RunCommand(".read " + file)) << out.str();
+  EXPECT_FALSE(shell.Failed()) << out.str();
+  std::remove(file.c_str());
+
+  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(database.ExportDatabaseToSQL(), script);
+  out.str("");
+  shell.RunText("select Title, Big from " + more + " where K = 1");
+  EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([["Привет, «мир»: it's", -2000000000]])"));
+  shell.RunText("drop table " + more);
+}
+
+// Characters the code page lacks reach the engine as character references;
+// text too long for its column is cut before a reference the cut would
+// split, so what comes back is whole characters.
+TEST_F(SqlShellTest, TextCutToItsColumnKeepsWholeCharacters) {
+  const std::string narrow = name + "_Narrow";
+  TSqlShell shell = Shell(true);
+  shell.RunText("create table " + narrow + " (K INTEGER, V VARCHAR(10)); insert into " + narrow +
+                " values (1, '日本'); insert into " + narrow + " values (2, 'abc日本'); insert into " +
+                narrow + " values (3, 'Сказка日')");
+  out.str("");
+  shell.RunText("select K, V from " + narrow + " order by K");
+  EXPECT_FALSE(shell.Failed()) << out.str();
+  EXPECT_EQ(JsonLines().back()["rows"], nlohmann::json::parse(R"([[1, "日"], [2, "abc"], [3, "Сказка"]])"))
+      << out.str();
+  shell.RunText("drop table " + narrow);
+}
+
+// A script may start with a UTF-8 byte-order mark, as editors write it, in
+// a .read file and in -c text; a zero byte inside a literal is refused
+// instead of cutting the value there.
+TEST_F(SqlShellTest, ScriptsSkipAByteOrderMarkAndRefuseAZeroInALiteral) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string file = ::testing::TempDir() + name + ".sql";
+  std::ofstream(file, std::ios::binary) << bom << "select K from " << name << " where K = 2;\n";
+  TSqlShell shell = Shell(true);
+  EXPECT_TRUE(shell.RunCommand(".read " + file));
+  shell.RunText(bom + "select K from " + name + " where K = 3");
+  EXPECT_FALSE(shell.Failed()) << out.str();
+  std::ofstream(file, std::ios::binary)
+      << "insert into " << name << " (K, T) values (9, 'ab" << std::string(1, '\0') << "cd');\n";
+  shell.RunCommand(".read " + file);
+  std::remove(file.c_str());
+  shell.RunText("select count(*) from " + name + " where K = 9");
+  const std::vector<nlohmann::json> lines = JsonLines();
+  ASSERT_EQ(lines.size(), 4u) << out.str();
+  EXPECT_EQ(lines[0]["rows"], nlohmann::json::parse("[[2]]"));
+  EXPECT_EQ(lines[1]["rows"], nlohmann::json::parse("[[3]]"));
+  EXPECT_EQ(lines[2]["error"]["code"], 30420) << lines[2].dump();
+  EXPECT_EQ(lines[3]["rows"], nlohmann::json::parse("[[0]]"));
 }
 
 }  // namespace

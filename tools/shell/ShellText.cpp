@@ -42,6 +42,11 @@ char32_t ReferenceAt(std::string_view text, std::size_t& length) {
 
 }  // namespace
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
+
 std::string EngineText(std::string_view utf8) {
   const std::u16string wide = platform::Utf8ToWide(utf8);
   std::string out;

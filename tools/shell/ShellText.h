@@ -15,6 +15,10 @@ namespace kestrin::shell {
 // U+FFFD, written as "&#65533;".
 std::string EngineText(std::string_view utf8);
 
+// `text` without the UTF-8 byte-order mark it may start with, as editors
+// write at the start of a file.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // Engine text as UTF-8: each "&#<decimal>;" naming a Unicode scalar value
 // (1 to 7 digits, not a surrogate) becomes its character, every other byte
 // is read as Windows-1251.  A malformed reference stays as it is written.

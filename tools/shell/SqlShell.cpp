@@ -298,7 +298,7 @@ void TSqlShell::ReadFile(const std::string& file) {
     ~Depth() { --depth; }
   } depth(readDepth_);
   std::string pending;
-  Consume(text.str(), pending);
+  Consume(std::string(WithoutByteOrderMark(text.str())), pending);
   if (!stopped_) RunStatement(pending);
 }
 
@@ -379,8 +379,9 @@ void TSqlShell::Finish() {
   if (!stopped_) RunStatement(rest);
 }
 
-void TSqlShell::RunText(const std::string& text) {
+void TSqlShell::RunText(const std::string& script) {
   if (stopped_) return;
+  const std::string text(WithoutByteOrderMark(script));
   const std::string trimmed = Trimmed(text);
   if (!trimmed.empty() && trimmed[0] == '.') {
     RunCommand(trimmed);

@@ -57,9 +57,11 @@ class TSqlShell {
   // them).  An unfinished statement waits for more input; Finish runs it.
   void Feed(const std::string& text);
   void Finish();
-  // Runs the statements of `text` (a -c argument) in order, and a last
-  // one without ";"; or, when it starts with ".", that dot command.
-  void RunText(const std::string& text);
+  // Runs the statements of `script` (a -c argument) in order, and a last
+  // one without ";"; or, when it starts with ".", that dot command.  A
+  // byte-order mark at its start is skipped, as at the start of a .read
+  // file.
+  void RunText(const std::string& script);
 
   // Some statement or command failed.
   bool Failed() const { return failed_; }

@@ -167,6 +167,33 @@ TEST_F(DataSetBase, InsertAppendEditPostCancelDelete) {
   EXPECT_EQ(ds.Values()[0], 11);
 }
 
+// An edit that fails is heard by OnEditError, which raises it, gives the
+// edit up quietly, or retries it.
+TEST_F(DataSetBase, EditErrorsFailAbortOrRetry) {
+  Fill(2);
+  ds.Open();
+  std::vector<TKestrinDataAction> answers;
+  int heard = 0;
+  ds.OnEditError = [&](TKestrinDataSetBase&, const std::exception& error, TKestrinDataAction& action) {
+    EXPECT_STREQ(error.what(), "Cannot update record in temporary mode - Native error: 30412");
+    action = answers[static_cast<size_t>(heard++)];
+  };
+  ds.editFailures = 1;
+  answers = {daFail};
+  EXPECT_THROW(ds.Edit(), EKestrinException);
+  EXPECT_EQ(ds.State(), dsBrowse);
+  ds.editFailures = 1;
+  answers = {daFail, daAbort};
+  ds.Edit();
+  EXPECT_EQ(ds.State(), dsBrowse);
+  ds.editFailures = 2;
+  answers = {daFail, daAbort, daRetry, daRetry};
+  ds.Edit();
+  EXPECT_EQ(ds.State(), dsEdit);
+  EXPECT_EQ(heard, 4);
+  ds.Cancel();
+}
+
 TEST_F(DataSetBase, EditOnEmptyDatasetInserts) {
   ds.Open();
   ds.Edit();

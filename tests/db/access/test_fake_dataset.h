@@ -107,6 +107,17 @@ class TFakeDataSet : public TKestrinDataSetBase {
     std::memset(buffer + 5, 0, kDataSize);
     buffer[5] = 3;
   }
+
+ public:
+  // The next `editFailures` edits fail.
+  int32_t editFailures = 0;
+
+ protected:
+  void InternalEdit() override {
+    if (editFailures == 0) return;
+    --editFailures;
+    throw EKestrinException(30412, "Cannot update record in temporary mode");
+  }
   void InternalPost() override {
     uint8_t* buffer = ActiveBuffer();
     std::vector<uint8_t> data(buffer + 5, buffer + 5 + kDataSize);

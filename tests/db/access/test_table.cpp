@@ -475,7 +475,9 @@ TEST_F(TableTest, RestructureKeepsRecordsByNameAndRepairKeepsEverything) {
 TEST_F(TableTest, ExportedDefinitionBuildsTheSameTableThroughSQL) {
   table.Close();
   table.AddIndex("ByTextDesc", "T", ixCaseInsensitive | ixDescending);
-  std::string sql = table.ExportTableToSQL();
+  TKestrinSQLExportOptions definitionOnly;
+  definitionOnly.InsertRecords = false;
+  std::string sql = table.ExportTableToSQL(definitionOnly);
   const std::string original = table.TableName();
   const std::string copy = original + "_Copy";
   // The script names the table in brackets: point it at the copy.
@@ -512,7 +514,7 @@ TEST_F(TableTest, ExportedDefinitionBuildsTheSameTableThroughSQL) {
   EXPECT_THROW(Add(rebuilt, 1, 1), EKestrinException);
   rebuilt.Cancel();
   // The copy's own export is the same script under its name.
-  EXPECT_EQ(rebuilt.ExportTableToSQL(), sql);
+  EXPECT_EQ(rebuilt.ExportTableToSQL(definitionOnly), sql);
   rebuilt.Close();
   rebuilt.DeleteTable();
 }
@@ -549,9 +551,190 @@ TEST(TableExport, DefaultValuesRoundTripThroughSQL) {
   EXPECT_EQ(values[0][0], "-5");
   EXPECT_EQ(values[0][2], "it's");
   EXPECT_EQ(values[0][5], "");
-  EXPECT_EQ(copy.ExportTableToSQL(), sql);
+  TKestrinSQLExportOptions definitionOnly;
+  definitionOnly.InsertRecords = false;
+  EXPECT_EQ(copy.ExportTableToSQL(definitionOnly), sql);
   original.DeleteTable();
   copy.DeleteTable();
+}
+
+// Each switch changes its own part of a table's script, and every script
+// that creates its table runs: it rebuilds the table with the records and
+// indexes it holds.
+TEST(TableExport, OptionsChooseThePartsOfTheScriptAndEachScriptRuns) {
+  const std::string build =
+      "CREATE TABLE Tbl_Options (K INTEGER, B BLOB, M MEMO, PRIMARY KEY PK (K)); "
+      "CREATE INDEX ByKDesc ON Tbl_Options (K DESC); "
+      "INSERT INTO Tbl_Options VALUES (1, TOBLOB('0102', HEX), 'm1'); "
+      "INSERT INTO Tbl_Options VALUES (2, NULL, 'it''s')";
+  auto run = [](const std::string& sql) {
+    TKestrinQuery query;
+    query.SetSQL(sql);
+    query.ExecSQL();
+  };
+  run(build);
+  TKestrinTable table;
+  table.SetTableName("Tbl_Options");
+  const std::string index = "CREATE INDEX [ByKDesc] ON [Tbl_Options] ([K] DESC);\r\n";
+  const std::string first =
+      "INSERT INTO [Tbl_Options] ([K], [B], [M]) VALUES (1, TOBLOB('0102', HEX), 'm1');\r\n";
+  struct TCase {
+    const char* what;
+    std::function<void(TKestrinSQLExportOptions&)> set;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    bool indexAfterRows = false;
+  };
+  const std::vector<TCase> cases = {
+      {"everything",
+       [](TKestrinSQLExportOptions&) {},
+       {"CREATE TABLE [Tbl_Options] ([K] ", ", PRIMARY KEY [PK] ([K]));\r\n", index, first,
+        "VALUES (2, NULL, 'it''s');\r\n"}},
+      {"no tables",
+       [](TKestrinSQLExportOptions& o) { o.CreateTables = false; },
+       {index, first},
+       {"CREATE TABLE"}},
+      {"no indexes", [](TKestrinSQLExportOptions& o) { o.CreateIndexes = false; }, {first}, {"CREATE INDEX"}},
+      {"no records", [](TKestrinSQLExportOptions& o) { o.InsertRecords = false; }, {index}, {"INSERT"}},
+      {"no blobs",
+       [](TKestrinSQLExportOptions& o) { o.IncludeBlobs = false; },
+       {"VALUES (1, NULL, NULL);\r\n"},
+       {"TOBLOB", "m1"}},
+      {"no column names",
+       [](TKestrinSQLExportOptions& o) { o.ColumnNamesInInserts = false; },
+       {"INSERT INTO [Tbl_Options] VALUES (1, TOBLOB('0102', HEX), 'm1');\r\n"},
+       {"([K], [B], [M])"}},
+      {"indexes last",
+       [](TKestrinSQLExportOptions& o) { o.IndexesAfterRecords = true; },
+       {index, first},
+       {},
+       true},
+      {"memory names",
+       [](TKestrinSQLExportOptions& o) { o.InMemoryNames = true; },
+       {"CREATE TABLE MEMORY [Tbl_Options] (", " ON MEMORY [Tbl_Options] ([K] DESC)",
+        "INSERT INTO MEMORY [Tbl_Options] ([K]"},
+       {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKestrinSQLExportOptions options;
+    c.set(options);
+    const std::string script = table.ExportTableToSQL(options);
+    for (const std::string& text : c.present)
+      EXPECT_NE(script.find(text), std::string::npos) << text << "\n" << script;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(script.find(text), std::string::npos) << text << "\n" << script;
+    if (options.CreateIndexes && options.InsertRecords)
+      EXPECT_EQ(script.find("CREATE INDEX") > script.rfind("INSERT"), c.indexAfterRows) << script;
+    if (!options.CreateTables) continue;
+    table.DeleteTable();
+    run(script);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), options.InsertRecords ? 2 : 0);
+    EXPECT_EQ(table.IndexDefs().Find("ByKDesc") != nullptr, options.CreateIndexes);
+    if (options.InsertRecords) {
+      table.First();
+      EXPECT_EQ(table.FieldByName("B").IsNull(), !options.IncludeBlobs);
+      EXPECT_EQ(table.FieldByName("M").AsString(), options.IncludeBlobs ? "m1" : "");
+    }
+    table.Close();
+    // The next case starts from the table as it was built.
+    table.DeleteTable();
+    run(build);
+  }
+  table.DeleteTable();
+}
+
+// Refresh works out again which records a filtered or ranged view shows:
+// records another component posted meanwhile appear, and the refresh
+// events come before and after.
+TEST_F(TableTest, RefreshShowsRecordsPostedElsewhereUnderAFilterAndARange) {
+  std::vector<std::string> heard;
+  table.BeforeRefresh = [&](TKestrinDataSetBase&) {
+    heard.push_back("before " + std::to_string(Keys(table).size()));
+  };
+  table.AfterRefresh = [&](TKestrinDataSetBase&) {
+    heard.push_back("after " + std::to_string(Keys(table).size()));
+  };
+  TKestrinTable other;
+  other.SetTableName(table.TableName());
+  other.Open();
+  table.SetFilter("G = 1");
+  table.SetFiltered(true);
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 4}));
+  Add(other, 7, 1);
+  Add(other, 8, 2);
+  table.Refresh();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 4, 7}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"before 2", "after 3"}));
+  table.SetFiltered(false);
+
+  table.SetIndexName("PK");
+  table.SetRange({Int(3)}, {Int(20)});
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{3, 4, 5, 6, 7, 8}));
+  Add(other, 9, 0);
+  Add(other, 30, 0);
+  table.Refresh();
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9}));
+  table.CancelRange();
+  other.Close();
+}
+
+// Records inserted and appended from a list of values, and the three error
+// events: each hears the failure and chooses to raise it, give the step up
+// quietly, or retry after mending the record.
+TEST_F(TableTest, RecordsFromValuesAndErrorEventsThatFailAbortOrRetry) {
+  table.InsertRecord({Int(10), Int(1), THostVariant::Text("ten")});
+  table.AppendRecord({Int(11), THostVariant::Null()});
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11}));
+  ASSERT_TRUE(table.Locate("K", {Int(11)}, 0));
+  EXPECT_TRUE(table.FieldByName("G").IsNull());
+  EXPECT_THROW(table.AppendRecord({Int(12), Int(0), THostVariant::Text("x"), Int(0)}), EKestrinDatabaseError);
+  table.Cancel();
+
+  std::vector<std::string> heard;
+  TKestrinDataAction answer = daFail;
+  table.OnPostError = [&](TKestrinDataSetBase& sender, const std::exception& error,
+                          TKestrinDataAction& action) {
+    EXPECT_EQ(&sender, &table);
+    EXPECT_EQ(action, daFail);
+    heard.push_back(error.what());
+    action = answer;
+    if (answer == daRetry) {
+      table.FieldByName("K").SetAsInteger(13);
+      answer = daFail;
+    }
+  };
+  EXPECT_THROW(table.InsertRecord({Int(1), Int(0)}), EKestrinException);
+  EXPECT_EQ(table.State(), dsInsert);
+  table.Cancel();
+  answer = daAbort;
+  table.InsertRecord({Int(1), Int(0)});
+  EXPECT_EQ(table.State(), dsInsert);
+  table.Cancel();
+  answer = daRetry;
+  table.InsertRecord({Int(1), Int(0)});
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_EQ(Keys(table), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 10, 11, 13}));
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_NE(heard[0].find("Primary Key constraint"), std::string::npos) << heard[0];
+
+  // A record that another component deleted cannot be deleted here.
+  ASSERT_TRUE(table.Locate("K", {Int(2)}, 0));
+  TKestrinTable other;
+  other.SetTableName(table.TableName());
+  other.Open();
+  ASSERT_TRUE(other.Locate("K", {Int(2)}, 0));
+  other.Delete();
+  other.Close();
+  int deletes = 0;
+  table.OnDeleteError = [&](TKestrinDataSetBase&, const std::exception&, TKestrinDataAction& action) {
+    action = ++deletes == 1 ? daAbort : daFail;
+  };
+  table.Delete();
+  EXPECT_EQ(table.State(), dsBrowse);
+  EXPECT_THROW(table.Delete(), EKestrinException);
+  EXPECT_EQ(deletes, 2);
 }
 
 TEST_F(TableTest, RangeEndsSetThroughKeyBuffers) {

@@ -137,6 +137,9 @@ TEST(Lexer, ErrorsAtTheirPosition) {
       {"f(x))", 30060, "Unexpected symbol ')' found at line 1, column 5"},
       {"f(x 'open", 30059, "at line 1, column 2"},
       {":aid2", 30358, "Value for parameter 'aid2' not found"},
+      // A zero inside a literal would end the value early; it is refused where it stands.
+      {std::string("select 'ab\0cd'", 15), 30420, "Zero character in string at line 1, column 11"},
+      {std::string("x\n[a\0]", 6), 30420, "at line 2, column 3"},
   };
   for (const Case& c : cases) {
     TKestrinLexer lexer(c.sql, nullptr);

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "db/storage/KestrinDefinitions.h"
+#include "db/storage/KestrinRecordBuffer.h"
 #include "db/storage/KestrinStream.h"
 #include "db/values/KestrinConverts.h"
 #include "db/values/KestrinException.h"
@@ -423,6 +426,40 @@ TEST(Definitions, RecordLayoutFollowsFieldOrder) {
   EngineError(30008, [&] { field.SetFieldDefDataType(bftBFile, 0); });
   field.SetFieldDefDataType(bftUnsignedInt32, 0);
   EXPECT_EQ(field.AdvancedFieldType, aftCardinal);
+}
+
+// Text longer than its field is cut to the field's size, but never inside
+// a character reference: a reference the cut would split goes whole.
+TEST(Definitions, TextCutToItsFieldKeepsCharacterReferencesWhole) {
+  struct TCase {
+    int32_t size;
+    const char* text;
+    const char* kept;  // null: the field is null
+  } cases[] = {
+      {10, "&#26085;&#26412;", "&#26085;"},  // the second reference would be cut after "&#"
+      {16, "&#26085;&#26412;", "&#26085;&#26412;"},
+      {15, "&#26085;&#26412;", "&#26085;"},
+      {9, "a&#26085;b", "a&#26085;"},
+      {8, "a&#26085;b", "a"},
+      {2, "a&#26085;b", "a"},
+      {5, "&#26085;", nullptr},
+      {4, "AT&T and more", "AT&T"},
+      {5, "ab&#xz", "ab&#x"},          // no reference: cut where the size says
+      {5, "abc&#12345678;", "abc&#"},  // eight digits are no reference
+      {4, "abc&#", "abc&"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.size));
+    TKestrinFieldDefs fields;
+    fields.InternalAddCreated()->SetFieldDefDataType(aftString, c.size);
+    fields.RecalcFieldOffsets();
+    std::vector<uint8_t> buffer(static_cast<size_t>(fields.GetMemoryRecordBufferSize()), 0);
+    SetFieldData(0, fields, c.text, buffer.data());
+    std::vector<char> back(static_cast<size_t>(c.size) + 1, 0);
+    const bool present = GetFieldData(0, fields, back.data(), buffer.data());
+    EXPECT_EQ(present, c.kept != nullptr);
+    if (c.kept) EXPECT_STREQ(back.data(), c.kept);
+  }
 }
 
 TEST(Definitions, SequencesWrapOrOverflow) {

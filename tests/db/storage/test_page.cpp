@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "db/storage/KestrinPage.h"
 #include "db/storage/KestrinStream.h"
@@ -189,15 +188,14 @@ TEST(PageBuffer, OwnBufferStartsWithPageHeader) {
 }
 
 TEST(TemporaryPageManager, PagesBeyondTheLimitLiveInTheFile) {
-  std::string file;
   {
     TKestrinTemporaryPageManager pm(2);
+    EXPECT_FALSE(pm.HasFile());
     std::vector<int32_t> numbers;
     for (int i = 0; i < 5; ++i) numbers.push_back(AddFilled(pm, -1, static_cast<uint8_t>(10 + i)));
     EXPECT_EQ(numbers, (std::vector<int32_t>{0, 1, 2, 3, 4}));
-    file = pm.FileName();
-    ASSERT_FALSE(file.empty());
-    EXPECT_EQ(std::filesystem::file_size(file), 5u * 4096);
+    ASSERT_TRUE(pm.HasFile());
+    EXPECT_EQ(pm.FileSize(), 5 * 4096);
     // Evict everything from the cache, then read back from file and memory.
     for (int i = 0; i < 40; ++i) {
       TKestrinPage* p = pm.GetPage(-1, 4);
@@ -225,7 +223,6 @@ TEST(TemporaryPageManager, PagesBeyondTheLimitLiveInTheFile) {
     EXPECT_EQ(AddFilled(pm, -1, 1), 0);
     EXPECT_EQ(AddFilled(pm, -1, 1), 3);
   }
-  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(MemoryPageManager, SavedAndLoadedReproducesPagesAndFreeNumbers) {

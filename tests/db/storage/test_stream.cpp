@@ -160,24 +160,37 @@ TEST(MemoryStream, AdoptsAndReleasesMemoryManagerBuffers) {
 // ---------------------------------------------------------------------------
 // Temporary stream.
 
-TEST(TemporaryStream, MovesToAFileAtTheFirstByteBeyondTheLimit) {
+// The file a temporary stream moves to lies in the engine's temporary
+// folder without a name, so the folder stays empty while the stream lives:
+// a process killed meanwhile leaves nothing behind.
+TEST(TemporaryStream, MovesToANamelessFileAtTheFirstByteBeyondTheLimit) {
+  TempFolder folder;
+  const std::string saved = KestrinDefaultTempDir;
+  KestrinDefaultTempDir = folder.Path().string() + "/";
   auto data = Pattern(DefaultTemporaryLimit + 1);
-  std::string fileName;
   {
     TKestrinTemporaryStream stream;
     EXPECT_EQ(stream.Write(data.data(), DefaultTemporaryLimit), DefaultTemporaryLimit);
     EXPECT_FALSE(stream.InFile());
-    EXPECT_TRUE(stream.TempFileName().empty());
 
     EXPECT_EQ(stream.Write(data.data() + DefaultTemporaryLimit, 1), 1);
     ASSERT_TRUE(stream.InFile());
-    fileName = stream.TempFileName();
-    EXPECT_EQ(fs::path(fileName).filename().string().rfind("Kestrin", 0), 0u);
-    EXPECT_EQ(fs::file_size(fileName), data.size());
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+    EXPECT_EQ(stream.GetSize(), static_cast<int64_t>(data.size()));
     EXPECT_EQ(stream.GetPosition(), DefaultTemporaryLimit + 1);
     EXPECT_EQ(ReadAll(stream), data);
   }
-  EXPECT_FALSE(fs::exists(fileName));
+  // A folder that cannot take a file refuses the move; the bytes stay.
+  KestrinDefaultTempDir = folder.File("gone") + "/";
+  {
+    TKestrinTemporaryStream stream;
+    stream.Limit = 4;
+    EXPECT_EQ(stream.Write(data.data(), 4), 4);
+    EngineError(10104, [&] { stream.Write(data.data() + 4, 1); });
+    EXPECT_FALSE(stream.InFile());
+    EXPECT_EQ(stream.GetSize(), 4);
+  }
+  KestrinDefaultTempDir = saved;
 }
 
 TEST(TemporaryStream, CarriesAMidStreamPositionIntoTheFile) {

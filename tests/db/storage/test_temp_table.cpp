@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,17 +81,16 @@ TEST(TemporaryTable, MemoryShareAndWriteBehind) {
   EXPECT_EQ(records.MemoryCapacity(), 3);  // not AllocBy = 1000
   t.Insert(1, "b");
   t.Insert(2, "c");
-  EXPECT_TRUE(records.RecordFileName().empty());
+  EXPECT_EQ(records.RecordFile(), nullptr);
   t.Insert(3, "d");
-  ASSERT_FALSE(records.RecordFileName().empty());
-  const std::string file = records.RecordFileName();
-  const auto recordSize = static_cast<uintmax_t>(t.table->RecordBufferSize());
-  EXPECT_EQ(std::filesystem::file_size(file), 0u);  // record 3 waits
-  EXPECT_EQ(t.NumberAt(3), 3);                      // reading writes it out
-  EXPECT_EQ(std::filesystem::file_size(file), recordSize);
+  ASSERT_NE(records.RecordFile(), nullptr);
+  const int64_t recordSize = t.table->RecordBufferSize();
+  EXPECT_EQ(records.RecordFile()->GetSize(), 0);  // record 3 waits
+  EXPECT_EQ(t.NumberAt(3), 3);                    // reading writes it out
+  EXPECT_EQ(records.RecordFile()->GetSize(), recordSize);
   t.Insert(4, "e");
   t.Insert(5, "f");
-  EXPECT_EQ(std::filesystem::file_size(file), 2 * recordSize);
+  EXPECT_EQ(records.RecordFile()->GetSize(), 2 * recordSize);
   EXPECT_EQ(records.MemoryCount(), 3);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(t.NumberAt(k), k);
   EXPECT_EQ(CodeOf([&] { t.NumberAt(6); }), 10127);
@@ -104,8 +102,7 @@ TEST(TemporaryTable, AnUnreadableRecordRaisesItsOwnError) {
   TTempTable t(1);
   for (int32_t n = 0; n < 3; ++n) t.Insert(n, "x");
   EXPECT_EQ(t.NumberAt(2), 2);  // both spilled records are in the file now
-  const std::string file = t.table->Records()->RecordFileName();
-  std::filesystem::resize_file(file, static_cast<uintmax_t>(t.table->RecordBufferSize()));
+  t.table->Records()->RecordFile()->SetSize(t.table->RecordBufferSize());
   t.cursor.BeforeFirst = false;
   t.cursor.AfterLast = true;
   EXPECT_EQ(CodeOf([&] { t.table->GetRecordBuffer(t.cursor, grmPrior); }), 10130);
@@ -231,8 +228,8 @@ TEST(TemporaryTable, ManyRecordsSpillAndReadBackThroughAnIndex) {
   TKestrinTemporaryRecordManager& records = *t.table->Records();
   EXPECT_EQ(t.table->InternalGetRecordCount(), kRecords);
   EXPECT_LE(records.MemoryBytes(), 1000 * t.table->RecordBufferSize());
-  EXPECT_EQ(std::filesystem::file_size(records.RecordFileName()),
-            static_cast<uintmax_t>(kRecords - 1000 - 1) * t.table->RecordBufferSize());
+  EXPECT_EQ(records.RecordFile()->GetSize(),
+            static_cast<int64_t>(kRecords - 1000 - 1) * t.table->RecordBufferSize());
   // Storage order, then index order.
   t.cursor.BeforeFirst = true;
   int expected = 0;
@@ -257,15 +254,14 @@ TEST(TemporaryTable, ManyRecordsSpillAndReadBackThroughAnIndex) {
   EXPECT_EQ(seen, kRecords);
   t.cursor.IndexID = -1;
 
-  const std::string file = records.RecordFileName();
   t.table->EmptyTable(t.cursor);
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(records.RecordFile(), nullptr);
   EXPECT_EQ(t.table->InternalGetRecordCount(), 0);
   t.Insert(5, "again");
   EXPECT_EQ(t.NumberAt(0), 5);
 }
 
-TEST(TemporaryTable, EmptyingDeletesTheBlobFile) {
+TEST(TemporaryTable, EmptyingDropsTheBlobFile) {
   TTempTable t(100);
   std::string big(1200000, 'q');
   t.Insert(0, "x");
@@ -277,11 +273,9 @@ TEST(TemporaryTable, EmptyingDeletesTheBlobFile) {
   t.table->WriteBLOBFieldToRecordBuffer(t.cursor, 2, blob);
   ASSERT_TRUE(t.table->InsertRecord(t.cursor));
   ASSERT_TRUE(t.table->BlobFile()->InFile());
-  const std::string file = t.table->BlobFile()->TempFileName();
-  EXPECT_TRUE(std::filesystem::exists(file));
   t.table->EmptyTable(t.cursor);
-  EXPECT_FALSE(std::filesystem::exists(file));
   ASSERT_NE(t.table->BlobFile(), nullptr);  // a new, empty one for new rows
+  EXPECT_FALSE(t.table->BlobFile()->InFile());
   EXPECT_EQ(t.table->BlobFile()->GetSize(), 0);
 }
 

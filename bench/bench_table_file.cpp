@@ -454,8 +454,9 @@ void TemporaryAppendMillion(benchmark::State& state) {
     if (read != kRecords) state.SkipWithError("records lost");
     state.counters["memory_share_MB"] = static_cast<double>(table->Records()->MemoryBytes()) / 1e6;
     state.counters["resident_growth_MB"] = static_cast<double>(grown) / 1e6;
-    state.counters["record_file_MB"] =
-        static_cast<double>(std::filesystem::file_size(table->Records()->RecordFileName())) / 1e6;
+    // The record file has no name in its folder: its size comes from the open stream.
+    kestrin::TKestrinFileStream* recordFile = table->Records()->RecordFile();
+    state.counters["record_file_MB"] = recordFile ? static_cast<double>(recordFile->GetSize()) / 1e6 : 0.0;
     delete table;
   }
 }

@@ -182,7 +182,8 @@ std::string CleanTitleText(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     if (c == '"' || c == '%' || c == '*') continue;
-    if (c == '_') c = ' ';
+    // A zero byte cannot stand inside an SQL literal: it is a blank here.
+    if (c == '_' || c == '\0') c = ' ';
     if (c == '\'') c = '`';
     if (c == ' ' && !out.empty() && out.back() == ' ') continue;
     out.push_back(c);

@@ -53,7 +53,7 @@ void TakeTypeTokens(std::string& text, int& type, int& number);
 // characters) goes on to the next separator.
 std::string ApplySeparators(std::string_view text, const std::vector<std::string>& separators);
 
-// Underscores become blanks, apostrophes grave accents, double quotes, "%"
+// Underscores and zero bytes become blanks, apostrophes grave accents, double quotes, "%"
 // and "*" go, runs of blanks shrink to one; then one final "." and then one
 // final "1" are dropped, and the result is trimmed.  The result holds
 // nothing that would break a double-quoted SQL literal or a LIKE pattern.

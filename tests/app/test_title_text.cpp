@@ -67,6 +67,7 @@ TEST(RemoveNumberRuns, ReplacesRangesAndListsByOneBlank) {
 TEST(CleanTitleText, RemovesWhatBreaksTheSearch) {
   const std::pair<std::string, std::string> cases[] = {
       {"a__b", "a b"},
+      {std::string("Ore\0no\0\0Imouto", 14), "Ore no Imouto"},
       {"It's", "It`s"},
       {"say \"hi\" 50% *", "say hi 50"},
       {"  lots   of    blanks  ", "lots of blanks"},

@@ -5,7 +5,7 @@ command that starts with ./scripts/run, in the order the README has them,
 from a folder that holds only the scripts and the test data (the build
 folder of the test run stands in for the one ./scripts/run would make).
 Commands with placeholders (ARGS, DIR, LABEL) and the long-running scripts
-(./scripts/test, bench, fuzz) are left out.  Every command must end with
+(./scripts/test, bench, fuzz, sqldiff) are left out.  Every command must end with
 status 0.  A command run from a subfolder with relative paths checks that
 ./scripts/run keeps the caller's folder.
 
@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-LONG_RUNNING = ("./scripts/test", "./scripts/bench", "./scripts/fuzz")
+LONG_RUNNING = ("./scripts/test", "./scripts/bench", "./scripts/fuzz", "./scripts/sqldiff")
 PLACEHOLDER = re.compile(r"\b(ARGS|DIR|LABEL)\b")
 
 

@@ -3,6 +3,7 @@
 // index matching, record layout and sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -294,26 +295,21 @@ TEST(Definitions, DamagedStreamsFailWithEngineErrors) {
 // in every kind of constraint: 254 characters where the length + 1 is one
 // byte (not null, check), 255 elsewhere (unique).
 TEST(Definitions, LongConstraintNamesAreCutToWhatTheFormHolds) {
-  TKestrinConstraintDefCheck check;
-  TKestrinConstraintDefUnique unique;
-  for (TKestrinConstraintDef* c : std::initializer_list<TKestrinConstraintDef*>{&check, &unique}) {
-    c->FirstName.Name = std::string(254, 'x');
-    c->SecondName.Name = std::string(255, 'y');
-    c->ThirdName.Name = std::string(300, 'z');
-    c->ThirdName.ObjectID = 7;
-  }
-  TKestrinConstraintDefCheck checkBack;
-  LoadFrom(checkBack, Saved(check));
-  EXPECT_EQ(checkBack.FirstName.Name, std::string(254, 'x'));
-  EXPECT_EQ(checkBack.SecondName.Name, std::string(254, 'y'));
-  EXPECT_EQ(checkBack.ThirdName.Name, std::string(254, 'z'));
-  EXPECT_EQ(checkBack.ThirdName.ObjectID, 7);
-  TKestrinConstraintDefUnique uniqueBack;
-  LoadFrom(uniqueBack, Saved(unique));
-  EXPECT_EQ(uniqueBack.FirstName.Name, std::string(254, 'x'));
-  EXPECT_EQ(uniqueBack.SecondName.Name, std::string(255, 'y'));
-  EXPECT_EQ(uniqueBack.ThirdName.Name, std::string(255, 'z'));
-  EXPECT_EQ(uniqueBack.ThirdName.ObjectID, 7);
+  const auto expectCut = [](TKestrinConstraintDef& saved, TKestrinConstraintDef& back, std::size_t limit) {
+    saved.FirstName.Name = std::string(254, 'x');
+    saved.SecondName.Name = std::string(255, 'y');
+    saved.ThirdName.Name = std::string(300, 'z');
+    saved.ThirdName.ObjectID = 7;
+    LoadFrom(back, Saved(saved));
+    EXPECT_EQ(back.FirstName.Name, std::string(254, 'x'));
+    EXPECT_EQ(back.SecondName.Name, std::string(std::min<std::size_t>(255, limit), 'y'));
+    EXPECT_EQ(back.ThirdName.Name, std::string(limit, 'z'));
+    EXPECT_EQ(back.ThirdName.ObjectID, 7);
+  };
+  TKestrinConstraintDefCheck check, checkBack;
+  expectCut(check, checkBack, 254);
+  TKestrinConstraintDefUnique unique, uniqueBack;
+  expectCut(unique, uniqueBack, 255);
 }
 
 TEST(Definitions, LookupsIgnoreCase) {

@@ -38,6 +38,7 @@
 #include "app/Colours.h"
 #include "app/GenreFilter.h"
 #include "app/Markup.h"
+#include "app/Messages.h"
 #include "app/ParseReport.h"
 #include "app/Progress.h"
 #include "app/RecordNames.h"
@@ -58,10 +59,6 @@ struct CatalogueWindow {
   ICatalogueTimer* recordNamesTimer = nullptr;  // TimerSyn: LoadRecordNames
 };
 
-// The progress texts of the long operations.
-inline constexpr std::u16string_view kSavingTablesText = u"Сохранение таблиц...";
-inline constexpr std::u16string_view kBuildingTitleIndexText = u"Создание списка наименований...";
-
 // The largest file the folder import reads as a page; saved pages are a few
 // tens of kilobytes.
 inline constexpr std::uintmax_t kMaxPageFileBytes = std::uintmax_t{16} << 20;
@@ -69,12 +66,12 @@ inline constexpr std::uintmax_t kMaxPageFileBytes = std::uintmax_t{16} << 20;
 // A folder entry the import passed by without reading it as a page.
 struct SkippedEntry {
   std::string name;    // the entry's name as the file system gives it
-  std::string reason;  // why (English)
+  Message reason;      // why
 };
 
 // What a folder import did.
 struct FolderImport {
-  bool noPages = false;               // no entry matched "*.htm*" (kNoPagesMessage)
+  bool noPages = false;               // no entry matched "*.htm*" (kNoPages)
   std::size_t stored = 0;             // pages stored into AnimeInfo and AnimeDesc
   std::vector<std::string> untitled;  // names of pages that gave no title
   std::vector<SkippedEntry> skipped;  // entries not read (and unreadable files)

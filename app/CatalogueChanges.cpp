@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/Catalogue.h"
+#include "app/BestEffort.h"
 #include "app/Markup.h"
 #include "app/PersonalList.h"
 #include "db/access/KestrinField.h"
@@ -29,7 +30,7 @@ void TCatalogue::NoteCatalogueChange() {
 }
 
 SavedTable TCatalogue::SaveMyList() {
-  ProgressScope scope(progress_, std::u16string(kSavingTablesText));
+  ProgressScope scope(progress_, {MessageId::kSavingTables});
   SavedTable saved{std::filesystem::path(dataFolder_) / kMyListFileName};
   PersonalList(MyList(), myListAids_).Save(saved.file);
   saved.rows = static_cast<std::size_t>(MyList().RecordCount());
@@ -44,13 +45,12 @@ bool TCatalogue::LoadMyList() {
 }
 
 void TCatalogue::FollowMyList() {
-  try {
+  // On an engine error the names stay as they were.
+  BestEffort([&] {
     if (!AnimeInfo().Active() || AnimeInfo().IsEmpty() || !MyList().Active() || MyList().IsEmpty()) return;
     kestrin::TKestrinField& aid = MyList().FieldByName("AID");
     if (!aid.IsNull()) LocateAid(AnimeInfo(), aid.AsInteger());
-  } catch (const std::exception&) {
-    // The names stay as they were.
-  }
+  });
 }
 
 std::string TCatalogue::TitleOf(int32_t aid) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/AnimeInfoFields.h"
+#include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/MyListLine.h"
 #include "app/PersonalList.h"
@@ -26,12 +27,11 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
     view.found = true;
     row = ReadInfoRow(AnimeInfo());
     if (row->Title.empty()) row->Title = TitleOf(aid);
-    try {
-      if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
-    } catch (const std::exception&) {
-      // The description keeps "---".
+    // Without a readable description the view keeps "---".
+    if (!BestEffort([&] {
+          if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
+        }))
       desc.reset();
-    }
   }
   view.texts = zemlato::ShowTitle(row, desc);
   if (row) AppendNamesKeptApart(aid, view.texts.synonyms);

@@ -31,7 +31,6 @@
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
 #include "db/access/KestrinPublicTypes.h"
-#include "window/CatalogueTexts.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
 #include "window/FolderChooser.h"
@@ -39,6 +38,7 @@
 #include "window/GridBinding.h"
 #include "window/LookupColumnModel.h"
 #include "window/MainWindow.h"
+#include "window/MessageTexts.h"
 #include "window/ManualSqlTab.h"
 #include "window/NamesPanel.h"
 #include "window/OnlineSearchTab.h"
@@ -51,12 +51,6 @@
 
 namespace zemlato {
 namespace {
-
-// The progress texts of the window's own long operations.
-constexpr char16_t kConnectingSearchText[] = u"Connecting to AnimeNfo ....";
-constexpr char16_t kRequestingSiteListText[] = u"Запрос списка Sorabane...";
-constexpr char16_t kImportingTitlesText[] = u"Импорт списка наименований AniDB...";
-constexpr char16_t kImportingPagesText[] = u"Импорт страниц...";
 
 // A catalogue colour (0xBBGGRR) on the screen; the button face is the
 // palette's.
@@ -109,7 +103,7 @@ void MainWindow::ShowError(const QString& engineText) {
   if (const qsizetype code = cause.indexOf(" - Native error:"); code >= 0) cause.truncate(code);
   // The engine's state ("InMemory = 1", "Mode = 32") is a detail too.
   cause.remove(QRegularExpression(",\\s*\\w+\\s*=\\s*[^,]*"));
-  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + TranslatedPhrases(cause.trimmed()),
+  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + cause.trimmed(),
                      engineText);
 }
 
@@ -119,7 +113,7 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
   } catch (const kestrin::EKestrinException& error) {
     ShowError(ErrorText(error));
   } catch (const std::exception& error) {
-    dialogs_.ShowError(this, TranslatedPhrases(ErrorText(error)), {});
+    dialogs_.ShowError(this, ErrorText(error), {});
   } catch (...) {
     // Nothing may escape into the event loop.
     dialogs_.ShowError(this, tr("Unknown error"), {});
@@ -366,8 +360,10 @@ void MainWindow::ShowTitle(int32_t aid) {
   tab.aniDbId->setValue(view.aniDbId);
   if (!view.shown) return;
   SetTextColour(*tab.openPartnerPage, ToQColor(view.marks.partnerCaption, palette()));
-  tab.offerNote->setText(view.found ? ShownText(view.marks.offerNote)
-                                    : tr("The catalogue has no title with AID %1").arg(aid));
+  if (!view.found)
+    tab.offerNote->setText(tr("The catalogue has no title with AID %1").arg(aid));
+  else
+    tab.offerNote->setText(view.marks.offered ? MessageText({MessageId::kOfferNote}) : QString());
   SetBackground(*tab.title, ToQColor(view.marks.titleField, palette()));
   tab.addToList->setEnabled(view.marks.canAdd);
 
@@ -380,7 +376,8 @@ void MainWindow::ShowTitle(int32_t aid) {
   tab.episodes->setText(FromCatalogueText(texts.parts));
   tab.year->setText(FromCatalogueText(texts.year));
   tab.genres->setText(FromCatalogueText(texts.genres));
-  tab.rating->setText(ShownText(texts.ratingCaption));
+  tab.rating->setText(texts.rating.empty() ? MessageText({MessageId::kRatingCaption})
+                                           : MessageText({MessageId::kRating, {texts.rating}}));
   tab.pictureAddress->setText(FromCatalogueText(texts.pictureAddress));
   tab.pictureAddress->selectAll();
   tab.producers->setText(FromCatalogueText(texts.producer));
@@ -392,7 +389,7 @@ void MainWindow::ShowTitle(int32_t aid) {
 
 std::string MainWindow::AskSplit(std::string_view caption, std::string_view prompt, std::string_view proposal) {
   const std::optional<QString> answer =
-      dialogs_.AskText(this, ShownText(caption), ShownText(prompt), FromCatalogueText(proposal));
+      dialogs_.AskText(this, FromCatalogueText(caption), FromCatalogueText(prompt), FromCatalogueText(proposal));
   return answer ? ToCatalogueText(*answer) : std::string(proposal);
 }
 
@@ -414,7 +411,7 @@ void MainWindow::SearchNextTag() {
   const auto caret = static_cast<std::size_t>(std::min<qsizetype>(cursor.position(), text.size()));
   const std::size_t length = TCatalogue::SearchNextTag(
       text, caret, ToCatalogueText(pageImport_->tag->text()),
-      [this](const std::string& message) { dialogs_.ShowMessage(this, ShownText(message)); });
+      [this](const Message& message) { dialogs_.ShowMessage(this, MessageText(message)); });
   cursor.setPosition(static_cast<int>(caret));
   cursor.setPosition(static_cast<int>(caret + length), QTextCursor::KeepAnchor);
   pageView.setTextCursor(cursor);
@@ -424,7 +421,7 @@ void MainWindow::SearchNextTag() {
 void MainWindow::ImportFolder(const QString& folder) {
   FolderImport outcome;
   WithGridsPaused([&] {
-    ProgressScope progress(*progress_, kImportingPagesText);
+    ProgressScope progress(*progress_, {MessageId::kImportingPages});
     outcome = catalogue_->ImportFolder(
         folder.toStdU16String(), *report_,
         [this](std::string_view caption, std::string_view prompt, std::string_view proposal) {
@@ -432,7 +429,7 @@ void MainWindow::ImportFolder(const QString& folder) {
         },
         [&progress](std::size_t, std::size_t) { progress.ProcessPendingEvents(); });
   });
-  if (outcome.noPages) dialogs_.ShowMessage(this, ShownText(kNoPagesMessage));
+  if (outcome.noPages) dialogs_.ShowMessage(this, MessageText({MessageId::kNoPages}));
   // What was stored, then what was not and why.
   QStringList lines;
   if (outcome.stored > 0) {
@@ -445,7 +442,7 @@ void MainWindow::ImportFolder(const QString& folder) {
   for (const std::string& name : outcome.untitled)
     lines << tr("no title: %1 is not a saved AniDB anime page").arg(FromCatalogueText(name));
   for (const SkippedEntry& entry : outcome.skipped)
-    lines << tr("skipped %1: %2").arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.reason));
+    lines << tr("skipped %1: %2").arg(QString::fromUtf8(entry.name), MessageText(entry.reason));
   pageImport_->report->setPlainText(lines.join('\n'));
   // The new titles reach the quick filter at once.
   if (outcome.stored > 0) RebuildTitleIndex();
@@ -466,7 +463,7 @@ void MainWindow::ImportTitleDump() {
   }
   TitleDumpImport outcome;
   WithGridsPaused([&] {
-    ProgressScope progress(*progress_, kImportingTitlesText);
+    ProgressScope progress(*progress_, {MessageId::kImportingTitleDump});
     outcome = catalogue_->ImportTitleDump(dump, [&progress](std::size_t done, std::size_t) {
       if (done % 256 == 0) progress.ProcessPendingEvents();
     });
@@ -486,17 +483,17 @@ void MainWindow::SearchTitles() {
   OnlineSearchTab& tab = *onlineSearch_;
   tab.link->clear();
   searchView_ = {};
-  tab.result->setPlainText(ShownText(std::string_view(kConnectingText)));
+  tab.result->setPlainText(MessageText({MessageId::kConnectingToDatabase}));
   RememberQuery(*tab.query, tab.query->currentText());
   QCoreApplication::processEvents();
   {
-    ProgressScope progress(*progress_, kConnectingSearchText);
+    ProgressScope progress(*progress_, {MessageId::kConnectingToSearch});
     RunTitleSearch(ToCatalogueText(tab.query->currentText()), searchView_, ToCatalogueText(tab.server->text()),
                    ToCatalogueText(tab.serverPort->text()));
   }
   // Rendering moves the caret, which must not copy a line back yet.
   const bool titleList = std::exchange(searchView_.title_list, false);
-  ShowRichText(*tab.result, searchView_.text);
+  ShowSearchView(*tab.result, searchView_);
   tab.result->moveCursor(QTextCursor::Start);
   searchView_.title_list = titleList;
   if (!searchView_.link.empty()) tab.link->setText(FromCatalogueText(searchView_.link));
@@ -504,14 +501,18 @@ void MainWindow::SearchTitles() {
 
 void MainWindow::RequestSiteList() {
   OnlineSearchTab& tab = *onlineSearch_;
-  tab.siteListReply->setPlainText(tr("request in progress..."));
-  std::string reply;
-  {
-    ProgressScope progress(*progress_, kRequestingSiteListText);
-    reply = zemlato::RequestSiteList(ToCatalogueText(tab.proxyHost->text()), ToCatalogueText(tab.proxyPort->text()),
-                                     catalogue_->DownloadableAids());
+  tab.siteListReply->setPlainText(MessageText({MessageId::kRequestInProgress}));
+  QString memo;
+  try {
+    ProgressScope progress(*progress_, {MessageId::kRequestingSiteList});
+    const SiteListAnswer answer = zemlato::RequestSiteList(
+        ToCatalogueText(tab.proxyHost->text()), ToCatalogueText(tab.proxyPort->text()), catalogue_->DownloadableAids());
+    memo = answer.report ? MessageText(*answer.report) : FromCatalogueText(answer.reply);
+  } catch (const AppError& error) {
+    // The memo tells why the list could not be asked for.
+    memo = MessageText(error.Content());
   }
-  tab.siteListReply->setPlainText(ShownText(reply));
+  tab.siteListReply->setPlainText(memo);
   RepaintTitleLists();
 }
 

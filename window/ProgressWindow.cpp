@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "window/CatalogueTexts.h"
 #include "window/Fonts.h"
+#include "window/MessageTexts.h"
 
 namespace zemlato {
 
@@ -35,8 +35,8 @@ ProgressWindow::~ProgressWindow() {
   if (shows_ > 0) QGuiApplication::restoreOverrideCursor();
 }
 
-void ProgressWindow::SetText(const std::u16string& text) {
-  label_->setText(ShownText(text));
+void ProgressWindow::SetText(const Message& text) {
+  label_->setText(MessageText(text));
 }
 
 void ProgressWindow::SetJobControls(std::vector<QWidget*> controls) {

@@ -23,7 +23,7 @@ class ProgressWindow final : public QWidget, public IProgressDisplay {
   explicit ProgressWindow(QWidget* mainWindow);
   ~ProgressWindow() override;
 
-  void SetText(const std::u16string& text) override;
+  void SetText(const Message& text) override;
   // Centres the window on the main window, raises it and sets the busy
   // cursor for the whole program until Hide.  Shows nest: an operation
   // started while another waits (a timer firing as pending events run)

@@ -9,7 +9,7 @@
 #include <exception>
 
 #include "app/ParseReport.h"
-#include "app/RichText.h"
+#include "app/TitleSearch.h"
 
 class QTextEdit;
 class QWidget;
@@ -23,8 +23,9 @@ QString FromCatalogueText(std::string_view text);
 // Unicode typed into a field as catalogue text; characters Windows-1251
 // lacks become what the code page conversion makes of them.
 std::string ToCatalogueText(const QString& text);
-// The message of `error` as a message box shows it: the engine's messages
-// are Windows-1251, the others UTF-8.
+// The message of `error` as a message box shows it: an AppError's in the
+// window's words (MessageText), the engine's own message (Windows-1251),
+// any other what() as UTF-8.
 QString ErrorText(const std::exception& error);
 
 class WorkbenchReport final : public ParseReport {
@@ -36,7 +37,7 @@ class WorkbenchReport final : public ParseReport {
   // Japanese lines take the window's Japanese face; the rest the report
   // view's own font, both at the finding's size.
   void AddLine(std::u16string_view line, const ReportFont& font) override;
-  void ShowMessage(std::u16string_view message) override;
+  void ShowMessage(const Message& message) override;
 
  private:
   QTextEdit& pageView_;
@@ -44,8 +45,9 @@ class WorkbenchReport final : public ParseReport {
   IDialogs& dialogs_;
 };
 
-// Replaces the content of `view` by `text`, run by run with its colour and
-// weight.
-void ShowRichText(QTextEdit& view, const RichText& text);
+// Replaces the content of `view` by the search's `result`: the connecting
+// text while no reply came, the reply's text run by run with its colour
+// and weight, and the failure in red bold.
+void ShowSearchView(QTextEdit& view, const SearchView& result);
 
 }  // namespace zemlato

@@ -47,7 +47,7 @@ class CatalogueTitlesTest : public CatalogueTest {
 TEST_F(CatalogueTitlesTest, IndexHasEveryTitleAndSynonymPiece) {
   TCatalogue& catalogue = StartWithTitles();
   EXPECT_FALSE(indexTimer_.enabled);
-  EXPECT_EQ(progress_.last, kBuildingTitleIndexText);
+  EXPECT_EQ(progress_.last, Message{MessageId::kBuildingTitleIndex});
   EXPECT_EQ(progress_.shows, progress_.hides);
   catalogue.SetTempSqlText("select AID,Title from AnimeTitles order by AID,Title;");
   catalogue.RunTempSql();

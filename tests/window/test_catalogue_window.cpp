@@ -31,6 +31,7 @@
 #include "tests/support/CatalogueWindow.h"
 #include "window/Controls.h"
 #include "window/GenreLabels.h"
+#include "window/MessageTexts.h"
 #include "window/ProgressWindow.h"
 #include "window/TitleBrowserTab.h"
 #include "window/Translation.h"
@@ -470,8 +471,7 @@ TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
   Control<QLineEdit>("Edit6")->setText("127.0.0.1");
   Control<QLineEdit>("Edit7")->setText("1");
   Click(Control("Button18"));
-  EXPECT_TRUE(Control<QPlainTextEdit>("Memo1")->toPlainText().startsWith("%"))
-      << Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
+  EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), MessageText({MessageId::kCannotConnect}));
   EXPECT_EQ(window->Catalogue().DownloadableAids(), AidList{143}) << "the list stays";
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
 

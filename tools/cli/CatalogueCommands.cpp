@@ -21,6 +21,7 @@
 #include "app/TitleView.h"
 #include "db/access/KestrinField.h"
 #include "platform/Codepage.h"
+#include "tools/ToolMessages.h"
 #include "tools/cli/TerminalProgress.h"
 #include "tools/shell/Csv.h"
 #include "tools/shell/SqlShell.h"
@@ -198,9 +199,6 @@ int Show(const Context& context) {
   // What the title does not have is null in JSON and empty in text.
   auto known = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
   auto knownId = [](int32_t id) { return id > 0 ? json(id) : json(nullptr); };
-  // The caption's rating, after "AniDB оценка:".
-  const std::string caption = Shown(t.ratingCaption);
-  const std::string rating = caption.substr(std::min(caption.size(), caption.find(':') + 1));
   json fields = json::array({
       json::array({"AID", aid}),
       json::array({"Title", Shown(t.title)}),
@@ -211,7 +209,7 @@ int Show(const Context& context) {
       json::array({"Episodes", known(Shown(t.parts))}),
       json::array({"Year", known(Shown(t.year))}),
       json::array({"Genres", known(Shown(t.genres))}),
-      json::array({"Rating", known(rating.empty() ? rating : rating.substr(1))}),
+      json::array({"Rating", known(t.rating)}),
       json::array({"Picture", known(Shown(t.pictureAddress))}),
       json::array({"Producer", known(Shown(t.producer))}),
       json::array({"ANN", knownId(t.ann)}),
@@ -220,7 +218,7 @@ int Show(const Context& context) {
   });
   for (const auto& [name, page] : pages)
     fields.push_back(json::array({std::string(name) + " page", known(TitlePageAddress(page, ids.at(page)))}));
-  if (!view.marks.offerNote.empty()) fields.push_back(json::array({"Offer", Shown(view.marks.offerNote)}));
+  if (view.marks.offered) fields.push_back(json::array({"Offer", ToolText({MessageId::kOfferNote})}));
   fields.push_back(json::array({"Description", known(Shown(t.description))}));
   if (context.json) {
     json object = json::object();
@@ -244,8 +242,7 @@ json ReportLines(const CollectedReport& report) {
 }
 
 void PrintMessages(const CollectedReport& report) {
-  for (const std::u16string& message : report.messages)
-    std::fprintf(stderr, "zemlato-cli: %s\n", platform::WideToUtf8(message).c_str());
+  for (const Message& message : report.messages) std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
 }
 
 int ImportPage(const Context& context) {
@@ -269,8 +266,8 @@ class MessagesOnly : public ParseReport {
  public:
   void BeginPage(std::string_view) override {}
   void AddLine(std::u16string_view, const ReportFont&) override {}
-  void ShowMessage(std::u16string_view message) override {
-    std::fprintf(stderr, "zemlato-cli: %s\n", platform::WideToUtf8(message).c_str());
+  void ShowMessage(const Message& message) override {
+    std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
   }
 };
 
@@ -292,7 +289,7 @@ int ImportFolder(const Context& context) {
   for (const std::string& name : outcome.untitled) untitled.push_back(Shown(name));
   for (const SkippedEntry& entry : outcome.skipped)
     skipped.push_back(
-        {{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", entry.reason}});
+        {{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", ToolText(entry.reason)}});
   if (context.json) {
     json object{
         {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
@@ -426,6 +423,8 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
     if (hold.kept) std::cout.rdbuf(std::exchange(hold.kept, nullptr));
     std::cout << held.str();
     return status;
+  } catch (const AppError& error) {
+    return Failed(ToolText(error.Content()));
   } catch (const std::exception& error) {
     return Failed(Shown(error.what()));
   }

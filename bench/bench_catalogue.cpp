@@ -35,8 +35,8 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinField.h"
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinSubstringIndex.h"
+#include "db/storage/search/KestrinSubstringIndex.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace {
 

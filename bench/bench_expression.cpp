@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "app/Markup.h"
-#include "bench/SqliteCount.h"
 #include "bench/PairReporter.h"
+#include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
 #include "db/sql/KestrinExpression.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "db/access/KestrinQuery.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinException.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBTree.h"
+#include "db/storage/btree/KestrinBTree.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinField.h"
 #include "db/access/KestrinTable.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/access/KestrinHostDefs.h"
-#include "db/storage/KestrinBlobStream.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/streams/KestrinBlobStream.h"
 #include "db/values/KestrinTypes.h"
 #include "db/values/KestrinVariant.h"
 

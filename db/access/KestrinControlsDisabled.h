@@ -6,7 +6,7 @@
 #pragma once
 
 #include "db/access/KestrinDataSetBase.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 
 namespace kestrin {
 

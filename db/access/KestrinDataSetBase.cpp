@@ -19,7 +19,7 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 
 namespace kestrin {
 

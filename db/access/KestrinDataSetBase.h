@@ -20,7 +20,7 @@
 #include "db/access/KestrinDataSetTypes.h"
 #include "db/access/KestrinField.h"
 #include "db/access/KestrinHostDefs.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace kestrin {
 

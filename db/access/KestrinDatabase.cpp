@@ -14,8 +14,8 @@
 #include "db/access/KestrinLocalCursor.h"
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {

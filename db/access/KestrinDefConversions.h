@@ -11,7 +11,7 @@
 
 #include "db/access/KestrinComponentDefs.h"
 #include "db/access/KestrinHostDefs.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 
 namespace kestrin {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace kestrin {
 

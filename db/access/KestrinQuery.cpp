@@ -13,7 +13,7 @@
 #include "db/access/KestrinSQLText.h"
 #include "db/sql/KestrinAO.h"
 #include "db/sql/KestrinSQLProcessor.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 

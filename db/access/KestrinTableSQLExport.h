@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {

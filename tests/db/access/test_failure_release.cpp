@@ -15,7 +15,7 @@
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {

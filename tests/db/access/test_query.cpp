@@ -12,7 +12,7 @@
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinSQLText.h"
 #include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/KeyTextTable.h"
 

@@ -8,7 +8,7 @@
 
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {

@@ -17,7 +17,7 @@
 #include "db/access/KestrinQuery.h"
 #include "db/access/KestrinSession.h"
 #include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinVariant.h"
 #include "tests/support/EngineError.h"
 

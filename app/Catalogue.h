@@ -33,8 +33,8 @@
 #include "app/AidMarks.h"
 #include "app/AnimeInfoRow.h"
 #include "app/CatalogueCodes.h"
-#include "app/CatalogueTimer.h"
 #include "app/CatalogueSchema.h"
+#include "app/CatalogueTimer.h"
 #include "app/Colours.h"
 #include "app/GenreFilter.h"
 #include "app/Markup.h"
@@ -43,9 +43,9 @@
 #include "app/RecordNames.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
-#include "db/access/KestrinBatchMove.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinBatchMove.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 
 namespace zemlato {
 

@@ -9,7 +9,7 @@
 #include "app/Catalogue.h"
 #include "app/Markup.h"
 #include "app/PersonalList.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 

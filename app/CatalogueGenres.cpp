@@ -6,7 +6,7 @@
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/StatusLine.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 

@@ -11,7 +11,7 @@
 #include "app/ImportSummary.h"
 #include "app/PageParser.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
 
 namespace zemlato {

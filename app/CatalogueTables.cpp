@@ -9,7 +9,7 @@
 #include "app/DataFolder.h"
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 
 namespace zemlato {
 

@@ -7,7 +7,7 @@
 #include "app/Catalogue.h"
 #include "app/MyListLine.h"
 #include "app/PersonalList.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "db/access/KestrinQuery.h"
+#include "kestrin/KestrinQuery.h"
 
 namespace zemlato {
 

@@ -34,9 +34,9 @@
 #include "app/TitleIndex.h"
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinEngineSession.h"
-#include "db/access/KestrinField.h"
 #include "db/storage/search/KestrinSubstringIndex.h"
 #include "db/storage/tables/KestrinBaseEngine.h"
+#include "kestrin/KestrinField.h"
 
 namespace {
 

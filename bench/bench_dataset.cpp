@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/PairReporter.h"
-#include "bench/TitleDump.h"
 #include "SqliteCount.h"
 #include "app/Markup.h"
-#include "db/access/KestrinGridView.h"
-#include "db/access/KestrinTable.h"
+#include "bench/PairReporter.h"
+#include "bench/TitleDump.h"
+#include "kestrin/KestrinGridView.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/CatalogueTables.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/NameText.h"
 #include "app/TitleDisplay.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
 
 namespace zemlato {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSet.h"
-#include "db/access/KestrinDataSource.h"
-#include "db/access/KestrinGridView.h"
+#include "kestrin/KestrinDataSet.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinGridView.h"
 
 namespace zemlato {
 

@@ -30,7 +30,7 @@
 #include "app/ReadableSql.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "window/CatalogueTexts.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"

@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
 #include "window/CatalogueTexts.h"
 #include "window/Dialogs.h"

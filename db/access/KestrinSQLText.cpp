@@ -1,6 +1,6 @@
 // Walking SQL text as the lexer does, for cutting statements and listing
 // parameter names.
-#include "db/access/KestrinSQLText.h"
+#include "kestrin/KestrinSQLText.h"
 
 #include <cctype>
 

@@ -6,7 +6,7 @@
 #include "app/GenreFilter.h"
 #include "app/MyListLine.h"
 #include "app/StatusLine.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 #include "platform/Codepage.h"
 #include "tests/support/CatalogueFixture.h"
 

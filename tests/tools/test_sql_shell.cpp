@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "db/access/KestrinDatabase.h"
-#include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/DateTime.h"
 #include "tools/shell/ShellText.h"
 #include "tools/shell/SqlShell.h"

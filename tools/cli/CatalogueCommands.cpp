@@ -19,7 +19,7 @@
 #include "app/TitleDisplay.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
 #include "tools/cli/TerminalProgress.h"
 #include "tools/shell/Csv.h"

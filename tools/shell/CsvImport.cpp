@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/access/KestrinDataSetTypes.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinTable.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinDataSetTypes.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinPublicTypes.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/TextCase.h"
 #include "tools/shell/Csv.h"
 #include "tools/shell/ShellText.h"

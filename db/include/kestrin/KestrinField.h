@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <string>
 
-#include "db/access/KestrinDataSetTypes.h"
-#include "db/access/KestrinHostVariant.h"
 #include "db/values/KestrinTypes.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinDataSetTypes.h"
+#include "kestrin/KestrinHostVariant.h"
 
 namespace kestrin {
 

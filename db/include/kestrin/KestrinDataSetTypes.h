@@ -44,6 +44,10 @@ enum TKestrinBookmarkFlag : uint8_t { abfCurrent = 0, abfBOF = 1, abfEOF = 2, ab
 
 // A saved position: the bytes the dataset gave for its current record and
 // the dataset they belong to.  Empty when there was no current record.
+// How a BLOB stream opens a field: writing from empty, reading, or
+// writing from the value the field holds.
+enum TKestrinBLOBOpenMode : uint8_t { bomWrite, bomRead, bomReadWrite };
+
 struct TKestrinBookmark {
   const TKestrinDataSetBase* Owner = nullptr;
   std::vector<uint8_t> Data;

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSet.h"
-#include "db/access/KestrinDataSource.h"
-#include "db/sql/KestrinSQLHost.h"
-#include "db/sql/KestrinSQLParams.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "kestrin/KestrinDataSet.h"
+#include "kestrin/KestrinDataSource.h"
 
 namespace kestrin {
 
 class TKestrinLocalSQLProcessor;
+class TKestrinSQLParam;
+class TKestrinSQLParams;
 class TKestrinStream;
 
 // Code of "No SQL statement available" when opening without text.
@@ -31,7 +31,7 @@ inline constexpr int32_t KestrinErrNoSQLOnOpen = codes::kNoSQLStatementOrLeafLin
 inline constexpr int32_t KestrinErrPrepareOpen = codes::kPrepareOnOpenDataset;
 inline constexpr int32_t KestrinErrNoSQLOnPrepare = codes::kNoSQLStatementToPrepare;
 
-class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
+class TKestrinQuery : public TKestrinDataSet {
  public:
   TKestrinQuery();
   ~TKestrinQuery() override;
@@ -53,9 +53,10 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   TKestrinDataSource* GetDataSource() const override { return masterLink_.DataSource(); }
 
   // Parameters by name (ignoring case): null when the text names none.
-  TKestrinSQLParam* ParamByName(const std::string& name) const { return params_.GetParamByName(name); }
-  TKestrinSQLParams& Params() { return params_; }
-  int32_t GetParamsCount() const { return params_.GetCount(); }
+  // The parameters themselves are the SQL layer's (its parameter header).
+  TKestrinSQLParam* ParamByName(const std::string& name) const;
+  TKestrinSQLParams& Params() { return *params_; }
+  int32_t GetParamsCount() const;
 
   // The parameters' stored form ("ParamData"): the list's stream form
   // (count, then each parameter's name and value).  Reading replaces the
@@ -114,21 +115,17 @@ class TKestrinQuery : public TKestrinDataSet, private TKestrinSQLHost {
   // Parameters named like master fields take the master's values.
   void FillParamsFromMaster();
 
-  // TKestrinSQLHost: tables of the session's databases.
-  int32_t GetSessionID() const override;
-  TKestrinSessionSequences* SessionSequences() const override;
-  TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
-                                   bool inMemory) override;
-  TKestrinDatabaseData* FindDatabaseData(const std::string& databaseName, bool inMemory) override;
-  TKestrinDatabaseData& ResultDatabase() override;
-  std::string DefaultDatabaseName() const override { return DatabaseName(); }
+  // What the SQL engine asks of the query: the tables of its session's
+  // databases, and "TEMP" for results.
+  class THost;
 
   // A cursor on the processor's last result, showing its columns under
   // their result names; null when the text yields no rows.
   std::unique_ptr<TKestrinLocalCursor> ResultCursor();
 
   std::string sql_;
-  TKestrinSQLParams params_;
+  std::unique_ptr<TKestrinSQLParams> params_;
+  std::unique_ptr<THost> host_;
   std::unique_ptr<TKestrinLocalSQLProcessor> processor_;
   int64_t rowsAffected_ = -1;
   TMasterLink masterLink_{*this};

@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "db/access/KestrinDataSet.h"
-#include "db/access/KestrinDataSource.h"
+#include "kestrin/KestrinDataSet.h"
+#include "kestrin/KestrinDataSource.h"
 
 namespace kestrin {
 
 class TKestrinGridView {
  public:
   explicit TKestrinGridView(TKestrinDataSet& dataSet);
+  ~TKestrinGridView();
   TKestrinGridView(const TKestrinGridView&) = delete;
   TKestrinGridView& operator=(const TKestrinGridView&) = delete;
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "db/access/KestrinDataSetTypes.h"
+#include "kestrin/KestrinDataSetTypes.h"
 
 namespace kestrin {
 

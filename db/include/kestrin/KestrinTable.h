@@ -16,17 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinComponentDefs.h"
-#include "db/access/KestrinDataSet.h"
-#include "db/access/KestrinDataSource.h"
-#include "db/access/KestrinHostDefs.h"
-#include "db/access/KestrinTableSQLExport.h"
+#include "kestrin/KestrinDataSet.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinHostDefs.h"
+#include "kestrin/KestrinTableOptions.h"
 
 namespace kestrin {
 
 class TKestrinStream;
 class TKestrinTable;
 enum TKestrinBatchMode : uint8_t;
+// How a key search compares the stored keys with the key sought.
+enum TKestrinSearchCondition : uint8_t;
 
 // What a table's progress report is about.
 enum TKestrinTableOperation : uint8_t {
@@ -60,7 +61,8 @@ class TKestrinTable : public TKestrinDataSet {
   TIndexDefs& IndexDefs() { return indexDefs_; }
   bool StoreDefs = false;
   bool Exclusive = false;
-  int32_t MemoryTableAllocBy = KestrinDefaultMemoryTableAllocBy;
+  // Records a memory table grows by (the engine's default unless set).
+  int32_t MemoryTableAllocBy;
   // A temporary table lives in the database "TEMP".
   bool Temporary() const { return temporary_; }
   void SetTemporary(bool temporary);
@@ -293,12 +295,9 @@ class TKestrinTable : public TKestrinDataSet {
   // Leaves set-key state for browse state.
   void LeaveSetKey();
   void InternalCancelKey() override;
-  // The engine's definitions of the declared table.
-  struct TEngineDefs {
-    TKestrinFieldDefs Fields;
-    TKestrinIndexDefs Indexes;
-    TKestrinConstraintDefs Constraints;
-  };
+  // The engine's definitions of the declared table (fields, indexes,
+  // constraints).
+  struct TEngineDefs;
   // Fills `defs` from the declared fields and indexes: NOT NULL for
   // required fields, a primary or unique constraint per such index.
   void BuildEngineDefs(TEngineDefs& defs);

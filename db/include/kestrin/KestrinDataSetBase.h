@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSetTypes.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinHostDefs.h"
-#include "db/storage/tables/KestrinBaseEngine.h"
+#include "kestrin/KestrinDataSetTypes.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinHostDefs.h"
 
 namespace kestrin {
 
 class TKestrinDataSource;
 class TKestrinDatabaseUse;
+// Which record a concrete dataset reads and how the read went (the
+// engine's record reading, see GetRecord).
+enum TKestrinGetRecordMode : uint8_t;
+enum TKestrinGetRecordResult : uint8_t;
 
 // Resync flags: rmExact (the current record must still exist, else "Record
 // not found") and rmCenter (put the current record in the middle of the

@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSetBase.h"
-#include "db/access/KestrinDataSetBlobStream.h"
-#include "db/access/KestrinDatabaseUse.h"
-#include "db/access/KestrinHostVariant.h"
-#include "db/access/KestrinLocalCursor.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinDataSetBase.h"
+#include "kestrin/KestrinHostVariant.h"
 
 namespace kestrin {
+
+// The engine's side of a dataset, kept inside the engine: the cursor, the
+// BLOB streams handed out, the database hold, and a stored record's id.
+class TKestrinBlobStream;
+class TKestrinLocalCursor;
+struct TKestrinRecordID;
 
 // Filter options: case-insensitive comparison, and whole-value comparison
 // (no partial match of a trailing "*").
@@ -46,9 +49,9 @@ class TKestrinDataSet : public TKestrinDataSetBase {
 
   // The database the dataset works in ("MEMORY" by default; InMemory
   // follows the name) and its session ("" = the default session).
-  const std::string& DatabaseName() const { return databaseUse_.DatabaseName; }
+  const std::string& DatabaseName() const;
   void SetDatabaseName(const std::string& name);
-  const std::string& SessionName() const { return databaseUse_.SessionName; }
+  const std::string& SessionName() const;
   void SetSessionName(const std::string& name);
   bool InMemory() const { return inMemory_; }
 
@@ -113,7 +116,7 @@ class TKestrinDataSet : public TKestrinDataSetBase {
 
   // The open cursor (null when closed).
   TKestrinLocalCursor* Cursor() const { return cursor_.get(); }
-  TKestrinDatabaseUse* DatabaseUse() override { return &databaseUse_; }
+  TKestrinDatabaseUse* DatabaseUse() override { return databaseUse_.get(); }
 
  protected:
   // Makes and opens the cursor for this dataset (the database is held).
@@ -162,7 +165,8 @@ class TKestrinDataSet : public TKestrinDataSetBase {
   bool CanModify() const override { return !readOnly_; }
 
   std::unique_ptr<TKestrinLocalCursor> cursor_;
-  TKestrinDatabaseUse databaseUse_;
+  // Made with the dataset and kept for its whole life.
+  std::unique_ptr<TKestrinDatabaseUse> databaseUse_;
 
  private:
   friend class TKestrinBlobStream;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/pages/KestrinPage.h"
 #include "db/storage/search/KestrinSubstringIndex.h"
 #include "db/values/KestrinErrorCodes.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/search/KestrinSubstringIndex.h"
 #include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/storage/tables/KestrinStatementUndo.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/pages/KestrinPage.h"
 #include "db/storage/search/KestrinSubstringIndex.h"
 #include "db/storage/tables/KestrinBaseEngine.h"

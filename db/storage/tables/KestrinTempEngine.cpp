@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/storage/tables/KestrinTableFile.h"
 #include "db/values/KestrinErrorCodes.h"

@@ -8,6 +8,7 @@
 
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinBTreeBuild.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/search/KestrinSubstringSearch.h"
 #include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/storage/tables/KestrinScopeGuard.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/streams/KestrinBLOBAccess.h"
 #include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/storage/tables/KestrinTempEngine.h"

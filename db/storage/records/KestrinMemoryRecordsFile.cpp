@@ -81,14 +81,14 @@ void TKestrinMemoryRecordManager::WriteTo(TKestrinStream& body, int64_t base) {
   // body to hold them and back at once gives it their room in one step
   // (a memory stream keeps the room), instead of a chain of ever larger
   // copies of everything written so far.
-  int64_t bytes = 0;
-  for (int32_t k = firstRecordID_; k <= lastRecordID_; ++k) {
+  std::vector<uint8_t> record(static_cast<size_t>(recordSize));
+  int64_t bytes = recordCount_ * recordSize;
+  for (int32_t k = firstRecordID_; !blobFields.empty() && k <= lastRecordID_; ++k) {
     if (IsDeleted(k)) continue;
-    bytes += recordSize;
-    const uint8_t* record = Slot(k);
+    ReadSlot(k, record.data());
     for (int32_t fieldNo : blobFields) {
-      if (CheckNullFlag(record, fieldNo)) continue;
-      if (const uint8_t* block = GetBlobBlock(record + fields.GetFieldDef(fieldNo)->MemoryOffset))
+      if (CheckNullFlag(record.data(), fieldNo)) continue;
+      if (const uint8_t* block = GetBlobBlock(record.data() + fields.GetFieldDef(fieldNo)->MemoryOffset))
         bytes += BlobRecordBytes(block);
     }
   }
@@ -99,29 +99,27 @@ void TKestrinMemoryRecordManager::WriteTo(TKestrinStream& body, int64_t base) {
     body.SetSize(start + bytes);
     body.SetSize(start);
   }
-  std::vector<uint8_t> scratch(static_cast<size_t>(recordSize));
   std::vector<const uint8_t*> blocks;
   for (int32_t k = firstRecordID_; k <= lastRecordID_; ++k) {
     if (IsDeleted(k)) continue;
-    const uint8_t* record = Slot(k);
+    ReadSlot(k, record.data());
     if (blobFields.empty()) {
-      SaveDataToStream(record, recordSize, body, kRecordWrite);
+      SaveDataToStream(record.data(), recordSize, body, kRecordWrite);
       continue;
     }
     // The blob slots carry the positions of the blob records that follow.
-    std::memcpy(scratch.data(), record, static_cast<size_t>(recordSize));
     int64_t position = base + body.GetPosition() + recordSize;
     blocks.clear();
     for (int32_t fieldNo : blobFields) {
-      if (CheckNullFlag(record, fieldNo)) continue;
-      uint8_t* slot = scratch.data() + fields.GetFieldDef(fieldNo)->MemoryOffset;
+      if (CheckNullFlag(record.data(), fieldNo)) continue;
+      uint8_t* slot = record.data() + fields.GetFieldDef(fieldNo)->MemoryOffset;
       const uint8_t* block = GetBlobBlock(slot);
       if (!block) throw EKestrinException(kBlobHeaderWrite, "Nil pointer occured");
       blocks.push_back(block);
       std::memcpy(slot, &position, 8);
       position += BlobRecordBytes(block);
     }
-    SaveDataToStream(scratch.data(), recordSize, body, kBlobRecordWrite);
+    SaveDataToStream(record.data(), recordSize, body, kBlobRecordWrite);
     for (const uint8_t* block : blocks) {
       int64_t stored = MemoryManager.GetMemoryBufferSize(block) - kBlobBlockHeaderSize;
       uint8_t header[kBlobRecordHeaderSize];
@@ -162,10 +160,10 @@ void TKestrinMemoryRecordManager::ReadFrom(TKestrinStream& body, int64_t base, i
     throw EKestrinException(kNoHolesRead, "Invalid NoHoles = %d for records %d to %d", noHoles, first, last);
   // Every record needs its buffer in the body, so the records present bound
   // what the slots take: slots past the last record are not made at all,
-  // and blocks of slots holding no record are not allocated until inserts
-  // fill them.
+  // and references of slots holding no record are not allocated until
+  // inserts fill them.
   CheckStreamHolds(body, recordCount * recordSize, kRecordRead);
-  while (capacity_ <= last) Grow(false);
+  while (capacity_ <= last) Grow();
 
   const TKestrinFieldDefs& fields = owner_->FieldDefs();
   std::vector<int32_t> blobFields;
@@ -176,11 +174,10 @@ void TKestrinMemoryRecordManager::ReadFrom(TKestrinStream& body, int64_t base, i
     if (IsWideText(type)) wideFields.push_back(i);
   }
   std::vector<uint8_t*> blocks;
+  std::vector<uint8_t> buffer(static_cast<size_t>(recordSize));
+  uint8_t* record = buffer.data();
   for (int32_t k = first; k <= last; ++k) {
     if ((map[k >> 3] >> (k & 7)) & 1) continue;
-    // Read straight into the slot: it counts as a record only once it is
-    // marked live below.
-    uint8_t* record = SlotToFill(k);
     LoadDataFromStream(record, recordSize, body, kRecordRead);
     for (int32_t fieldNo : wideFields) {
       const TKestrinFieldDef* field = fields.GetFieldDef(fieldNo);
@@ -221,10 +218,7 @@ void TKestrinMemoryRecordManager::ReadFrom(TKestrinStream& body, int64_t base, i
       SetBlobBlock(slot, block);
       SetBlobMarker(slot, KestrinBlobInRecord);
     }
-    SetDeleted(k, false);
-    if (recordCount_ == 0) firstRecordID_ = k;
-    lastRecordID_ = k;
-    ++recordCount_;
+    FillSlot(k, record);
   }
   noHoles_ = noHoles;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinBaseEngine.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/pages/KestrinPage.h"

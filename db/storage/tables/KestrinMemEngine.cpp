@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/search/KestrinSubstringIndex.h"
@@ -43,7 +44,8 @@ TKestrinMemoryRecordManager::TKestrinMemoryRecordManager(TKestrinTableData* owne
 TKestrinMemoryRecordManager::~TKestrinMemoryRecordManager() = default;
 
 void TKestrinMemoryRecordManager::Empty() {
-  blocks_.clear();
+  places_.clear();
+  arena_ = TKestrinRecordArena();
   deletedMap_.clear();
   capacity_ = 0;
   recordCount_ = 0;
@@ -58,29 +60,28 @@ void TKestrinMemoryRecordManager::SetDeleted(int32_t slot, bool deleted) {
     deletedMap_[slot >> 3] &= static_cast<uint8_t>(~mask);
 }
 
-void TKestrinMemoryRecordManager::Grow(bool allocate) {
-  // Empty slots are never read, so the block is not cleared.
-  blocks_.push_back(allocate ? std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_)
-                             : nullptr);
+void TKestrinMemoryRecordManager::Grow() {
+  places_.push_back(nullptr);
   capacity_ += allocBy_;
   // New slots are empty; so are the bits past the last slot.
   deletedMap_.resize((static_cast<size_t>(capacity_) + 7) / 8, 0xFF);
   for (int32_t slot = capacity_ - allocBy_; slot < capacity_; ++slot) SetDeleted(slot, true);
 }
 
-uint8_t* TKestrinMemoryRecordManager::SlotToFill(int32_t slot) {
-  std::unique_ptr<uint8_t[]>& block = blocks_[slot / allocBy_];
-  if (!block) block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_);
-  return Slot(slot);
+int64_t TKestrinMemoryRecordManager::AllocatedBytes() const {
+  int64_t groups = std::count_if(places_.begin(), places_.end(), [](const auto& group) { return group != nullptr; });
+  return arena_.AllocatedBytes() + groups * allocBy_ * static_cast<int64_t>(sizeof(uint8_t*));
 }
 
-int64_t TKestrinMemoryRecordManager::AllocatedBytes() const {
-  int64_t blocks = std::count_if(blocks_.begin(), blocks_.end(), [](const auto& block) { return block != nullptr; });
-  return blocks * allocBy_ * recordSize_;
+size_t TKestrinMemoryRecordManager::Pack(const uint8_t* buffer) {
+  if (packed_.empty()) packed_.resize(MaxPackedSize(recordSize_));
+  return PackRecord(buffer, recordSize_, packed_.data());
 }
 
 void TKestrinMemoryRecordManager::FillSlot(int32_t slot, const uint8_t* buffer) {
-  std::memcpy(SlotToFill(slot), buffer, recordSize_);
+  std::unique_ptr<uint8_t*[]>& group = places_[slot / allocBy_];
+  if (!group) group = std::make_unique<uint8_t*[]>(static_cast<size_t>(allocBy_));
+  Entry(slot) = arena_.Add(packed_.data(), Pack(buffer));
   SetDeleted(slot, false);
   if (recordCount_ == 0) {
     firstRecordID_ = lastRecordID_ = slot;
@@ -89,6 +90,23 @@ void TKestrinMemoryRecordManager::FillSlot(int32_t slot, const uint8_t* buffer) 
     lastRecordID_ = std::max(lastRecordID_, slot);
   }
   ++recordCount_;
+}
+
+void TKestrinMemoryRecordManager::CompactArena() {
+  if (!arena_.WorthRebuilding()) return;
+  try {
+    TKestrinRecordArena fresh;
+    std::vector<uint8_t*> moved;
+    moved.reserve(static_cast<size_t>(recordCount_));
+    for (int32_t k = firstRecordID_; k <= lastRecordID_; ++k)
+      if (!IsDeleted(k)) moved.push_back(fresh.AddCopy(Entry(k)));
+    size_t next = 0;
+    for (int32_t k = firstRecordID_; k <= lastRecordID_; ++k)
+      if (!IsDeleted(k)) Entry(k) = moved[next++];
+    arena_ = std::move(fresh);
+  } catch (...) {
+    // The records stay where they are; the room comes back another time.
+  }
 }
 
 bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecordID& id) {
@@ -108,37 +126,52 @@ bool TKestrinMemoryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecor
 bool TKestrinMemoryRecordManager::UpdateRecord(uint8_t* buffer, const TKestrinRecordID& id) {
   int32_t k = id.PageNo;
   if (recordCount_ == 0 || k < firstRecordID_ || k > lastRecordID_ || IsDeleted(k)) return false;
-  uint8_t* stored = Slot(k);
+  // The new buffer's blobs become the stored record's; a stored block that
+  // the new buffer replaced or cleared is let go once the new record is in
+  // place.  Without room for the new record nothing changes.
+  std::vector<uint8_t*> released;
+  std::vector<std::pair<uint8_t*, uint16_t>> markers;
   if (owner_->HasBlobFields()) {
+    std::vector<uint8_t> stored(static_cast<size_t>(recordSize_));
+    ReadSlot(k, stored.data());
     const TKestrinFieldDefs& fields = owner_->FieldDefs();
     for (int32_t i = 0; i < fields.GetCount(); ++i) {
       const TKestrinFieldDef* field = fields.GetFieldDef(i);
       if (!IsBLOBFieldType(field->BaseFieldType)) continue;
       uint8_t* newSlot = buffer + field->MemoryOffset;
-      uint8_t* oldSlot = stored + field->MemoryOffset;
       bool newNull = CheckNullFlag(buffer, i);
-      if (CheckNullFlag(stored, i)) {
-        if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
-      } else if (newNull || GetBlobMarker(newSlot) == KestrinBlobModified) {
-        uint8_t* block = GetBlobBlock(oldSlot);
-        if (block && (newNull || block != GetBlobBlock(newSlot))) ReleaseStoredBlock(block);
-        SetBlobBlock(oldSlot, nullptr);
-        SetNullFlag(stored, i, true);
-        if (!newNull) SetBlobMarker(newSlot, KestrinBlobInRecord);
+      if (!CheckNullFlag(stored.data(), i) && (newNull || GetBlobMarker(newSlot) == KestrinBlobModified)) {
+        uint8_t* block = GetBlobBlock(stored.data() + field->MemoryOffset);
+        if (block && (newNull || block != GetBlobBlock(newSlot))) released.push_back(block);
+      }
+      if (!newNull && GetBlobMarker(newSlot) != KestrinBlobInRecord) {
+        markers.emplace_back(newSlot, GetBlobMarker(newSlot));
+        SetBlobMarker(newSlot, KestrinBlobInRecord);
       }
     }
   }
-  std::memcpy(stored, buffer, recordSize_);
+  try {
+    Entry(k) = arena_.Replace(Entry(k), packed_.data(), Pack(buffer));
+  } catch (...) {
+    for (const auto& [slot, marker] : markers) SetBlobMarker(slot, marker);
+    return false;
+  }
+  for (uint8_t* block : released) ReleaseStoredBlock(block);
+  CompactArena();
   return true;
 }
 
 bool TKestrinMemoryRecordManager::DeleteRecord(TKestrinRecordID& id) {
   int32_t k = id.PageNo;
   if (recordCount_ == 0 || k < firstRecordID_ || k > lastRecordID_ || IsDeleted(k)) return false;
+  arena_.Release(Entry(k));
+  Entry(k) = nullptr;
   SetDeleted(k, true);
   --recordCount_;
   noHoles_ = 0;
   if (recordCount_ == 0) {
+    // An empty table holds no record memory.
+    arena_ = TKestrinRecordArena();
     firstRecordID_ = lastRecordID_ = 0;
     return true;
   }
@@ -153,6 +186,7 @@ bool TKestrinMemoryRecordManager::DeleteRecord(TKestrinRecordID& id) {
     lastRecordID_ = prior;
     id.PageNo = prior;
   }
+  CompactArena();
   return true;
 }
 
@@ -198,7 +232,7 @@ void TKestrinMemoryRecordManager::GetRecordBuffer(TKestrinNavigationInfo& nav) {
     }
   }
   if (!nav.RecordBuffer) throw EKestrinException(codes::kMemReadWithoutBuffer, "Error retreiving record");
-  std::memcpy(nav.RecordBuffer, Slot(k), recordSize_);
+  ReadSlot(k, nav.RecordBuffer);
   nav.RecordID.PageNo = k;
   nav.RecordID.PageItemNo = 0;
   nav.BeforeFirst = nav.AfterLast = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/storage/pages/KestrinPage.h"
+#include "db/storage/records/KestrinPackedRecords.h"
 #include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace kestrin {
@@ -16,10 +17,12 @@ namespace kestrin {
 // Records in numbered slots (the slot number is the record id's PageNo).
 // Slot numbers only grow while the table holds records; deleted slots are
 // marked in a bitmap (a set bit means empty) and reused only after the
-// table became empty.  Slots are allocated AllocBy at a time in separate
-// blocks, so growing never moves stored records; a block that holds no
-// record (holes of a loaded table) is allocated only when a record enters
-// it.
+// table became empty.  A slot refers to its record packed in an arena
+// (KestrinPackedRecords.h), so a record takes the room of what it holds,
+// not the table's record size; readers get the whole record buffer back.
+// Slot references are allocated AllocBy at a time in separate groups; a
+// group that holds no record (holes of a loaded table) is allocated only
+// when a record enters it.
 class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
  public:
   // 10011 "Invalid record size = 0" for a zero record size.
@@ -50,7 +53,7 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   int32_t FirstRecordID() const { return firstRecordID_; }
   int32_t LastRecordID() const { return lastRecordID_; }
   bool NoHoles() const { return noHoles_ == 255; }
-  // Bytes held by the slots.
+  // Bytes held by the records and the slots' references to them.
   int64_t AllocatedBytes() const;
 
   // The record store's part of a table file (nothing while it holds no
@@ -65,24 +68,35 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   void ReadFrom(TKestrinStream& body, int64_t base, int64_t recordCount);
 
  private:
-  // The bytes of a slot whose block exists (every live record's does).
-  uint8_t* Slot(int32_t slot) const {
-    return blocks_[slot / allocBy_].get() + static_cast<size_t>(slot % allocBy_) * recordSize_;
+  // The arena entry of a live slot.
+  uint8_t*& Entry(int32_t slot) const { return places_[slot / allocBy_][slot % allocBy_]; }
+  // Copies the record of live slot `slot` into `buffer`.
+  void ReadSlot(int32_t slot, uint8_t* buffer) const {
+    UnpackRecord(TKestrinRecordArena::Packed(Entry(slot)), recordSize_, buffer);
   }
-  // The bytes of a slot below the capacity that a record is about to enter;
-  // allocates its block if it has none yet.
-  uint8_t* SlotToFill(int32_t slot);
-  // Stores `buffer` in empty slot `slot` below the capacity as a record.
+  // Packs `buffer` into packed_; returns its packed size.
+  size_t Pack(const uint8_t* buffer);
+  // Stores `buffer` in empty slot `slot` below the capacity as a record;
+  // raises the memory manager's error, changing nothing, when there is no
+  // room for it.
   void FillSlot(int32_t slot, const uint8_t* buffer);
+  // Moves the live records into a new arena when the old one is mostly
+  // released room; keeps the old one when the new cannot be had.
+  void CompactArena();
   bool IsDeleted(int32_t slot) const { return (deletedMap_[slot >> 3] >> (slot & 7)) & 1; }
   void SetDeleted(int32_t slot, bool deleted);
-  // Adds AllocBy empty slots; `allocate` false leaves their block for
-  // SlotToFill to allocate.
-  void Grow(bool allocate = true);
+  // Adds AllocBy empty slots (their references' group is allocated when a
+  // record enters one of them).
+  void Grow();
 
   int32_t allocBy_;
   int32_t capacity_ = 0;
-  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  // Groups of AllocBy slot references (null: no slot of the group is live
+  // yet).
+  std::vector<std::unique_ptr<uint8_t*[]>> places_;
+  TKestrinRecordArena arena_;
+  // Room for one packed record.
+  std::vector<uint8_t> packed_;
   std::vector<uint8_t> deletedMap_;
   int32_t firstRecordID_ = 0;
   int32_t lastRecordID_ = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/streams/KestrinStream.h"

@@ -7,6 +7,7 @@
 // as it was.
 #include <cstring>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/pages/KestrinPage.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinScopeGuard.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/btree/KestrinBTree.h"
 #include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinMemEngine.h"

@@ -44,16 +44,7 @@ void PutAt(std::vector<uint8_t>& bytes, size_t offset, T value) {
   std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-// Every declared type, two blob kinds compressed differently, and an index.
-TFileTable AllTypes() {
-  std::vector<table_file_test::TColumn> columns;
-  for (int t = aftChar; t <= aftWideMemo; ++t) {
-    auto type = static_cast<TKestrinAdvancedFieldType>(t);
-    columns.push_back({"F" + std::to_string(t), type, type <= aftWideString ? 12 : (type == aftBytes || type == aftVarBytes ? 5 : 0),
-                       type == aftMemo ? acaZLIB : (type == aftWideMemo ? acaBZIP : acaNone)});
-  }
-  return TFileTable(columns, {{"ByInt", {"F7"}}, {"ByText", {"F2"}}});
-}
+TFileTable AllTypes() { return table_file_test::EveryType(12); }
 
 class TableFileRoundTrip : public ::testing::TestWithParam<TKestrinCompressionAlgorithm> {};
 

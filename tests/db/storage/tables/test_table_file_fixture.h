@@ -166,22 +166,26 @@ class TFileTable : public storage_test::TTestTable {
     return ids;
   }
 
-  // Every record in storage order: its slot, its bytes with the blob slots
-  // blanked, and its blob values.
+  // Every record in storage order: its slot and its Description.
   std::vector<std::string> Snapshot() {
     std::vector<std::string> records;
     std::vector<uint8_t> record(table->RecordBufferSize());
     table->RecordManager()->ForEachRecord(cursor.SessionID, record.data(), [&](const TKestrinRecordID& id) {
-      std::string blobs;
-      for (int32_t i = 0; i < Fields().GetCount(); ++i) {
-        const TKestrinFieldDef* field = Fields().GetFieldDef(i);
-        if (!IsBLOBFieldType(field->BaseFieldType)) continue;
-        blobs += CheckNullFlag(record.data(), i) ? std::string("|null") : "|" + BlobOf(record.data(), i);
-        std::memset(record.data() + field->MemoryOffset, 0, 8);
-      }
-      records.push_back(std::to_string(id.PageNo) + ":" + std::string(record.begin(), record.end()) + blobs);
+      records.push_back(std::to_string(id.PageNo) + ":" + Description(record.data()));
     });
     return records;
+  }
+  // A record's bytes with the blob slots blanked, then its blob values.
+  std::string Description(const uint8_t* record) const {
+    std::string bytes(record, record + table->RecordBufferSize());
+    std::string blobs;
+    for (int32_t i = 0; i < Fields().GetCount(); ++i) {
+      const TKestrinFieldDef* field = Fields().GetFieldDef(i);
+      if (!IsBLOBFieldType(field->BaseFieldType)) continue;
+      blobs += CheckNullFlag(record, i) ? std::string("|null") : "|" + BlobOf(record, i);
+      std::fill_n(bytes.begin() + field->MemoryOffset, 8, '\0');
+    }
+    return bytes + blobs;
   }
 
  private:
@@ -198,6 +202,19 @@ class TFileTable : public storage_test::TTestTable {
     return specs;
   }
 };
+
+// Every declared type (text fields `textWidth` characters wide), two blob
+// kinds compressed differently, and an index on an integer and on a text.
+inline TFileTable EveryType(int32_t textWidth) {
+  std::vector<TColumn> columns;
+  for (int t = aftChar; t <= aftWideMemo; ++t) {
+    auto type = static_cast<TKestrinAdvancedFieldType>(t);
+    columns.push_back({"F" + std::to_string(t), type,
+                       type <= aftWideString ? textWidth : (type == aftBytes || type == aftVarBytes ? 5 : 0),
+                       type == aftMemo ? acaZLIB : (type == aftWideMemo ? acaBZIP : acaNone)});
+  }
+  return TFileTable(columns, {{"ByInt", {"F7"}}, {"ByText", {"F2"}}});
+}
 
 inline std::vector<uint8_t> SaveToBytes(TFileTable& t, TKestrinCompressionAlgorithm algorithm, uint8_t level,
                                         int32_t blockSize = 0) {

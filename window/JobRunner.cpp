@@ -40,7 +40,8 @@ bool JobRunner::Start(Job job) {
   job_ = std::move(job);
   error_ = nullptr;
   stop_ = false;
-  progress_.SetStoppable(static_cast<bool>(job_.stop));
+  stoppable_ = static_cast<bool>(job_.stop);
+  progress_.SetStoppable(stoppable_);
   progress_.SetText(job_.text);
   progress_.Show();
   thread_ = QThread::create([this] {
@@ -59,8 +60,14 @@ void JobRunner::ThrowIfStopped() const {
   if (stop_) throw JobStopped{};
 }
 
+void JobRunner::NoMoreStops() {
+  if (!stoppable_.exchange(false)) return;
+  QMetaObject::invokeMethod(
+      &progress_, [progress = &progress_] { progress->SetStoppable(false); }, Qt::QueuedConnection);
+}
+
 void JobRunner::RequestStop() {
-  if (!thread_ || !job_.stop || stop_) return;
+  if (!thread_ || !stoppable_ || stop_) return;
   stop_ = true;
   job_.stop();
   progress_.SetText(tr("Stopping...").toStdU16String());

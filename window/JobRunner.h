@@ -67,6 +67,10 @@ class JobRunner final : public QObject {
   bool StopRequested() const { return stop_.load(); }
   // On the worker: throws JobStopped once Stop was pressed.
   void ThrowIfStopped() const;
+  // On the worker: the rest of the job cannot be stopped (what it does
+  // there, such as the title-index build after an import, must run whole);
+  // Stop goes from the progress window.
+  void NoMoreStops();
   // Presses Stop for the running job (nothing when it cannot be stopped).
   void RequestStop();
 
@@ -91,6 +95,7 @@ class JobRunner final : public QObject {
   Job job_;
   std::exception_ptr error_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> stoppable_{false};
   std::atomic<bool> closing_{false};
 };
 

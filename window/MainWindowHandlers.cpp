@@ -465,6 +465,7 @@ void MainWindow::ImportFolder(const QString& folder) {
       catalogue_->RebuildCatalogueList();
     }
     state->ended = true;
+    jobs_->NoMoreStops();
     // The new titles reach the quick filter at once.
     if (state->outcome.stored > 0) catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
   };
@@ -532,6 +533,7 @@ void MainWindow::ImportTitleDump() {
       catalogue_->RebuildCatalogueList();
     }
     state->ended = true;
+    jobs_->NoMoreStops();
     // The new titles join the title index; the personal list stays.
     catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
   };

@@ -104,6 +104,35 @@ TEST(JobRunnerTest, StopReachesTheWorkAndAQuestionIsAnsweredOnTheWindowsThread) 
   EXPECT_TRUE(stopped);
 }
 
+TEST(JobRunnerTest, AfterTheStoppablePartStopIsGoneAndChangesNothing) {
+  testing::TestApplication();
+  ProgressWindow progress(nullptr);
+  JobRunner jobs(progress);
+  bool stoppableAfter = true;
+  bool stopReached = false;
+  bool failed = false;
+  ASSERT_TRUE(jobs.Start({u"working",
+                          [&] {
+                            jobs.NoMoreStops();
+                            // Answered after the progress window heard of it.
+                            jobs.Ask<bool>(
+                                [&] {
+                                  stoppableAfter = progress.Stoppable();
+                                  jobs.RequestStop();
+                                  return true;
+                                },
+                                false);
+                            stopReached = jobs.StopRequested();
+                          },
+                          [] {},
+                          [&](std::exception_ptr error) { failed = static_cast<bool>(error); }}));
+  EXPECT_TRUE(progress.Stoppable());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !jobs.Running(); }, 20000));
+  EXPECT_FALSE(stoppableAfter);
+  EXPECT_FALSE(stopReached);
+  EXPECT_FALSE(failed);
+}
+
 class LongJobTest : public CatalogueWindowTest {
  protected:
   ProgressWindow& Progress() { return window->Progress(); }

@@ -46,6 +46,7 @@
 #include "kestrin/KestrinBatchMove.h"
 #include "kestrin/KestrinQuery.h"
 #include "kestrin/KestrinTable.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -268,7 +269,7 @@ class TCatalogue {
   // whole: the first of its Synonyms, else the first of its names kept
   // apart in AnimeNames.  The titles are read once and again only
   // after the catalogue changed.
-  std::string TitleOf(int32_t aid);
+  platform::StoredText TitleOf(int32_t aid);
 
   // ---- Page import.
   // The single-page trial run ("ProcessFile"): parses `file` into `report`

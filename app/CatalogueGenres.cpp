@@ -39,7 +39,7 @@ std::optional<std::string> TCatalogue::StatusLineText() {
   const int32_t aid = CatalogueListAid();
   if (!LocateAid(AnimeInfo(), aid)) return std::nullopt;
   AnimeInfoRow row = ReadInfoRow(AnimeInfo());
-  if (row.Title.empty()) row.Title = TitleOf(aid);
+  if (row.Title.empty()) row.Title = TitleOf(aid).bytes;
   return StatusLine(row);
 }
 

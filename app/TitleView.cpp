@@ -2,8 +2,8 @@
 #include "app/TitleView.h"
 
 #include "app/CatalogueCodes.h"
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
-#include "app/NameText.h"
 #include "app/ServiceHosts.h"
 #include "app/TitleDisplay.h"
 #include "platform/Codepage.h"
@@ -31,10 +31,10 @@ TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::opti
   TitleViewTexts view;
   view.ratingCaption = platform::Utf8ToWin1251("AniDB оценка:");
   if (!row) return view;
-  view.title = row->Title;
-  view.japanese = NameText(row->Jap, NameForm::kCompact);
-  view.synonyms = row->Synonyms;
-  view.shortNames = row->Short;
+  view.title = {row->Title};
+  view.japanese = DecodeJapanese(row->Jap);
+  view.synonyms = {row->Synonyms};
+  view.shortNames = {row->Short};
   view.typeName = ShownTypeName(row->type);
   view.parts = ShownNumber(row->parts);
   view.ann = row->ann;

@@ -27,7 +27,6 @@
 #include <utility>
 
 #include "app/ImportSummary.h"
-#include "app/NameText.h"
 #include "app/ReadableSql.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
@@ -153,9 +152,7 @@ void MainWindow::BindGrids() {
   list->SetRowColour(rowColour);
   list->AlignRight(0);
   list->ShowCatalogueValues();
-  const auto keptTitle = [this](int32_t aid) {
-    return QString::fromStdU16String(NameText(catalogue_->TitleOf(aid)));
-  };
+  const auto keptTitle = [this](int32_t aid) { return FromCatalogueText(catalogue_->TitleOf(aid)); };
   list->SetEmptyTitle(keptTitle);
   On(list, &DataSetModel::CurrentRowChanged, [this](int) { ShowCatalogueRow(); });
   // The count of titles the genre filter lets through.
@@ -167,7 +164,7 @@ void MainWindow::BindGrids() {
   On(names, &DataSetModel::CurrentRowChanged, [this](int) {
     const NameForms forms = catalogue_->CurrentNameForms();
     names_->japanese->setText(QString::fromStdU16String(forms.japanese));
-    names_->references->setText(FromCatalogueText(forms.references));
+    names_->references->setText(QString::fromStdU16String(forms.references));
   });
 
   DataSetModel* info = bind(pageImport_->catalogueGrid, catalogue.AnimeInfo());
@@ -386,10 +383,10 @@ void MainWindow::ShowTitle(int32_t aid) {
   tab.addToList->setEnabled(view.marks.canAdd);
 
   const TitleViewTexts& texts = view.texts;
-  tab.title->setText(QString::fromStdU16String(NameText(texts.title)));
+  tab.title->setText(FromCatalogueText(texts.title));
   tab.japaneseTitle->setText(QString::fromStdU16String(texts.japanese));
-  tab.synonyms->setPlainText(QString::fromStdU16String(NameText(texts.synonyms)));
-  tab.shortNames->setText(QString::fromStdU16String(NameText(texts.shortNames)));
+  tab.synonyms->setPlainText(FromCatalogueText(texts.synonyms));
+  tab.shortNames->setText(FromCatalogueText(texts.shortNames));
   tab.typeName->setText(FromCatalogueText(texts.typeName));
   tab.episodes->setText(FromCatalogueText(texts.parts));
   tab.year->setText(FromCatalogueText(texts.year));

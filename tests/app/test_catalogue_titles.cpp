@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"

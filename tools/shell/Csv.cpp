@@ -1,18 +1,15 @@
 // Writing and strictly reading RFC 4180 comma-separated values.
 #include "tools/shell/Csv.h"
 
+#include "platform/Codepage.h"
+
 namespace kestrin::shell {
-
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 std::string CsvField(std::string_view text) {
   // A field that starts like a byte-order mark is quoted too, or at the
   // start of a text a reader would take it for one.
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos && !text.starts_with(kByteOrderMark))
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos &&
+      !text.starts_with(platform::kUtf8ByteOrderMark))
     return std::string(text);
   std::string out = "\"";
   for (char c : text) {
@@ -36,7 +33,7 @@ ECsvError::ECsvError(std::size_t line, const std::string& what)
     : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
 
 std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  text = platform::WithoutByteOrderMark(text);
   std::vector<TCsvRecord> records;
   std::size_t line = 1, i = 0;
   const std::size_t n = text.size();

@@ -1,9 +1,9 @@
 // What the access layer and the shell need to know of SQL text without
-// parsing it: where statements end and which parameters it names.  Both
-// walk the text as the SQL lexer does: quoted text ('…', "…", with a
-// doubled delimiter standing for itself), bracketed names ([…]) and
-// comments (-- to the line's end, /* … */) are skipped whole, so a ";" or
-// ":" inside them means nothing.
+// parsing it: where statements end, which parameters it names and whether
+// a statement yields rows.  Each walks the text as the SQL lexer does:
+// quoted text ('…', "…", with a doubled delimiter standing for itself),
+// bracketed names ([…]) and comments (-- to the line's end, /* … */) are
+// skipped whole, so a ";" or ":" inside them means nothing.
 #pragma once
 
 #include <string>
@@ -23,5 +23,9 @@ std::vector<std::string> SQLParameterNames(const std::string& text);
 
 // True when `text` holds nothing but blanks and comments.
 bool IsBlankSQL(const std::string& text);
+
+// True when the statement `text` yields rows: after blanks and comments it
+// starts with "(" or with the word SELECT in any letter case.
+bool YieldsRows(const std::string& text);
 
 }  // namespace kestrin

@@ -80,8 +80,10 @@ bool SameWord(std::string_view a, std::string_view b) {
 
 bool GetBool(TKestrinStream& stream, int32_t code) { return LoadValueFromStream<uint8_t>(stream, code) != 0; }
 
-std::string_view ShortString(const std::string& text) {
-  return std::string_view(text).substr(0, kMaxShortString);
+// A name as a stream form that holds at most `limit` characters writes it:
+// cut to the limit.  Every name of a definition follows this one rule.
+std::string_view ShortString(const std::string& text, size_t limit = kMaxShortString) {
+  return std::string_view(text).substr(0, limit);
 }
 
 void PutChars(TKestrinStream& stream, std::string_view text, int32_t code) {
@@ -381,14 +383,13 @@ void TKestrinConstraintDef::Assign(const TKestrinMetaObjectDef& source) {
 
 void TKestrinConstraintDefNotNull::SaveToStream(TKestrinStream& stream) const {
   const TKestrinObjectName* names[] = {&FirstName, &SecondName, &ThirdName};
-  for (const auto* name : names)
-    if (name->Name.size() > kMaxShortString - 1)
-      throw std::range_error("constraint name longer than 254 characters: " + name->Name);
   TKestrinMetaObjectDef::SaveToStream(stream);
   for (const auto* name : names) SaveValueToStream<int32_t>(stream, name->ObjectID, kConstraintObjectId);
   for (const auto* name : names) {
-    SaveValueToStream<uint8_t>(stream, static_cast<uint8_t>(name->Name.size() + 1), kConstraintNameLength);
-    PutAnnouncedShortString(stream, name->Name, kConstraintName);
+    // The length + 1 is one byte here, so the form holds one character less.
+    const std::string_view text = ShortString(name->Name, kMaxShortString - 1);
+    SaveValueToStream<uint8_t>(stream, static_cast<uint8_t>(text.size() + 1), kConstraintNameLength);
+    PutAnnouncedShortString(stream, text, kConstraintName);
   }
 }
 

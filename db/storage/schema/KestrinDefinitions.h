@@ -192,8 +192,9 @@ class TKestrinConstraintDef : public TKestrinMetaObjectDef {
 };
 
 // ctNotNull: ThirdName is the field that must not be null.  In the stream
-// form each name's length + 1 is one byte, so names are limited to 254
-// characters; saving a longer one fails with std::range_error.
+// form each name's length + 1 is one byte, so a name longer than 254
+// characters is written cut to 254, as other forms cut names to what they
+// hold (the check follows the field by its object id, not its name).
 class TKestrinConstraintDefNotNull : public TKestrinConstraintDef {
  public:
   TKestrinConstraintDefNotNull() : TKestrinConstraintDef(ctNotNull) {}

@@ -290,14 +290,30 @@ TEST(Definitions, DamagedStreamsFailWithEngineErrors) {
   }
 }
 
-TEST(Definitions, NotNullAndCheckNamesAreLimitedTo254Characters) {
+// A name longer than a stream form holds is written cut to what it holds,
+// in every kind of constraint: 254 characters where the length + 1 is one
+// byte (not null, check), 255 elsewhere (unique).
+TEST(Definitions, LongConstraintNamesAreCutToWhatTheFormHolds) {
   TKestrinConstraintDefCheck check;
-  check.ThirdName.Name = std::string(254, 'x');
-  TKestrinConstraintDefCheck back;
-  LoadFrom(back, Saved(check));
-  EXPECT_EQ(back.ThirdName.Name, check.ThirdName.Name);
-  check.SecondName.Name = std::string(255, 'y');
-  EXPECT_THROW(Saved(check), std::range_error);
+  TKestrinConstraintDefUnique unique;
+  for (TKestrinConstraintDef* c : std::initializer_list<TKestrinConstraintDef*>{&check, &unique}) {
+    c->FirstName.Name = std::string(254, 'x');
+    c->SecondName.Name = std::string(255, 'y');
+    c->ThirdName.Name = std::string(300, 'z');
+    c->ThirdName.ObjectID = 7;
+  }
+  TKestrinConstraintDefCheck checkBack;
+  LoadFrom(checkBack, Saved(check));
+  EXPECT_EQ(checkBack.FirstName.Name, std::string(254, 'x'));
+  EXPECT_EQ(checkBack.SecondName.Name, std::string(254, 'y'));
+  EXPECT_EQ(checkBack.ThirdName.Name, std::string(254, 'z'));
+  EXPECT_EQ(checkBack.ThirdName.ObjectID, 7);
+  TKestrinConstraintDefUnique uniqueBack;
+  LoadFrom(uniqueBack, Saved(unique));
+  EXPECT_EQ(uniqueBack.FirstName.Name, std::string(254, 'x'));
+  EXPECT_EQ(uniqueBack.SecondName.Name, std::string(255, 'y'));
+  EXPECT_EQ(uniqueBack.ThirdName.Name, std::string(255, 'z'));
+  EXPECT_EQ(uniqueBack.ThirdName.ObjectID, 7);
 }
 
 TEST(Definitions, LookupsIgnoreCase) {

@@ -1,37 +1,12 @@
-// The shell's text edges: UTF-8 to engine text with character references
-// and back, and RFC 4180 CSV written and strictly read.
+// RFC 4180 CSV written and strictly read.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tools/shell/Csv.h"
-#include "tools/shell/ShellText.h"
 
 namespace kestrin::shell {
 namespace {
-
-TEST(ShellText, CharactersOutsideTheCodePageTravelAsReferences) {
-  const struct {
-    std::string utf8, engine;
-  } cases[] = {
-      {"Naruto", "Naruto"},
-      {"Привет ёЁ №", "\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8 \xB9"},
-      {"日本", "&#26085;&#26412;"},
-      {"Pokémon", "Pok&#233;mon"},
-      {"𝄞", "&#119070;"},  // beyond 16 bits: the code point, not its surrogates
-      {"a\xFF" "b", "a&#65533;b"},  // invalid UTF-8
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(EngineText(c.utf8), c.engine) << c.utf8;
-    EXPECT_EQ(DisplayText(c.engine), c.utf8 == "a\xFF" "b" ? "a\xEF\xBF\xBD" "b" : c.utf8) << c.utf8;
-  }
-}
-
-TEST(ShellText, MalformedReferencesStayAsTheyAre) {
-  for (const std::string text : {"&#;", "&#99999999;", "&#12", "&#0;", "&#55296;", "&#x41;", "& #65;", "&#1114112;"})
-    EXPECT_EQ(DisplayText(text), text);
-  EXPECT_EQ(DisplayText("&#65;&#1114111;"), "A\xF4\x8F\xBF\xBF");
-}
 
 TEST(Csv, WritesQuotesOnlyWhereTheyAreNeeded) {
   EXPECT_EQ(CsvRecord({"plain", "a,b", "say \"hi\"", "two\nlines", "cr\r", "", "Ёлка"}),

@@ -4,19 +4,23 @@
 #include <algorithm>
 
 #include "app/CatalogueSchema.h"
-#include "app/Markup.h"
-#include "app/NameText.h"
+#include "app/JapaneseForm.h"
 #include "app/TitleIndex.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
 namespace {
 
+// Where a text of a field may be cut (platform::StoredCutLength or
+// JapaneseCutLength).
+using CutLength = std::size_t (*)(std::string_view, std::size_t);
+
 // `text` cut to the size of AnimeInfo's field `name` where it is longer.
-std::string Fitted(std::string text, std::string_view name, NameForm form = NameForm::kReferences) {
+std::string Fitted(std::string text, std::string_view name, CutLength cutLength = platform::StoredCutLength) {
   for (const TableDecl::Field& field : CatalogueTableDecls()[kAnimeInfoTable].Fields) {
     if (field.Name != name || field.Size <= 0) continue;
-    text.resize(SafeCutLength(text, static_cast<std::size_t>(field.Size), form));
+    text.resize(cutLength(text, static_cast<std::size_t>(field.Size)));
   }
   return text;
 }
@@ -42,7 +46,7 @@ AnimeInfoRow StoredRow(const AnimeRecord& record) {
   row.animenfo = record.animenfo;
   row.animeplanet = record.animeplanet;
   row.rating = record.rating;
-  row.Jap = Fitted(EncodeJapanese(record.Jap), "Jap", NameForm::kCompact);
+  row.Jap = Fitted(EncodeJapanese(record.Jap), "Jap", JapaneseCutLength);
   row.Synonyms = Fitted(record.Synonyms, "Synonyms");
   row.Short = Fitted(record.Short, "Short");
   row.type = record.type;
@@ -57,7 +61,7 @@ std::vector<std::string> NamesOf(const AnimeInfoRow& row) {
   AddOnce(names, row.Title);
   for (std::string& piece : SynonymPieces(row.Synonyms)) AddOnce(names, std::move(piece));
   for (std::string& piece : SynonymPieces(row.Short)) AddOnce(names, std::move(piece));
-  AddOnce(names, WideToCharRefs(NameText(row.Jap, NameForm::kCompact)));
+  AddOnce(names, platform::ToStored(DecodeJapanese(row.Jap)).bytes);
   return names;
 }
 
@@ -70,7 +74,7 @@ std::vector<std::string> ExtraNamesOf(const AnimeRecord& record, const AnimeInfo
   addUnheld(record.Title);
   for (std::string& piece : SynonymPieces(record.Synonyms)) addUnheld(std::move(piece));
   for (std::string& piece : SynonymPieces(record.Short)) addUnheld(std::move(piece));
-  addUnheld(WideToCharRefs(record.Jap));
+  addUnheld(platform::ToStored(record.Jap).bytes);
   for (const std::string& name : record.ExtraNames) addUnheld(name);
   return extra;
 }

@@ -39,7 +39,7 @@ struct AnimeInfoRow {
 // The row that storing `record` writes: the same-named fields, `Jap` as
 // EncodeJapanese(record.Jap) and `genres` as StoredGenres(record).  A text
 // longer than its field is cut to fit, never inside a character reference
-// or a triple of a compact run (NameText.h, SafeCutLength).
+// or a triple of a compact run (platform/StoredText.h, JapaneseForm.h).
 AnimeInfoRow StoredRow(const AnimeRecord& record);
 
 // The names of `record` that `row` (its StoredRow) does not hold whole — a

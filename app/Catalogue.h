@@ -33,8 +33,8 @@
 #include "app/AidMarks.h"
 #include "app/AnimeInfoRow.h"
 #include "app/CatalogueCodes.h"
-#include "app/CatalogueTimer.h"
 #include "app/CatalogueSchema.h"
+#include "app/CatalogueTimer.h"
 #include "app/Colours.h"
 #include "app/GenreFilter.h"
 #include "app/Markup.h"
@@ -44,9 +44,10 @@
 #include "app/RecordNames.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
-#include "db/access/KestrinBatchMove.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinBatchMove.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -265,7 +266,7 @@ class TCatalogue {
   // whole: the first of its Synonyms, else the first of its names kept
   // apart in AnimeNames.  The titles are read once and again only
   // after the catalogue changed.
-  std::string TitleOf(int32_t aid);
+  platform::StoredText TitleOf(int32_t aid);
 
   // ---- Page import.
   // The single-page trial run ("ProcessFile"): parses `file` into `report`

@@ -1,8 +1,6 @@
 // What the catalogue holds that its files do not: the two change marks the
 // window asks before it closes, the personal list's own file kept in step
 // with them, and the main titles by AID for the personal list's grid.
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <unordered_set>
 
@@ -10,15 +8,14 @@
 #include "app/BestEffort.h"
 #include "app/Markup.h"
 #include "app/PersonalList.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinSQLText.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 
 void TCatalogue::NoteManualStatement(const std::string& sql) {
-  const auto start = std::find_if(sql.begin(), sql.end(), [](unsigned char c) { return !std::isspace(c); });
-  std::string verb(start, std::find_if(start, sql.end(), [](unsigned char c) { return !std::isalpha(c); }));
-  std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (verb == "select") return;
+  if (kestrin::YieldsRows(sql)) return;
   // Which table the statement changed is its own business: both are asked.
   NoteCatalogueChange();
   myListChanged_ = true;
@@ -53,7 +50,7 @@ void TCatalogue::FollowMyList() {
   });
 }
 
-std::string TCatalogue::TitleOf(int32_t aid) {
+platform::StoredText TCatalogue::TitleOf(int32_t aid) {
   if (!titlesRead_) {
     titlesByAid_.clear();
     // A query of its own, released at once: the grids' queries and the
@@ -72,7 +69,7 @@ std::string TCatalogue::TitleOf(int32_t aid) {
       std::string title = titleField.AsString();
       if (title.empty()) {
         const std::string synonyms = synonymsField.AsString();
-        title = std::string(TrimText(std::string_view(synonyms).substr(0, synonyms.find('|'))));
+        title = std::string(platform::TrimBlanks(std::string_view(synonyms).substr(0, synonyms.find('|'))));
       }
       if (title.empty())
         untitled.insert(aidField.AsInteger());
@@ -91,7 +88,7 @@ std::string TCatalogue::TitleOf(int32_t aid) {
     titlesRead_ = true;
   }
   const auto found = titlesByAid_.find(aid);
-  return found == titlesByAid_.end() ? std::string() : found->second;
+  return {found == titlesByAid_.end() ? std::string() : found->second};
 }
 
 }  // namespace zemlato

@@ -7,7 +7,7 @@
 #include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/StatusLine.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 
@@ -39,7 +39,7 @@ std::optional<std::string> TCatalogue::StatusLineText() {
   const int32_t aid = CatalogueListAid();
   if (!LocateAid(AnimeInfo(), aid)) return std::nullopt;
   AnimeInfoRow row = ReadInfoRow(AnimeInfo());
-  if (row.Title.empty()) row.Title = TitleOf(aid);
+  if (row.Title.empty()) row.Title = TitleOf(aid).bytes;
   return StatusLine(row);
 }
 

@@ -11,8 +11,9 @@
 #include "app/ImportSummary.h"
 #include "app/PageParser.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -22,7 +23,7 @@ namespace {
 // characters (those outside Windows-1251 as references), bytes that are
 // not UTF-8 show as the replacement character.
 std::string EntryNameText(const std::filesystem::path& entry) {
-  return WideToCharRefs(platform::Utf8ToWide(entry.filename().string()));
+  return platform::Utf8ToStored(entry.filename().string()).bytes;
 }
 
 // Why `entry` cannot be read as a page, or nothing when it can.

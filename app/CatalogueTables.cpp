@@ -10,7 +10,7 @@
 #include "app/DataFolder.h"
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 
 namespace zemlato {
 

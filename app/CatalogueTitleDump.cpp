@@ -1,5 +1,7 @@
 // Filling the catalogue from AniDB's title dump: new titles are added with
-// their names only, titles already present gain only the names they lack.
+// their names only, titles already present gain only the names they lack
+// (and have the names an older version stored rewritten in the current
+// stored form, so that SQL typed into the shell finds them).
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -7,7 +9,8 @@
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -15,13 +18,29 @@ namespace {
 
 using NameSet = std::set<std::pair<int32_t, std::string>>;
 
-// Every (AID, name) pair of AnimeNames.
+// Every (AID, name) pair of AnimeNames, the names in the current stored
+// form so that they compare with the dump's.
 NameSet ExtraNamesIn(kestrin::TKestrinTable& names) {
   NameSet pairs;
   kestrin::TKestrinField& aid = names.FieldByName("AID");
   kestrin::TKestrinField& title = names.FieldByName("Title");
-  for (names.First(); !names.Eof(); names.Next()) pairs.emplace(aid.AsInteger(), title.AsString());
+  for (names.First(); !names.Eof(); names.Next())
+    pairs.emplace(aid.AsInteger(), platform::CurrentStoredForm(title.AsString()).bytes);
   return pairs;
+}
+
+// Rewrites the names of `row` that an older version stored in another form
+// in the current one (platform/StoredText.h); true when one changed.  The
+// compact Japanese form is left alone: it has its own.
+bool ToCurrentForm(AnimeInfoRow& row) {
+  bool changed = false;
+  for (auto field : {&AnimeInfoRow::Title, &AnimeInfoRow::Synonyms, &AnimeInfoRow::Short}) {
+    std::string current = platform::CurrentStoredForm(row.*field).bytes;
+    if (current == row.*field) continue;
+    row.*field = std::move(current);
+    changed = true;
+  }
+  return changed;
 }
 
 }  // namespace
@@ -42,7 +61,8 @@ TitleDumpImport TCatalogue::ImportTitleDump(const TitleDump& dump, const ImportP
       continue;
     }
     AnimeInfoRow existing = ReadInfoRow(info);
-    const bool filled = FillEmptyFields(existing, row);
+    const bool rewritten = ToCurrentForm(existing);
+    const bool filled = FillEmptyFields(existing, row) || rewritten;
     if (filled) {
       info.Edit();
       PostOrCancel(info, [&] { WriteInfoRow(info, existing); });

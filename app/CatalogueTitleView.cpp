@@ -8,7 +8,7 @@
 #include "app/Catalogue.h"
 #include "app/MyListLine.h"
 #include "app/PersonalList.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 
@@ -26,7 +26,7 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
     view.marks.canAdd = canAdd;
     view.found = true;
     row = ReadInfoRow(AnimeInfo());
-    if (row->Title.empty()) row->Title = TitleOf(aid);
+    if (row->Title.empty()) row->Title = TitleOf(aid).bytes;
     // Without a readable description the view keeps "---".
     if (!BestEffort([&] {
           if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
@@ -34,7 +34,7 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
       desc.reset();
   }
   view.texts = zemlato::ShowTitle(row, desc);
-  if (row) AppendNamesKeptApart(aid, view.texts.synonyms);
+  if (row) AppendNamesKeptApart(aid, view.texts.synonyms.bytes);
   return view;
 }
 
@@ -54,7 +54,7 @@ std::optional<std::string> TCatalogue::AddTitleToMyList(int32_t aid) {
   // title's texts.
   if (aid < 1 || !LocateAid(AnimeInfo(), aid)) return std::nullopt;
   AnimeInfoRow row = ReadInfoRow(AnimeInfo());
-  if (row.Title.empty()) row.Title = TitleOf(aid);
+  if (row.Title.empty()) row.Title = TitleOf(aid).bytes;
   std::string line = MyListLine(aid, row);
   PersonalList(MyList(), myListAids_).Add(aid, line);
   return line;

@@ -13,7 +13,7 @@
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
 #include "app/TitleSearchIndexes.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 

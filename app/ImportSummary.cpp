@@ -1,7 +1,8 @@
 // The folder import's summary of longest texts and failed pages.
 #include "app/ImportSummary.h"
 
-#include "app/Markup.h"
+#include "app/JapaneseForm.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -14,7 +15,7 @@ void ImportSummary::AddStored(const AnimeRecord& record) {
   Take(title_, record.AID, record.Title.size(), record.Title);
   Take(names_, record.AID, record.Synonyms.size(), record.Synonyms);
   const std::size_t stored = EncodeJapanese(record.Jap).size();
-  if (stored > kanji_.length) Take(kanji_, record.AID, stored, WideToCharRefs(record.Jap));
+  if (stored > kanji_.length) Take(kanji_, record.AID, stored, platform::ToStored(record.Jap).bytes);
 }
 
 void ImportSummary::AddFailed(std::string_view name) {

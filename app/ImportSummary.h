@@ -28,7 +28,7 @@ class ImportSummary {
   // The four lines of the report (Windows-1251):
   //   AID " Title: " length ": " title
   //   AID " Names: " length ": " synonyms
-  //   AID " Kanji: " length ": " the Japanese title as WideToCharRefs writes it
+  //   AID " Kanji: " length ": " the Japanese title as stored text (platform/StoredText.h)
   //   the failed pages' names, each followed by "\n"
   // Before anything was added: "0 Title: 0: ", "0 Names: 0: ", "0 Kanji: 0: "
   // and "".

@@ -9,7 +9,9 @@
 
 #include "app/CatalogueCodes.h"
 #include "app/Markup.h"
-#include "app/NameText.h"
+#include "platform/AsciiDigits.h"
+#include "platform/StoredText.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 
@@ -18,14 +20,15 @@ namespace {
 using Text = std::u16string;
 using View = std::u16string_view;
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool AllDigits(View text) { return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit); }
+bool AllDigits(View text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), platform::IsAsciiDigit<char16_t>);
+}
 
 // A letter or digit of any script: anything but blanks, ASCII punctuation
 // and the general punctuation block.
 bool IsNameChar(char16_t c) {
-  if (c < 0x80) return IsDigit(c) || IsAsciiLetter(c);
+  if (c < 0x80) return platform::IsAsciiDigit(c) || IsAsciiLetter(c);
   return !(c >= 0x2000 && c <= 0x206F) && c != 0x3000 && c != 0x00A0;
 }
 bool HasNameChar(View text) { return std::any_of(text.begin(), text.end(), IsNameChar); }
@@ -159,7 +162,7 @@ Text TakeNotes(View line, std::string& group) {
     }
     const std::size_t end = line.find(bracket->second, i + 1);
     const View inner = line.substr(i + 1, end == View::npos ? View::npos : end - i - 1);
-    if (group.empty() && !HasNameChar(out)) group = WideToCharRefs(inner);
+    if (group.empty() && !HasNameChar(out)) group = platform::ToStored(inner).bytes;
     out.push_back(u' ');
     i = end == View::npos ? line.size() : end + 1;
   }
@@ -217,7 +220,7 @@ class NameReader {
         continue;
       }
       const std::size_t end = piece.find(u')', i + 1);
-      const View inner = TrimWide(piece.substr(i + 1, end == View::npos ? View::npos : end - i - 1));
+      const View inner = platform::TrimBlanks(piece.substr(i + 1, end == View::npos ? View::npos : end - i - 1));
       const Text lower = Lower(inner);
       if (std::optional<std::pair<int, int>> type = TypeWordOf(lower)) {
         SetType(*type);
@@ -232,12 +235,6 @@ class NameReader {
       i = end == View::npos ? piece.size() : end + 1;
     }
     return out;
-  }
-
-  static View TrimWide(View text) {
-    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-    return text;
   }
 
   // The words divided by blanks; a file name among them ("Title.E05.mkv")
@@ -369,7 +366,7 @@ class NameReader {
     inEpisodes_ = true;
     plainNumber_ = false;
     if (!reading_.episodes.empty()) reading_.episodes += ' ';
-    reading_.episodes += WideToCharRefs(token);
+    reading_.episodes += platform::ToStored(token).bytes;
   }
 
   // The words joined by blanks, without punctuation left hanging at either
@@ -384,7 +381,7 @@ class NameReader {
     const auto hanging = [](char16_t c) { return c == u' ' || c == u'-' || c == u',' || c == u':' || c == u'~'; };
     while (start < end && hanging(text[start])) ++start;
     while (end > start && hanging(text[end - 1])) --end;
-    return WideToCharRefs(View(text).substr(start, end - start));
+    return platform::ToStored(View(text).substr(start, end - start)).bytes;
   }
 
   ListLineReading& reading_;
@@ -398,7 +395,7 @@ class NameReader {
 
 ListLineReading ReadListLine(std::string_view line, const std::vector<std::string>& separators) {
   ListLineReading reading;
-  Text text = NameText(line);
+  Text text = platform::ShownText(line);
   if (text.size() > kMaxReadLineChars) text.resize(kMaxReadLineChars);
   for (char16_t& c : text)
     if (c < 0x20 || c == 0x7F || c == 0xFFFD || c == 0x3000 || c == 0x00A0) c = u' ';
@@ -410,12 +407,13 @@ ListLineReading ReadListLine(std::string_view line, const std::vector<std::strin
 
   std::vector<Text> dividers;
   for (const std::string& separator : separators)
-    if (!separator.empty()) dividers.push_back(NameText(separator));
+    if (!separator.empty()) dividers.push_back(platform::ShownText(separator));
   dividers.insert(dividers.end(), {u" / ", u" | "});
   NameReader reader(reading);
   for (const Text& piece : SplitAlternatives(text, dividers)) {
     ReadName name = reader.Read(piece);
-    if (!HasNameChar(NameText(name.written)) && !HasNameChar(NameText(name.bare))) continue;
+    if (!HasNameChar(platform::ShownText(name.written)) && !HasNameChar(platform::ShownText(name.bare)))
+      continue;
     if (std::find(reading.names.begin(), reading.names.end(), name) == reading.names.end())
       reading.names.push_back(std::move(name));
   }

@@ -5,13 +5,13 @@
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "app/Markup.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -137,8 +137,10 @@ std::string SearchKey(std::u16string_view text) {
   return key;
 }
 
-std::string StoredSearchKey(std::string_view stored, NameForm form) { return SearchKey(NameText(stored, form)); }
+std::string StoredSearchKey(std::string_view stored) { return SearchKey(platform::ShownText(stored)); }
 
-std::string TypedSearchKey(std::u16string_view typed) { return StoredSearchKey(WideToCharRefs(typed)); }
+std::string TypedSearchKey(std::u16string_view typed) {
+  return StoredSearchKey(platform::ToStored(typed).bytes);
+}
 
 }  // namespace zemlato

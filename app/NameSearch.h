@@ -20,15 +20,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/NameText.h"
-
 namespace zemlato {
 
 // The search key of a name given as characters.
 std::string SearchKey(std::u16string_view text);
 
-// The search key of a stored name (NameText of `stored`, then SearchKey).
-std::string StoredSearchKey(std::string_view stored, NameForm form = NameForm::kReferences);
+// The search key of a stored name (the characters it stands for,
+// platform/StoredText.h, then SearchKey).
+std::string StoredSearchKey(std::string_view stored);
 
 // The search key of what a person typed: character references in it
 // ("&#233;") stand for their characters, as in a stored name.

@@ -14,7 +14,10 @@
 #include <string>
 
 #include "app/CatalogueCodes.h"
+#include "platform/AsciiDigits.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 
@@ -41,7 +44,7 @@ int32_t RatingTimes100(std::string_view value) {
   if (i < value.size() && (value[i] == '+' || value[i] == '-')) negative = value[i++] == '-';
   // Only a digit or a decimal point may start the number ("inf", "nan" and
   // "N/A" are not ratings).
-  if (i >= value.size() || !((value[i] >= '0' && value[i] <= '9') || value[i] == '.')) return 0;
+  if (i >= value.size() || !(platform::IsAsciiDigit(value[i]) || value[i] == '.')) return 0;
   double number = 0;
   auto [end, error] = std::from_chars(value.data() + i, value.data() + value.size(), number);
   if (error != std::errc()) return 0;
@@ -105,12 +108,14 @@ class PageWalk {
     if (!cell) return "failed50: tabdesc";
     std::size_t cellEnd = CloseTag(*cell, "td");
     if (cellEnd == n) return "failed50: tabdesc";
-    std::string_view title = TrimText(page_.substr(*cell, cellEnd - *cell));
+    std::string_view title = platform::TrimBlanks(page_.substr(*cell, cellEnd - *cell));
     std::size_t tableEnd = CloseTag(cellEnd, "table");
     if (tableEnd == n) return "failed5: tabdesc";
     // The title is kept only once the data table is known to be whole, so a
     // page that fails above yields nothing but its AID and picture.
-    record_.Title = title;
+    // Names are kept in the catalogue's own stored form, whatever references
+    // the page wrote for them.
+    record_.Title = platform::CurrentStoredForm(title).bytes;
     Line("Title:" + record_.Title);
 
     ReadRows(cellEnd, tableEnd);
@@ -118,7 +123,7 @@ class PageWalk {
     auto desc = SkipPastTag(page_, tableEnd + 7, "<td");
     if (!desc) return nullptr;
     std::size_t descEnd = CloseTag(*desc, "td");
-    record_.Desc = TrimText(page_.substr(*desc, descEnd - *desc));
+    record_.Desc = platform::TrimBlanks(page_.substr(*desc, descEnd - *desc));
     Line(record_.Desc);
     return nullptr;
   }
@@ -136,7 +141,7 @@ class PageWalk {
       // inside it) is cut there; otherwise every row would rescan the rest
       // of the page.
       std::size_t labelEnd = *label + FindCloseTag(page_.substr(*label, valueEnd - *label), "td", warn_);
-      ApplyRow(page_.substr(*label, labelEnd - *label), TrimText(page_.substr(*value, valueEnd - *value)));
+      ApplyRow(page_.substr(*label, labelEnd - *label), platform::TrimBlanks(page_.substr(*value, valueEnd - *value)));
       position = valueEnd;
     }
   }
@@ -144,16 +149,16 @@ class PageWalk {
   void ApplyRow(std::string_view label, std::string_view value) {
     auto has = [label](std::string_view marker) { return label.find(marker) != std::string_view::npos; };
     if (has("Jap. Kanji:")) {
-      record_.Jap = DecodeCharRefs(value);
+      record_.Jap = platform::ShownText(value);
       report_.AddLine(record_.Jap, kJapaneseFont);
     } else if (has("English:") || has("Synonyms:") || has("Other:")) {
       // Rows are separated by "| ", which is not written twice when a blank
       // row left one at the end.
       std::string& synonyms = record_.Synonyms;
       if (!synonyms.empty() && (synonyms.size() < 2 || synonyms[synonyms.size() - 2] != '|')) synonyms += "| ";
-      synonyms += SplitCommaList(record_.Title, value, ask_);
+      synonyms += SplitCommaList(record_.Title, platform::CurrentStoredForm(value).bytes, ask_);
     } else if (has("Short:")) {
-      record_.Short = SplitCommaList({}, value, ask_);
+      record_.Short = SplitCommaList({}, platform::CurrentStoredForm(value).bytes, ask_);
     } else if (has("Genre:")) {
       ReadGenres(value);
     } else if (has("Type:")) {

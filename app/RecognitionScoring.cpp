@@ -10,6 +10,7 @@
 #include "app/NameSearch.h"
 #include "app/SqlLiteral.h"
 #include "app/TitleSimilarity.h"
+#include "platform/AsciiDigits.h"
 
 namespace zemlato {
 
@@ -56,7 +57,7 @@ std::vector<std::u32string> LookupWords(const ListLineReading& reading) {
         if (word.size() > 3) word.resize(3);
         if (word.size() < 2) continue;
       } else if (word.size() < 3 || IsCommonWord(word) ||
-                 std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= '0' && c <= '9'; })) {
+                 std::all_of(word.begin(), word.end(), platform::IsAsciiDigit<char32_t>)) {
         continue;
       }
       if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(std::move(word));

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "app/Markup.h"
-#include "app/NameText.h"
+#include "app/JapaneseForm.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -21,7 +21,7 @@ class JsonObject {
     Key(key).append(value ? std::to_string(value) : std::string("null"));
   }
   void Text(std::string_view key, std::string_view utf8) { Key(key).append(JsonString(utf8)); }
-  void Win1251(std::string_view key, std::string_view text) { Text(key, platform::Win1251ToUtf8(text)); }
+  void Stored(std::string_view key, std::string_view text) { Text(key, platform::ShownUtf8(text)); }
   void Array(std::string_view key, const std::vector<std::u16string>& lines) {
     std::string& out = Key(key);
     out.push_back('[');
@@ -100,16 +100,16 @@ std::string RecordToJson(std::string_view fileName, const AnimeRecord& record,
   json.Known("animeplanet", record.animeplanet);
   json.Known("rating", record.rating);
   json.Number("type", record.type);
-  json.Text("Title", NameUtf8(record.Title));
-  json.Text("Synonyms", NameUtf8(record.Synonyms));
-  json.Text("Short", NameUtf8(record.Short));
-  json.Win1251("Producer", record.Producer);
-  json.Win1251("URL", record.URL);
-  json.Win1251("Picfile", record.Picfile);
-  json.Win1251("Desc", record.Desc);
+  json.Stored("Title", record.Title);
+  json.Stored("Synonyms", record.Synonyms);
+  json.Stored("Short", record.Short);
+  json.Stored("Producer", record.Producer);
+  json.Stored("URL", record.URL);
+  json.Stored("Picfile", record.Picfile);
+  json.Stored("Desc", record.Desc);
   json.Text("Jap", platform::WideToUtf8(record.Jap));
   json.Text("JapStoredHex", LowerHex(EncodeJapanese(record.Jap)));
-  json.Win1251("genres", StoredGenres(record));
+  json.Stored("genres", StoredGenres(record));
   json.Array("report", reportLines);
   return std::move(json).Finish();
 }

@@ -17,9 +17,9 @@ std::string JsonString(std::string_view text);
 // One JSON object, without a line end, with the keys in this order: "file"
 // (`fileName`), "AID", "parts", "ryear", "ann", "animenfo", "animeplanet",
 // "rating" (numbers; null for 0, which the page did not give), "type"
-// (a number), "Title", "Synonyms", "Short" (the names as the characters
-// they stand for, NameUtf8), "Producer", "URL", "Picfile", "Desc" (the
-// Windows-1251 texts as UTF-8; the undefined byte 0x98 becomes U+FFFD),
+// (a number), "Title", "Synonyms", "Short", "Producer", "URL", "Picfile",
+// "Desc" (stored texts as the characters they stand for, in UTF-8:
+// platform::ShownUtf8),
 // "Jap" (UTF-8), "JapStoredHex" (the bytes of
 // EncodeJapanese(Jap) in lowercase hexadecimal), "genres" (the stored genre
 // text as UTF-8, "" without a genre row) and "report" (`reportLines` as an

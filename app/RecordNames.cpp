@@ -1,8 +1,8 @@
 // Names of the current record and their Japanese forms.
 #include "app/RecordNames.h"
 
-#include "app/Markup.h"
-#include "app/NameText.h"
+#include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -12,8 +12,8 @@ std::string RecordNamesSql(int32_t aid) {
 
 NameForms FormsOfName(std::string_view name) {
   NameForms forms;
-  forms.japanese = NameText(name);
-  forms.references = WideToCharRefs(forms.japanese);
+  forms.japanese = platform::ShownText(name);
+  forms.references = platform::Win1251ToWide(platform::ToStored(forms.japanese).bytes);
   return forms;
 }
 

@@ -15,8 +15,9 @@ std::string RecordNamesSql(int32_t aid);
 
 // A name as the two fields beside the names grid show it.
 struct NameForms {
-  std::u16string japanese;  // NameText(name): references as characters
-  std::string references;   // WideToCharRefs of that: characters as references
+  std::u16string japanese;    // the characters the name stands for
+  std::u16string references;  // its stored form as it is written, references
+                              // spelt out ("&#26085;")
 
   bool operator==(const NameForms&) const = default;
 };

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/BestEffort.h"
-#include "db/access/KestrinQuery.h"
+#include "kestrin/KestrinQuery.h"
 
 namespace zemlato {
 

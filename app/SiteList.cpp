@@ -5,6 +5,8 @@
 
 #include "app/Markup.h"
 #include "app/ProxyExchange.h"
+#include "platform/Codepage.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 namespace {
@@ -56,7 +58,7 @@ std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply) {
   std::size_t at = reply.find(marker);
   if (at == std::string_view::npos) return std::nullopt;
   std::size_t start = std::min(reply.size(), at + marker.size() + 1);
-  return ParseAidList(TrimText(reply.substr(start, kSiteListTextLimit)));
+  return ParseAidList(platform::TrimBlanks(reply.substr(start, kSiteListTextLimit)));
 }
 
 SiteListAnswer RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,

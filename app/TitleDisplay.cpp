@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "app/CatalogueCodes.h"
+#include "app/JapaneseForm.h"
 #include "platform/NumberFormat.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -58,6 +60,10 @@ std::optional<std::string> CatalogueCellText(std::string_view fieldName, std::st
   if (!SameName(fieldName, "type")) return text;
   const std::string name = ShownTypeName(std::atoi(text.c_str()));
   return name.empty() ? std::nullopt : std::optional<std::string>(name);
+}
+
+std::u16string ShownCellValue(std::string_view fieldName, std::string_view value) {
+  return SameName(fieldName, "Jap") ? DecodeJapanese(value) : platform::ShownText(value);
 }
 
 }  // namespace zemlato

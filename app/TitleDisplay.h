@@ -41,4 +41,10 @@ std::string EpisodesAndType(int32_t parts, int32_t type);
 // regard to case, as the engine's do.
 std::optional<std::string> CatalogueCellText(std::string_view fieldName, std::string text);
 
+// A stored value of the field `fieldName` as the characters it stands for:
+// the Japanese title ("Jap") in its compact form (JapaneseForm.h), any other
+// field as stored text (platform/StoredText.h).  Field names compare as
+// above.
+std::u16string ShownCellValue(std::string_view fieldName, std::string_view value);
+
 }  // namespace zemlato

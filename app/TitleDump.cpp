@@ -10,10 +10,12 @@
 
 #include "app/CatalogueSchema.h"
 #include "app/GzipText.h"
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/Messages.h"
 #include "app/TitleIndex.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -61,9 +63,9 @@ bool IsLatinOrCyrillic(std::u16string_view text) {
 // A title as a part of a "|"-separated field.
 std::string ListPart(std::u16string_view text) {
   std::string part;
-  for (char c : WideToCharRefs(text)) {
+  for (char c : platform::ToStored(text).bytes) {
     if (c == '|')
-      part += "&#124;";
+      part += platform::CharRefText(U'|');
     else
       part.push_back(c);
   }
@@ -133,12 +135,12 @@ int KindRank(int type) { return type == kOfficialTitle ? 0 : type == 2 ? 1 : 2; 
 // out too); empty when none fits.
 std::string StandInTitle(std::vector<const DumpTitle*>& others, const std::vector<const DumpTitle*>& shorts) {
   auto fits = [](const DumpTitle* title) {
-    return title->type != kPrimaryTitle && WideToCharRefs(title->text).size() <= kTitleFieldSize;
+    return title->type != kPrimaryTitle && platform::ToStored(title->text).bytes.size() <= kTitleFieldSize;
   };
   auto take = [&](bool latin) -> std::optional<std::string> {
     for (auto it = others.begin(); it != others.end(); ++it) {
       if (IsLatinOrCyrillic((*it)->text) != latin || !fits(*it)) continue;
-      std::string text = WideToCharRefs((*it)->text);
+      std::string text = platform::ToStored((*it)->text).bytes;
       others.erase(it);
       return text;
     }
@@ -146,7 +148,7 @@ std::string StandInTitle(std::vector<const DumpTitle*>& others, const std::vecto
   };
   if (auto title = take(true)) return *title;
   for (const DumpTitle* title : shorts)
-    if (fits(title)) return WideToCharRefs(title->text);
+    if (fits(title)) return platform::ToStored(title->text).bytes;
   return take(false).value_or(std::string());
 }
 
@@ -162,7 +164,7 @@ AnimeRecord BuildRecord(int32_t aid, const std::vector<DumpTitle>& titles, std::
       shorts.push_back(&title);
     } else if (title.type == kPrimaryTitle && !havePrimary) {
       havePrimary = true;
-      std::string text = WideToCharRefs(title.text);
+      std::string text = platform::ToStored(title.text).bytes;
       if (text.size() <= kTitleFieldSize)
         record.Title = std::move(text);
       else
@@ -189,7 +191,7 @@ AnimeRecord BuildRecord(int32_t aid, const std::vector<DumpTitle>& titles, std::
   if (record.Title.empty()) record.Title = StandInTitle(others, shorts);
   Overflow overflow(record.ExtraNames, leftOut);
   TitleList synonyms(kSynonymsFieldSize, overflow);
-  synonyms.Exclude(ListPart(DecodeCharRefs(record.Title)));
+  synonyms.Exclude(ListPart(platform::ShownText(record.Title)));
   synonyms.Exclude(ListPart(record.Jap));
   // "| " opens the second group, once one of its titles is written.
   bool secondGroupOpen = false;

@@ -4,6 +4,7 @@
 #include "app/NameSearch.h"
 #include "app/SqlLiteral.h"
 #include "app/TitleIndex.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 
@@ -14,8 +15,7 @@ bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 // The AID a text of decimal digits alone names (blanks around them
 // allowed); 0 for any other text, so "7seeds" or "86 eighty" are names.
 int32_t TypedAid(std::u16string_view text) {
-  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  text = platform::TrimBlanks(text);
   if (text.empty() || text.size() > 9) return 0;
   int32_t aid = 0;
   for (char16_t c : text) {

@@ -3,18 +3,20 @@
 
 #include <algorithm>
 
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
-#include "app/NameText.h"
+#include "platform/StoredText.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 
 std::vector<std::string> SynonymPieces(std::string_view synonyms) {
   std::vector<std::string> pieces;
-  std::string_view rest = TrimText(synonyms);
+  std::string_view rest = platform::TrimBlanks(synonyms);
   if (rest.empty()) return pieces;
   for (std::size_t bar = rest.find('|'); bar != std::string_view::npos; bar = rest.find('|')) {
-    pieces.emplace_back(TrimText(rest.substr(0, bar)));
-    rest = TrimText(rest.substr(bar + 1));
+    pieces.emplace_back(platform::TrimBlanks(rest.substr(0, bar)));
+    rest = platform::TrimBlanks(rest.substr(bar + 1));
   }
   pieces.emplace_back(rest);
   return pieces;
@@ -33,7 +35,7 @@ std::vector<TitleRow> TitleIndexRows(int32_t aid, std::string_view title, std::s
       rows.push_back({aid, std::move(name)});
   };
   for (std::string& piece : SynonymPieces(shortNames)) addNew(std::move(piece));
-  if (!jap.empty()) addNew(WideToCharRefs(NameText(jap, NameForm::kCompact)));
+  if (!jap.empty()) addNew(platform::ToStored(DecodeJapanese(jap)).bytes);
   for (const std::string& name : extraNames) addNew(name);
   return rows;
 }

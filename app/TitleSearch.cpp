@@ -7,6 +7,8 @@
 
 #include "app/Markup.h"
 #include "app/ProxyExchange.h"
+#include "platform/AsciiDigits.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 namespace {
@@ -31,14 +33,6 @@ constexpr std::pair<const char*, const char*> kRecordFields[] = {
     {"UPDATED", "Updated: "},
     {"DESCRIPTION", "Description:\n"},
 };
-
-// The content of the element `name` in `reply`, or nothing when the reply
-// has no such element.
-std::optional<std::string> TagContent(std::string_view name, std::string_view reply) {
-  std::string content;
-  if (ExtractTagText(name, reply, content) != 0) return std::nullopt;
-  return content;
-}
 
 // Where the first "<ITEMn>" and the first "</ITEMn>" of a reply start, for n
 // from 1 to a limit (npos when absent).  Built in one pass over the reply, so
@@ -72,7 +66,7 @@ ItemIndex IndexItems(std::string_view reply, int limit) {
     // Digits in their plain decimal form (no leading zero), then ">".
     std::size_t digits = at + 4, end = digits;
     long long n = 0;
-    while (end < reply.size() && reply[end] >= '0' && reply[end] <= '9' && n <= limit)
+    while (end < reply.size() && platform::IsAsciiDigit(reply[end]) && n <= limit)
       n = n * 10 + (reply[end++] - '0');
     if (end == digits || reply[digits] == '0' || n > limit || end >= reply.size() || reply[end] != '>')
       continue;
@@ -105,16 +99,16 @@ void SearchTitles(std::string_view query, SearchView& view, std::string_view hos
 }
 
 void ParseSearchReply(std::string_view reply, SearchView& view) {
-  if (!TagContent("OUTPUT", reply)) throw AppError(MessageId::kErroneousReply);
-  if (std::optional<std::string> error = TagContent("ERROR", reply)) {
+  if (!ExtractTagText("OUTPUT", reply)) throw AppError(MessageId::kErroneousReply);
+  if (std::optional<std::string> error = ExtractTagText("ERROR", reply)) {
     error->resize(std::min(error->size(), kSearchMessageCapacity));
     throw AppError(MessageId::kServerError, {*error, kSearchServiceHome});
   }
-  std::optional<std::string> result = TagContent("RESULT", reply);
+  std::optional<std::string> result = ExtractTagText("RESULT", reply);
   if (!result) throw AppError(MessageId::kErroneousReply);
   const int count = LeadingInt(*result);
   if (count == 1) {
-    if (std::optional<std::string> link = TagContent("LINK", reply))
+    if (std::optional<std::string> link = ExtractTagText("LINK", reply))
       view.link = link->substr(0, kSearchLinkCapacity);
     for (const auto& [name, label] : kRecordFields) ShowTaggedField(name, label, reply, view.text);
     return;
@@ -124,7 +118,7 @@ void ParseSearchReply(std::string_view reply, SearchView& view) {
 }
 
 void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text) {
-  std::optional<std::string> content = TagContent(name, reply);
+  std::optional<std::string> content = ExtractTagText(name, reply);
   if (!content) return;
   text.Append(label, TextColour::kBlack, true);
   text.Append(*content);
@@ -172,7 +166,7 @@ void RunTitleSearch(std::string_view query, SearchView& view, std::string_view h
 
 std::optional<std::string> ClickedTitle(const SearchView& view, std::string_view line) {
   if (!view.title_list || line.size() <= 2 || line.front() != '*') return std::nullopt;
-  return std::string(TrimText(line.substr(2)));
+  return std::string(platform::TrimBlanks(line.substr(2)));
 }
 
 }  // namespace zemlato

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/NameSearch.h"
+#include "platform/AsciiDigits.h"
 
 namespace zemlato {
 
@@ -44,7 +45,7 @@ std::u32string KeyChars(std::string_view key) {
 }
 
 bool IsWordChar(char32_t c) {
-  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || platform::IsAsciiDigit(c);
   return u_isalnum(static_cast<UChar32>(c)) || u_charType(static_cast<UChar32>(c)) == U_MODIFIER_LETTER;
 }
 

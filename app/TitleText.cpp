@@ -6,23 +6,23 @@
 
 #include "app/CatalogueCodes.h"
 #include "app/Markup.h"
+#include "platform/AsciiDigits.h"
+#include "platform/StoredText.h"
 #include "platform/TextCase.h"
+#include "platform/TrimBlanks.h"
 
 namespace zemlato {
 
 namespace {
 
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsRunChar(char c) { return IsDigit(c) || c == '-' || c == ',' || c == '+' || c == ' '; }
+bool IsRunChar(char c) { return platform::IsAsciiDigit(c) || c == '-' || c == ',' || c == '+' || c == ' '; }
 
-// The length of the character reference ("&#", digits, ";") at `at`; 0
-// when none starts there.
+// The length of the well-formed character reference at `at`; 0 when none
+// starts there.
 std::size_t ReferenceLength(std::string_view text, std::size_t at) {
-  if (text.compare(at, 2, "&#") != 0) return 0;
-  std::size_t end = at + 2;
-  while (end < text.size() && IsDigit(text[end])) ++end;
-  return end > at + 2 && end < text.size() && text[end] == ';' ? end + 1 - at : 0;
+  const std::optional<platform::CharRef> ref = platform::ReadCharRef(text, at);
+  return ref ? ref->length : 0;
 }
 
 // Removes every part from `open` to the first `close` after it (or to the
@@ -101,12 +101,12 @@ std::vector<std::string> SplitWords(std::string_view text) {
       i = end;
       continue;
     }
-    if (!IsLatinLetter(text[i]) && !IsDigit(text[i])) {
+    if (!IsLatinLetter(text[i]) && !platform::IsAsciiDigit(text[i])) {
       ++i;
       continue;
     }
     std::size_t start = i;
-    while (i < text.size() && (IsLatinLetter(text[i]) || IsDigit(text[i]))) ++i;
+    while (i < text.size() && (IsLatinLetter(text[i]) || platform::IsAsciiDigit(text[i]))) ++i;
     words.emplace_back(text.substr(start, i - start));
   }
   for (std::string& word : words) {
@@ -135,7 +135,7 @@ std::string RemoveNumberRuns(std::string_view text) {
   while (!rest.empty()) {
     std::size_t separator = rest.find_first_of("-,");
     if (separator == std::string_view::npos) break;
-    if (separator == 0 || !IsDigit(rest[separator - 1])) {
+    if (separator == 0 || !platform::IsAsciiDigit(rest[separator - 1])) {
       result.append(rest.substr(0, separator + 1));
       rest.remove_prefix(separator + 1);
       continue;
@@ -190,12 +190,12 @@ std::string CleanTitleText(std::string_view text) {
   }
   if (!out.empty() && out.back() == '.') out.pop_back();
   if (!out.empty() && out.back() == '1') out.pop_back();
-  return std::string(TrimText(out));
+  return std::string(platform::TrimBlanks(out));
 }
 
 std::string TakeParenthesisedParts(std::string_view text, int& type, int& number) {
   return RemoveEnclosed(text, '(', ')', [&](std::string_view part) {
-    std::string_view inner = TrimText(part);
+    std::string_view inner = platform::TrimBlanks(part);
     if (platform::AnsiUpperCase(inner) == "MOVIE") {
       type = kTypeMovie;
       return;
@@ -215,7 +215,7 @@ TitleSearch PrepareTitleLine(std::string_view line, const std::vector<std::strin
   TakeTypeTokens(text, search.type, search.number);
   text = CleanTitleText(ApplySeparators(text, separators));
   text = TakeParenthesisedParts(text, search.type, search.number);
-  for (char c : TrimText(text)) {
+  for (char c : platform::TrimBlanks(text)) {
     if (c == ' ' && !search.bare.empty() && search.bare.back() == ' ') continue;
     search.bare.push_back(c);
   }

@@ -2,8 +2,8 @@
 #include "app/TitleView.h"
 
 #include "app/CatalogueCodes.h"
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
-#include "app/NameText.h"
 #include "app/ServiceHosts.h"
 #include "app/TitleDisplay.h"
 #include "platform/Codepage.h"
@@ -30,10 +30,10 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc) {
   TitleViewTexts view;
   if (!row) return view;
-  view.title = row->Title;
-  view.japanese = NameText(row->Jap, NameForm::kCompact);
-  view.synonyms = row->Synonyms;
-  view.shortNames = row->Short;
+  view.title = {row->Title};
+  view.japanese = DecodeJapanese(row->Jap);
+  view.synonyms = {row->Synonyms};
+  view.shortNames = {row->Short};
   view.typeName = ShownTypeName(row->type);
   view.parts = ShownNumber(row->parts);
   view.ann = row->ann;

@@ -9,19 +9,20 @@
 #include <string_view>
 
 #include "app/AnimeInfoRow.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
 // The texts of the view (Windows-1251 except `japanese`).  What the title
 // does not have is empty: the episodes, year and rating of a title whose
 // row holds 0 for them, and the ids `ann`, `animenfo` and `animeplanet`,
-// which are 0 then.  The title, synonyms and short names are in the stored
-// references form, which the view shows through NameText (NameText.h).
+// which are 0 then.  The title, synonyms and short names are stored text,
+// which the view shows through platform::ShownText (platform/StoredText.h).
 struct TitleViewTexts {
-  std::string title;
+  platform::StoredText title;
   std::u16string japanese;
-  std::string synonyms;
-  std::string shortNames;
+  platform::StoredText synonyms;
+  platform::StoredText shortNames;
   std::string typeName;
   std::string parts;
   std::string year;
@@ -39,7 +40,8 @@ struct TitleViewTexts {
 
 // The view for `row` (nothing: an AID the catalogue lacks) and its
 // description `desc` (nothing: no description row).  Without a row every
-// text is empty and the ids are 0.  With one: its title, NameText(Jap) of the compact form, synonyms,
+// text is empty and the ids are 0.  With one: its title, DecodeJapanese(Jap)
+// (JapaneseForm.h), synonyms,
 // short names, the type's name (ShownTypeName), episodes and year
 // (ShownNumber), the genre names each
 // followed by two blanks, PictureAddress(Picfile) ("" without a Picfile),

@@ -24,12 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/PairReporter.h"
-#include "bench/TitleDump.h"
 #include "SqliteCount.h"
 #include "app/Markup.h"
-#include "db/access/KestrinGridView.h"
-#include "db/access/KestrinTable.h"
+#include "bench/PairReporter.h"
+#include "bench/TitleDump.h"
+#include "kestrin/KestrinGridView.h"
+#include "kestrin/KestrinTable.h"
+#include "platform/StoredText.h"
 #include "tests/support/CatalogueTables.h"
 
 namespace {
@@ -58,7 +59,7 @@ const std::vector<TRecord>& Records() {
       TRecord& r = out[static_cast<size_t>(i)];
       r.ints[0] = i + 1;
       for (int32_t k = 1; k < 8; ++k) r.ints[k] = (i * 7919 + k * 104729) % 100000;
-      std::string title = zemlato::WideToCharRefs(titles[static_cast<size_t>(i) % titles.size()]);
+      std::string title = platform::ToStored(titles[static_cast<size_t>(i) % titles.size()]).bytes;
       r.texts[0] = title.substr(0, 100);
       r.texts[1] = std::to_string(i) + ".jpg";
       r.texts[2] = "#30a230cb#";

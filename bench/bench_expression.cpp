@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "app/Markup.h"
-#include "bench/SqliteCount.h"
 #include "bench/PairReporter.h"
+#include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
 #include "db/sql/KestrinExpression.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "platform/TextCase.h"
 #include "tests/support/ExprTestCursor.h"
 
@@ -44,7 +45,7 @@ const std::vector<std::string>& Titles() {
     std::vector<std::string> out;
     for (const std::u16string& wide : bench::ReadDumpTitles(path)) {
       std::string ansi = platform::WideToWin1251(wide);
-      std::string title = platform::Win1251ToWide(ansi) == wide ? ansi : zemlato::WideToCharRefs(wide);
+      std::string title = platform::Win1251ToWide(ansi) == wide ? ansi : platform::ToStored(wide).bytes;
       out.push_back(title.substr(0, kTitleSize));
     }
     std::printf("titles: %zu from %s\n", out.size(), path.c_str());

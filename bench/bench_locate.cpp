@@ -26,8 +26,9 @@
 #include "app/Markup.h"
 #include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tests/support/FakeSearchExpression.h"
 
 namespace {
@@ -43,7 +44,7 @@ const std::vector<TTitle>& Titles() {
   static const std::vector<TTitle> titles = [] {
     std::vector<TTitle> out;
     for (const bench::TDumpEntry& entry : bench::ReadDumpEntries())
-      out.push_back({entry.AID, zemlato::WideToCharRefs(entry.Title).substr(0, 254)});
+      out.push_back({entry.AID, platform::ToStored(entry.Title).bytes.substr(0, 254)});
     if (out.empty()) throw std::runtime_error("no titles in " + bench::TitlesPath());
     std::printf("titles: %zu\n", out.size());
     return out;

@@ -15,6 +15,7 @@
 #include "app/Markup.h"
 #include "app/PageParser.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::string BuildPage() {
     if (t.type == 2) synonyms += (synonyms.empty() ? "" : ", ") + text;
     if (t.type == 3) shorts += (shorts.empty() ? "" : ", ") + text;
     if (t.type == 4 && t.lang == "en") english = text;
-    if (t.type == 4 && t.lang == "ja") kanji = zemlato::WideToCharRefs(platform::Utf8ToWide(t.text));
+    if (t.type == 4 && t.lang == "ja") kanji = platform::ToStored(platform::Utf8ToWide(t.text)).bytes;
   }
   std::string page =
       "<html><head><title>AniDB.net :: Anime</title></head><body>\n"

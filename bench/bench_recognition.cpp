@@ -25,7 +25,8 @@
 #include "bench/PairReporter.h"
 #include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
+#include "platform/StoredText.h"
 #include "tests/support/CatalogueTables.h"
 
 namespace {
@@ -44,7 +45,7 @@ const Catalogue& Dump() {
   static const Catalogue catalogue = [] {
     Catalogue c;
     for (bench::TDumpEntry& entry : bench::ReadDumpEntries()) {
-      std::string title = zemlato::WideToCharRefs(entry.Title).substr(0, 200);
+      std::string title = platform::ToStored(entry.Title).bytes.substr(0, 200);
       if (title.size() < 2) continue;
       c.main.emplace(entry.AID, title.substr(0, 100));
       c.titles.emplace_back(entry.AID, std::move(title));

@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "app/Markup.h"
-#include "bench/SqliteCount.h"
 #include "bench/PairReporter.h"
+#include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
+#include "platform/StoredText.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace {
@@ -47,7 +48,7 @@ const std::vector<TTitle>& Titles() {
   static const std::vector<TTitle> titles = [] {
     std::vector<TTitle> out;
     for (const bench::TDumpEntry& e : bench::ReadDumpEntries())
-      out.push_back({e.AID, zemlato::WideToCharRefs(e.Title).substr(0, 199)});
+      out.push_back({e.AID, platform::ToStored(e.Title).bytes.substr(0, 199)});
     std::printf("titles: %zu\n", out.size());
     return out;
   }();

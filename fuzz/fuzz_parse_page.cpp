@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/PageParser.h"
+#include "platform/StoredText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (report.messages.size() > static_cast<std::size_t>(zemlato::kMaxTagWarnings)) std::abort();
 
   if (zemlato::StripTags(bytes).size() > size) std::abort();
-  zemlato::DecodeCharRefs(bytes);
+  platform::ShownText(bytes);
   // The stored Japanese form of whatever the page produced, and of the
   // bytes read as a stored form, must both be readable back.
   zemlato::DecodeJapanese(zemlato::EncodeJapanese(record.Jap));

@@ -26,15 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string shown = view.text.PlainText();
   // A title list must read every "ITEMn" element as ExtractTagText does
   // (checked when the reference, one search per title, stays cheap).
-  std::string count_text;
-  if (view.title_list && zemlato::ExtractTagText("RESULT", reply, count_text) == 0) {
-    const int count = zemlato::LeadingInt(count_text);
+  const std::optional<std::string> count_text = zemlato::ExtractTagText("RESULT", reply);
+  if (view.title_list && count_text) {
+    const int count = zemlato::LeadingInt(*count_text);
     const int listed = std::clamp(count, 0, zemlato::kMaxListedTitles);
     if (static_cast<std::size_t>(listed) * reply.size() <= kReferenceBudget) {
-      std::string expected = "Found " + std::to_string(count) + " results or more\n", title;
+      std::string expected = "Found " + std::to_string(count) + " results or more\n";
       std::size_t title_bytes = 0;
       for (int i = 1; i <= listed; ++i) {
-        zemlato::ExtractTagText("ITEM" + std::to_string(i), reply, title);
+        const std::string title = zemlato::ExtractTagText("ITEM" + std::to_string(i), reply).value_or("");
         title_bytes += title.size();
         if (title_bytes > zemlato::kMaxListedTitleBytes) break;
         expected += "* " + title + "\n";

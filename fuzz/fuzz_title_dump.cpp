@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/GzipText.h"
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/TitleDump.h"
 

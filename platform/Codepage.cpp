@@ -106,6 +106,10 @@ std::u16string Utf8ToWide(std::string_view text) {
   return out;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with(kUtf8ByteOrderMark) ? text.substr(kUtf8ByteOrderMark.size()) : text;
+}
+
 std::string Win1251ToUtf8(std::string_view text) { return WideToUtf8(Win1251ToWide(text)); }
 
 std::string Utf8ToWin1251(std::string_view text) { return WideToWin1251(Utf8ToWide(text)); }

@@ -25,6 +25,12 @@ int WideCharToWin1251(char16_t ch);
 std::string WideToUtf8(std::u16string_view text);
 std::u16string Utf8ToWide(std::string_view text);
 
+// The byte-order mark editors may write at the start of a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// `text` without the UTF-8 byte-order mark it may start with.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // Windows-1251 <-> UTF-8 (through UTF-16, with the rules above).
 std::string Win1251ToUtf8(std::string_view text);
 std::string Utf8ToWin1251(std::string_view text);

@@ -13,7 +13,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/AsciiDigits.h"
 #include "platform/Codepage.h"
+#include "platform/TrimBlanks.h"
 #include "platform/UserLocale.h"
 
 namespace platform {
@@ -165,7 +167,7 @@ bool Numbers(std::string_view text, std::vector<int>& out, const char* separator
   out.clear();
   int value = -1;
   for (char c : text) {
-    if (c >= '0' && c <= '9') {
+    if (IsAsciiDigit(c)) {
       if (value > 99999) return false;
       value = (value < 0 ? 0 : value * 10) + (c - '0');
     } else if (std::string_view(separators).find(c) != std::string_view::npos) {
@@ -177,12 +179,6 @@ bool Numbers(std::string_view text, std::vector<int>& out, const char* separator
   }
   if (value >= 0) out.push_back(value);
   return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -246,7 +242,7 @@ std::string DateTimeToText(double dateTime) {
 
 bool TextToDate(std::string_view text, double& dateTime) {
   std::vector<int> n;
-  if (!Numbers(Trim(text), n, "/.- ") || n.size() < 2 || n.size() > 3) return false;
+  if (!Numbers(TrimBlanks(text), n, "/.- ") || n.size() < 2 || n.size() > 3) return false;
   const std::string& pattern = LocaleDateFormats().ShortDateFormat;
   size_t dPos = pattern.find('d'), mPos = pattern.find('m'), yPos = pattern.find('y');
   int y, m, d;
@@ -273,7 +269,7 @@ bool TextToDate(std::string_view text, double& dateTime) {
 }
 
 bool TextToTime(std::string_view text, double& dateTime) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   int addHours = 0;
   bool twelve = false;
   auto ends = [&](const char* suffix) {
@@ -283,7 +279,7 @@ bool TextToTime(std::string_view text, double& dateTime) {
   if (ends("AM") || ends("PM")) {
     twelve = true;
     addHours = ends("PM") ? 12 : 0;
-    text = Trim(text.substr(0, text.size() - 2));
+    text = TrimBlanks(text.substr(0, text.size() - 2));
   }
   std::vector<int> n;
   std::string separators = ":.";
@@ -298,7 +294,7 @@ bool TextToTime(std::string_view text, double& dateTime) {
 }
 
 bool TextToDateTime(std::string_view text, double& dateTime) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (TextToDate(text, dateTime)) return true;
   size_t blank = text.find(' ');
   if (blank != std::string_view::npos) {

@@ -10,17 +10,13 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/AsciiDigits.h"
+#include "platform/TrimBlanks.h"
 #include "platform/UserLocale.h"
 
 namespace platform {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 char SeparatorFor(const std::string& locale) {
   UErrorCode status = U_ZERO_ERROR;
@@ -89,13 +85,13 @@ std::string FloatToText(double value) {
 }
 
 bool TextToFloat(std::string_view text, double& value) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty()) return false;
   const char sep = DecimalSeparator();
   std::string normal;
   for (char ch : text) {
     if (ch == sep) ch = '.';
-    if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+' || ch == 'e' || ch == 'E')) return false;
+    if (!(IsAsciiDigit(ch) || ch == '.' || ch == '-' || ch == '+' || ch == 'e' || ch == 'E')) return false;
     normal += ch;
   }
   const char* begin = normal.data();
@@ -106,7 +102,7 @@ bool TextToFloat(std::string_view text, double& value) {
 }
 
 bool TextToInt64(std::string_view text, int64_t& value) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';

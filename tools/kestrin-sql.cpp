@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/shell/ShellText.h"
+#include "platform/Codepage.h"
 #include "tools/shell/SqlShell.h"
 
 namespace {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     RunInteractive(shell, argv[0]);
   } else {
     const std::string input(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
-    shell.Feed(std::string(kestrin::shell::WithoutByteOrderMark(input)));
+    shell.Feed(std::string(platform::WithoutByteOrderMark(input)));
     shell.Finish();
   }
   return shell.Failed() ? 1 : 0;

@@ -3,7 +3,7 @@
 
 #include <QHeaderView>
 
-#include "app/NameText.h"
+#include "window/WorkbenchReport.h"
 
 namespace zemlato {
 
@@ -13,9 +13,6 @@ namespace {
 // and the candidate's place among its candidates.
 constexpr int kLineRole = Qt::UserRole;
 constexpr int kCandidateRole = Qt::UserRole + 1;
-
-// A catalogue text in the references form as it reads.
-QString Shown(std::string_view text) { return QString::fromStdU16String(NameText(text)); }
 
 QTableWidgetItem* Cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -45,12 +42,12 @@ void CandidateList::Add(const RecognisedLine& line) {
     const ScoredTitle& candidate = line.candidates[i];
     const int row = rowCount();
     insertRow(row);
-    QTableWidgetItem* first = Cell(i == 0 ? Shown(line.input) : QString());
+    QTableWidgetItem* first = Cell(i == 0 ? FromCatalogueText(line.input) : QString());
     first->setData(kLineRole, lineSlot);
     first->setData(kCandidateRole, static_cast<int>(i));
     setItem(row, 0, first);
     setItem(row, 1, Cell(QString::number(candidate.aid)));
-    setItem(row, 2, Cell(Shown(candidate.name)));
+    setItem(row, 2, Cell(FromCatalogueText(candidate.name)));
     setItem(row, 3, Cell(QString::fromStdString(ScorePercent(candidate.score)) + "%"));
   }
 }

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/NameText.h"
 #include "app/TitleDisplay.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 
@@ -35,14 +35,7 @@ class DataSetModel::Link final : public kestrin::TKestrinDataLink {
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdU16String(platform::Win1251ToWide(text)); }
-
-// A value as the grid shows it: the characters a stored name stands for,
-// the Japanese title ("Jap") read in its compact form.
-QString ShownValue(const std::string& value, const std::string& fieldName) {
-  const NameForm form = fieldName == "Jap" ? NameForm::kCompact : NameForm::kReferences;
-  return QString::fromStdU16String(NameText(value, form));
-}
+QString Text(const std::string& text) { return QString::fromStdU16String(platform::ShownText(text)); }
 
 }  // namespace
 
@@ -125,7 +118,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return emptyTitle_(value.GetDataAsSignedInt32());
       if (catalogueValues_) text = CatalogueCellText(fieldName, std::move(*text));
       if (!text) return {};
-      return ShownValue(*text, fieldName);
+      return QString::fromStdU16String(ShownCellValue(fieldName, *text));
     }
     if (role == Qt::TextAlignmentRole &&
         std::find(rightAligned_.begin(), rightAligned_.end(), index.column()) != rightAligned_.end()) {

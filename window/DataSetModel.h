@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSet.h"
-#include "db/access/KestrinDataSource.h"
-#include "db/access/KestrinGridView.h"
+#include "kestrin/KestrinDataSet.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinGridView.h"
 
 namespace zemlato {
 
@@ -63,8 +63,8 @@ class DataSetModel final : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
-  // Display text (Windows-1251 values as Unicode, with the names they hold
-  // decoded: NameText, the "Jap" column in the compact form), the alignment of
+  // Display text (stored values as the characters they stand for,
+  // ShownCellValue), the alignment of
   // right-aligned columns and, with a row colour set, the background;
   // nothing for null values and for what a title does not have
   // (ShowCatalogueValues).

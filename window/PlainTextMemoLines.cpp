@@ -5,8 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "app/Markup.h"
-#include "app/NameText.h"
+#include "window/WorkbenchReport.h"
 
 namespace zemlato {
 
@@ -18,13 +17,13 @@ std::size_t PlainTextMemoLines::Count() const {
 }
 
 std::string PlainTextMemoLines::Line(std::size_t index) const {
-  return WideToCharRefs(edit_.document()->findBlockByNumber(static_cast<int>(index)).text().toStdU16String());
+  return ToCatalogueText(edit_.document()->findBlockByNumber(static_cast<int>(index)).text());
 }
 
 void PlainTextMemoLines::SetLine(std::size_t index, const std::string& text) {
   QTextCursor cursor(edit_.document()->findBlockByNumber(static_cast<int>(index)));
   cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  cursor.insertText(QString::fromStdU16String(NameText(text)));
+  cursor.insertText(FromCatalogueText(text));
 }
 
 void PlainTextMemoLines::Remove(std::size_t index) {
@@ -44,7 +43,7 @@ void PlainTextMemoLines::Remove(std::size_t index) {
 
 void PlainTextMemoLines::Assign(std::vector<std::string> lines) {
   QStringList text;
-  for (const std::string& line : lines) text << QString::fromStdU16String(NameText(line));
+  for (const std::string& line : lines) text << FromCatalogueText(line);
   edit_.setPlainText(text.join('\n'));
 }
 

@@ -11,10 +11,9 @@
 
 namespace zemlato {
 
-// The lines are catalogue text: Windows-1251, and every other character as
-// a numeric character reference, so a line in any script is kept whole
-// (NameText.h shows it again).  A final line break ends the last line; an
-// empty control has no lines.
+// The lines are stored text (platform/StoredText.h), so a line in any
+// script is kept whole.  A final line break ends the last line; an empty
+// control has no lines.
 class PlainTextMemoLines final : public IMemoLines {
  public:
   // `edit` must outlive this object.

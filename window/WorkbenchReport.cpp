@@ -6,8 +6,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
+#include "window/CatalogueTexts.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"
 #include "window/MessageTexts.h"
@@ -15,10 +17,12 @@
 namespace zemlato {
 
 QString FromCatalogueText(std::string_view text) {
-  return QString::fromStdU16String(platform::Win1251ToWide(text));
+  return QString::fromStdU16String(platform::ShownText(text));
 }
 
-std::string ToCatalogueText(const QString& text) { return platform::WideToWin1251(text.toStdU16String()); }
+QString FromCatalogueText(const platform::StoredText& text) { return FromCatalogueText(text.bytes); }
+
+std::string ToCatalogueText(const QString& text) { return platform::ToStored(text.toStdU16String()).bytes; }
 
 QString ErrorText(const std::exception& error) {
   if (const auto* failure = dynamic_cast<const AppError*>(&error)) return MessageText(failure->Content());
@@ -31,7 +35,10 @@ WorkbenchReport::WorkbenchReport(QTextEdit& pageView, QTextEdit& reportView, IDi
 
 void WorkbenchReport::BeginPage(std::string_view pageText) {
   reportView_.clear();
-  pageView_.setPlainText(FromCatalogueText(pageText));
+  // The page as its bytes stand, references spelt out: the parser reads
+  // the view's text back (ToCatalogueText), and a reference such as "&#60;"
+  // must not come back as the "<" it names.
+  pageView_.setPlainText(QString::fromStdU16String(platform::Win1251ToWide(pageText)));
 }
 
 void WorkbenchReport::AddLine(std::u16string_view line, const ReportFont& font) {

@@ -9,7 +9,9 @@
 #include <exception>
 
 #include "app/ParseReport.h"
+#include "app/RichText.h"
 #include "app/TitleSearch.h"
+#include "platform/StoredText.h"
 
 class QTextEdit;
 class QWidget;
@@ -18,10 +20,12 @@ namespace zemlato {
 
 class IDialogs;
 
-// A Windows-1251 text of the catalogue as Unicode.
+// The window's one conversion of catalogue text (platform/StoredText.h):
+// stored text as the characters it stands for...
 QString FromCatalogueText(std::string_view text);
-// Unicode typed into a field as catalogue text; characters Windows-1251
-// lacks become what the code page conversion makes of them.
+QString FromCatalogueText(const platform::StoredText& text);
+// ...and Unicode typed into a field as stored text, characters Windows-1251
+// lacks as their references.
 std::string ToCatalogueText(const QString& text);
 // The message of `error` as a message box shows it: an AppError's in the
 // window's words (MessageText), the engine's own message (Windows-1251),

@@ -1,8 +1,9 @@
 // Lookup and splitting for the dataset's field and index definitions.
-#include "db/access/KestrinHostDefs.h"
+#include "kestrin/KestrinHostDefs.h"
 
 #include "db/access/KestrinDatabaseError.h"
 #include "platform/Collation.h"
+#include "platform/TrimBlanks.h"
 
 namespace kestrin {
 
@@ -12,8 +13,8 @@ std::vector<std::string> GetNamesList(const std::string& text) {
   std::vector<std::string> names;
   std::string current;
   auto flush = [&] {
-    size_t first = current.find_first_not_of(' ');
-    if (first != std::string::npos) names.push_back(current.substr(first, current.find_last_not_of(' ') - first + 1));
+    const std::string_view name = platform::TrimBlanks(current);
+    if (!name.empty()) names.push_back(std::string(name));
     current.clear();
   };
   for (char c : text) {

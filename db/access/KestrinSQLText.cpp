@@ -1,8 +1,9 @@
-// Walking SQL text as the lexer does, for cutting statements and listing
-// parameter names.
-#include "db/access/KestrinSQLText.h"
+// Walking SQL text as the lexer does, for cutting statements, listing
+// parameter names and finding a statement's first word.
+#include "kestrin/KestrinSQLText.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "platform/TextCase.h"
 
@@ -40,6 +41,24 @@ size_t SkipOpaque(const std::string& text, size_t i) {
 }
 
 bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Where the first character of `text` that is neither a blank nor part of
+// a comment stands (the text's size when there is none).
+size_t FirstTokenAt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t skipped = SkipOpaque(text, i);
+    const bool comment = skipped != i && (text[i] == '-' || text[i] == '/');
+    if (comment) {
+      i = skipped;
+    } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
 
 }  // namespace
 
@@ -84,19 +103,15 @@ std::vector<std::string> SQLParameterNames(const std::string& text) {
   return names;
 }
 
-bool IsBlankSQL(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    size_t skipped = SkipOpaque(text, i);
-    const bool comment = skipped != i && (text[i] == '-' || text[i] == '/');
-    if (comment) {
-      i = skipped;
-    } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
-      ++i;
-    } else {
-      return false;
-    }
-  }
-  return true;
+bool IsBlankSQL(const std::string& text) { return FirstTokenAt(text) == text.size(); }
+
+bool YieldsRows(const std::string& text) {
+  constexpr std::string_view kSelect = "SELECT";
+  const size_t start = FirstTokenAt(text);
+  if (start < text.size() && text[start] == '(') return true;
+  const size_t end = start + kSelect.size();
+  return end <= text.size() && platform::AnsiUpperCase(text.substr(start, kSelect.size())) == kSelect &&
+         (end == text.size() || !IsNameCharacter(text[end]));
 }
 
 }  // namespace kestrin

@@ -5,14 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/values/KestrinBinaryText.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/TextCase.h"
+#include "platform/TrimBlanks.h"
 
 namespace kestrin {
 
@@ -22,13 +23,9 @@ namespace {
 // removed from the left and / or right end.
 template <typename Char>
 std::basic_string<Char> Trimmed(std::basic_string_view<Char> text, bool left, bool right) {
-  size_t from = 0, to = text.size();
-  auto blank = [](Char c) { return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Char>>(c)) <= 32; };
-  if (left)
-    while (from < to && blank(text[from])) ++from;
-  if (right)
-    while (to > from && blank(text[to - 1])) --to;
-  return std::basic_string<Char>(text.substr(from, to - from));
+  if (left) text = platform::TrimLeadingBlanks(text);
+  if (right) text = platform::TrimTrailingBlanks(text);
+  return std::basic_string<Char>(text);
 }
 
 // The characters of `text` from 1-based `start` for `count` characters

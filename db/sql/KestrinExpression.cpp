@@ -6,6 +6,7 @@
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"
+#include "platform/TrimBlanks.h"
 
 namespace kestrin {
 
@@ -76,11 +77,7 @@ void TKestrinExpression::ParseForLocate(TKestrinExprCursor* cursor, const std::s
     size_t semicolon = fieldNames.find(';', from);
     std::string name =
         fieldNames.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
-    size_t first = name.find_first_not_of(" \t\r\n");
-    size_t last = name.find_last_not_of(" \t\r\n");
-    names.push_back(first == std::string::npos
-                        ? std::string()
-                        : platform::AnsiUpperCase(name.substr(first, last - first + 1)));
+    names.push_back(platform::AnsiUpperCase(std::string(platform::TrimBlanks(name))));
     if (semicolon == std::string::npos) break;
     from = semicolon + 1;
   }

@@ -11,6 +11,7 @@
 #include "db/sql/KestrinSQLParams.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
+#include "platform/AsciiDigits.h"
 
 namespace kestrin {
 
@@ -23,14 +24,13 @@ constexpr const char* kOperatorStarts = "-+*/=|<>";
 // Whether `c` is one of the characters of `set` (never the terminator).
 bool OneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsNumber(TTokenType t) { return t == tktInt || t == tktFloat; }
 
 // Whether `c` ends the pending token `pending` and starts a new one.
 bool StartsNewToken(const TToken& pending, char c) {
   if (OneOf("><=(),/*:|", c)) return true;
-  if (pending.TokenType == tktDot) return !IsDigit(c);
+  if (pending.TokenType == tktDot) return !platform::IsAsciiDigit(c);
   if (c == '.') return !IsNumber(pending.TokenType);
   if (c == '+' || c == '-') {
     if (pending.TokenType == tktString) return true;
@@ -41,7 +41,7 @@ bool StartsNewToken(const TToken& pending, char c) {
 }
 
 bool IsNumberCharacter(char c) {
-  return IsDigit(c) || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-';
+  return platform::IsAsciiDigit(c) || c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-';
 }
 
 }  // namespace
@@ -245,7 +245,7 @@ void TKestrinLexer::Parse() {
       default:
         break;
     }
-    start(c == '.' ? tktDot : IsDigit(c) ? tktInt : tktString, std::string(1, c));
+    start(c == '.' ? tktDot : platform::IsAsciiDigit(c) ? tktInt : tktString, std::string(1, c));
     pending_ = true;
     step();
     // Operators: single characters, or the two-character ||, <=, <>, >=.

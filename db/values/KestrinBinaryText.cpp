@@ -5,20 +5,13 @@
 #include <vector>
 
 #include "db/values/KestrinMemory.h"
+#include "platform/AsciiDigits.h"
 
 namespace kestrin {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 int Base64Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -45,8 +38,8 @@ std::string KestrinBinaryToHEX(const void* buffer, int32_t size) {
   if (size <= 0) return text;
   text.reserve(2 * static_cast<size_t>(size));
   for (int32_t i = 0; i < size; ++i) {
-    text += kHexDigits[bytes[i] >> 4];
-    text += kHexDigits[bytes[i] & 15];
+    text += platform::kUpperHexDigits[bytes[i] >> 4];
+    text += platform::kUpperHexDigits[bytes[i] & 15];
   }
   return text;
 }
@@ -80,7 +73,7 @@ char* KestrinHEXToBinary(std::string_view text) {
   bytes.reserve(text.size() / 2);
   int high = -1;
   for (char c : text) {
-    int v = HexValue(c);
+    int v = platform::HexDigitValue(c);
     if (v < 0) continue;
     if (high < 0) {
       high = v;

@@ -73,7 +73,7 @@ TEST_F(CatalogueImportTest, FolderImportStoresPagesAndReportsTheRest) {
   EXPECT_EQ(catalogue.AnimeDesc().RecordCount(), 3);
   EXPECT_EQ(catalogue.CatalogueList().RecordCount(), 3);
   const TitleViewState view = catalogue.ShowTitle(143);
-  EXPECT_EQ(view.texts.title, "Seikai no Senki");
+  EXPECT_EQ(view.texts.title.bytes, "Seikai no Senki");
   EXPECT_EQ(view.texts.japanese, u"星界の戦旗");
 
   // The same folder again: the first stored page is refused, the import
@@ -139,14 +139,14 @@ TEST_F(CatalogueImportTest, TitleDumpAddsNewTitlesAndCompletesOthers) {
   EXPECT_EQ(outcome.added, 1u);
   EXPECT_EQ(outcome.updated, 2u);
   EXPECT_EQ(outcome.unchanged, 0u);
-  EXPECT_EQ(catalogue.ShowTitle(143).texts.title, "Seikai no Senki");  // page data kept
-  EXPECT_TRUE(catalogue.ShowTitle(143).texts.synonyms.ends_with("|Other Main Title"));
+  EXPECT_EQ(catalogue.ShowTitle(143).texts.title.bytes, "Seikai no Senki");  // page data kept
+  EXPECT_TRUE(catalogue.ShowTitle(143).texts.synonyms.bytes.ends_with("|Other Main Title"));
   const TitleViewState seven = catalogue.ShowTitle(7);
-  EXPECT_EQ(seven.texts.title, "Seven");
+  EXPECT_EQ(seven.texts.title.bytes, "Seven");
   EXPECT_EQ(seven.texts.year, "1999");
-  EXPECT_EQ(seven.texts.synonyms, "Seven Alias|Seven Main");  // with the name kept apart
+  EXPECT_EQ(seven.texts.synonyms.bytes, "Seven Alias|Seven Main");  // with the name kept apart
   EXPECT_EQ(seven.texts.japanese, u"七");
-  EXPECT_EQ(catalogue.ShowTitle(5).texts.title, "Five");
+  EXPECT_EQ(catalogue.ShowTitle(5).texts.title.bytes, "Five");
   catalogue.BuildTitleIndex();
   catalogue.SetQuickFilterText(u"five");
   catalogue.RunQuickFilter();
@@ -160,6 +160,29 @@ TEST_F(CatalogueImportTest, TitleDumpAddsNewTitlesAndCompletesOthers) {
   const TitleDumpImport again = catalogue.ImportTitleDump(dump);
   EXPECT_EQ(again.unchanged, 3u);
   EXPECT_EQ(catalogue.AnimeNames().RecordCount(), 2);
+}
+
+// Titles stored by an older version, which wrote "—" and "Б" as references
+// and a character beyond U+FFFF as the references of its two halves: the
+// dump's same names are no new names, and the import rewrites the stored
+// ones in the current form, meaning the same, so SQL finds them by the
+// bytes the shell and the dump store.
+TEST_F(CatalogueImportTest, TitleDumpRewritesNamesStoredInTheOlderForm) {
+  TCatalogue& catalogue = Start();
+  AnimeInfoRow older;
+  older.AID = 9;
+  older.Title = "Kaze &#8212; Tachinu";
+  older.Synonyms = "&#1041;&#124;x|&#55357;&#56832;";
+  AddTitle(older);
+  const TitleDump dump =
+      ParseTitleDump("9|1|x-jat|Kaze \xe2\x80\x94 Tachinu\n9|2|ru|\xd0\x91|x\n9|2|en|\xf0\x9f\x98\x80\n");
+  const TitleDumpImport outcome = catalogue.ImportTitleDump(dump);
+  EXPECT_EQ(outcome.updated, 1u);
+  EXPECT_EQ(catalogue.AnimeNames().RecordCount(), 0);
+  const TitleViewState view = catalogue.ShowTitle(9);
+  EXPECT_EQ(view.texts.title.bytes, "Kaze \x97 Tachinu");
+  EXPECT_EQ(view.texts.synonyms.bytes, "\xC1&#124;x|&#128512;");
+  EXPECT_EQ(catalogue.ImportTitleDump(dump).unchanged, 1u);
 }
 
 }  // namespace

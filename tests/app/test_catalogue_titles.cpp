@@ -7,10 +7,11 @@
 
 #include <algorithm>
 
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 #include "tests/support/CatalogueFixture.h"
 
 namespace zemlato {

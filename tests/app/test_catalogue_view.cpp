@@ -6,7 +6,7 @@
 #include "app/GenreFilter.h"
 #include "app/MyListLine.h"
 #include "app/StatusLine.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 #include "platform/Codepage.h"
 #include "tests/support/CatalogueFixture.h"
 
@@ -131,7 +131,7 @@ TEST_F(CatalogueViewTest, TitleViewShowsTheTitleAndItsMarks) {
   EXPECT_TRUE(view.shown);
   EXPECT_TRUE(view.found);
   EXPECT_EQ(view.aniDbId, 1);
-  EXPECT_EQ(view.texts.title, "Action Comedy");
+  EXPECT_EQ(view.texts.title.bytes, "Action Comedy");
   EXPECT_EQ(view.texts.genres, "Action  Comedy  ");
   EXPECT_EQ(view.texts.typeName, "TV");
   EXPECT_EQ(view.texts.description, "a b\r\nc");
@@ -147,7 +147,7 @@ TEST_F(CatalogueViewTest, TitleViewShowsTheTitleAndItsMarks) {
   EXPECT_TRUE(view.shown);
   EXPECT_FALSE(view.found);
   EXPECT_FALSE(view.marks.canAdd);
-  EXPECT_EQ(view.texts.title, "");
+  EXPECT_EQ(view.texts.title.bytes, "");
   EXPECT_EQ(view.texts.pictureAddress, "");
   EXPECT_FALSE(catalogue.ShowTitle(0).shown);
   EXPECT_EQ(catalogue.ShowTitle(0).aniDbId, 0);

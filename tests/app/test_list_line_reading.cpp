@@ -10,12 +10,13 @@
 #include "app/ListLineReading.h"
 #include "app/Markup.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 
 namespace zemlato {
 namespace {
 
 // A line typed in UTF-8, as the memo holds it.
-std::string Line(std::u16string_view text) { return WideToCharRefs(text); }
+std::string Line(std::u16string_view text) { return platform::ToStored(text).bytes; }
 
 TEST(ListLineReading, SetsTheCopysNotesApartFromTheNames) {
   struct Case {

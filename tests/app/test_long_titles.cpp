@@ -15,9 +15,9 @@
 
 #include "app/Catalogue.h"
 #include "app/Markup.h"
-#include "app/NameText.h"
 #include "app/TitleDump.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace zemlato {
@@ -54,23 +54,26 @@ TEST(LongTitles, AMainTitleLongerThanItsFieldIsShownWhole) {
   // Latin or Cyrillic title that does: the two the dump has, and any more.
   std::size_t untitled = 0;
   for (const auto& [aid, title] : primary) {
-    const std::string stored = WideToCharRefs(platform::Utf8ToWide(title));
-    const std::string shown = platform::WideToUtf8(NameText(catalogue.TitleOf(aid)));
+    const std::string stored = platform::ToStored(platform::Utf8ToWide(title)).bytes;
+    const std::string shown = platform::WideToUtf8(platform::ShownText(catalogue.TitleOf(aid)));
     EXPECT_FALSE(shown.empty()) << aid;
     if (stored.size() <= kTitleFieldSize) continue;
     const TitleViewState view = catalogue.ShowTitle(aid);
     ASSERT_TRUE(view.found) << aid;
     if (shown != title) continue;  // another of its titles fits the field and stands for it
     ++untitled;
-    EXPECT_EQ(platform::WideToUtf8(NameText(view.texts.title)), title) << aid;
+    EXPECT_EQ(platform::WideToUtf8(platform::ShownText(view.texts.title)), title) << aid;
     const std::optional<std::string> line = catalogue.AddTitleToMyList(aid);
     ASSERT_TRUE(line) << aid;
-    EXPECT_NE(platform::WideToUtf8(NameText(*line)).find("\t" + title + "\t"), std::string::npos) << aid;
+    EXPECT_NE(platform::WideToUtf8(platform::ShownText(*line)).find("\t" + title + "\t"), std::string::npos)
+        << aid;
   }
   EXPECT_GE(untitled, 2u);
   for (const int32_t aid : {19298, 18254}) {
     ASSERT_TRUE(primary.contains(aid));
-    EXPECT_EQ(platform::WideToUtf8(NameText(catalogue.ShowTitle(aid).texts.title)), primary.at(aid)) << aid;
+    EXPECT_EQ(platform::WideToUtf8(platform::ShownText(catalogue.ShowTitle(aid).texts.title)),
+              primary.at(aid))
+        << aid;
   }
 }
 

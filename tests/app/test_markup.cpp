@@ -1,12 +1,11 @@
-// Tag search, tag removal, character references, the compact Japanese form
-// and comma-list splitting.
-#include "app/Markup.h"
-
+// Tag search, tag removal, element text, leading numbers and comma-list
+// splitting.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
+
+#include "app/Markup.h"
 
 namespace zemlato {
 namespace {
@@ -78,24 +77,12 @@ TEST(StripTags, DropsEveryTag) {
 }
 
 TEST(ExtractTagText, GivesTheFirstElementsContent) {
-  std::string out = "untouched";
-  EXPECT_EQ(ExtractTagText("RESULT", "<OUTPUT><RESULT>3</RESULT></OUTPUT>", out), 0);
-  EXPECT_EQ(out, "3");
-  EXPECT_EQ(ExtractTagText("R", "<R></R>", out), 0);
-  EXPECT_EQ(out, "");
-
-  out = "untouched";
-  EXPECT_EQ(ExtractTagText("RESULT", "<RESULT>3", out), -1);
-  EXPECT_EQ(ExtractTagText("RESULT", "3</RESULT>", out), -1);
+  EXPECT_EQ(ExtractTagText("RESULT", "<OUTPUT><RESULT>3</RESULT></OUTPUT>"), "3");
+  EXPECT_EQ(ExtractTagText("R", "<R></R>"), "");
+  EXPECT_EQ(ExtractTagText("RESULT", "<RESULT>3"), std::nullopt);
+  EXPECT_EQ(ExtractTagText("RESULT", "3</RESULT>"), std::nullopt);
   // A close before the open is not a valid reply.
-  EXPECT_EQ(ExtractTagText("RESULT", "</RESULT><RESULT>3", out), -1);
-  EXPECT_EQ(out, "untouched");
-}
-
-TEST(TrimText, DropsBlanksAndControlCharacters) {
-  EXPECT_EQ(TrimText(" \t\r\n a b \x01"), "a b");
-  EXPECT_EQ(TrimText("\xA0x\xA0"), "\xA0x\xA0");  // bytes above 0x7F stay
-  EXPECT_EQ(TrimText("   "), "");
+  EXPECT_EQ(ExtractTagText("RESULT", "</RESULT><RESULT>3"), std::nullopt);
 }
 
 TEST(LeadingInt, ReadsLikeTheStandardConversion) {
@@ -106,73 +93,6 @@ TEST(LeadingInt, ReadsLikeTheStandardConversion) {
       {"-2147483648", -2147483647 - 1}, {"-99999999999", -2147483647 - 1},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(LeadingInt(text), value) << text;
-}
-
-TEST(DecodeCharRefs, TurnsReferencesIntoCodeUnits) {
-  const std::pair<std::string, std::u16string> cases[] = {
-      {"&#26085;&#26412;", u"日本"},
-      {"A&#66;C", u"ABC"},
-      {"A&#66", u"AB"},                 // no ";": the rest is dropped
-      {"A&#66;", u"AB"},
-      {"A&#66xyz", u"AB"},
-      {"&#65601;", u"A"},               // low 16 bits
-      {"x&#;y", std::u16string(u"x\0y", 3)},
-      {"\xCF\xF0\xE8&#1074;\x98", u"Прив\uFFFD"},
-      {"", u""},
-  };
-  for (const auto& [text, wide] : cases) EXPECT_EQ(DecodeCharRefs(text), wide) << text;
-}
-
-TEST(WideToCharRefs, KeepsAsciiAndCyrillicAndReferencesTheRest) {
-  const std::pair<std::u16string, std::string> cases[] = {
-      {u"日本 ok", "&#26085;&#26412; ok"},
-      {u"\u3000", " "},
-      {u"Привет", "\xCF\xF0\xE8\xE2\xE5\xF2"},
-      {u"é\u007F", "&#233;&#127;"},
-      {u"\u0400", "?"},                 // in the Cyrillic range, not in the code page
-  };
-  for (const auto& [wide, text] : cases) EXPECT_EQ(WideToCharRefs(wide), text);
-}
-
-TEST(JapaneseForm, EncodesAndDecodesTheWorkedExamples) {
-  const std::pair<std::u16string, std::string> cases[] = {
-      {u"日本", "#eE5g2C"},
-      {u"東京 Tokyo", "#g71NAC000#Tokyo"},
-      {u"C#", "C+"},
-      {u"é", "&#233;"},
-      {u"\u3005", "#0 5"},
-      {u"日é本", "#eE5&#233;g2C"},      // a reference does not close a run
-      {u"Я", "\xDF"},
-      {u"", ""},
-  };
-  for (const auto& [wide, form] : cases) EXPECT_EQ(EncodeJapanese(wide), form);
-
-  const std::pair<std::string, std::u16string> decoded[] = {
-      {"#eE5g2C", u"日本"},
-      {"#0 5", u"\u3005"},
-      {"#g71NAC000#Tokyo", u"東京\u3000Tokyo"},  // a space in a run comes back ideographic
-      {"C+", u"C+"},
-      {"\xDF", u"\u00DF"},                        // bytes read back as Latin-1
-      {"&#65", u"A65"},                           // no ";": the digits come again
-      {"&#233;x", u"éx"},
-      {"#e", u"\u6500"},                          // a cut run
-      {"#e5", u"\u6505"},
-      {"#eZZ", u"\u6500"},
-  };
-  for (const auto& [form, wide] : decoded) EXPECT_EQ(DecodeJapanese(form), wide) << form;
-}
-
-TEST(JapaneseForm, RoundTripsCjkAsciiAndReferencedCharacters) {
-  const std::u16string alphabet = u"日本語東京星界の戦旗漢字ア\u3000\uFFEEAbc019,.!()é\u00DF\u4E00";
-  std::mt19937 random(7);
-  for (int round = 0; round < 500; ++round) {
-    std::u16string text;
-    std::size_t length = random() % 12;
-    for (std::size_t i = 0; i < length; ++i) text.push_back(alphabet[random() % alphabet.size()]);
-    // No ASCII space or "#" in the alphabet: those do not come back as they
-    // were (a space inside a run returns as U+3000, "#" as "+").
-    EXPECT_EQ(DecodeJapanese(EncodeJapanese(text)), text);
-  }
 }
 
 TEST(SplitCommaList, SplitsOnCommasOrProposesASplit) {

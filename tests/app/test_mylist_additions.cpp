@@ -25,11 +25,11 @@ TEST_F(MyListAdditions, OnlyATitleNotListedIsAdded) {
   ASSERT_TRUE(first.line);
   EXPECT_EQ(*first.line, MyListLine(5, row));
   EXPECT_FALSE(first.view.marks.canAdd);
-  EXPECT_EQ(first.view.texts.title, "Alpha");
+  EXPECT_EQ(first.view.texts.title.bytes, "Alpha");
 
   SingleAddition again = AddShownTitle(catalogue, 5);
   EXPECT_FALSE(again.line);
-  EXPECT_EQ(again.view.texts.title, "Alpha");
+  EXPECT_EQ(again.view.texts.title.bytes, "Alpha");
   EXPECT_FALSE(AddShownTitle(catalogue, 0).line);
   EXPECT_EQ(catalogue.MyList().RecordCount(), 1);
   EXPECT_EQ(catalogue.MyListAids(), (AidList{5}));

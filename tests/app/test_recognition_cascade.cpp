@@ -13,6 +13,7 @@
 #include "app/Recognition.h"
 #include "app/RecognitionSql.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tests/support/PersonalListTables.h"
 
 namespace zemlato {
@@ -35,7 +36,7 @@ const std::vector<AnimeInfoRow>& Catalogue() {
       Title(10, "Ghost in the Shell: Stand Alone Complex", 26, 1),
       Title(11, "Ghost in the Shell 2: Innocence", 1, 3),
       Title(12, "Ghost Hunt", 25, 1),
-      Title(13, "Shingeki no Kyojin", 25, 1, WideToCharRefs(u"進撃の巨人|Атака титанов")),
+      Title(13, "Shingeki no Kyojin", 25, 1, platform::ToStored(u"進撃の巨人|Атака титанов").bytes),
   };
   return titles;
 }
@@ -94,7 +95,7 @@ TEST(Recognition, LinesEndFoundAsVariantsOrWithNothing) {
        "Shell 2: Innocence\t1 Movie\t26%\t[10]\tGhost in the Shell: Stand Alone Complex\t26 TV\t22%"},
       {"Unknown Thing", "\t[0]\t?\t?"},
       // a line in Japanese script (a memo line keeps it as references)
-      {WideToCharRefs(u"進撃の巨人 [BD]"), "\t13\tShingeki no Kyojin\t25 TV"},
+      {platform::ToStored(u"進撃の巨人 [BD]").bytes, "\t13\tShingeki no Kyojin\t25 TV"},
       // a Cyrillic name no title has
       {Cyrillic("Ковбой Бибоп"), "\t[0]\t?\t?"},
       // no name: unchanged

@@ -30,6 +30,7 @@
 #include "app/TitleDump.h"
 #include "app/TitleIndex.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tests/support/PersonalListTables.h"
 #include "tests/support/PublishedDump.h"
 #include "tests/support/ScratchFolder.h"
@@ -41,7 +42,7 @@ using testing::DumpName;
 using testing::PublishedDump;
 
 // A memo line from UTF-8.
-std::string MemoLine(const std::string& utf8) { return WideToCharRefs(platform::Utf8ToWide(utf8)); }
+std::string MemoLine(const std::string& utf8) { return platform::ToStored(platform::Utf8ToWide(utf8)).bytes; }
 
 // The catalogue imported from the dump, with its title index, shared by
 // the tests of this file.
@@ -126,7 +127,7 @@ TEST_F(RealListTest, LinesOfAListGiveTheirTitleOrTheirCandidates) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const RecognisedLine& outcome = outcomes[i];
-    SCOPED_TRACE(std::string(c.line) + " -> " + NameUtf8(ExplainText(outcome)));
+    SCOPED_TRACE(std::string(c.line) + " -> " + platform::ShownUtf8(ExplainText(outcome)));
     EXPECT_EQ(outcome.aid, c.aid);
     if (c.aid != 0) {
       EXPECT_TRUE(memo.Line(i).starts_with(lines[i] + "\t" + std::to_string(c.aid)));
@@ -269,7 +270,8 @@ TEST_F(RealListTest, NoisyNamesOfTheDumpAreMostlyRecognisedAndRarelyWrong) {
   std::vector<std::vector<Noise>> noises;
   while (lines.size() < kSample) {
     const DumpName& name = names[draw.Below(names.size())];
-    if (NameText(MemoLine(name.title)).size() < 3 || holders[StoredSearchKey(MemoLine(name.title))].size() != 1)
+    if (platform::ShownText(MemoLine(name.title)).size() < 3 ||
+        holders[StoredSearchKey(MemoLine(name.title))].size() != 1)
       continue;
     // Another name of the title, for an alternative after " / ".
     const std::vector<std::size_t>& others = ofTitle[name.aid];
@@ -300,7 +302,8 @@ TEST_F(RealListTest, NoisyNamesOfTheDumpAreMostlyRecognisedAndRarelyWrong) {
     wrong += outcomes[i].aid != 0;
     for (Noise kind : noises[i]) ++failedByNoise[kNoiseNames[kind]];
     failures.push_back((outcomes[i].aid != 0 ? "wrong " : "unresolved ") + std::to_string(expected[i]) + " " +
-                       NameUtf8(lines[i]) + " -> " + NameUtf8(ExplainText(outcomes[i])));
+                       platform::ShownUtf8(lines[i]) + " -> " +
+                       platform::ShownUtf8(ExplainText(outcomes[i])));
   }
   const double shareRight = static_cast<double>(right) / static_cast<double>(lines.size());
   const double shareWrong = static_cast<double>(wrong) / static_cast<double>(lines.size());

@@ -43,15 +43,18 @@ TEST(RecordToJson, WritesEveryFieldInOrder) {
   for (int i = 1; i <= 38; ++i) r.genres[i] = i == 2 ? 'B' : ' ';
 
   std::string json = RecordToJson("page.htm", r, {u"Anime #143", u"日本"});
-  EXPECT_EQ(json,
-            "{\"file\":\"page.htm\",\"AID\":143,\"parts\":13,\"ryear\":2000,\"ann\":311,\"animenfo\":517,"
-            "\"animeplanet\":1455,\"rating\":751,\"type\":1,\"Title\":\"Seikai \\\"no\\\" Senki\","
-            "\"Synonyms\":\"A| B\",\"Short\":\"S\",\"Producer\":\"\xD0\x93\xD0\xB0\xD0\xBB\",\"URL\":\"http://x/\","
-            "\"Picfile\":\"1.jpg\",\"Desc\":\"a<br>b\xEF\xBF\xBD\",\"Jap\":\"\xE6\x97\xA5\xE6\x9C\xAC C#\","
-            // "#" e "E5" g "2C", the space inside the run as "000", "#" closing it, "C+"
-            "\"JapStoredHex\":\"2365453567324330303023432b\","
-            "\"genres\":\"\xD1\x8F B" + std::string(36, ' ') + "\","
-            "\"report\":[\"Anime #143\",\"\xE6\x97\xA5\xE6\x9C\xAC\"]}");
+  EXPECT_EQ(
+      json,
+      "{\"file\":\"page.htm\",\"AID\":143,\"parts\":13,\"ryear\":2000,\"ann\":311,\"animenfo\":517,"
+      "\"animeplanet\":1455,\"rating\":751,\"type\":1,\"Title\":\"Seikai \\\"no\\\" Senki\","
+      "\"Synonyms\":\"A| B\",\"Short\":\"S\",\"Producer\":\"\xD0\x93\xD0\xB0\xD0\xBB\",\"URL\":\"http://x/\","
+      "\"Picfile\":\"1.jpg\",\"Desc\":\"a<br>b\xEF\xBF\xBD\",\"Jap\":\"\xE6\x97\xA5\xE6\x9C\xAC C#\","
+      // "#" e "E5" g "2C", the space inside the run as "000", "#" closing it, "C+"
+      "\"JapStoredHex\":\"236545356732433030302343262333353b\","
+      "\"genres\":\"\xD1\x8F B" +
+          std::string(36, ' ') +
+          "\","
+          "\"report\":[\"Anime #143\",\"\xE6\x97\xA5\xE6\x9C\xAC\"]}");
 }
 
 // What a page did not give is null, not 0.

@@ -9,10 +9,12 @@
 
 #include "app/CatalogueSchema.h"
 #include "app/GzipText.h"
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/TitleDump.h"
 #include "app/TitleIndex.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tests/support/AppFailure.h"
 
 namespace zemlato {
@@ -101,8 +103,9 @@ TEST(TitleDump, KeepsWholeTitlesThatDoNotFitAsExtraNames) {
   EXPECT_EQ(record.Synonyms.size(), 300u);
   EXPECT_EQ(record.Short, "aaaaaaaaaa|bbbbbbbbbb|dd");
   EXPECT_TRUE(record.Jap.empty());
-  EXPECT_EQ(record.ExtraNames, (std::vector<std::string>{"synonym 27", "synonym 28", "synonym 29",
-                                                         WideToCharRefs(longJapanese), "cccccccccc"}));
+  EXPECT_EQ(record.ExtraNames,
+            (std::vector<std::string>{"synonym 27", "synonym 28", "synonym 29",
+                                      platform::ToStored(longJapanese).bytes, "cccccccccc"}));
   EXPECT_EQ(counts.leftOut, 0u);
 }
 

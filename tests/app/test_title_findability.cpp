@@ -20,8 +20,9 @@
 #include "app/NameSearch.h"
 #include "app/TitleDump.h"
 #include "app/TitleIndex.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tests/support/PublishedDump.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -97,7 +98,7 @@ TEST(TitleFindability, EveryNameOfTheDumpIsFoundInItsOwnScript) {
     Tally& tally = tallies[ScriptOf(name)];
     ++tally.names;
     // The index searches names of more than one character.
-    if (!IsWorkingTitle(WideToCharRefs(name))) {
+    if (!IsWorkingTitle(platform::ToStored(name).bytes)) {
       ++tally.single;
       continue;
     }

@@ -2,6 +2,7 @@
 // current record and the Japanese forms of a name.
 #include <gtest/gtest.h>
 
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/RecordNames.h"
 #include "app/TitleIndex.h"
@@ -60,13 +61,15 @@ TEST(RecordNames, ShowsANameAsCharactersAndAsReferences) {
     NameForms forms;
   };
   const Case cases[] = {
-      {"&#26143;&#30028;", {u"星界", "&#26143;&#30028;"}},
-      // A name of the index is in the references form, Cyrillic included;
-      // "#" is a plain character there.
-      {"C# &#26085;&#26412;", {u"C# 日本", "C# &#26085;&#26412;"}},
-      {"\xC5\xE2\xE0", {u"Ева", "\xC5\xE2\xE0"}},
-      {"Seikai no Senki", {u"Seikai no Senki", "Seikai no Senki"}},
-      {"", {u"", ""}},
+      {"&#26143;&#30028;", {u"星界", u"&#26143;&#30028;"}},
+      // A name of the index is stored text, Cyrillic included; "#" is a
+      // plain character there.
+      {"C# &#26085;&#26412;", {u"C# 日本", u"C# &#26085;&#26412;"}},
+      {"\xC5\xE2\xE0", {u"Ева", u"Ева"}},
+      // A name stored by an older version shows as it is stored now.
+      {"&#8212;&#55357;&#56832;", {u"—😀", u"—&#128512;"}},
+      {"Seikai no Senki", {u"Seikai no Senki", u"Seikai no Senki"}},
+      {"", {u"", u""}},
   };
   for (const Case& c : cases) EXPECT_EQ(FormsOfName(c.name), c.forms) << c.name;
 }

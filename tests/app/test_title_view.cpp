@@ -5,6 +5,7 @@
 
 #include "app/AidMarks.h"
 #include "app/CatalogueCodes.h"
+#include "app/JapaneseForm.h"
 #include "app/Markup.h"
 #include "app/MyListLine.h"
 #include "app/TitleView.h"
@@ -43,10 +44,10 @@ TEST(TitleView, ShowsEveryFieldOfAStoredRecord) {
   EXPECT_EQ(row.Jap, EncodeJapanese(u"星界の戦旗"));
   EXPECT_EQ(row.genres.size(), kGenreTextLength);
   const TitleViewTexts view = ShowTitle(row, std::string("Two <br>nations\r\n  at war<BR>again"));
-  EXPECT_EQ(view.title, "Seikai no Senki");
+  EXPECT_EQ(view.title.bytes, "Seikai no Senki");
   EXPECT_EQ(view.japanese, u"星界の戦旗");
-  EXPECT_EQ(view.synonyms, "Banner of the Stars|Crest 2| Stars");
-  EXPECT_EQ(view.shortNames, "BotS");
+  EXPECT_EQ(view.synonyms.bytes, "Banner of the Stars|Crest 2| Stars");
+  EXPECT_EQ(view.shortNames.bytes, "BotS");
   EXPECT_EQ(view.typeName, "TV");
   EXPECT_EQ(view.parts, "13");
   EXPECT_EQ(view.year, "2000");

@@ -3,6 +3,7 @@
 
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"
+#include "platform/TrimBlanks.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ TEST(TextCase, LatinAndCyrillicBothWays) {
   EXPECT_EQ(platform::AnsiUpperCase("1-2 \xB9 \xDF"), "1-2 \xB9 \xDF");
   EXPECT_EQ(platform::WideUpperCase(u"abc\u0436\u65E5"), u"ABC\u0416\u65E5");
   EXPECT_EQ(platform::WideLowerCase(u"ABC\u0416"), u"abc\u0436");
+}
+
+TEST(TrimBlanks, DropsBlanksAndControlCharactersAtEitherEnd) {
+  EXPECT_EQ(platform::TrimBlanks(" \t\r\n a b \x01"), "a b");
+  EXPECT_EQ(platform::TrimBlanks(std::string_view("\0x\0", 3)), "x");
+  EXPECT_EQ(platform::TrimBlanks("\xA0x\xA0"), "\xA0x\xA0");  // bytes above 0x7F stay
+  EXPECT_EQ(platform::TrimBlanks("   "), "");
+  EXPECT_EQ(platform::TrimBlanks(u" \u3000x\u00A0\t"), u"\u3000x\u00A0");  // as do wide characters above it
+  EXPECT_EQ(platform::TrimLeadingBlanks(std::string_view(" a ")), "a ");
+  EXPECT_EQ(platform::TrimTrailingBlanks(std::u16string_view(u" a ")), u" a");
 }
 
 }  // namespace

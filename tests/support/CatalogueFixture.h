@@ -13,7 +13,7 @@
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato::testing {
 

@@ -15,7 +15,7 @@
 #include "app/PersonalList.h"
 #include "app/Progress.h"
 #include "app/TitleIndex.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/CatalogueTables.h"
 
 namespace zemlato::testing {

@@ -512,6 +512,41 @@ TEST_F(ProgramTest, SqlKeepsTextInEveryScript) {
   EXPECT_EQ(table.out, "Rows affected: 0\nRows affected: 1\nS\n--\nёж\n");
 }
 
+// The catalogue (a title dump imported by zemlato-cli) and the shell (the
+// same text typed into kestrin-sql) store a text as the same bytes, so the
+// shell's equality and LIKE find the catalogue's titles, and the lengths
+// show the bytes: "—" one byte, Cyrillic a byte a letter, a character
+// outside the code page one reference of its code point.
+TEST_F(ProgramTest, ShellAndCatalogueStoreTextAsTheSameBytes) {
+  const std::vector<std::pair<std::string, int>> texts = {
+      {"Kaze — Tachinu", 14}, {"Привет", 6}, {"進撃", 16}, {"😀", 9}};
+  std::string dump = "# created: Sun May  4 03:00:02 2025\n# <aid>|<type>|<language>|<title>\n";
+  std::string typed = ".load " + (data / "anime_info.ctb").string() + "\n" +
+                      "create table Typed (AID integer, T varchar(40));\n";
+  std::string expected = "AID,Bytes,T\r\n";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string aid = std::to_string(i + 1);
+    dump += aid + "|1|x-jat|" + texts[i].first + "\n";
+    typed += "insert into Typed values (" + aid + ", '" + texts[i].first + "');\n";
+    expected += aid + "," + std::to_string(texts[i].second) + "," + texts[i].first + "\r\n";
+  }
+  WriteFile(Path("names.dat"), dump);
+  ASSERT_EQ(Cli({"import-titles", Path("names.dat")}).status, 0);
+
+  typed +=
+      "select i.AID, length(i.Title) as Bytes, t.T from AnimeInfo i, Typed t "
+      "where i.AID = t.AID and i.Title = t.T order by i.AID;\n";
+  const ProgramRun shell = Sql({"--csv"}, typed);
+  EXPECT_EQ(shell.status, 0) << shell.err;
+  EXPECT_TRUE(shell.out.ends_with(expected)) << shell.out;
+
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const ProgramRun like =
+        Cli({"--csv", "sql", "select AID from AnimeInfo where Title like '%" + texts[i].first + "%'"});
+    EXPECT_EQ(like.out, "AID\r\n" + std::to_string(i + 1) + "\r\n") << texts[i].first << like.err;
+  }
+}
+
 TEST_F(ProgramTest, SqlCsvQuotesCommasQuotesLineEndsAndCyrillic) {
   const ProgramRun run = Sql({"--csv"}, "create table T (K integer, S varchar(30));\n"
                                         "insert into T values (1, 'a,b');\n"

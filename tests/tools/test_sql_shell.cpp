@@ -6,16 +6,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "db/access/KestrinDatabase.h"
-#include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/DateTime.h"
-#include "tools/shell/ShellText.h"
+#include "platform/StoredText.h"
 #include "tools/shell/SqlShell.h"
 
 namespace kestrin::shell {
@@ -241,7 +240,7 @@ TEST_F(SqlShellTest, ExportedDatabaseReadsBackTheSameTables) {
 
   const std::string script = database.ExportDatabaseToSQL();
   const std::string file = ::testing::TempDir() + name + ".sql";
-  std::ofstream(file, std::ios::binary) << DisplayText(script);
+  std::ofstream(file, std::ios::binary) << platform::ShownUtf8(script);
   for (const std::string& dropped : names) {
     TKestrinTable gone;
     gone.SetTableName(dropped);

@@ -42,6 +42,7 @@ namespace {
 
 using testing::CatalogueWindowTest;
 using testing::WaitFired;
+using testing::WaitIdle;
 
 const char* const kGrids[] = {"RxDBGrid1", "RxDBGrid2", "RxDBGrid4", "RxDBGrid5", "RxDBGrid6", "TntDBGrid1"};
 
@@ -193,6 +194,7 @@ TEST_F(WindowWiringTest, SortingByAnyColumnKeepsTheQueryAndShowsItsOrder) {
   Fill();
   dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   QuickFilter("a");
   const QString sql = Control<QLineEdit>("Edit4")->text();
   const QStringList found = Column(*TitleGrid(), 1);
@@ -271,45 +273,6 @@ TEST_F(WindowWiringTest, ATitleTheCatalogueLacksIsNeitherShownNorAdded) {
   EXPECT_EQ(Control<QTableView>("RxDBGrid5")->model()->rowCount(), 0);
   EXPECT_TRUE(window->Catalogue().MyListAids().empty());
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
-}
-
-// A long job disables what would start another, Stop aside, and gives every
-// control its own state back when it ends.
-TEST_F(WindowWiringTest, ALongJobDisablesTheControlsThatWouldStartAnother) {
-  WaitFired(window->Timer1());
-  const QStringList starters = {"Edit3", "Button4", "GenreLabels", "Button19", "Button26", "Button28",
-                                "vAID", "Button1", "DirectoryEdit2", "Button9", "Button10", "Button16",
-                                "ButtonImportTitles", "Button20", "Button25", "Button32", "Button33",
-                                "Button34", "Button22", "Button23", "Button24", "nbDelete", "Button29",
-                                "Button7", "Button18"};
-  const auto enabled = [this](const QStringList& names) {
-    QStringList on;
-    for (const QString& name : names)
-      if (Control(name.toLatin1().constData())->isEnabled()) on << name;
-    return on;
-  };
-  ASSERT_EQ(enabled(starters), starters);
-  QStringList during;
-  bool stopEnabled = false;
-  int importsDuring = 0;
-  QTimer::singleShot(0, window.get(), [&] {
-    during = enabled(starters);
-    stopEnabled = Control("Button31")->isEnabled();
-    // A second import asked for inside the first does not start.
-    dialogs.answers.push_back(QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"));
-    Click(Control("ButtonImportTitles"));
-    importsDuring = static_cast<int>(dialogs.fileRequests.size());
-  });
-  dialogs.answers.push_back(testing::FixturePagesFolder());
-  Control<FolderChooser>("DirectoryEdit2")->Choose();
-  EXPECT_EQ(during, QStringList()) << "enabled during the job: " << during.join(' ').toStdString();
-  EXPECT_TRUE(stopEnabled);
-  EXPECT_EQ(importsDuring, 0);
-  EXPECT_EQ(enabled(starters), starters);
-  EXPECT_FALSE(Control<QPushButton>("Button27")->isEnabled()) << "disabled for good stays so";
-  EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
-  EXPECT_FALSE(window->Progress().isVisible());
-  dialogs.answers.clear();
 }
 
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
@@ -426,6 +389,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   QDir(junk.path()).mkdir("folder.htm");
   dialogs.answers.push_back(junk.path());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   const QString report = Control<QTextEdit>("RichEdit2")->toPlainText();
   EXPECT_TRUE(report.startsWith("Nothing was imported from ")) << report.toStdString();
   EXPECT_TRUE(report.contains("no title: junk.htm is not a saved AniDB anime page")) << report.toStdString();
@@ -436,6 +400,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   dialogs.messages.clear();
   dialogs.answers.push_back(testing::FixturePagesFolder());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   ASSERT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
   EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
 
@@ -443,6 +408,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   QTemporaryDir empty;
   dialogs.answers.push_back(empty.path());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   EXPECT_EQ(dialogs.messages.back(), "This folder not contain *.htm* files");
 }
 
@@ -466,11 +432,12 @@ TEST_F(WindowWiringTest, WorkbenchShowsAPageAndSelectsUpToTheNextClosingTag) {
 }
 
 TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
-  WaitFired(window->Timer1());
+  WaitIdle(*window);
   window->Catalogue().DownloadableAids() = {143};
   Control<QLineEdit>("Edit6")->setText("127.0.0.1");
   Control<QLineEdit>("Edit7")->setText("1");
   Click(Control("Button18"));
+  WaitIdle(*window);
   EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), MessageText({MessageId::kCannotConnect}));
   EXPECT_EQ(window->Catalogue().DownloadableAids(), AidList{143}) << "the list stays";
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
@@ -482,6 +449,7 @@ TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
   for (const char* text : {"Naruto", "Akira", "Naruto"}) {
     query->setCurrentText(text);
     Click(Control("Button7"));
+    WaitIdle(*window);
   }
   ASSERT_EQ(query->count(), 2);
   EXPECT_EQ(query->itemText(0), "Akira");
@@ -496,9 +464,10 @@ TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
 }
 
 TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown) {
-  WaitFired(window->Timer1());
+  WaitIdle(*window);
   dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"), QString("/no/such/dump.dat")};
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
   EXPECT_TRUE(Control<QTextEdit>("RichEdit2")->toPlainText().startsWith("AniDB titles: added "));
   EXPECT_GT(CatalogueList()->model()->rowCount(), 3);
@@ -516,6 +485,7 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   EXPECT_EQ(window->TitleBrowser().genres->State(1), GenreLabelState::Exclude);
   EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
   // A file that is not a dump is named as such; the catalogue stays.
   QTemporaryDir notes;
@@ -525,6 +495,7 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   text.close();
   dialogs.answers = {text.fileName()};
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   ASSERT_EQ(dialogs.messages.size(), 2u) << Shown(dialogs);
   EXPECT_TRUE(dialogs.messages[1].contains("is not an AniDB title dump")) << Shown(dialogs);
   EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
@@ -535,7 +506,7 @@ TEST_F(WindowWiringTest, SaveTableKeepsTheCatalogueForTheNextStart) {
   Click(Control("Button9"));
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
   Start();
-  ASSERT_TRUE(WaitFired(window->Timer1()));
+  ASSERT_TRUE(WaitIdle(*window));
   EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
 }
 
@@ -561,6 +532,7 @@ TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogueInBothLang
     Fill();
     dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
     Click(Control("ButtonImportTitles"));
+    WaitIdle(*window);
     window->resize(1000, 700);
     window->show();
     QuickFilter("a");

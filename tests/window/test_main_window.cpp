@@ -23,7 +23,7 @@
 #include <QTimer>
 
 #include "app/ServiceHosts.h"
-#include "tests/support/QtTestApplication.h"
+#include "tests/support/CatalogueWindow.h"
 #include "window/FolderChooser.h"
 #include "window/GenreLabels.h"
 #include "window/MainWindow.h"
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, StopShowsOnlyWhileARecognitionRuns) {
 }
 
 TEST_F(MainWindowTest, TheQuickFilterTakesTheFocusOnlyOnTheBrowsingTab) {
-  ASSERT_TRUE(testing::WaitFired(window.Timer1()));  // its progress window comes and goes first
+  ASSERT_TRUE(testing::WaitIdle(window));  // its progress window comes and goes first
   ASSERT_TRUE(testing::ShowActive(window));
   auto* tabs = Control<QTabWidget>("PageControl1");
   auto* sql = Control<QLineEdit>("Edit8");

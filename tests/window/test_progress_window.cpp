@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/Progress.h"
-#include "tests/support/QtTestApplication.h"
+#include "tests/support/CatalogueWindow.h"
 #include "window/MainWindow.h"
 #include "window/MessageTexts.h"
 #include "window/ProgressWindow.h"
@@ -82,7 +82,7 @@ TEST_F(ProgressWindowTest, RefusesToBeClosedByTheUser) {
 }
 
 TEST_F(ProgressWindowTest, ScopeShowsWhileTheWorkRunsAndHidesWhenItThrows) {
-  ASSERT_TRUE(testing::WaitFired(main.Timer1()));  // the start-up's index build uses the window too
+  ASSERT_TRUE(testing::WaitIdle(main));  // the start-up's index build uses the window too
   bool shownDuringWork = false;
   EXPECT_THROW(
       {

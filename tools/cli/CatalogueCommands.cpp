@@ -15,12 +15,12 @@
 #include "app/Catalogue.h"
 #include "app/CatalogueCodes.h"
 #include "app/ImportSummary.h"
-#include "app/NameText.h"
 #include "app/TitleDisplay.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tools/ToolMessages.h"
 #include "tools/cli/TerminalProgress.h"
 #include "tools/shell/Csv.h"
@@ -31,11 +31,6 @@ namespace zemlato::cli {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// A catalogue text as the window shows it, in UTF-8: its Windows-1251
-// characters and its numeric character references as the characters
-// they stand for.
-std::string Shown(std::string_view text) { return NameUtf8(text); }
 
 // What a command gets to work with.
 struct Context {
@@ -67,10 +62,11 @@ json GridRows(TCatalogue& catalogue, kestrin::TKestrinDataSetBase& grid) {
       if (field.FieldName() == "AID") {
         row["AID"] = field.AsInteger();
       } else if (field.FieldName() == "Title" && field.IsNull()) {
-        row["Title"] = Shown(catalogue.TitleOf(grid.FieldByName("AID").AsInteger()));
+        row["Title"] = platform::ShownUtf8(catalogue.TitleOf(grid.FieldByName("AID").AsInteger()));
       } else {
         const std::optional<std::string> text = CatalogueCellText(field.FieldName(), field.AsString());
-        row[Shown(field.FieldName())] = text ? json(Shown(*text)) : json(nullptr);
+        row[platform::ShownUtf8(field.FieldName())] =
+            text ? json(platform::WideToUtf8(ShownCellValue(field.FieldName(), *text))) : json(nullptr);
       }
     }
     rows.push_back(std::move(row));
@@ -81,7 +77,8 @@ json GridRows(TCatalogue& catalogue, kestrin::TKestrinDataSetBase& grid) {
 // The column names of `grid`, as GridRows names them.
 std::vector<std::string> GridColumns(kestrin::TKestrinDataSetBase& grid) {
   std::vector<std::string> names;
-  for (int32_t i = 0; i < grid.FieldCount(); ++i) names.push_back(Shown(grid.Fields(i).FieldName()));
+  for (int32_t i = 0; i < grid.FieldCount(); ++i)
+    names.push_back(platform::ShownUtf8(grid.Fields(i).FieldName()));
   return names;
 }
 
@@ -118,18 +115,18 @@ void PrintRows(const json& rows) {
 // status line.  With --verbose the SQL also goes to standard error.
 int PrintGrid(const Context& context, const std::string& sql, kestrin::TKestrinDataSetBase& grid,
               const std::optional<std::string>& status = std::nullopt) {
-  if (context.verbose) std::cerr << Shown(sql) << '\n';
+  if (context.verbose) std::cerr << platform::ShownUtf8(sql) << '\n';
   const std::vector<std::string> columns = GridColumns(grid);
   json rows = GridRows(context.catalogue, grid);
   if (context.json) {
-    json object{{"sql", Shown(sql)}, {"rows", rows}};
-    if (status) object["status"] = Shown(*status);
+    json object{{"sql", platform::ShownUtf8(sql)}, {"rows", rows}};
+    if (status) object["status"] = platform::ShownUtf8(*status);
     PrintJson(object);
   } else if (context.csv) {
     PrintCsv(columns, rows);
   } else {
     PrintRows(rows);
-    if (status) std::cout << Shown(*status) << '\n';
+    if (status) std::cout << platform::ShownUtf8(*status) << '\n';
   }
   return kExitDone;
 }
@@ -201,17 +198,17 @@ int Show(const Context& context) {
   auto knownId = [](int32_t id) { return id > 0 ? json(id) : json(nullptr); };
   json fields = json::array({
       json::array({"AID", aid}),
-      json::array({"Title", Shown(t.title)}),
+      json::array({"Title", platform::ShownUtf8(t.title)}),
       json::array({"Japanese", known(platform::WideToUtf8(t.japanese))}),
-      json::array({"Synonyms", known(Shown(t.synonyms))}),
-      json::array({"Short", known(Shown(t.shortNames))}),
-      json::array({"Type", known(Shown(t.typeName))}),
-      json::array({"Episodes", known(Shown(t.parts))}),
-      json::array({"Year", known(Shown(t.year))}),
-      json::array({"Genres", known(Shown(t.genres))}),
+      json::array({"Synonyms", known(platform::ShownUtf8(t.synonyms))}),
+      json::array({"Short", known(platform::ShownUtf8(t.shortNames))}),
+      json::array({"Type", known(platform::ShownUtf8(t.typeName))}),
+      json::array({"Episodes", known(platform::ShownUtf8(t.parts))}),
+      json::array({"Year", known(platform::ShownUtf8(t.year))}),
+      json::array({"Genres", known(platform::ShownUtf8(t.genres))}),
       json::array({"Rating", known(t.rating)}),
-      json::array({"Picture", known(Shown(t.pictureAddress))}),
-      json::array({"Producer", known(Shown(t.producer))}),
+      json::array({"Picture", known(platform::ShownUtf8(t.pictureAddress))}),
+      json::array({"Producer", known(platform::ShownUtf8(t.producer))}),
       json::array({"ANN", knownId(t.ann)}),
       json::array({"AnimeNfo", knownId(t.animenfo)}),
       json::array({"AnimePlanet", knownId(t.animeplanet)}),
@@ -219,7 +216,7 @@ int Show(const Context& context) {
   for (const auto& [name, page] : pages)
     fields.push_back(json::array({std::string(name) + " page", known(TitlePageAddress(page, ids.at(page)))}));
   if (view.marks.offered) fields.push_back(json::array({"Offer", ToolText({MessageId::kOfferNote})}));
-  fields.push_back(json::array({"Description", known(Shown(t.description))}));
+  fields.push_back(json::array({"Description", known(platform::ShownUtf8(t.description))}));
   if (context.json) {
     json object = json::object();
     for (const json& field : fields) object[field[0].get<std::string>()] = field[1];
@@ -281,12 +278,12 @@ int ImportFolder(const Context& context) {
   }
   // A failed import is not saved: its summary would tell of titles the
   // catalogue does not keep.
-  if (!outcome.error.empty()) return Failed("import stopped: " + Shown(outcome.error));
+  if (!outcome.error.empty()) return Failed("import stopped: " + platform::ShownUtf8(outcome.error));
   if (outcome.noPages) return Failed(context.args[0] + " holds no saved page");
   json summary = json::array();
-  for (const std::string& line : outcome.summary) summary.push_back(Shown(line));
+  for (const std::string& line : outcome.summary) summary.push_back(platform::ShownUtf8(line));
   json untitled = json::array(), skipped = json::array();
-  for (const std::string& name : outcome.untitled) untitled.push_back(Shown(name));
+  for (const std::string& name : outcome.untitled) untitled.push_back(platform::ShownUtf8(name));
   for (const SkippedEntry& entry : outcome.skipped)
     skipped.push_back(
         {{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", ToolText(entry.reason)}});
@@ -396,7 +393,7 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
     TCatalogue catalogue(options.dataFolder);
     if (!catalogue.StartupError().empty()) {
       std::fprintf(stderr, "zemlato-cli: cannot load the catalogue from %s: %s\n",
-                   catalogue.DataFolder().c_str(), Shown(catalogue.StartupError()).c_str());
+                   catalogue.DataFolder().c_str(), platform::ShownUtf8(catalogue.StartupError()).c_str());
       // Saving now would replace the damaged files with a catalogue that
       // lacks everything they held.
       if (chosen.changes) {
@@ -426,7 +423,7 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
   } catch (const AppError& error) {
     return Failed(ToolText(error.Content()));
   } catch (const std::exception& error) {
-    return Failed(Shown(error.what()));
+    return Failed(platform::ShownUtf8(error.what()));
   }
 }
 

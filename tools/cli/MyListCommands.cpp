@@ -7,10 +7,9 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Catalogue.h"
 #include "app/EngineTitleQueries.h"
@@ -18,12 +17,12 @@
 #include "app/ListExport.h"
 #include "app/MyListAdditions.h"
 #include "app/MyListLine.h"
-#include "app/NameText.h"
 #include "app/PersonalList.h"
 #include "app/Recognition.h"
 #include "app/RecognitionWorkbench.h"
 #include "app/SiteListRequest.h"
 #include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "tools/ToolMessages.h"
 #include "tools/cli/RecognitionResume.h"
 #include "tools/shell/Csv.h"
@@ -34,20 +33,14 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// A text of the list (references form) as UTF-8.
-std::string Utf8(std::string_view text) { return NameUtf8(text); }
-
-// UTF-8 as a memo text: Windows-1251, other characters as references.
-std::string MemoText(std::string_view utf8) { return WideToCharRefs(platform::Utf8ToWide(utf8)); }
-
 json Utf8Lines(const std::vector<std::string>& lines) {
   json array = json::array();
-  for (const std::string& line : lines) array.push_back(Utf8(line));
+  for (const std::string& line : lines) array.push_back(platform::ShownUtf8(line));
   return array;
 }
 
 void PrintLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::cout << Utf8(line) << '\n';
+  for (const std::string& line : lines) std::cout << platform::ShownUtf8(line) << '\n';
 }
 
 // The progress display of the command line: nothing is shown.
@@ -64,7 +57,7 @@ struct ListContext {
   explicit ListContext(const CommandOptions& options)
       : catalogue(options.dataFolder), file(options.dataFolder / kMyListFileName) {
     if (!catalogue.StartupError().empty())
-      throw AppError(MessageId::kCannotLoadCatalogue, {Utf8(catalogue.StartupError())});
+      throw AppError(MessageId::kCannotLoadCatalogue, {platform::ShownUtf8(catalogue.StartupError())});
   }
   // Loads the list saved in the data folder ("Load").
   void LoadList() { list.Load(file); }
@@ -81,7 +74,7 @@ std::vector<std::string> ReadMemoFile(const std::filesystem::path& file) {
   if (!in) throw AppError(MessageId::kCannotRead, {file.string()});
   std::ostringstream text;
   text << in.rdbuf();
-  return SplitMemoText(MemoText(text.str()));
+  return SplitMemoText(platform::Utf8ToStored(text.str()).bytes);
 }
 
 int ImportIds(IdKind kind, const std::vector<std::string>& args, const CommandOptions& options) {
@@ -138,9 +131,13 @@ int AddTitle(const std::vector<std::string>& args, const CommandOptions& options
   const std::optional<std::string> line = AddShownTitle(context.catalogue, aid).line;
   if (line) context.list.Save(context.file);
   if (options.json) {
-    std::cout << json{{"AID", aid}, {"added", line.has_value()}, {"line", line ? Utf8(*line) : ""}}.dump() << '\n';
+    std::cout << json{{"AID", aid},
+                      {"added", line.has_value()},
+                      {"line", line ? platform::ShownUtf8(*line) : ""}}
+                     .dump()
+              << '\n';
   } else {
-    std::cout << (line ? Utf8(*line) : "already listed: " + std::to_string(aid)) << '\n';
+    std::cout << (line ? platform::ShownUtf8(*line) : "already listed: " + std::to_string(aid)) << '\n';
   }
   return kExitDone;
 }
@@ -155,13 +152,18 @@ extern "C" void RequestStop(int) {
 // What recognition made of one line: the step, the title or the ranked
 // candidates, and what was read from the line.
 json RecognisedJson(const RecognisedLine& line) {
-  json read{{"titles", json::array()}, {"type", line.reading.type}, {"number", line.reading.number},
-            {"year", line.reading.year}, {"group", Utf8(line.reading.group)},
-            {"episodes", Utf8(line.reading.episodes)}};
-  for (const ReadName& name : line.reading.names) read["titles"].push_back(Utf8(name.written));
+  json read{{"titles", json::array()},
+            {"type", line.reading.type},
+            {"number", line.reading.number},
+            {"year", line.reading.year},
+            {"group", platform::ShownUtf8(line.reading.group)},
+            {"episodes", platform::ShownUtf8(line.reading.episodes)}};
+  for (const ReadName& name : line.reading.names) read["titles"].push_back(platform::ShownUtf8(name.written));
   json candidates = json::array();
   for (const ScoredTitle& candidate : line.candidates)
-    candidates.push_back({{"AID", candidate.aid}, {"name", Utf8(candidate.name)}, {"score", std::stoi(ScorePercent(candidate.score))}});
+    candidates.push_back({{"AID", candidate.aid},
+                          {"name", platform::ShownUtf8(candidate.name)},
+                          {"score", std::stoi(ScorePercent(candidate.score))}});
   return {{"line", line.index},       {"step", line.step},        {"AID", line.aid ? json(line.aid) : json()},
           {"candidates", candidates}, {"read", std::move(read)}};
 }
@@ -178,7 +180,7 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
         std::fprintf(stderr, "zemlato-cli: --separator needs a TEXT\n");
         return kExitWrongUsage;
       }
-      separators.push_back(MemoText(args[++i]));
+      separators.push_back(platform::Utf8ToStored(args[++i]).bytes);
     } else {
       files.push_back(args[i]);
     }
@@ -240,9 +242,9 @@ int Recognise(const std::vector<std::string>& args, const CommandOptions& option
     // was read from it and which step decided.
     std::size_t next = 0;
     for (std::size_t i = 0; i < done.size(); ++i) {
-      std::cout << Utf8(done[i]) << '\n';
+      std::cout << platform::ShownUtf8(done[i]) << '\n';
       for (; explain && next < outcomes.size() && outcomes[next].index == i; ++next)
-        std::cout << "  " << Utf8(ExplainText(outcomes[next])) << '\n';
+        std::cout << "  " << platform::ShownUtf8(ExplainText(outcomes[next])) << '\n';
     }
     if (!complete)
       std::fprintf(stderr, "zemlato-cli: stopped after %zu of %zu lines; run the same command again to go on\n",
@@ -272,7 +274,8 @@ int Export(const CommandOptions& options) {
   if (options.json) {
     std::cout << json{{"lines", Utf8Lines(lines)}}.dump() << '\n';
   } else if (options.csv) {
-    for (const std::string& line : lines) std::cout << kestrin::shell::CsvRecord(TabFields(Utf8(line)));
+    for (const std::string& line : lines)
+      std::cout << kestrin::shell::CsvRecord(TabFields(platform::ShownUtf8(line)));
   } else {
     PrintLines(lines);
   }
@@ -287,16 +290,17 @@ int Show(const CommandOptions& options) {
   const std::vector<MyListRow> rows = context.list.Rows();
   if (options.json) {
     json array = json::array();
-    for (const MyListRow& row : rows) array.push_back({{"AID", row.AID}, {"Comment", Utf8(row.Comment)}});
+    for (const MyListRow& row : rows)
+      array.push_back({{"AID", row.AID}, {"Comment", platform::ShownUtf8(row.Comment)}});
     std::cout << array.dump() << '\n';
   } else if (options.csv) {
     std::cout << kestrin::shell::CsvRecord({"AID", "Comment"});
     for (const MyListRow& row : rows)
-      std::cout << kestrin::shell::CsvRecord({std::to_string(row.AID), Utf8(row.Comment)});
+      std::cout << kestrin::shell::CsvRecord({std::to_string(row.AID), platform::ShownUtf8(row.Comment)});
   } else {
     std::vector<std::vector<std::string>> table = {{"AID", "Comment"}};
     for (const MyListRow& row : rows) {
-      table.push_back({std::to_string(row.AID), Utf8(WithoutEscapedEnd(row.Comment))});
+      table.push_back({std::to_string(row.AID), platform::ShownUtf8(WithoutEscapedEnd(row.Comment))});
     }
     kestrin::shell::PrintTable(table, std::cout);
   }
@@ -330,7 +334,7 @@ int Sites(const std::vector<std::string>& args, const CommandOptions& options) {
   QuietProgress progress;
   // The exchange's failures throw and end the command (RunMyListCommand).
   const SiteListAnswer answer = RerequestSiteList(settings, downloadable, progress);
-  const std::string memo = answer.report ? ToolText(*answer.report) : Utf8(answer.reply);
+  const std::string memo = answer.report ? ToolText(*answer.report) : platform::ShownUtf8(answer.reply);
   if (options.json) {
     std::cout << json{{"memo", memo}, {"aids", downloadable}}.dump() << '\n';
   } else {
@@ -355,7 +359,7 @@ int RunMyListCommand(const std::string& command, const std::vector<std::string>&
     std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(error.Content()).c_str());
     return kExitFailed;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "zemlato-cli: %s\n", Utf8(error.what()).c_str());
+    std::fprintf(stderr, "zemlato-cli: %s\n", platform::ShownUtf8(error.what()).c_str());
     return kExitFailed;
   }
 }

@@ -2,19 +2,15 @@
 #include "tools/shell/Csv.h"
 
 #include "app/Messages.h"
+#include "platform/Codepage.h"
 
 namespace kestrin::shell {
-
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 std::string CsvField(std::string_view text) {
   // A field that starts like a byte-order mark is quoted too, or at the
   // start of a text a reader would take it for one.
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos && !text.starts_with(kByteOrderMark))
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos &&
+      !text.starts_with(platform::kUtf8ByteOrderMark))
     return std::string(text);
   std::string out = "\"";
   for (char c : text) {
@@ -40,7 +36,7 @@ std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField, std
     more.insert(more.begin(), {std::string(source), std::to_string(line)});
     return zemlato::AppError(why, std::move(more));
   };
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  text = platform::WithoutByteOrderMark(text);
   std::vector<TCsvRecord> records;
   std::size_t line = 1, i = 0;
   const std::size_t n = text.size();

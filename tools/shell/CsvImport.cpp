@@ -9,13 +9,13 @@
 
 #include "app/BestEffort.h"
 #include "app/Messages.h"
-#include "db/access/KestrinDataSetTypes.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinTable.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinDataSetTypes.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinPublicTypes.h"
+#include "kestrin/KestrinTable.h"
+#include "platform/StoredText.h"
 #include "platform/TextCase.h"
 #include "tools/shell/Csv.h"
-#include "tools/shell/ShellText.h"
 
 namespace kestrin::shell {
 
@@ -74,7 +74,7 @@ void DeclareColumns(TKestrinTable& table, const std::vector<std::string>& names,
   for (std::size_t column = 0; column < names.size(); ++column) {
     std::size_t widest = 1;
     for (std::size_t row = 1; row < records.size(); ++row)
-      widest = std::max(widest, EngineText(records[row][column]).size());
+      widest = std::max(widest, platform::Utf8ToStored(records[row][column]).bytes.size());
     if (widest > kWidestVarchar)
       table.FieldDefs().Add(names[column], ftMemo);
     else
@@ -90,7 +90,7 @@ int64_t ImportCsvFile(const std::string& file, const std::string& tableName) {
   std::vector<std::string> names;
   std::set<std::string> seen;
   for (const std::string& name : records[0]) {
-    names.push_back(EngineText(name));
+    names.push_back(platform::Utf8ToStored(name).bytes);
     if (name.empty()) throw zemlato::AppError(zemlato::MessageId::kCsvEmptyColumnName, {file});
     if (!seen.insert(platform::AnsiUpperCase(names.back())).second)
       throw zemlato::AppError(zemlato::MessageId::kCsvColumnTwice, {file, name});
@@ -108,18 +108,19 @@ int64_t ImportCsvFile(const std::string& file, const std::string& tableName) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     fields.push_back(table.FindField(names[i]));
     if (!fields.back())
-      throw zemlato::AppError(zemlato::MessageId::kCsvNoSuchColumn, {file, DisplayText(tableName), records[0][i]});
+      throw zemlato::AppError(zemlato::MessageId::kCsvNoSuchColumn, {file, platform::ShownUtf8(tableName), records[0][i]});
   }
   TImportUndo undo(table, created);
   for (std::size_t row = 1; row < records.size(); ++row) {
     try {
       table.Append();
       for (std::size_t i = 0; i < fields.size(); ++i)
-        if (!records[row][i].empty()) fields[i]->SetAsString(EngineText(records[row][i]));
+        if (!records[row][i].empty()) fields[i]->SetAsString(platform::Utf8ToStored(records[row][i]).bytes);
       table.Post();
     } catch (const EKestrinException& error) {
       throw EKestrinException::WithMessage(
-          error.NativeError(), EngineText(file) + ": record " + std::to_string(row + 1) + ": " + error.what());
+          error.NativeError(),
+          platform::Utf8ToStored(file).bytes + ": record " + std::to_string(row + 1) + ": " + error.what());
     }
     undo.Added();
   }

@@ -7,7 +7,7 @@
 // header's columns is made: VARCHAR as wide as the column's longest value
 // (at least 1; a character reference counts as its length), MEMO for a
 // column with a value longer than 255.
-// Values are UTF-8 and stored as engine text (tools/shell/ShellText.h); an
+// Values are UTF-8 and stored as engine text (platform/StoredText.h); an
 // empty field, quoted or not, is NULL; other text converts to the field's
 // type as the table component converts it.  Should anything fail (the
 // file, its CSV, a header name, a value, a key), the table is left as it

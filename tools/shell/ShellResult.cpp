@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "db/access/KestrinDataSetBase.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinDataSetBase.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "platform/DateTime.h"
+#include "platform/StoredText.h"
 #include "platform/TextCase.h"
 #include "tools/shell/Csv.h"
-#include "tools/shell/ShellText.h"
 
 namespace kestrin::shell {
 
@@ -95,7 +95,7 @@ nlohmann::json FieldJson(const TKestrinField& field) {
       return KestrinBinaryToMIME64(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
     default:
-      return DisplayText(field.AsString());
+      return platform::ShownUtf8(field.AsString());
   }
 }
 
@@ -103,7 +103,8 @@ nlohmann::json ResultJson(TKestrinDataSetBase& dataSet) {
   nlohmann::json columns = nlohmann::json::array();
   for (int32_t i = 0; i < dataSet.FieldCount(); ++i) {
     const TKestrinField& field = dataSet.Fields(i);
-    columns.push_back({{"name", DisplayText(field.FieldName())}, {"type", FieldTypeName(field.DataType())}});
+    columns.push_back(
+        {{"name", platform::ShownUtf8(field.FieldName())}, {"type", FieldTypeName(field.DataType())}});
   }
   nlohmann::json rows = nlohmann::json::array();
   for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
@@ -136,7 +137,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& lines, std::ostream
 void PrintResultTable(TKestrinDataSetBase& dataSet, std::ostream& out) {
   const int32_t count = dataSet.FieldCount();
   std::vector<std::vector<std::string>> lines(1);
-  for (int32_t i = 0; i < count; ++i) lines[0].push_back(DisplayText(dataSet.Fields(i).FieldName()));
+  for (int32_t i = 0; i < count; ++i) lines[0].push_back(platform::ShownUtf8(dataSet.Fields(i).FieldName()));
   for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
     lines.emplace_back();
     for (int32_t i = 0; i < count; ++i) lines.back().push_back(CellText(dataSet.Fields(i)));
@@ -147,7 +148,7 @@ void PrintResultTable(TKestrinDataSetBase& dataSet, std::ostream& out) {
 void PrintResultCsv(TKestrinDataSetBase& dataSet, std::ostream& out) {
   const int32_t count = dataSet.FieldCount();
   TCsvRecord record;
-  for (int32_t i = 0; i < count; ++i) record.push_back(DisplayText(dataSet.Fields(i).FieldName()));
+  for (int32_t i = 0; i < count; ++i) record.push_back(platform::ShownUtf8(dataSet.Fields(i).FieldName()));
   out << CsvRecord(record);
   for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
     record.clear();

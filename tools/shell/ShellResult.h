@@ -3,7 +3,7 @@
 // ({"columns":[{"name":…,"type":…}],"rows":[[…],…]}) with text in UTF-8,
 // numbers as numbers, null as null, dates and times in ISO 8601 and byte
 // values in base64, or as CSV with the same values.  Engine text is shown
-// as characters (tools/shell/ShellText.h).
+// as characters (platform/StoredText.h).
 #pragma once
 
 #include <ostream>
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 
 namespace kestrin {
 

@@ -7,23 +7,24 @@
 #include <chrono>
 #include <iomanip>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <exception>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinEngineSession.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinSQLText.h"
-#include "db/access/KestrinTable.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinSQLText.h"
+#include "kestrin/KestrinTable.h"
+#include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "platform/TextCase.h"
+#include "platform/TrimBlanks.h"
 #include "tools/ToolMessages.h"
 #include "tools/shell/CsvImport.h"
 #include "tools/shell/ShellResult.h"
-#include "tools/shell/ShellText.h"
 
 namespace kestrin::shell {
 
@@ -76,22 +77,7 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-std::string Trimmed(const std::string& text) {
-  size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
-}
-
-// Whether the statement yields rows: its first token is SELECT or "(".
-bool YieldsRows(const std::string& sql) {
-  std::string text = Trimmed(sql);
-  while (!text.empty() && (text.rfind("--", 0) == 0 || text.rfind("/*", 0) == 0)) {
-    size_t end = text.rfind("--", 0) == 0 ? text.find('\n') : text.find("*/");
-    text = end == std::string::npos ? std::string() : Trimmed(text.substr(end + (text[0] == '-' ? 1 : 2)));
-  }
-  if (!text.empty() && text[0] == '(') return true;
-  return platform::AnsiUpperCase(text.substr(0, 7)).rfind("SELECT", 0) == 0 &&
-         (text.size() == 6 || !std::isalnum(static_cast<unsigned char>(text[6])));
-}
+std::string Trimmed(const std::string& text) { return std::string(platform::TrimBlanks(text)); }
 
 TCompressionAlgorithm AlgorithmByName(const std::string& name) {
   const std::string upper = platform::AnsiUpperCase(name);
@@ -158,7 +144,7 @@ bool TSqlShell::Guarded(F&& action) {
     action();
     return true;
   } catch (const EKestrinException& e) {
-    ReportError(e.NativeError(), DisplayText(e.what()));
+    ReportError(e.NativeError(), platform::ShownUtf8(e.what()));
   } catch (const zemlato::AppError& e) {
     ReportError(std::nullopt, zemlato::ToolText(e.Content()));
   } catch (const std::exception& e) {
@@ -198,7 +184,7 @@ bool TSqlShell::RunStatement(const std::string& text) {
   if (IsBlankSQL(text)) return true;
   const auto started = std::chrono::steady_clock::now();
   const bool done = Guarded([&] {
-    const std::string sql = EngineText(text);
+    const std::string sql = platform::Utf8ToStored(text).bytes;
     TKestrinQuery query;
     query.ParamCheck = false;
     query.SetSQL(sql);
@@ -245,7 +231,7 @@ void TSqlShell::RunDotCommand(const std::vector<std::string>& words, const std::
     ListTables();
   } else if (command == ".schema" && count <= 2) {
     if (count == 2)
-      ShowSchema(EngineText(words[1]));
+      ShowSchema(platform::Utf8ToStored(words[1]).bytes);
     else
       ShowAllSchemas();
   } else if (command == ".load" && count == 2) {
@@ -254,7 +240,7 @@ void TSqlShell::RunDotCommand(const std::vector<std::string>& words, const std::
   } else if (command == ".save" && count >= 3 && count <= 5) {
     SaveTable(words);
   } else if (command == ".import" && count == 3) {
-    const int64_t rows = ImportCsvFile(words[1], EngineText(words[2]));
+    const int64_t rows = ImportCsvFile(words[1], platform::Utf8ToStored(words[2]).bytes);
     ReportRowsAffected(rows);
   } else if (command == ".read" && count == 2) {
     ReadFile(words[1]);
@@ -271,7 +257,7 @@ void TSqlShell::RunDotCommand(const std::vector<std::string>& words, const std::
 
 void TSqlShell::SaveTable(const std::vector<std::string>& words) {
   TKestrinTable table;
-  table.SetTableName(EngineText(words[1]));
+  table.SetTableName(platform::Utf8ToStored(words[1]).bytes);
   TCompressionAlgorithm algorithm = words.size() > 3 ? AlgorithmByName(words[3]) : caZLIB;
   int level = 9;
   if (words.size() > 4) {
@@ -303,7 +289,7 @@ void TSqlShell::ReadFile(const std::string& file) {
     ~Depth() { --depth; }
   } depth(readDepth_);
   std::string pending;
-  Consume(std::string(WithoutByteOrderMark(text.str())), pending);
+  Consume(std::string(platform::WithoutByteOrderMark(text.str())), pending);
   if (!stopped_) RunStatement(pending);
 }
 
@@ -333,15 +319,15 @@ void TSqlShell::ListTables() {
   const std::vector<std::string> names = MemoryTables();
   if (options_.Mode == TOutputMode::Json) {
     nlohmann::json list = nlohmann::json::array();
-    for (const std::string& name : names) list.push_back(DisplayText(name));
+    for (const std::string& name : names) list.push_back(platform::ShownUtf8(name));
     Out() << nlohmann::json{{"tables", list}}.dump() << '\n';
     return;
   }
-  for (const std::string& name : names) Out() << DisplayText(name) << '\n';
+  for (const std::string& name : names) Out() << platform::ShownUtf8(name) << '\n';
 }
 
 void TSqlShell::ShowSchema(const std::string& name) {
-  const std::string schema = DisplayText(SchemaText(name));
+  const std::string schema = platform::ShownUtf8(SchemaText(name));
   if (options_.Mode == TOutputMode::Json)
     Out() << nlohmann::json{{"schema", schema}}.dump() << '\n';
   else
@@ -350,7 +336,7 @@ void TSqlShell::ShowSchema(const std::string& name) {
 
 void TSqlShell::ShowAllSchemas() {
   std::string schema;
-  for (const std::string& name : MemoryTables()) schema += DisplayText(SchemaText(name));
+  for (const std::string& name : MemoryTables()) schema += platform::ShownUtf8(SchemaText(name));
   if (options_.Mode == TOutputMode::Json)
     Out() << nlohmann::json{{"schema", schema}}.dump() << '\n';
   else
@@ -386,7 +372,7 @@ void TSqlShell::Finish() {
 
 void TSqlShell::RunText(const std::string& script) {
   if (stopped_) return;
-  const std::string text(WithoutByteOrderMark(script));
+  const std::string text(platform::WithoutByteOrderMark(script));
   const std::string trimmed = Trimmed(text);
   if (!trimmed.empty() && trimmed[0] == '.') {
     RunCommand(trimmed);

@@ -7,7 +7,7 @@
 //
 // Text handed in and written out is UTF-8; statements reach the engine as
 // its Windows-1251 text with character references for what the code page
-// lacks, and results come back as characters (tools/shell/ShellText.h).
+// lacks, and results come back as characters (platform/StoredText.h).
 // Dot-command file names are used as they are given.
 #pragma once
 

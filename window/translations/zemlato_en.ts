@@ -374,6 +374,22 @@ Candidates: %2</translation>
 <context>
     <name>zemlato::MainWindow</name>
     <message>
+        <source>Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read</source>
+        <translation>Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read</translation>
+    </message>
+    <message>
+        <source>AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read</source>
+        <translation>AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read</translation>
+    </message>
+    <message>
+        <source>Импорт в список...</source>
+        <translation>Adding to the list...</translation>
+    </message>
+    <message>
+        <source>Обрезка строк...</source>
+        <translation>Cutting lines...</translation>
+    </message>
+    <message>
         <source>Zemlato - tarnix07 project (in developement)</source>
         <translation>Zemlato - tarnix07 project (in development)</translation>
     </message>
@@ -774,6 +790,10 @@ Candidates: %2</translation>
 <context>
     <name>zemlato::ProgressWindow</name>
     <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
         <source>In progress...</source>
         <translation>In progress...</translation>
     </message>
@@ -948,6 +968,13 @@ Candidates: %2</translation>
     <message>
         <source>Варианты нераспознанных строк:</source>
         <translation>Candidates of unresolved lines:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::JobRunner</name>
+    <message>
+        <source>Stopping...</source>
+        <translation>Stopping...</translation>
     </message>
 </context>
 </TS>

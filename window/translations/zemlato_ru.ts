@@ -374,6 +374,22 @@ Variants: %2</source>
 <context>
     <name>zemlato::MainWindow</name>
     <message>
+        <source>Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read</source>
+        <translation>Остановлено: до нажатия «Стоп» сохранено наименований из %2: %1; следующие страницы не прочитаны</translation>
+    </message>
+    <message>
+        <source>AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read</source>
+        <translation>Наименования AniDB: остановлено после %1 из %2 наименований выгрузки; добавлено %3 (каждое целиком), остальные не прочитаны</translation>
+    </message>
+    <message>
+        <source>Импорт в список...</source>
+        <translation>Импорт в список...</translation>
+    </message>
+    <message>
+        <source>Обрезка строк...</source>
+        <translation>Обрезка строк...</translation>
+    </message>
+    <message>
         <source>Zemlato - tarnix07 project (in developement)</source>
         <translation>Zemlato — проект tarnix07 (в разработке)</translation>
     </message>
@@ -774,6 +790,10 @@ Variants: %2</source>
 <context>
     <name>zemlato::ProgressWindow</name>
     <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
         <source>In progress...</source>
         <translation>Выполняется...</translation>
     </message>
@@ -948,6 +968,13 @@ Variants: %2</source>
     <message>
         <source>Варианты нераспознанных строк:</source>
         <translation>Варианты нераспознанных строк:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::JobRunner</name>
+    <message>
+        <source>Stopping...</source>
+        <translation>Остановка...</translation>
     </message>
 </context>
 </TS>

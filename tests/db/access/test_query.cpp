@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinSQLText.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/sql/KestrinSQLParams.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinSQLText.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/KeyTextTable.h"
 
@@ -307,6 +308,10 @@ TEST(SQLText, CutsStatementsAndFindsParametersOutsideStringsAndComments) {
   EXPECT_EQ(rest, "  select");
   EXPECT_TRUE(IsBlankSQL("  -- only\n /* comments */ "));
   EXPECT_FALSE(IsBlankSQL(" x "));
+  for (const char* rows : {"select 1", " -- note\n /* c */ Select\n*", "(select 1) union (select 2)", "SELECT"})
+    EXPECT_TRUE(YieldsRows(rows)) << rows;
+  for (const char* none : {"update T set a=1", "selected", "select_x", "-- select\ndelete from T", "/* ( */ x", ""})
+    EXPECT_FALSE(YieldsRows(none)) << none;
   EXPECT_EQ(SQLParameterNames("a = :A and ':b' and [:c] and :a and x=:d_1"), (std::vector<std::string>{"A", "d_1"}));
 }
 

@@ -300,6 +300,24 @@ TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
   EXPECT_EQ(count->text(), QString("Titles listed: %1").arg(included.size()));
 }
 
+// The first press of a double click on another row moves the dataset
+// there; the double click still shows that row's title.
+TEST_F(WindowWiringTest, ADoubleClickOnARowNotChosenYetShowsItsTitle) {
+  Fill();
+  QuickFilter("s");
+  QTableView* grid = TitleGrid();
+  ASSERT_GE(grid->model()->rowCount(), 3);
+  const int row = grid->model()->rowCount() - 1;
+  ASSERT_NE(grid->currentIndex().row(), row);
+  const int aid = grid->model()->index(row, 0).data().toInt();
+  const QPoint cell = grid->visualRect(grid->model()->index(row, 1)).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet5");
+  EXPECT_EQ(Control<QSpinBox>("vAID")->value(), aid);
+}
+
 TEST_F(WindowWiringTest, DoubleClickShowsTheTitleWithEveryTextAndItsLinks) {
   Fill();
   QuickFilter("senki");

@@ -81,6 +81,9 @@ class DataSetModel final : public QAbstractTableModel {
 
   // The dataset's rows or state changed: the grid reads everything again.
   void Reset();
+  // The dataset's records changed: with as many rows and columns as before
+  // every cell is read again without a reset, else Reset.
+  void Changed();
   // The dataset's current record may have moved.
   void Scrolled();
   // The current record's values changed in place.

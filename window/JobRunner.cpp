@@ -31,6 +31,7 @@ void JobRunner::StopAndWait() {
   while (!thread_->wait(QDeadlineTimer(20))) QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   delete std::exchange(thread_, nullptr);
   job_ = {};
+  closing_ = false;
   progress_.Hide();
   progress_.SetStoppable(false);
 }
@@ -88,7 +89,9 @@ bool JobRunner::CallOnWindowThread(const std::function<void()>& call) {
 }
 
 void JobRunner::WorkerFinished() {
-  if (!thread_) return;  // StopAndWait ended it
+  // StopAndWait ends the job itself (it may deliver this call while it
+  // waits).
+  if (!thread_ || closing_) return;
   thread_->wait();
   delete std::exchange(thread_, nullptr);
   progress_.Hide();

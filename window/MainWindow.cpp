@@ -54,17 +54,17 @@ MainWindow::MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolde
     created->setSingleShot(true);
     return created;
   };
-  timer1_ = timer("Timer1", 10);
-  timerAllQ_ = timer("TimerAllQ", 300);
-  timerSyn_ = timer("TimerSyn", 100);
+  titleIndexTimer_ = timer("Timer1", 10);
+  quickFilterTimer_ = timer("TimerAllQ", 300);
+  recordNamesTimer_ = timer("TimerSyn", 100);
   progress_ = new ProgressWindow(this);
   jobs_ = std::make_unique<JobRunner>(*progress_);
-  titleIndexTimer_ = std::make_unique<QtCatalogueTimer>(*timer1_);
-  quickFilterTimer_ = std::make_unique<QtCatalogueTimer>(*timerAllQ_);
-  recordNamesTimer_ = std::make_unique<QtCatalogueTimer>(*timerSyn_);
+  titleIndexCatalogueTimer_ = std::make_unique<QtCatalogueTimer>(*titleIndexTimer_);
+  quickFilterCatalogueTimer_ = std::make_unique<QtCatalogueTimer>(*quickFilterTimer_);
+  recordNamesCatalogueTimer_ = std::make_unique<QtCatalogueTimer>(*recordNamesTimer_);
   catalogue_ = std::make_unique<TCatalogue>(
       dataFolder,
-      CatalogueWindow{progress_, titleIndexTimer_.get(), quickFilterTimer_.get(), recordNamesTimer_.get()});
+      CatalogueWindow{progress_, titleIndexCatalogueTimer_.get(), quickFilterCatalogueTimer_.get(), recordNamesCatalogueTimer_.get()});
 
   titleView_ = new TitleViewTab;
   titleBrowser_ = new TitleBrowserTab;

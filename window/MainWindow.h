@@ -2,8 +2,8 @@
 // online search, page import, personal list, manual SQL), each a class of
 // its own that holds its controls as typed members, over the names panel
 // and a status bar; the three timers of the catalogue and the progress
-// window.  Every control keeps its window name as objectName ("Button20",
-// "Edit3"...) for the settings store and the tests; the wiring reaches the
+// window.  Every control keeps its window name as objectName (the table in
+// Controls.h) for the settings store and the tests; the wiring reaches the
 // controls only through the tabs' members.  The window owns the catalogue
 // and hands each control's event to the catalogue operation made for it
 // (MainWindowHandlers.cpp, MainWindowPersonalList.cpp); whatever a handler
@@ -57,7 +57,7 @@ class MainWindow final : public QWidget {
  public:
   // Builds every control with its initial text and state, restores the
   // stored placement, starts the catalogue over `dataFolder` (which starts
-  // Timer1) and binds the grids to its datasets.  A table file that did not
+  // the title-index timer) and binds the grids to its datasets.  A table file that did not
   // load is reported once the window runs.  Engine errors of the start
   // escape.  `dialogs` must outlive the window.
   MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolder, QWidget* parent = nullptr);
@@ -65,12 +65,13 @@ class MainWindow final : public QWidget {
 
   TCatalogue& Catalogue() const { return *catalogue_; }
 
-  // One-shot timers: Timer1 (10 ms, started with the window) builds the
-  // title index and loads the saved personal list; TimerAllQ (300 ms) runs
-  // the quick filter; TimerSyn (100 ms) shows the alternative titles.
-  QTimer& Timer1() const { return *timer1_; }
-  QTimer& TimerAllQ() const { return *timerAllQ_; }
-  QTimer& TimerSyn() const { return *timerSyn_; }
+  // One-shot timers: the title-index timer (10 ms, started with the window)
+  // builds the title index and loads the saved personal list; the quick
+  // filter's (300 ms) runs the quick filter; the record names' (100 ms)
+  // shows the alternative titles of the current record.
+  QTimer& TitleIndexTimer() const { return *titleIndexTimer_; }
+  QTimer& QuickFilterTimer() const { return *quickFilterTimer_; }
+  QTimer& RecordNamesTimer() const { return *recordNamesTimer_; }
 
   // The progress window, hidden until an operation shows it.
   ProgressWindow& Progress() const { return *progress_; }
@@ -171,7 +172,8 @@ class MainWindow final : public QWidget {
   void ClickGenre(int genre);
   // The genre labels and the status line for the catalogue list's row.
   void ShowCatalogueRow();
-  // Sets vAID to `aid` (which shows it) and brings the "Anime Info" tab up.
+  // Sets the title view's AID to `aid` (which shows it) and brings the
+  // "Anime Info" tab up.
   void ShowTitleOf(int32_t aid);
   void ShowTitle(int32_t aid);
   void TryPage();
@@ -198,12 +200,12 @@ class MainWindow final : public QWidget {
   ManualSqlTab* manualSql_ = nullptr;
   NamesPanel* names_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
-  QTimer* timer1_ = nullptr;
-  QTimer* timerAllQ_ = nullptr;
-  QTimer* timerSyn_ = nullptr;
+  QTimer* titleIndexTimer_ = nullptr;
+  QTimer* quickFilterTimer_ = nullptr;
+  QTimer* recordNamesTimer_ = nullptr;
   ProgressWindow* progress_ = nullptr;
 
-  std::unique_ptr<QtCatalogueTimer> titleIndexTimer_, quickFilterTimer_, recordNamesTimer_;
+  std::unique_ptr<QtCatalogueTimer> titleIndexCatalogueTimer_, quickFilterCatalogueTimer_, recordNamesCatalogueTimer_;
   std::unique_ptr<TCatalogue> catalogue_;
   // Declared after the catalogue, so a job still running ends before it goes.
   std::unique_ptr<JobRunner> jobs_;

@@ -198,11 +198,11 @@ void MainWindow::ConnectHandlers() {
 
 void MainWindow::ConnectTitleBrowser() {
   TitleBrowserTab& tab = *titleBrowser_;
-  OnIdleTimeout(timer1_, [this] { StartTitleIndex(); });
+  OnIdleTimeout(titleIndexTimer_, [this] { StartTitleIndex(); });
   On(tab.quickFilter, &QLineEdit::textChanged,
      [this](const QString& text) { catalogue_->SetQuickFilterText(text.toStdU16String()); });
-  OnIdleTimeout(timerAllQ_, [this] { RunQuickFilter(); });
-  OnIdleTimeout(timerSyn_, [this] { catalogue_->LoadRecordNames(); });
+  OnIdleTimeout(quickFilterTimer_, [this] { RunQuickFilter(); });
+  OnIdleTimeout(recordNamesTimer_, [this] { catalogue_->LoadRecordNames(); });
   On(tab.runSql, &QPushButton::clicked, [this, &tab] {
     if (tab.sql->text() != shownQuickFilterSql_) catalogue_->SetTitleGridSqlText(ToCatalogueText(tab.sql->text()));
     catalogue_->RunTitleGridSql();
@@ -286,7 +286,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   QTableView* list = personalList_->grid;
   if (watched == list->viewport() && doubleClick && mouse.button() == Qt::LeftButton &&
       list->indexAt(mouse.position().toPoint()).isValid()) {
-    // RxDBGrid5DblClick: the title of the list's current row.
+    // The title of the list's current row.
     Guarded([this] {
       kestrin::TKestrinTable& myList = catalogue_->MyList();
       if (myList.Active() && !myList.IsEmpty()) ShowTitleOf(myList.FieldByName("AID").AsInteger());
@@ -366,7 +366,7 @@ void MainWindow::ShowTitle(int32_t aid) {
   if (!view.found) {
     // The names panel shows no other title's names, also not once a
     // pending names timer fires.
-    timerSyn_->stop();
+    recordNamesTimer_->stop();
     catalogue_->NamesGrid().Close();
     names_->japanese->clear();
     names_->references->clear();

@@ -17,7 +17,7 @@ namespace zemlato::testing {
 // more (the title-index build it starts, an import); false when one still
 // runs after a minute.
 inline bool WaitIdle(MainWindow& window) {
-  return QTest::qWaitFor([&] { return !window.Timer1().isActive() && !window.Busy(); }, 60000);
+  return QTest::qWaitFor([&] { return !window.TitleIndexTimer().isActive() && !window.Busy(); }, 60000);
 }
 
 // The folder of saved pages the fixture catalogue is imported from.
@@ -41,7 +41,7 @@ class CatalogueWindowTest : public ApplicationTest {
     dialogs.answers.push_back(FixturePagesFolder());
     Control<FolderChooser>("DirectoryEdit2")->Choose();
     WaitIdle(*window);
-    window->Timer1().start();
+    window->TitleIndexTimer().start();
     WaitIdle(*window);
   }
 

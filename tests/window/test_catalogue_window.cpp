@@ -73,7 +73,7 @@ class WindowWiringTest : public CatalogueWindowTest {
     auto* edit = Control<QLineEdit>("Edit3");
     edit->clear();
     QTest::keyClicks(edit, text);
-    ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+    ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   }
 };
 
@@ -96,8 +96,8 @@ TEST_F(WindowWiringTest, StartUpBuildsTheTitleIndexAndEveryGridFollowsItsDataset
   QuickFilter("gaiden");
   Click(Control("Button19"));
   CatalogueList()->selectRow(1);
-  window->TimerSyn().start();
-  WaitFired(window->TimerSyn());
+  window->RecordNamesTimer().start();
+  WaitFired(window->RecordNamesTimer());
   Click(Control("Button16"));  // ClearTable
   Click(Control("Button10"));  // LoadTable (no files: nothing)
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
@@ -129,15 +129,15 @@ TEST_F(WindowWiringTest, GridsAndDatasetsFollowEachOtherBothWays) {
 
 TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   Fill();
-  QSignalSpy fired(&window->TimerAllQ(), &QTimer::timeout);
+  QSignalSpy fired(&window->QuickFilterTimer(), &QTimer::timeout);
   auto* edit = Control<QLineEdit>("Edit3");
   for (QChar key : QString("senki")) {
     QTest::keyClick(edit, key.toLatin1());
-    EXPECT_TRUE(window->TimerAllQ().isActive());
-    EXPECT_GT(window->TimerAllQ().remainingTime(), 200) << "each key starts the 300 ms over";
+    EXPECT_TRUE(window->QuickFilterTimer().isActive());
+    EXPECT_GT(window->QuickFilterTimer().remainingTime(), 200) << "each key starts the 300 ms over";
   }
   EXPECT_EQ(fired.count(), 0);
-  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   QTest::qWait(20);
   EXPECT_EQ(fired.count(), 1);
   EXPECT_EQ(Control<QLineEdit>("Edit4")->text(),
@@ -153,7 +153,7 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
 
   // Kanji are shown in the SQL as typed; the field run unchanged finds the same.
   Control<QLineEdit>("Edit3")->setText(QString::fromUtf8("星界"));  // pasted: keys type Latin only
-  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   const QString sql = Control<QLineEdit>("Edit4")->text();
   EXPECT_TRUE(sql.contains(QString::fromUtf8("\"%星界%\""))) << sql.toStdString();
   const QStringList kanji = Column(*TitleGrid(), 1);
@@ -301,6 +301,24 @@ TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
   EXPECT_EQ(count->text(), QString("Titles listed: %1").arg(included.size()));
 }
 
+// The first press of a double click on another row moves the dataset
+// there; the double click still shows that row's title.
+TEST_F(WindowWiringTest, ADoubleClickOnARowNotChosenYetShowsItsTitle) {
+  Fill();
+  QuickFilter("s");
+  QTableView* grid = TitleGrid();
+  ASSERT_GE(grid->model()->rowCount(), 3);
+  const int row = grid->model()->rowCount() - 1;
+  ASSERT_NE(grid->currentIndex().row(), row);
+  const int aid = grid->model()->index(row, 0).data().toInt();
+  const QPoint cell = grid->visualRect(grid->model()->index(row, 1)).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet5");
+  EXPECT_EQ(Control<QSpinBox>("vAID")->value(), aid);
+}
+
 TEST_F(WindowWiringTest, DoubleClickShowsTheTitleWithEveryTextAndItsLinks) {
   Fill();
   QuickFilter("senki");
@@ -373,7 +391,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   QApplication::clipboard()->setText(QString(1 << 20, QChar('x')));
   auto* filter = Control<QLineEdit>("Edit3");
   filter->paste();
-  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   EXPECT_EQ(TitleGrid()->model()->rowCount(), 0);
   Control<QLineEdit>("Edit4")->paste();
   Click(Control("Button4"));
@@ -540,7 +558,7 @@ TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogueInBothLang
     window->Catalogue().AddTitleToMyList(143);
     window->Catalogue().AddTitleToMyList(239);
     Control<QSpinBox>("vAID")->setValue(143);
-    WaitFired(window->TimerSyn());  // the names of the record shown
+    WaitFired(window->RecordNamesTimer());  // the names of the record shown
     Control<QPlainTextEdit>("Memo2")->setPlainText("143\tSeikai no Senki\nNaruto (TV)\n");
     auto* tabs = Control<QTabWidget>("PageControl1");
     for (int i = 0; i < tabs->count(); ++i) {

@@ -196,7 +196,7 @@ TEST_F(LongJobTest, TimersFireDuringAJobAndTheQuickFilterRunsAfterIt) {
   ASSERT_TRUE(WaitIdle(*window));
   EXPECT_GT(ticks, 0) << "the window's thread ran timers during the job";
   // The quick filter's timer was started before the job and ran after it.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->TimerAllQ().isActive(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->QuickFilterTimer().isActive(); }, 5000));
   const QAbstractItemModel& found = *Control<QTableView>("RxDBGrid1")->model();
   ASSERT_EQ(found.rowCount(), 1);
   EXPECT_EQ(found.index(0, 0).data().toInt(), 2999);

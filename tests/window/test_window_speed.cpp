@@ -72,13 +72,13 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
   const Clock::time_point key = Clock::now();
   QTest::keyClick(filter, 'n');
   // The timer's own 300 ms are waited in short steps, then the grid paints.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TimerAllQ().isActive(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.QuickFilterTimer().isActive(); }, 2000));
   grid->viewport()->repaint();
   const double keyMs = MillisecondsSince(key);
   const int filtered = grid->model()->rowCount();
 
   filter->clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TimerAllQ().isActive(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.QuickFilterTimer().isActive(); }, 2000));
   QScrollBar* bar = grid->verticalScrollBar();
   double slowest = 0;
   double total = 0;

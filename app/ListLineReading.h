@@ -6,7 +6,7 @@
 // line gives.  What tells two titles apart stays in the names: a year in
 // parentheses and a number or roman numeral that ends a name.  Underscores
 // count as blanks, and so do dots in a line without blanks (a file name).
-// Texts are in the references form (NameText.h) so a line in any script is
+// Texts are stored text (platform/StoredText.h) so a line in any script is
 // read whole.
 #pragma once
 

@@ -41,7 +41,7 @@ struct RecognitionState {
 
 // Runs recognition over `memo` from state.ResumeLine on.  `separators` are
 // the texts dividing alternative names within a line (empty ones are
-// ignored).  Lines are in the references form (NameText.h), so a line in
+// ignored).  Lines are stored text (platform/StoredText.h), so a line in
 // any script is kept whole.  A line that gives nothing to search (no name
 // and no word) stays as it is.  Otherwise its outcome is appended:
 //   found:      TAB aid ["*" when already listed] TAB Title TAB parts " " type

@@ -67,7 +67,7 @@ struct TitleDump {
 // - ExtraNames: the titles that fit neither field, each once, unless longer
 //   than kExtraNameSize (then counted as left out);
 // - every other field 0 or empty.
-// Texts are written with WideToCharRefs; a "|" inside a title of Synonyms
+// Texts are stored text (platform::ToStored); a "|" inside a title of Synonyms
 // or Short is written "&#124;" so that it does not split the title.
 TitleDump ParseTitleDump(std::string_view text);
 

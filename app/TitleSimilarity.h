@@ -22,7 +22,7 @@ struct ComparableName {
   bool film = false;                  // a film by its name ("Movie", "Gekijouban", "劇場版", "Film")
 };
 
-// The comparable form of a name in the references form (NameText.h).
+// The comparable form of a name in stored text (platform/StoredText.h).
 ComparableName Comparable(std::string_view name);
 
 // 0 (nothing shared) to 1 (the same folded text): the mean of the Dice

@@ -192,9 +192,8 @@ class TKestrinConstraintDef : public TKestrinMetaObjectDef {
 };
 
 // ctNotNull: ThirdName is the field that must not be null.  In the stream
-// form each name's length + 1 is one byte, so a name longer than 254
-// characters is written cut to 254, as other forms cut names to what they
-// hold (the check follows the field by its object id, not its name).
+// form each name's length + 1 is one byte, so names are written cut to 254
+// characters (the check follows the field by object id, not by name).
 class TKestrinConstraintDefNotNull : public TKestrinConstraintDef {
  public:
   TKestrinConstraintDefNotNull() : TKestrinConstraintDef(ctNotNull) {}

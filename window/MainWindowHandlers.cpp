@@ -38,8 +38,8 @@
 #include "window/GridBinding.h"
 #include "window/LookupColumnModel.h"
 #include "window/MainWindow.h"
-#include "window/MessageTexts.h"
 #include "window/ManualSqlTab.h"
+#include "window/MessageTexts.h"
 #include "window/NamesPanel.h"
 #include "window/OnlineSearchTab.h"
 #include "window/PageImportTab.h"
@@ -103,8 +103,7 @@ void MainWindow::ShowError(const QString& engineText) {
   if (const qsizetype code = cause.indexOf(" - Native error:"); code >= 0) cause.truncate(code);
   // The engine's state ("InMemory = 1", "Mode = 32") is a detail too.
   cause.remove(QRegularExpression(",\\s*\\w+\\s*=\\s*[^,]*"));
-  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + cause.trimmed(),
-                     engineText);
+  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + cause.trimmed(), engineText);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
@@ -388,8 +387,8 @@ void MainWindow::ShowTitle(int32_t aid) {
 }
 
 std::string MainWindow::AskSplit(std::string_view caption, std::string_view prompt, std::string_view proposal) {
-  const std::optional<QString> answer =
-      dialogs_.AskText(this, FromCatalogueText(caption), FromCatalogueText(prompt), FromCatalogueText(proposal));
+  const std::optional<QString> answer = dialogs_.AskText(
+      this, FromCatalogueText(caption), FromCatalogueText(prompt), FromCatalogueText(proposal));
   return answer ? ToCatalogueText(*answer) : std::string(proposal);
 }
 
@@ -505,8 +504,9 @@ void MainWindow::RequestSiteList() {
   QString memo;
   try {
     ProgressScope progress(*progress_, {MessageId::kRequestingSiteList});
-    const SiteListAnswer answer = zemlato::RequestSiteList(
-        ToCatalogueText(tab.proxyHost->text()), ToCatalogueText(tab.proxyPort->text()), catalogue_->DownloadableAids());
+    const SiteListAnswer answer =
+        zemlato::RequestSiteList(ToCatalogueText(tab.proxyHost->text()),
+                                 ToCatalogueText(tab.proxyPort->text()), catalogue_->DownloadableAids());
     memo = answer.report ? MessageText(*answer.report) : FromCatalogueText(answer.reply);
   } catch (const AppError& error) {
     // The memo tells why the list could not be asked for.

@@ -35,9 +35,7 @@ ProgressWindow::~ProgressWindow() {
   if (shows_ > 0) QGuiApplication::restoreOverrideCursor();
 }
 
-void ProgressWindow::SetText(const Message& text) {
-  label_->setText(MessageText(text));
-}
+void ProgressWindow::SetText(const Message& text) { label_->setText(MessageText(text)); }
 
 void ProgressWindow::SetJobControls(std::vector<QWidget*> controls) {
   jobControls_.assign(controls.begin(), controls.end());

@@ -7,10 +7,9 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Catalogue.h"
 #include "app/EngineTitleQueries.h"

@@ -11,8 +11,8 @@
 #include "app/Messages.h"
 #include "db/access/KestrinDataSetTypes.h"
 #include "db/access/KestrinField.h"
-#include "db/access/KestrinTable.h"
 #include "db/access/KestrinPublicTypes.h"
+#include "db/access/KestrinTable.h"
 #include "platform/TextCase.h"
 #include "tools/shell/Csv.h"
 #include "tools/shell/ShellText.h"
@@ -108,7 +108,8 @@ int64_t ImportCsvFile(const std::string& file, const std::string& tableName) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     fields.push_back(table.FindField(names[i]));
     if (!fields.back())
-      throw zemlato::AppError(zemlato::MessageId::kCsvNoSuchColumn, {file, DisplayText(tableName), records[0][i]});
+      throw zemlato::AppError(zemlato::MessageId::kCsvNoSuchColumn,
+                              {file, DisplayText(tableName), records[0][i]});
   }
   TImportUndo undo(table, created);
   for (std::size_t row = 1; row < records.size(); ++row) {

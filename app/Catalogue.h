@@ -55,9 +55,9 @@ namespace zemlato {
 // that shows nothing and never fires (the command-line tool, tests).
 struct CatalogueWindow {
   IProgressDisplay* progress = nullptr;
-  ICatalogueTimer* titleIndexTimer = nullptr;   // Timer1: BuildTitleIndex
-  ICatalogueTimer* quickFilterTimer = nullptr;  // TimerAllQ: RunQuickFilter
-  ICatalogueTimer* recordNamesTimer = nullptr;  // TimerSyn: LoadRecordNames
+  ICatalogueTimer* titleIndexTimer = nullptr;   // fires BuildTitleIndex
+  ICatalogueTimer* quickFilterTimer = nullptr;  // fires RunQuickFilter
+  ICatalogueTimer* recordNamesTimer = nullptr;  // fires LoadRecordNames
 };
 
 // The largest file the folder import reads as a page; saved pages are a few
@@ -104,7 +104,7 @@ struct SavedTable {
 // build) or keeps the personal list as it is (a rebuild after an import).
 enum class MyListAtIndexBuild { kRecreate, kKeep };
 
-// What the title view shows for its AID (vAIDChange).
+// What the title view shows when its AID changes.
 struct TitleViewState {
   int32_t aniDbId = 0;   // the AniDB id field: the AID as given
   bool shown = false;    // false: the AID was below 1 and the view keeps its old texts
@@ -150,10 +150,13 @@ class TCatalogue {
   kestrin::TKestrinTable& MyList() { return *tables_[4]; }
   // The names that do not fit AnimeInfo's fields (CatalogueSchema.h).
   kestrin::TKestrinTable& AnimeNames() { return *tables_[5]; }
-  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }          // KestrinQuery1
-  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }          // KestrinQuery2
-  kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }  // KestrinQuery4
-  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }            // KestrinQueryTemp
+  // The queries behind the title grid (quick filter and its SQL field), the
+  // names grid of the current title, the catalogue list (genre filter) and
+  // the index tab's working grid (its manual SQL).
+  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }
+  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }
+  kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }
+  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }
   kestrin::TKestrinBatchMove& BatchMove() { return batchMove_; }
 
   // ---- Whole catalogue.
@@ -177,26 +180,28 @@ class TCatalogue {
   void ClearTables();
 
   // ---- Title index and quick filter.
-  // The title-index build (Timer1): MyList recreated empty (unless `myList`
-  // keeps it), AnimeTitles recreated with every name of every title whose
-  // main title is longer than one character (TitleIndexRows, with the names
-  // of AnimeNames), the working copy AnimeTitlesTemp with the rows whose
-  // name is longer than one character and their search keys; both sized to
-  // the longest name, so no name is cut.  Then the title grid runs again.
+  // The title-index build, the title-index timer's work: MyList recreated
+  // empty (unless `myList` keeps it), AnimeTitles recreated with every name
+  // of every title whose main title is longer than one character
+  // (TitleIndexRows, with the names of AnimeNames), the working copy
+  // AnimeTitlesTemp with the rows whose name is longer than one character
+  // and their search keys; both sized to the longest name, so no name is
+  // cut.  Then the title grid runs again.
   void BuildTitleIndex(MyListAtIndexBuild myList = MyListAtIndexBuild::kRecreate);
-  // The quick-filter text changed (Edit3): keeps it and restarts the
+  // The quick-filter field's text changed: keeps it and restarts the
   // quick-filter timer.
   void SetQuickFilterText(std::u16string text);
   const std::u16string& QuickFilterText() const { return quickFilterText_; }
-  // The quick filter (TimerAllQ): disables its timer, puts QuickFilterSql
-  // of the text into the title grid's SQL field and runs it.
+  // The quick filter, the quick-filter timer's work: disables its timer,
+  // puts QuickFilterSql of the text into the title grid's SQL field and
+  // runs it.
   void RunQuickFilter();
-  // The title grid's SQL field (Edit4): what it last ran, or the user's text.
+  // The title grid's SQL field: what it last ran, or the user's text.
   const std::string& TitleGridSqlText() const { return titleGridSqlText_; }
   void SetTitleGridSqlText(std::string sql) { titleGridSqlText_ = std::move(sql); }
   // "SQL" beside it: runs the field's text in the title grid.
   void RunTitleGridSql();
-  // The manual SQL field of the index tab (Edit8), and its "SQL" button
+  // The manual SQL field of the index tab, and its "SQL" button
   // that runs it in the temporary grid.
   const std::string& TempSqlText() const { return tempSqlText_; }
   void SetTempSqlText(std::string sql) { tempSqlText_ = std::move(sql); }
@@ -208,7 +213,7 @@ class TCatalogue {
   int32_t TitleGridAid();
   // The current AnimeInfo record changed: restarts the names timer.
   void CurrentRecordChanged();
-  // The names timer (TimerSyn): the names grid lists every name of the
+  // The names timer's work: the names grid lists every name of the
   // current AnimeInfo record from AnimeTitles; errors are ignored.
   void LoadRecordNames();
   // The two forms of the names grid's current name.
@@ -233,8 +238,8 @@ class TCatalogue {
   std::optional<Colour> RowColour(int32_t aid, bool selected) const;
 
   // ---- Title view.
-  // Everything the title view shows for `aid` (vAIDChange), its synonyms
-  // followed by the names kept in AnimeNames.  Leaves the title current in
+  // Everything the title view shows for `aid` when its AID field changes,
+  // its synonyms followed by the names kept in AnimeNames.  Leaves the title current in
   // AnimeInfo when found; only a title found and not yet listed can be
   // added (marks.canAdd).
   TitleViewState ShowTitle(int32_t aid);
@@ -256,7 +261,7 @@ class TCatalogue {
   // The personal list's "Load": false when the file is missing (nothing
   // changes).  Errors of a foreign file escape (PersonalList::Load).
   bool LoadMyList();
-  // The personal list's current row changed (DataSource6DataChange): its
+  // The personal list's current row changed: its
   // title becomes the current AnimeInfo record, so the names follow;
   // errors are ignored.
   void FollowMyList();

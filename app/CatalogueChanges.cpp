@@ -4,8 +4,8 @@
 #include <exception>
 #include <unordered_set>
 
-#include "app/Catalogue.h"
 #include "app/BestEffort.h"
+#include "app/Catalogue.h"
 #include "app/Markup.h"
 #include "app/PersonalList.h"
 #include "kestrin/KestrinField.h"

@@ -36,7 +36,8 @@ std::optional<Message> NotAPageFile(const std::filesystem::path& entry) {
   if (!std::filesystem::is_regular_file(status)) return Message{MessageId::kSkippedNotRegular, {}};
   std::uintmax_t size = std::filesystem::file_size(entry, error);
   if (error) return Message{MessageId::kSkippedUnexaminable, {error.message()}};
-  if (size > kMaxPageFileBytes) return Message{MessageId::kSkippedTooLarge, {std::to_string(kMaxPageFileBytes >> 20)}};
+  if (size > kMaxPageFileBytes)
+    return Message{MessageId::kSkippedTooLarge, {std::to_string(kMaxPageFileBytes >> 20)}};
   return std::nullopt;
 }
 

@@ -6,8 +6,8 @@
 #include <exception>
 #include <unordered_map>
 
-#include "app/Catalogue.h"
 #include "app/BestEffort.h"
+#include "app/Catalogue.h"
 #include "app/NameSearch.h"
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"

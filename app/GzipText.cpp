@@ -24,7 +24,9 @@ struct InflateEnd {
 // What went wrong is not told apart: the data is damaged either way.
 [[noreturn]] void Damaged() { throw AppError(MessageId::kGzipDamaged); }
 
-[[noreturn]] void TooLarge(std::size_t limit) { throw AppError(MessageId::kTooLarge, {std::to_string(limit)}); }
+[[noreturn]] void TooLarge(std::size_t limit) {
+  throw AppError(MessageId::kTooLarge, {std::to_string(limit)});
+}
 
 }  // namespace
 
@@ -34,8 +36,7 @@ bool IsGzip(std::string_view bytes) {
 }
 
 std::string Gunzip(std::string_view bytes, std::size_t limit) {
-  if (bytes.size() > std::numeric_limits<uInt>::max())
-    TooLarge(std::numeric_limits<uInt>::max());
+  if (bytes.size() > std::numeric_limits<uInt>::max()) TooLarge(std::numeric_limits<uInt>::max());
   std::unique_ptr<z_stream, InflateEnd> stream(new z_stream{});
   if (inflateInit2(stream.get(), 16 + MAX_WBITS) != Z_OK) Damaged();
   std::string text;
@@ -52,12 +53,10 @@ std::string Gunzip(std::string_view bytes, std::size_t limit) {
       stream->avail_out = static_cast<uInt>(kChunk);
       status = inflate(stream.get(), Z_NO_FLUSH);
       text.resize(before + kChunk - stream->avail_out);
-      if (text.size() > limit)
-        TooLarge(limit);
+      if (text.size() > limit) TooLarge(limit);
       if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR) Damaged();
       // Every byte given and room left, yet the member is not complete.
-      if (status != Z_STREAM_END && stream->avail_in == 0 && stream->avail_out != 0)
-        Damaged();
+      if (status != Z_STREAM_END && stream->avail_in == 0 && stream->avail_out != 0) Damaged();
     }
     offset += take - stream->avail_in;
     if (offset == bytes.size()) return text;
@@ -68,8 +67,7 @@ std::string Gunzip(std::string_view bytes, std::size_t limit) {
 
 std::string MaybeGunzip(std::string_view bytes, std::size_t limit) {
   if (IsGzip(bytes)) return Gunzip(bytes, limit);
-  if (bytes.size() > limit)
-    TooLarge(limit);
+  if (bytes.size() > limit) TooLarge(limit);
   return std::string(bytes);
 }
 

@@ -62,22 +62,23 @@ enum class MessageId {
   kCannotReplace,        // {file, the system's reason}
   kOptionNeedsFolder,    // {option}
   kCannotLoadCatalogue,  // {the engine's message}
+  kUnknownLanguage,      // {the value of "--lang", "" when it has none}
   // The SQL shell.
-  kUnclosedQuote,            // {rest of the line}
-  kUnknownDotCommand,        // {line}
-  kUnknownCompression,       // {name}
-  kBadCompressionLevel,      // {level}
-  kUnknownOutputMode,        // {mode}
-  kReadTooDeep,              // {deepest nesting, file}
-  kCsvUnclosedQuote,         // {file, line}
-  kCsvFieldTooLong,          // {file, line, longest field}
-  kCsvTextAfterQuote,        // {file, line}
-  kCsvQuoteInField,          // {file, line}
-  kCsvFieldCount,            // {file, line, fields, fields of the first record}
-  kCsvNoHeader,              // {file}
-  kCsvEmptyColumnName,       // {file}
-  kCsvColumnTwice,           // {file, column}
-  kCsvNoSuchColumn,          // {file, table, column}
+  kUnclosedQuote,        // {rest of the line}
+  kUnknownDotCommand,    // {line}
+  kUnknownCompression,   // {name}
+  kBadCompressionLevel,  // {level}
+  kUnknownOutputMode,    // {mode}
+  kReadTooDeep,          // {deepest nesting, file}
+  kCsvUnclosedQuote,     // {file, line}
+  kCsvFieldTooLong,      // {file, line, longest field}
+  kCsvTextAfterQuote,    // {file, line}
+  kCsvQuoteInField,      // {file, line}
+  kCsvFieldCount,        // {file, line, fields, fields of the first record}
+  kCsvNoHeader,          // {file}
+  kCsvEmptyColumnName,   // {file}
+  kCsvColumnTwice,       // {file, column}
+  kCsvNoSuchColumn,      // {file, table, column}
 };
 
 // The last id, for walking them all.

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "app/BestEffort.h"
-#include "app/MyListLine.h"
 #include "app/Messages.h"
+#include "app/MyListLine.h"
 #include "app/PostOrCancel.h"
 
 namespace zemlato {
@@ -15,7 +15,9 @@ class PersonalList::ReopenOnExit {
   explicit ReopenOnExit(kestrin::TKestrinTable& table) : table_(table) { table_.Close(); }
   // On an engine error the table stays closed: the error of the work
   // itself is the one to report.
-  ~ReopenOnExit() { BestEffort([&] { table_.Open(); }); }
+  ~ReopenOnExit() {
+    BestEffort([&] { table_.Open(); });
+  }
   ReopenOnExit(const ReopenOnExit&) = delete;
   ReopenOnExit& operator=(const ReopenOnExit&) = delete;
 

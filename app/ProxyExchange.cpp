@@ -39,12 +39,14 @@ platform::Socket ConnectToHost(std::string_view host, int port) {
   if (!socket.Valid()) throw AppError(MessageId::kCannotCreateSocket);
   std::optional<std::string> address = platform::ResolveHost(host.substr(0, kFieldTextLimit));
   if (!address || port <= 0 || port > 65535 ||
-      platform::ConnectWithTimeout(socket, *address, static_cast<uint16_t>(port), kExchangeTimeoutSeconds) != 0)
+      platform::ConnectWithTimeout(socket, *address, static_cast<uint16_t>(port), kExchangeTimeoutSeconds) !=
+          0)
     throw AppError(MessageId::kCannotConnect);
   return socket;
 }
 
-platform::Socket ConnectToSearchServer(std::string& greeting, std::string_view host, std::string_view port_text) {
+platform::Socket ConnectToSearchServer(std::string& greeting, std::string_view host,
+                                       std::string_view port_text) {
   platform::Socket socket = ConnectToHost(host, PortFromText(port_text));
   char received[kGreetingLimit];
   long n = platform::ReceiveWithTimeout(socket, received, kGreetingLimit, kExchangeTimeoutSeconds);

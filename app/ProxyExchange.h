@@ -58,7 +58,8 @@ platform::Socket ConnectToHost(std::string_view host, int port);
 // and reads its greeting (at most kGreetingLimit bytes, waiting at most
 // kExchangeTimeoutSeconds; `greeting` is empty when none came).  Returns
 // the socket; throws as ConnectToHost.
-platform::Socket ConnectToSearchServer(std::string& greeting, std::string_view host, std::string_view port_text);
+platform::Socket ConnectToSearchServer(std::string& greeting, std::string_view host,
+                                       std::string_view port_text);
 
 // Sends the complete `request` to `host`:`port` and returns all that comes
 // back (at most kHttpReplyCapacity bytes) until the peer closes or stays

@@ -68,7 +68,9 @@ SiteListAnswer RequestSiteList(std::string_view proxy_host, std::string_view pro
   std::optional<std::vector<int32_t>> offered = ReadSiteListReply(reply);
   if (!offered) return {std::nullopt, std::move(reply)};
   aids = std::move(*offered);
-  return {Message{MessageId::kSiteListOffered, {std::to_string(aids.size()), "http://" + std::string(site_host)}}, {}};
+  return {
+      Message{MessageId::kSiteListOffered, {std::to_string(aids.size()), "http://" + std::string(site_host)}},
+      {}};
 }
 
 }  // namespace zemlato

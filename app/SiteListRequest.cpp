@@ -3,7 +3,8 @@
 
 namespace zemlato {
 
-SiteListAnswer RerequestSiteList(const SiteListSettings& settings, AidList& downloadable, IProgressDisplay& progress,
+SiteListAnswer RerequestSiteList(const SiteListSettings& settings, AidList& downloadable,
+                                 IProgressDisplay& progress,
                                  const std::function<void(const Message&)>& showMemo) {
   if (showMemo) showMemo({MessageId::kRequestInProgress});
   ProgressScope scope(progress, {MessageId::kRequestingSiteList});

@@ -27,7 +27,8 @@ struct SiteListSettings {
 // (RequestSiteList).  A reply with the list replaces `downloadable`; any
 // other outcome leaves it as it was.  Returns what the memo shows at the
 // end; the exchange's failures throw (HttpExchange).
-SiteListAnswer RerequestSiteList(const SiteListSettings& settings, AidList& downloadable, IProgressDisplay& progress,
+SiteListAnswer RerequestSiteList(const SiteListSettings& settings, AidList& downloadable,
+                                 IProgressDisplay& progress,
                                  const std::function<void(const Message&)>& showMemo = {});
 
 }  // namespace zemlato

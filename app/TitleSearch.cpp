@@ -84,7 +84,8 @@ std::string BuildQueryDocument(std::string_view query) {
   return document;
 }
 
-void SearchTitles(std::string_view query, SearchView& view, std::string_view host, std::string_view port_text) {
+void SearchTitles(std::string_view query, SearchView& view, std::string_view host,
+                  std::string_view port_text) {
   if (query.size() > kMaxQueryLength) throw AppError(MessageId::kQueryTooLong);
   if (query.empty()) throw AppError(MessageId::kEmptyQuery);
   std::string greeting;

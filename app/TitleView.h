@@ -45,8 +45,8 @@ struct TitleViewTexts {
 // short names, the type's name (ShownTypeName), episodes and year
 // (ShownNumber), the genre names each
 // followed by two blanks, PictureAddress(Picfile) ("" without a Picfile),
-// the producer, RatingText (empty without a rating) and the three ids.  The description, when there is one, is
-// DescriptionText(desc); otherwise it stays empty.
+// the producer, RatingText (empty without a rating) and the three ids.  The description, when there is one,
+// is DescriptionText(desc); otherwise it stays empty.
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc);
 
 // A stored description as the view shows it: line feeds and carriage

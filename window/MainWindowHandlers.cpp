@@ -40,8 +40,8 @@
 #include "window/JobRunner.h"
 #include "window/LookupColumnModel.h"
 #include "window/MainWindow.h"
-#include "window/MessageTexts.h"
 #include "window/ManualSqlTab.h"
+#include "window/MessageTexts.h"
 #include "window/NamesPanel.h"
 #include "window/OnlineSearchTab.h"
 #include "window/PageImportTab.h"
@@ -106,8 +106,7 @@ void MainWindow::ShowError(const QString& engineText) {
   if (const qsizetype code = cause.indexOf(" - Native error:"); code >= 0) cause.truncate(code);
   // The engine's state ("InMemory = 1", "Mode = 32") is a detail too.
   cause.remove(QRegularExpression(",\\s*\\w+\\s*=\\s*[^,]*"));
-  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + cause.trimmed(),
-                     engineText);
+  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + cause.trimmed(), engineText);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
@@ -400,8 +399,8 @@ void MainWindow::ShowTitle(int32_t aid) {
 }
 
 std::string MainWindow::AskSplit(std::string_view caption, std::string_view prompt, std::string_view proposal) {
-  const std::optional<QString> answer =
-      dialogs_.AskText(this, FromCatalogueText(caption), FromCatalogueText(prompt), FromCatalogueText(proposal));
+  const std::optional<QString> answer = dialogs_.AskText(
+      this, FromCatalogueText(caption), FromCatalogueText(prompt), FromCatalogueText(proposal));
   return answer ? ToCatalogueText(*answer) : std::string(proposal);
 }
 

@@ -61,9 +61,15 @@ void ShowSearchView(QTextEdit& view, const SearchView& result) {
   const auto insert = [&cursor](QString text, TextColour colour, bool bold) {
     QTextCharFormat format;
     switch (colour) {
-      case TextColour::kBlack: format.setForeground(Qt::black); break;
-      case TextColour::kBlue: format.setForeground(Qt::blue); break;
-      case TextColour::kRed: format.setForeground(Qt::red); break;
+      case TextColour::kBlack:
+        format.setForeground(Qt::black);
+        break;
+      case TextColour::kBlue:
+        format.setForeground(Qt::blue);
+        break;
+      case TextColour::kRed:
+        format.setForeground(Qt::red);
+        break;
     }
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     // Line breaks of the text become paragraphs of the view.

@@ -123,8 +123,9 @@ TEST(SearchServerConnection, ReadsAGreetingOfAtMost127Bytes) {
 TEST(SearchServerConnection, FailureThrowsTheConnectErrorAndLeavesNoSocket) {
   const int before = OpenHandles();
   std::string greeting;
-  EXPECT_EQ(testing::FailureOf([&] { ConnectToSearchServer(greeting, "127.0.0.1", std::to_string(ClosedPort())); }),
-            Message{MessageId::kCannotConnect});
+  EXPECT_EQ(
+      testing::FailureOf([&] { ConnectToSearchServer(greeting, "127.0.0.1", std::to_string(ClosedPort())); }),
+      Message{MessageId::kCannotConnect});
   EXPECT_EQ(OpenHandles(), before);
 }
 

@@ -51,7 +51,8 @@ TEST(FindCloseTag, QuotesOnlyTheStartOfALongRest) {
   std::vector<Message> warnings;
   std::string text = "</table>" + std::string(100000, 'q') + "</td>";
   EXPECT_EQ(FindCloseTag(text, "td", [&](const Message& m) { warnings.push_back(m); }), text.size() - 5);
-  EXPECT_EQ(warnings, (std::vector<Message>{{MessageId::kTableNesting, {text.substr(5, kTagWarningExcerpt) + "..."}}}));
+  EXPECT_EQ(warnings,
+            (std::vector<Message>{{MessageId::kTableNesting, {text.substr(5, kTagWarningExcerpt) + "..."}}}));
 }
 
 TEST(SkipPastTag, LandsAfterTheFirstBracketFromTheMarker) {

@@ -18,7 +18,7 @@ TEST(FilledIn, PutsEachValueInItsPlaceInOnePass) {
       {"%2 before %1", {"a", "b"}, "b before a"},
       {"%1 twice: %1", {"x"}, "x twice: x"},
       {"%1", {"holds %1 and %2"}, "holds %1 and %2"},  // a value is not read again
-      {"100% done, %", {}, "100% done, %"},             // a "%" before no digit stays
+      {"100% done, %", {}, "100% done, %"},            // a "%" before no digit stays
       {"%0 and %10", {"v"}, "%0 and v0"},              // one digit from 1 names a value
       {"missing %3.", {"a"}, "missing ."},             // a value not given is left out
   };

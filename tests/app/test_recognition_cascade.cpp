@@ -139,10 +139,18 @@ TEST(Recognition, ProgressNamesEachStepOfTheLine) {
   };
   const std::vector<Message> expected = {
       {MessageId::kRecognising},
-      step("0", "cleaning"),   step("0", "exact name?"),  step("0", "FOUND!"),
-      step("50", "cleaning"),  step("50", "exact name?"), step("50", "exact?"),
-      step("50", "include?"),  step("50", "words-->?"),   step("50", "words-->?"),
-      step("50", "<--words?"), step("50", "scored?"),     {MessageId::kRecognisingVariants, {"50", "2"}},
+      step("0", "cleaning"),
+      step("0", "exact name?"),
+      step("0", "FOUND!"),
+      step("50", "cleaning"),
+      step("50", "exact name?"),
+      step("50", "exact?"),
+      step("50", "include?"),
+      step("50", "words-->?"),
+      step("50", "words-->?"),
+      step("50", "<--words?"),
+      step("50", "scored?"),
+      {MessageId::kRecognisingVariants, {"50", "2"}},
   };
   EXPECT_EQ(tables.progress.texts, expected);
 }
@@ -190,8 +198,8 @@ TEST(Recognition, StoppedRunResumesToTheSameMemo) {
     EXPECT_EQ(memo.Lines(), expected.Lines()) << k;
     EXPECT_EQ(tables.list.Rows(), expectedRows) << k;
     // The percentage goes on from where the stopped run left it.
-    EXPECT_EQ(resumed.texts.at(1),
-              (Message{MessageId::kRecognisingLine, {std::to_string((k + 1) * 100 / lines.size()), "cleaning"}}));
+    EXPECT_EQ(resumed.texts.at(1), (Message{MessageId::kRecognisingLine,
+                                            {std::to_string((k + 1) * 100 / lines.size()), "cleaning"}}));
     EXPECT_EQ(state.ResumeLine, 0u);
     EXPECT_EQ(state.DoneLines, 0u);
   }

@@ -117,7 +117,8 @@ TEST(SiteListExchange, FailuresShowTheReplyAndKeepTheAids) {
   const std::string page = ScriptAnswer("<html>502 Bad Gateway</html>");
   Proxy proxy(page);
   Aids aids = {1, 2};
-  EXPECT_EQ(RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example"), (SiteListAnswer{std::nullopt, page}));
+  EXPECT_EQ(RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example"),
+            (SiteListAnswer{std::nullopt, page}));
   EXPECT_EQ(aids, (Aids{1, 2}));
 
   std::string closed_port;

@@ -37,8 +37,8 @@ Outcome Rerequest(const LoopbackServer::Script& script, Aids& aids, testing::Rec
   settings.timeoutSeconds = 1;
   Outcome outcome;
   try {
-    outcome.answer =
-        RerequestSiteList(settings, aids, progress, [&](const Message& text) { outcome.memo.push_back(text); });
+    outcome.answer = RerequestSiteList(settings, aids, progress,
+                                       [&](const Message& text) { outcome.memo.push_back(text); });
   } catch (const AppError& error) {
     outcome.failure = error.Content();
   }

@@ -229,8 +229,10 @@ TEST(TitleDump, ReadsThePublishedDumpIntoFittingRecords) {
 }
 
 TEST(TitleDump, ReportsFilesThatCannotBeRead) {
-  for (const std::filesystem::path& file : {kFixtures / "no-such-dump.dat", kFixtures})  // the second a folder
-    EXPECT_EQ(testing::FailureOf([&] { ReadTitleDump(file); }), (Message{MessageId::kCannotRead, {file.string()}}));
+  for (const std::filesystem::path& file :
+       {kFixtures / "no-such-dump.dat", kFixtures})  // the second a folder
+    EXPECT_EQ(testing::FailureOf([&] { ReadTitleDump(file); }),
+              (Message{MessageId::kCannotRead, {file.string()}}));
 }
 
 TEST(Gunzip, UnpacksMembersAndRejectsDamage) {
@@ -260,7 +262,8 @@ TEST(Gunzip, UnpacksMembersAndRejectsDamage) {
     const std::optional<Message> failure = testing::FailureOf([&] { MaybeGunzip(c.bytes, limit); });
     ASSERT_TRUE(failure) << "no error for " << c.bytes.size() << " bytes";
     EXPECT_EQ(failure->id, c.failure) << c.bytes.size();
-    if (c.failure == MessageId::kTooLarge) EXPECT_EQ(failure->values, std::vector<std::string>{std::to_string(limit)});
+    if (c.failure == MessageId::kTooLarge)
+      EXPECT_EQ(failure->values, std::vector<std::string>{std::to_string(limit)});
   }
   EXPECT_EQ(testing::FailureOf([&] { MaybeGunzip(plain, plain.size() - 1); }),
             (Message{MessageId::kTooLarge, {std::to_string(plain.size() - 1)}}));

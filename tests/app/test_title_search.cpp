@@ -47,28 +47,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"TwoTitles",
                   "<OUTPUT><RESULT>2</RESULT><ITEM1>Evangelion</ITEM1><ITEM2>Eva 2.0</ITEM2>"
-                  "</OUTPUT>", std::nullopt, "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint), true},
-        ReplyCase{"MissingItemRepeatsThePreviousOne", "<OUTPUT><RESULT>3</RESULT><ITEM2>B</ITEM2></OUTPUT>", std::nullopt, "Found 3 results or more\n* \n* B\n* B\n" + std::string(kListHint), true},
+                  "</OUTPUT>",
+                  std::nullopt, "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint),
+                  true},
+        ReplyCase{"MissingItemRepeatsThePreviousOne", "<OUTPUT><RESULT>3</RESULT><ITEM2>B</ITEM2></OUTPUT>",
+                  std::nullopt, "Found 3 results or more\n* \n* B\n* B\n" + std::string(kListHint), true},
         ReplyCase{"ItemTagsMatchOnlyTheirExactNumber",
                   "<OUTPUT><RESULT>3</RESULT><ITEM01>zero</ITEM01></ITEM2><ITEM10>ten</ITEM10>"
-                  "<ITEM1>one</ITEM1><ITEM1>dup</ITEM1><ITEM2>two</ITEM2><ITEM3>x</ITEM3 ></OUTPUT>", std::nullopt, "Found 3 results or more\n* one\n* one\n* one\n" + std::string(kListHint), true},
+                  "<ITEM1>one</ITEM1><ITEM1>dup</ITEM1><ITEM2>two</ITEM2><ITEM3>x</ITEM3 ></OUTPUT>",
+                  std::nullopt, "Found 3 results or more\n* one\n* one\n* one\n" + std::string(kListHint),
+                  true},
         ReplyCase{"NegativeCountListsNothing", "<OUTPUT><RESULT>-2</RESULT></OUTPUT>", std::nullopt,
                   "Found -2 results or more\n" + std::string(kListHint), true},
         ReplyCase{"ServerError", "<OUTPUT><ERROR>3</ERROR></OUTPUT>", kServerError, "", false},
-        ReplyCase{"ErrorWinsOverResult", "<OUTPUT><RESULT>1</RESULT><ERROR>3</ERROR></OUTPUT>",
-                  kServerError, "", false},
-        ReplyCase{"NoOutputEvenWithResult", "<RESULT>2</RESULT><ITEM1>x</ITEM1>", kErroneous,
+        ReplyCase{"ErrorWinsOverResult", "<OUTPUT><RESULT>1</RESULT><ERROR>3</ERROR></OUTPUT>", kServerError,
                   "", false},
+        ReplyCase{"NoOutputEvenWithResult", "<RESULT>2</RESULT><ITEM1>x</ITEM1>", kErroneous, "", false},
         ReplyCase{"NoResult", "<OUTPUT></OUTPUT>", kErroneous, "", false},
-        ReplyCase{"ClosingTagBeforeOpeningTag", "<OUTPUT></RESULT>2<RESULT></OUTPUT>",
-                  kErroneous, "", false},
+        ReplyCase{"ClosingTagBeforeOpeningTag", "<OUTPUT></RESULT>2<RESULT></OUTPUT>", kErroneous, "", false},
         ReplyCase{"ZeroResults", "<OUTPUT><RESULT>0</RESULT></OUTPUT>", kNoResults, "", false},
-        ReplyCase{"ResultNotANumber", "<OUTPUT><RESULT>many</RESULT></OUTPUT>", kNoResults, "",
-                  false},
+        ReplyCase{"ResultNotANumber", "<OUTPUT><RESULT>many</RESULT></OUTPUT>", kNoResults, "", false},
         ReplyCase{"EmptyReply", "", kErroneous, "", false},
         ReplyCase{"SingleTitleShowsOnlyPresentFields",
                   "<OUTPUT><RESULT> 1</RESULT><TITLE>Haibane</TITLE><YEAR>2002</YEAR>"
-                  "<DESCRIPTION>Wings.</DESCRIPTION></OUTPUT>", std::nullopt, "Title: Haibane\nYear: 2002\nDescription:\nWings.\n", false}),
+                  "<DESCRIPTION>Wings.</DESCRIPTION></OUTPUT>",
+                  std::nullopt, "Title: Haibane\nYear: 2002\nDescription:\nWings.\n", false}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 TEST(SearchReply, SingleTitleRendersEveryFieldInOrderAndSetsTheLink) {
@@ -104,8 +107,9 @@ TEST(SearchReply, LongServerErrorIsCutAtTheMessageCapacity) {
   SearchView view;
   const std::string reply =
       "<OUTPUT><ERROR>" + std::string(2 * kSearchMessageCapacity, '9') + "</ERROR></OUTPUT>";
-  EXPECT_EQ(testing::FailureOf([&] { ParseSearchReply(reply, view); }),
-            (Message{MessageId::kServerError, {std::string(kSearchMessageCapacity, '9'), kSearchServiceHome}}));
+  EXPECT_EQ(
+      testing::FailureOf([&] { ParseSearchReply(reply, view); }),
+      (Message{MessageId::kServerError, {std::string(kSearchMessageCapacity, '9'), kSearchServiceHome}}));
 }
 
 TEST(SearchReply, ListFormatsCountAndBulletsInBlueBold) {
@@ -165,7 +169,8 @@ TEST(SearchTitles, QueryLengthIsCheckedBeforeConnecting) {
   struct Case {
     std::string query;
     MessageId failure;
-  } cases[] = {{std::string(kMaxQueryLength + 1, 'q'), MessageId::kQueryTooLong}, {"", MessageId::kEmptyQuery}};
+  } cases[] = {{std::string(kMaxQueryLength + 1, 'q'), MessageId::kQueryTooLong},
+               {"", MessageId::kEmptyQuery}};
   for (const Case& c : cases) {
     SearchView view;
     // Nothing listens on port 1: reaching the network would give a connect error.

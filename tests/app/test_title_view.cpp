@@ -122,7 +122,10 @@ TEST(AidMarks, MarksTitlesByTheTwoLists) {
        {kOfferedCaptionColour, true, kTitleFieldColour, true},
        kPartnerRowColour,
        kPartnerSelectedRowColour},
-      {9, {kCaptionColour, false, kMyListTitleFieldColour, false}, kMyListRowColour, kMyListSelectedRowColour},
+      {9,
+       {kCaptionColour, false, kMyListTitleFieldColour, false},
+       kMyListRowColour,
+       kMyListSelectedRowColour},
       // In both lists: the personal list's colours win.
       {143,
        {kOfferedCaptionColour, true, kMyListTitleFieldColour, false},

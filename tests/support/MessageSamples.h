@@ -55,6 +55,7 @@ inline constexpr MessageArity kMessageArities[] = {
     {MessageId::kCannotReplace, 2},
     {MessageId::kOptionNeedsFolder, 1},
     {MessageId::kCannotLoadCatalogue, 1},
+    {MessageId::kUnknownLanguage, 1},
     {MessageId::kUnclosedQuote, 1},
     {MessageId::kUnknownDotCommand, 1},
     {MessageId::kUnknownCompression, 1},

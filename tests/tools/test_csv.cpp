@@ -61,7 +61,8 @@ TEST(Csv, RefusesDamagedTextNamingTheLine) {
     } catch (const zemlato::AppError& error) {
       ASSERT_GE(error.Content().values.size(), 2u) << c.text;
       EXPECT_EQ(error.Content().values[1], std::to_string(c.line)) << c.text;
-      EXPECT_EQ(zemlato::ToolText(error.Content()), "data.csv: line " + std::to_string(c.line) + ": " + c.message)
+      EXPECT_EQ(zemlato::ToolText(error.Content()),
+                "data.csv: line " + std::to_string(c.line) + ": " + c.message)
           << c.text;
     }
   }

@@ -274,7 +274,8 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"--csv", "genres"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("AID,")) << run.out;
-  EXPECT_EQ(kestrin::shell::ReadCsv(run.out, 1000, "output").size(), 4u) << run.out;  // the header and three titles
+  EXPECT_EQ(kestrin::shell::ReadCsv(run.out, 1000, "output").size(), 4u)
+      << run.out;  // the header and three titles
 
   run = Cli({"sql", "select AID from AnimeInfo where AID = 143"});
   EXPECT_EQ(run.out, "AID\n---\n143\n");
@@ -326,7 +327,8 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"mylist", "export"});
   EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki sheet\n2101\t")) << run.out;
   const std::string exportCsv = Cli({"--csv", "mylist", "export"}).out;
-  const auto exported = kestrin::shell::ReadCsv(exportCsv.substr(0, exportCsv.find("\r\n") + 2), 1000, "output");
+  const auto exported =
+      kestrin::shell::ReadCsv(exportCsv.substr(0, exportCsv.find("\r\n") + 2), 1000, "output");
   EXPECT_EQ(exported[0], (kestrin::shell::TCsvRecord{"143", "Seikai no Senki sheet"}));
 
   run = Cli({"clear"});

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 
 #include "tests/support/MessageSamples.h"
@@ -12,15 +11,21 @@
 namespace zemlato {
 namespace {
 
+// True when `text` still holds a placeholder "%1" to "%9".
+bool HasPlaceholder(const std::string& text) {
+  for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+    if (at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') return true;
+  return false;
+}
+
 TEST(ToolText, EveryIdHasItsOwnTextWithItsValuesInPlace) {
-  const std::regex placeholder("%[1-9]");
   std::map<std::string, MessageId> seen;
   for (const testing::MessageArity& arity : testing::kMessageArities) {
     const Message message = testing::SampleMessage(arity);
     const std::string text = ToolText(message);
     SCOPED_TRACE(text);
     EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << static_cast<int>(arity.id);
-    EXPECT_FALSE(std::regex_search(text, placeholder));
+    EXPECT_FALSE(HasPlaceholder(text));
     for (const std::string& value : message.values) EXPECT_NE(text.find(value), std::string::npos);
     const auto [where, added] = seen.emplace(text, arity.id);
     EXPECT_TRUE(added) << "the same text as id " << static_cast<int>(where->second);

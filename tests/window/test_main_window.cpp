@@ -334,7 +334,7 @@ TEST(WindowLanguage, ComesFromTheCommandLineElseFromTheLocale) {
   }
   for (const QStringList& bad : {QStringList{"--lang", "de"}, QStringList{"--lang"}, QStringList{"--lang="}}) {
     QStringList arguments = bad;
-    EXPECT_THROW(TakeLanguageOption(arguments), UnknownLanguage) << bad.join(' ').toStdString();
+    EXPECT_THROW(TakeLanguageOption(arguments), AppError) << bad.join(' ').toStdString();
   }
   EXPECT_EQ(LanguageOf(QLocale(QLocale::Russian, QLocale::Russia)), Language::kRussian);
   EXPECT_EQ(LanguageOf(QLocale(QLocale::Russian, QLocale::Ukraine)), Language::kRussian);

@@ -38,7 +38,8 @@ TEST_F(MessageTextsTest, EveryIdHasItsOwnTextInBothLanguagesWithItsValuesInPlace
       SCOPED_TRACE(text.toStdString());
       EXPECT_FALSE(text.trimmed().isEmpty()) << static_cast<int>(arity.id);
       EXPECT_FALSE(text.contains(placeholder));
-      for (const std::string& value : message.values) EXPECT_TRUE(text.contains(QString::fromStdString(value)));
+      for (const std::string& value : message.values)
+        EXPECT_TRUE(text.contains(QString::fromStdString(value)));
       EXPECT_EQ(text.contains(cyrillic), !english) << static_cast<int>(arity.id);
       const auto [where, added] = seen.emplace(text, arity.id);
       EXPECT_TRUE(added) << "the same text as id " << static_cast<int>(where->second);

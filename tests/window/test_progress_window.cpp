@@ -87,7 +87,8 @@ TEST_F(ProgressWindowTest, ScopeShowsWhileTheWorkRunsAndHidesWhenItThrows) {
   EXPECT_THROW(
       {
         ProgressScope scope(progress, {MessageId::kBuildingTitleIndex});
-        shownDuringWork = progress.isVisible() && progress.Text() == MessageText({MessageId::kBuildingTitleIndex});
+        shownDuringWork =
+            progress.isVisible() && progress.Text() == MessageText({MessageId::kBuildingTitleIndex});
         scope.SetText({MessageId::kSavingTables});
         EXPECT_EQ(progress.Text(), MessageText({MessageId::kSavingTables}));
         throw std::runtime_error("work failed");

@@ -239,7 +239,8 @@ json ReportLines(const CollectedReport& report) {
 }
 
 void PrintMessages(const CollectedReport& report) {
-  for (const Message& message : report.messages) std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
+  for (const Message& message : report.messages)
+    std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
 }
 
 int ImportPage(const Context& context) {
@@ -285,8 +286,8 @@ int ImportFolder(const Context& context) {
   json untitled = json::array(), skipped = json::array();
   for (const std::string& name : outcome.untitled) untitled.push_back(platform::ShownUtf8(name));
   for (const SkippedEntry& entry : outcome.skipped)
-    skipped.push_back(
-        {{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", ToolText(entry.reason)}});
+    skipped.push_back({{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))},
+                       {"reason", ToolText(entry.reason)}});
   if (context.json) {
     json object{
         {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};

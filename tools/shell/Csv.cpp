@@ -32,7 +32,8 @@ std::string CsvRecord(const TCsvRecord& fields) {
 
 std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField, std::string_view source) {
   // Why `text` is not CSV, found at `line`, with the values that follow it.
-  const auto refused = [source](zemlato::MessageId why, std::size_t line, std::vector<std::string> more = {}) {
+  const auto refused = [source](zemlato::MessageId why, std::size_t line,
+                                std::vector<std::string> more = {}) {
     more.insert(more.begin(), {std::string(source), std::to_string(line)});
     return zemlato::AppError(why, std::move(more));
   };

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <iomanip>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -64,7 +65,8 @@ std::vector<std::string> Words(const std::string& line) {
     }
     if (line[i] == '"' || line[i] == '\'') {
       const std::size_t end = line.find(line[i], i + 1);
-      if (end == std::string::npos) throw zemlato::AppError(zemlato::MessageId::kUnclosedQuote, {line.substr(i)});
+      if (end == std::string::npos)
+        throw zemlato::AppError(zemlato::MessageId::kUnclosedQuote, {line.substr(i)});
       words.push_back(line.substr(i + 1, end - i - 1));
       i = end + 1;
       continue;
@@ -106,7 +108,8 @@ std::string SchemaText(const std::string& name) {
   table.SetTableName(name);
   // Opening a missing memory table would create it.
   if (!table.Exists())
-    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs, "Table not found, table name = %s", name);
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", name);
   table.Open();
   std::string schema = "CREATE TABLE " + table.TableName() + " (\n";
   const TFieldDefs& fields = table.FieldDefs();

@@ -160,6 +160,10 @@ Candidates: %2</translation>
         <translation>cannot load the catalogue: %1</translation>
     </message>
     <message>
+        <source>Unknown language &quot;%1&quot;: use --lang en or --lang ru</source>
+        <translation>Unknown language &quot;%1&quot;: use --lang en or --lang ru</translation>
+    </message>
+    <message>
         <source>A quoted argument is not closed: %1</source>
         <translation>A quoted argument is not closed: %1</translation>
     </message>

@@ -160,6 +160,10 @@ Variants: %2</source>
         <translation>не удалось загрузить каталог: %1</translation>
     </message>
     <message>
+        <source>Unknown language &quot;%1&quot;: use --lang en or --lang ru</source>
+        <translation>Неизвестный язык «%1»: укажите --lang en или --lang ru</translation>
+    </message>
+    <message>
         <source>A quoted argument is not closed: %1</source>
         <translation>Не закрыта кавычка аргумента: %1</translation>
     </message>

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/access/KestrinDatabase.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/values/KestrinException.h"
 #include "kestrin/KestrinTable.h"
 #include "platform/DateTime.h"

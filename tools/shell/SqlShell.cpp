@@ -6,15 +6,12 @@
 #include <cctype>
 #include <chrono>
 #include <iomanip>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "db/access/KestrinAccessEngine.h"
-#include "db/access/KestrinEngineSession.h"
 #include "kestrin/KestrinPublicTypes.h"
 #include "kestrin/KestrinQuery.h"
 #include "kestrin/KestrinSQLText.h"
@@ -101,17 +98,9 @@ TCompressionAlgorithm AlgorithmByName(const std::string& name) {
   throw std::runtime_error("Unknown compression '" + name + "': NONE, ZLIB, BZIP or PPM");
 }
 
-// Every table name of the in-memory database.
-std::vector<std::string> MemoryTables() {
-  std::vector<std::string> names;
-  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-  TKestrinDatabaseData* memory = TKestrinLocalSession::FindDatabaseData("MEMORY", "");
-  if (memory) {
-    std::lock_guard tables(memory->Lock());
-    memory->GetTablesList(names);
-  }
-  return names;
-}
+// Every table name of the in-memory database (a table component's
+// database is "MEMORY" unless told otherwise).
+std::vector<std::string> MemoryTables() { return TKestrinTable().GetTableNames(); }
 
 // The CREATE statements of table `name` (engine text).
 std::string SchemaText(const std::string& name) {

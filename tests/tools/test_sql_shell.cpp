@@ -11,6 +11,7 @@
 #include <string>
 
 #include "db/access/KestrinDatabase.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/values/KestrinException.h"
 #include "kestrin/KestrinTable.h"
 #include "platform/DateTime.h"

@@ -7,14 +7,12 @@
 #include <chrono>
 #include <exception>
 #include <iomanip>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
-#include <exception>
+#include <stdexcept>
 #include <vector>
 
-#include "db/access/KestrinAccessEngine.h"
-#include "db/access/KestrinEngineSession.h"
+#include <nlohmann/json.hpp>
+
 #include "kestrin/KestrinPublicTypes.h"
 #include "kestrin/KestrinQuery.h"
 #include "kestrin/KestrinSQLText.h"
@@ -90,17 +88,9 @@ TCompressionAlgorithm AlgorithmByName(const std::string& name) {
   throw zemlato::AppError(zemlato::MessageId::kUnknownCompression, {name});
 }
 
-// Every table name of the in-memory database.
-std::vector<std::string> MemoryTables() {
-  std::vector<std::string> names;
-  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-  TKestrinDatabaseData* memory = TKestrinLocalSession::FindDatabaseData("MEMORY", "");
-  if (memory) {
-    std::lock_guard tables(memory->Lock());
-    memory->GetTablesList(names);
-  }
-  return names;
-}
+// Every table name of the in-memory database (a table component's
+// database is "MEMORY" unless told otherwise).
+std::vector<std::string> MemoryTables() { return TKestrinTable().GetTableNames(); }
 
 // The CREATE statements of table `name` (engine text).
 std::string SchemaText(const std::string& name) {

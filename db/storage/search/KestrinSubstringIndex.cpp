@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <unordered_map>
 
 #include "db/storage/records/KestrinRecordBuffer.h"
 #include "db/storage/search/KestrinSubstringSearch.h"
@@ -67,6 +68,12 @@ constexpr size_t kFewCandidates = 16;
 // kWholePair | a << 8 | b, above every trigram's key.
 constexpr uint32_t kWholePair = 1u << 24;
 
+size_t VarintSize(uint32_t value) {
+  size_t bytes = 1;
+  for (; value >= 0x80; value >>= 7) ++bytes;
+  return bytes;
+}
+
 uint32_t GramAt(const std::string& folded, size_t i) {
   return static_cast<uint32_t>(static_cast<uint8_t>(folded[i])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(folded[i + 1])) << 8 |
@@ -123,6 +130,65 @@ size_t TKestrinSubstringIndex::RecordTrigrams(const uint8_t* record) {
   return length;
 }
 
+const TKestrinSubstringIndex::TPostings* TKestrinSubstringIndex::Find(uint32_t key) const {
+  auto at = std::lower_bound(postings_.begin(), postings_.end(), key,
+                             [](const TPostings& p, uint32_t k) { return p.Key < k; });
+  return at != postings_.end() && at->Key == key ? &*at : nullptr;
+}
+
+TKestrinSubstringIndex::TPostings& TKestrinSubstringIndex::FindOrAdd(uint32_t key) {
+  auto at = std::lower_bound(postings_.begin(), postings_.end(), key,
+                             [](const TPostings& p, uint32_t k) { return p.Key < k; });
+  if (at == postings_.end() || at->Key != key) {
+    at = postings_.insert(at, TPostings());
+    at->Key = key;
+  }
+  return *at;
+}
+
+void TKestrinSubstringIndex::Append(TPostings& postings, uint32_t slot, uint32_t room) {
+  uint32_t gap = postings.Count == 0 ? slot : slot - postings.Last;
+  const uint32_t need = postings.Size + static_cast<uint32_t>(VarintSize(gap));
+  if (need > postings.Room) {
+    const uint32_t grown = std::max(need, room > 0 ? room : postings.Room + postings.Room / 2 + 4);
+    auto bytes = std::make_unique<uint8_t[]>(grown);
+    if (postings.Size > 0) std::memcpy(bytes.get(), postings.Bytes.get(), postings.Size);
+    postings.Bytes = std::move(bytes);
+    postings.Room = grown;
+  }
+  uint8_t* out = postings.Bytes.get() + postings.Size;
+  for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
+  *out = static_cast<uint8_t>(gap);
+  postings.Size = need;
+  postings.Last = slot;
+  ++postings.Count;
+}
+
+void TKestrinSubstringIndex::Decode(const TPostings& postings, TKestrinSlotList& slots) {
+  slots.resize(postings.Count);
+  const uint8_t* in = postings.Bytes.get();
+  uint32_t slot = 0;
+  for (uint32_t i = 0; i < postings.Count; ++i) {
+    uint32_t gap = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t byte = *in++;
+      gap |= static_cast<uint32_t>(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) break;
+    }
+    slot = i == 0 ? gap : slot + gap;
+    slots[i] = slot;
+  }
+}
+
+void TKestrinSubstringIndex::Encode(TPostings& postings, const TKestrinSlotList& slots) {
+  size_t bytes = 0;
+  for (size_t i = 0; i < slots.size(); ++i) bytes += VarintSize(i == 0 ? slots[0] : slots[i] - slots[i - 1]);
+  postings.Count = postings.Size = 0;
+  postings.Room = 0;
+  postings.Bytes.reset();
+  for (uint32_t slot : slots) Append(postings, slot, static_cast<uint32_t>(bytes));
+}
+
 void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
   Clear();
   classes_ = nullptr;
@@ -146,37 +212,75 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
   for (int b = 1; b < 256; ++b)
     if (classes_->Class[b] == b) representatives_.push_back(static_cast<uint8_t>(b));
   if (!table.RecordManager()) return;
+  // Two passes over the records in storage order, which is slot order: the
+  // first sizes every key's bytes, the second appends the slots in place.
+  struct TSize {
+    uint32_t Last = 0;
+    uint32_t Bytes = 0;
+    bool Any = false;
+  };
+  std::unordered_map<uint32_t, TSize> sizes;
   std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()));
-  table.RecordManager()->ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
-    textBytes_ += static_cast<int64_t>(RecordTrigrams(buffer.data()));
-    // Storage order is slot order, so each list grows at its end.
-    for (uint32_t gram : grams_) postings_[gram].push_back(static_cast<uint32_t>(id.PageNo));
+  TKestrinBaseRecordManager& records = *table.RecordManager();
+  records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
+    RecordTrigrams(buffer.data());
+    const auto slot = static_cast<uint32_t>(id.PageNo);
+    for (uint32_t gram : grams_) {
+      TSize& size = sizes[gram];
+      size.Bytes += static_cast<uint32_t>(VarintSize(size.Any ? slot - size.Last : slot));
+      size.Last = slot;
+      size.Any = true;
+    }
   });
-  for (auto& [gram, slots] : postings_) slots.shrink_to_fit();
+  postings_.resize(sizes.size());
+  size_t next = 0;
+  for (const auto& [gram, size] : sizes) {
+    postings_[next].Key = gram;
+    postings_[next++].Room = size.Bytes;
+  }
+  sizes = {};
+  std::sort(postings_.begin(), postings_.end(), [](const TPostings& a, const TPostings& b) { return a.Key < b.Key; });
+  for (TPostings& postings : postings_) postings.Bytes = std::make_unique<uint8_t[]>(postings.Room);
+  records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
+    textBytes_ += static_cast<int64_t>(RecordTrigrams(buffer.data()));
+    for (uint32_t gram : grams_) Append(FindOrAdd(gram), static_cast<uint32_t>(id.PageNo));
+  });
 }
 
 void TKestrinSubstringIndex::Add(uint32_t slot, const uint8_t* record) {
   if (!classes_) return;
   textBytes_ += static_cast<int64_t>(RecordTrigrams(record));
+  TKestrinSlotList slots;
   for (uint32_t gram : grams_) {
-    TKestrinSlotList& slots = postings_[gram];
-    if (slots.empty() || slots.back() < slot)
-      slots.push_back(slot);
-    else if (auto at = std::lower_bound(slots.begin(), slots.end(), slot); at == slots.end() || *at != slot)
+    TPostings& postings = FindOrAdd(gram);
+    if (postings.Count == 0 || postings.Last < slot) {
+      Append(postings, slot);
+      continue;
+    }
+    Decode(postings, slots);
+    if (auto at = std::lower_bound(slots.begin(), slots.end(), slot); at == slots.end() || *at != slot) {
       slots.insert(at, slot);
+      Encode(postings, slots);
+    }
   }
 }
 
 void TKestrinSubstringIndex::Remove(uint32_t slot, const uint8_t* record) {
   if (!classes_) return;
   textBytes_ -= static_cast<int64_t>(RecordTrigrams(record));
+  TKestrinSlotList slots;
   for (uint32_t gram : grams_) {
-    auto found = postings_.find(gram);
-    if (found == postings_.end()) continue;
-    TKestrinSlotList& slots = found->second;
+    auto found = std::lower_bound(postings_.begin(), postings_.end(), gram,
+                                  [](const TPostings& p, uint32_t k) { return p.Key < k; });
+    if (found == postings_.end() || found->Key != gram) continue;
+    Decode(*found, slots);
     auto at = std::lower_bound(slots.begin(), slots.end(), slot);
-    if (at != slots.end() && *at == slot) slots.erase(at);
-    if (slots.empty()) postings_.erase(found);
+    if (at == slots.end() || *at != slot) continue;
+    slots.erase(at);
+    if (slots.empty())
+      postings_.erase(found);
+    else
+      Encode(*found, slots);
   }
 }
 
@@ -187,6 +291,7 @@ void TKestrinSubstringIndex::Update(uint32_t slot, const uint8_t* oldRecord, con
 
 void TKestrinSubstringIndex::Clear() {
   postings_.clear();
+  postings_.shrink_to_fit();
   textBytes_ = 0;
 }
 
@@ -203,54 +308,68 @@ bool TKestrinSubstringIndex::Candidates(TKestrinTableData& table, const std::vec
   if (grams.empty() && pairs.empty()) return false;
   std::sort(grams.begin(), grams.end());
   grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-  std::vector<const TKestrinSlotList*> lists;
-  // A run of two is answered only when nothing longer narrows the search.
+  // Each list with its length; a run of two is answered only when nothing
+  // longer narrows the search.
   std::vector<TKestrinSlotList> pairSlots(grams.empty() ? pairs.size() : 0);
+  std::vector<std::pair<size_t, size_t>> lists;  // length, then which
   for (size_t i = 0; i < pairSlots.size(); ++i) {
     PairSlots(static_cast<uint8_t>(pairs[i][0]), static_cast<uint8_t>(pairs[i][1]), pairSlots[i]);
-    lists.push_back(&pairSlots[i]);
+    lists.emplace_back(pairSlots[i].size(), i);
   }
+  std::vector<const TPostings*> found;
   for (uint32_t gram : grams) {
-    auto found = postings_.find(gram);
-    if (found == postings_.end()) {
+    const TPostings* postings = Find(gram);
+    if (!postings) {
       slots.clear();
       return true;
     }
-    lists.push_back(&found->second);
+    lists.emplace_back(postings->Count, pairSlots.size() + found.size());
+    found.push_back(postings);
   }
-  std::sort(lists.begin(), lists.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
-  slots = *lists.front();
+  std::stable_sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto take = [&](size_t which, TKestrinSlotList& into) {
+    if (which < pairSlots.size())
+      into = pairSlots[which];
+    else
+      Decode(*found[which - pairSlots.size()], into);
+  };
+  take(lists.front().second, slots);
   // Once few records are left, checking them costs less than narrowing
   // them further against long lists.
-  for (size_t i = 1; i < lists.size() && slots.size() > kFewCandidates; ++i) IntersectSlots(slots, *lists[i]);
+  TKestrinSlotList other;
+  for (size_t i = 1; i < lists.size() && slots.size() > kFewCandidates; ++i) {
+    take(lists[i].second, other);
+    IntersectSlots(slots, other);
+  }
   return true;
 }
 
 void TKestrinSubstringIndex::PairSlots(uint8_t a, uint8_t b, TKestrinSlotList& slots) const {
   // A text of three or more bytes holds the pair in a trigram that begins
   // or ends with it; a shorter one is the pair itself.
-  std::vector<const TKestrinSlotList*> parts;
+  slots.clear();
+  TKestrinSlotList part;
   auto take = [&](uint32_t key) {
-    if (auto found = postings_.find(key); found != postings_.end()) parts.push_back(&found->second);
+    if (const TPostings* postings = Find(key)) {
+      Decode(*postings, part);
+      slots.insert(slots.end(), part.begin(), part.end());
+    }
   };
   take(kWholePair | static_cast<uint32_t>(a) << 8 | b);
   for (uint8_t c : representatives_) {
     take(static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(b) << 8 | c);
     take(static_cast<uint32_t>(c) << 16 | static_cast<uint32_t>(a) << 8 | b);
   }
-  slots.clear();
-  for (const TKestrinSlotList* part : parts) slots.insert(slots.end(), part->begin(), part->end());
   std::sort(slots.begin(), slots.end());
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
 }
 
 int64_t TKestrinSubstringIndex::MemoryBytes() const {
-  // A node of the hash table: its link, key and list header, plus the
-  // bucket pointer.
-  constexpr int64_t kNode = sizeof(void*) + sizeof(uint32_t) + sizeof(TKestrinSlotList) + sizeof(void*);
-  int64_t bytes = static_cast<int64_t>(postings_.bucket_count() * sizeof(void*));
-  for (const auto& [gram, slots] : postings_)
-    bytes += kNode + static_cast<int64_t>(slots.capacity() * sizeof(uint32_t));
+  // Each list's bytes are a block of the allocator, which keeps about two
+  // words beside it.
+  constexpr int64_t kBlockOverhead = 2 * sizeof(void*);
+  int64_t bytes = static_cast<int64_t>(postings_.capacity() * sizeof(TPostings));
+  for (const TPostings& postings : postings_) bytes += postings.Room + (postings.Room > 0 ? kBlockOverhead : 0);
   return bytes;
 }
 

@@ -17,6 +17,10 @@
 // trigrams of classes, whatever the comparison, so the records an index
 // names are a superset of those that match and each one is checked again.
 //
+// Each key's records are kept as the gaps between their ascending slots,
+// seven bits to a byte, so that the index takes about as many bytes as the
+// texts it covers.
+//
 // The index lives with the table in memory only and is never written to the
 // table file: the table keeps it in step with every stored record, rebuilds
 // it when the table is loaded or restructured, and drops it with the table.
@@ -26,7 +30,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrin {
@@ -88,6 +91,18 @@ class TKestrinSubstringIndex {
   int64_t TrigramCount() const { return static_cast<int64_t>(postings_.size()); }
 
  private:
+  // The records of one key: Count ascending slots, the first as it is and
+  // each next one as its gap from the one before, base-128 varints in the
+  // Size used bytes of Bytes (Room allocated); Last is the highest slot.
+  struct TPostings {
+    uint32_t Key = 0;
+    uint32_t Count = 0;
+    uint32_t Last = 0;
+    uint32_t Size = 0;
+    uint32_t Room = 0;
+    std::unique_ptr<uint8_t[]> Bytes;
+  };
+
   // Puts the distinct trigrams of the record's folded text, sorted, into
   // grams_ (for a text that folds to two bytes, the key of that pair);
   // returns the bytes of the record's text.
@@ -96,6 +111,16 @@ class TKestrinSubstringIndex {
   // classes a, b: every trigram list that begins or ends with the pair, and
   // the texts that are the pair.
   void PairSlots(uint8_t a, uint8_t b, TKestrinSlotList& slots) const;
+  // The postings of `key`, or null.
+  const TPostings* Find(uint32_t key) const;
+  // The postings of `key`, made empty in their place when there are none.
+  TPostings& FindOrAdd(uint32_t key);
+  // Appends `slot`, above every slot of `postings`; `room` is the room to
+  // grow to when the bytes are full (0: half as much again).
+  static void Append(TPostings& postings, uint32_t slot, uint32_t room = 0);
+  static void Decode(const TPostings& postings, TKestrinSlotList& slots);
+  // Replaces the slots of `postings` by `slots` (ascending, not empty).
+  static void Encode(TPostings& postings, const TKestrinSlotList& slots);
 
   std::string name_;
   std::string fieldName_;
@@ -108,7 +133,8 @@ class TKestrinSubstringIndex {
   const TKestrinTextClasses* classes_ = nullptr;
   // The bytes that stand for their classes.
   std::vector<uint8_t> representatives_;
-  std::unordered_map<uint32_t, TKestrinSlotList> postings_;
+  // Sorted by key.
+  std::vector<TPostings> postings_;
   int64_t textBytes_ = 0;
   // Scratch space of RecordTrigrams, kept to spare allocations.
   std::string folded_;

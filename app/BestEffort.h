@@ -6,7 +6,7 @@
 // other failure still escapes.
 #pragma once
 
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 
 namespace zemlato {
 

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/Codepage.h"
-
 namespace zemlato {
 
 bool ListHasAid(const AidList& aids, int32_t aid) {
@@ -18,13 +16,11 @@ std::optional<Colour> RowBackground(int32_t aid, bool selected, const AidList& o
   return std::nullopt;
 }
 
-std::string OfferNote() { return platform::Utf8ToWin1251("<-- можно скачать из UA-IX!"); }
-
 TitleMarks MarksFor(int32_t aid, const AidList& offered, const AidList& myList) {
   TitleMarks marks;
   if (ListHasAid(offered, aid)) {
     marks.partnerCaption = kOfferedCaptionColour;
-    marks.offerNote = OfferNote();
+    marks.offered = true;
   }
   if (ListHasAid(myList, aid)) {
     marks.titleField = kMyListTitleFieldColour;

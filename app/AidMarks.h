@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "app/Colours.h"
@@ -28,19 +27,15 @@ std::optional<Colour> RowBackground(int32_t aid, bool selected, const AidList& o
 // The marks of the title view for the title `aid`.
 struct TitleMarks {
   Colour partnerCaption = kCaptionColour;  // caption of the partner-site button
-  std::string offerNote;                   // status text beside it (Windows-1251)
+  bool offered = false;                    // the note kOfferNote shows beside it
   Colour titleField = kTitleFieldColour;   // background of the title field
   bool canAdd = true;                      // the "add to personal list" button
 
   bool operator==(const TitleMarks&) const = default;
 };
 
-// The note shown when the partner site offers the title: "<-- можно скачать
-// из UA-IX!" in Windows-1251.
-std::string OfferNote();
-
-// Offered by the partner site: green caption and OfferNote(), else black and
-// no note.  In the personal list: the personal-list colour for the title
+// Offered by the partner site: green caption and the offer note, else black
+// and no note.  In the personal list: the personal-list colour for the title
 // field and no addition, else the normal colour and the addition enabled.
 TitleMarks MarksFor(int32_t aid, const AidList& offered, const AidList& myList);
 

@@ -1,7 +1,7 @@
 // AnimeInfo rows through field access by name.
 #include "app/AnimeInfoFields.h"
 
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 

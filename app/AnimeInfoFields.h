@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/AnimeInfoRow.h"
-#include "db/access/KestrinDataSetBase.h"
+#include "kestrin/KestrinDataSetBase.h"
 
 namespace zemlato {
 

@@ -38,14 +38,15 @@
 #include "app/Colours.h"
 #include "app/GenreFilter.h"
 #include "app/Markup.h"
+#include "app/Messages.h"
 #include "app/ParseReport.h"
 #include "app/Progress.h"
 #include "app/RecordNames.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
-#include "db/access/KestrinBatchMove.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinBatchMove.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/StoredText.h"
 
 namespace zemlato {
@@ -54,14 +55,10 @@ namespace zemlato {
 // that shows nothing and never fires (the command-line tool, tests).
 struct CatalogueWindow {
   IProgressDisplay* progress = nullptr;
-  ICatalogueTimer* titleIndexTimer = nullptr;   // Timer1: BuildTitleIndex
-  ICatalogueTimer* quickFilterTimer = nullptr;  // TimerAllQ: RunQuickFilter
-  ICatalogueTimer* recordNamesTimer = nullptr;  // TimerSyn: LoadRecordNames
+  ICatalogueTimer* titleIndexTimer = nullptr;   // fires BuildTitleIndex
+  ICatalogueTimer* quickFilterTimer = nullptr;  // fires RunQuickFilter
+  ICatalogueTimer* recordNamesTimer = nullptr;  // fires LoadRecordNames
 };
-
-// The progress texts of the long operations.
-inline constexpr std::u16string_view kSavingTablesText = u"Сохранение таблиц...";
-inline constexpr std::u16string_view kBuildingTitleIndexText = u"Создание списка наименований...";
 
 // The largest file the folder import reads as a page; saved pages are a few
 // tens of kilobytes.
@@ -70,12 +67,12 @@ inline constexpr std::uintmax_t kMaxPageFileBytes = std::uintmax_t{16} << 20;
 // A folder entry the import passed by without reading it as a page.
 struct SkippedEntry {
   std::string name;    // the entry's name as the file system gives it
-  std::string reason;  // why (English)
+  Message reason;      // why
 };
 
 // What a folder import did.
 struct FolderImport {
-  bool noPages = false;               // no entry matched "*.htm*" (kNoPagesMessage)
+  bool noPages = false;               // no entry matched "*.htm*" (kNoPages)
   std::size_t stored = 0;             // pages stored into AnimeInfo and AnimeDesc
   std::vector<std::string> untitled;  // names of pages that gave no title
   std::vector<SkippedEntry> skipped;  // entries not read (and unreadable files)
@@ -107,7 +104,7 @@ struct SavedTable {
 // build) or keeps the personal list as it is (a rebuild after an import).
 enum class MyListAtIndexBuild { kRecreate, kKeep };
 
-// What the title view shows for its AID (vAIDChange).
+// What the title view shows when its AID changes.
 struct TitleViewState {
   int32_t aniDbId = 0;   // the AniDB id field: the AID as given
   bool shown = false;    // false: the AID was below 1 and the view keeps its old texts
@@ -153,10 +150,13 @@ class TCatalogue {
   kestrin::TKestrinTable& MyList() { return *tables_[4]; }
   // The names that do not fit AnimeInfo's fields (CatalogueSchema.h).
   kestrin::TKestrinTable& AnimeNames() { return *tables_[5]; }
-  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }          // KestrinQuery1
-  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }          // KestrinQuery2
-  kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }  // KestrinQuery4
-  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }            // KestrinQueryTemp
+  // The queries behind the title grid (quick filter and its SQL field), the
+  // names grid of the current title, the catalogue list (genre filter) and
+  // the index tab's working grid (its manual SQL).
+  kestrin::TKestrinQuery& TitleGrid() { return titleGrid_; }
+  kestrin::TKestrinQuery& NamesGrid() { return namesGrid_; }
+  kestrin::TKestrinQuery& CatalogueList() { return catalogueList_; }
+  kestrin::TKestrinQuery& TempGrid() { return tempGrid_; }
   kestrin::TKestrinBatchMove& BatchMove() { return batchMove_; }
 
   // ---- Whole catalogue.
@@ -180,26 +180,28 @@ class TCatalogue {
   void ClearTables();
 
   // ---- Title index and quick filter.
-  // The title-index build (Timer1): MyList recreated empty (unless `myList`
-  // keeps it), AnimeTitles recreated with every name of every title whose
-  // main title is longer than one character (TitleIndexRows, with the names
-  // of AnimeNames), the working copy AnimeTitlesTemp with the rows whose
-  // name is longer than one character and their search keys; both sized to
-  // the longest name, so no name is cut.  Then the title grid runs again.
+  // The title-index build, the title-index timer's work: MyList recreated
+  // empty (unless `myList` keeps it), AnimeTitles recreated with every name
+  // of every title whose main title is longer than one character
+  // (TitleIndexRows, with the names of AnimeNames), the working copy
+  // AnimeTitlesTemp with the rows whose name is longer than one character
+  // and their search keys; both sized to the longest name, so no name is
+  // cut.  Then the title grid runs again.
   void BuildTitleIndex(MyListAtIndexBuild myList = MyListAtIndexBuild::kRecreate);
-  // The quick-filter text changed (Edit3): keeps it and restarts the
+  // The quick-filter field's text changed: keeps it and restarts the
   // quick-filter timer.
   void SetQuickFilterText(std::u16string text);
   const std::u16string& QuickFilterText() const { return quickFilterText_; }
-  // The quick filter (TimerAllQ): disables its timer, puts QuickFilterSql
-  // of the text into the title grid's SQL field and runs it.
+  // The quick filter, the quick-filter timer's work: disables its timer,
+  // puts QuickFilterSql of the text into the title grid's SQL field and
+  // runs it.
   void RunQuickFilter();
-  // The title grid's SQL field (Edit4): what it last ran, or the user's text.
+  // The title grid's SQL field: what it last ran, or the user's text.
   const std::string& TitleGridSqlText() const { return titleGridSqlText_; }
   void SetTitleGridSqlText(std::string sql) { titleGridSqlText_ = std::move(sql); }
   // "SQL" beside it: runs the field's text in the title grid.
   void RunTitleGridSql();
-  // The manual SQL field of the index tab (Edit8), and its "SQL" button
+  // The manual SQL field of the index tab, and its "SQL" button
   // that runs it in the temporary grid.
   const std::string& TempSqlText() const { return tempSqlText_; }
   void SetTempSqlText(std::string sql) { tempSqlText_ = std::move(sql); }
@@ -211,7 +213,7 @@ class TCatalogue {
   int32_t TitleGridAid();
   // The current AnimeInfo record changed: restarts the names timer.
   void CurrentRecordChanged();
-  // The names timer (TimerSyn): the names grid lists every name of the
+  // The names timer's work: the names grid lists every name of the
   // current AnimeInfo record from AnimeTitles; errors are ignored.
   void LoadRecordNames();
   // The two forms of the names grid's current name.
@@ -236,8 +238,8 @@ class TCatalogue {
   std::optional<Colour> RowColour(int32_t aid, bool selected) const;
 
   // ---- Title view.
-  // Everything the title view shows for `aid` (vAIDChange), its synonyms
-  // followed by the names kept in AnimeNames.  Leaves the title current in
+  // Everything the title view shows for `aid` when its AID field changes,
+  // its synonyms followed by the names kept in AnimeNames.  Leaves the title current in
   // AnimeInfo when found; only a title found and not yet listed can be
   // added (marks.canAdd).
   TitleViewState ShowTitle(int32_t aid);
@@ -259,7 +261,7 @@ class TCatalogue {
   // The personal list's "Load": false when the file is missing (nothing
   // changes).  Errors of a foreign file escape (PersonalList::Load).
   bool LoadMyList();
-  // The personal list's current row changed (DataSource6DataChange): its
+  // The personal list's current row changed: its
   // title becomes the current AnimeInfo record, so the names follow;
   // errors are ignored.
   void FollowMyList();

@@ -4,11 +4,12 @@
 #include <exception>
 #include <unordered_set>
 
+#include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/Markup.h"
 #include "app/PersonalList.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinSQLText.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinSQLText.h"
 #include "platform/TrimBlanks.h"
 
 namespace zemlato {
@@ -26,7 +27,7 @@ void TCatalogue::NoteCatalogueChange() {
 }
 
 SavedTable TCatalogue::SaveMyList() {
-  ProgressScope scope(progress_, std::u16string(kSavingTablesText));
+  ProgressScope scope(progress_, {MessageId::kSavingTables});
   SavedTable saved{std::filesystem::path(dataFolder_) / kMyListFileName};
   PersonalList(MyList(), myListAids_).Save(saved.file);
   saved.rows = static_cast<std::size_t>(MyList().RecordCount());
@@ -41,13 +42,12 @@ bool TCatalogue::LoadMyList() {
 }
 
 void TCatalogue::FollowMyList() {
-  try {
+  // On an engine error the names stay as they were.
+  BestEffort([&] {
     if (!AnimeInfo().Active() || AnimeInfo().IsEmpty() || !MyList().Active() || MyList().IsEmpty()) return;
     kestrin::TKestrinField& aid = MyList().FieldByName("AID");
     if (!aid.IsNull()) LocateAid(AnimeInfo(), aid.AsInteger());
-  } catch (const std::exception&) {
-    // The names stay as they were.
-  }
+  });
 }
 
 platform::StoredText TCatalogue::TitleOf(int32_t aid) {

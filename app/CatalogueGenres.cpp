@@ -4,9 +4,10 @@
 #include <exception>
 
 #include "app/AnimeInfoFields.h"
+#include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/StatusLine.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 
@@ -20,13 +21,12 @@ void TCatalogue::RebuildCatalogueList() { Run(catalogueList_, genres_.Sql()); }
 
 std::array<Colour, kGenreCount> TCatalogue::GenreLabelColours() {
   std::string rowGenres;
-  try {
-    if (catalogueList_.Active() && !catalogueList_.IsEmpty())
-      rowGenres = catalogueList_.FieldByName("genres").AsString();
-  } catch (const std::exception&) {
-    // A list without genres lights no genre.
+  // A list without genres lights no genre.
+  if (!BestEffort([&] {
+        if (catalogueList_.Active() && !catalogueList_.IsEmpty())
+          rowGenres = catalogueList_.FieldByName("genres").AsString();
+      }))
     rowGenres.clear();
-  }
   std::array<Colour, kGenreCount> colours;
   for (int number = 1; number <= kGenreCount; ++number)
     colours[number - 1] = genres_.LabelColour(number, rowGenres);

@@ -11,7 +11,8 @@
 #include "app/ImportSummary.h"
 #include "app/PageParser.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
+#include "platform/Codepage.h"
 #include "platform/StoredText.h"
 
 namespace zemlato {
@@ -26,16 +27,17 @@ std::string EntryNameText(const std::filesystem::path& entry) {
 }
 
 // Why `entry` cannot be read as a page, or nothing when it can.
-std::optional<std::string> NotAPageFile(const std::filesystem::path& entry) {
+std::optional<Message> NotAPageFile(const std::filesystem::path& entry) {
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(entry, error);
-  if (error) return "cannot be examined: " + error.message();
-  if (std::filesystem::is_directory(status)) return std::string("a folder");
+  if (error) return Message{MessageId::kSkippedUnexaminable, {error.message()}};
+  if (std::filesystem::is_directory(status)) return Message{MessageId::kSkippedFolder, {}};
   // Pipes and devices could block the import or never end.
-  if (!std::filesystem::is_regular_file(status)) return std::string("not a regular file");
+  if (!std::filesystem::is_regular_file(status)) return Message{MessageId::kSkippedNotRegular, {}};
   std::uintmax_t size = std::filesystem::file_size(entry, error);
-  if (error) return "cannot be examined: " + error.message();
-  if (size > kMaxPageFileBytes) return "larger than " + std::to_string(kMaxPageFileBytes >> 20) + " MiB";
+  if (error) return Message{MessageId::kSkippedUnexaminable, {error.message()}};
+  if (size > kMaxPageFileBytes)
+    return Message{MessageId::kSkippedTooLarge, {std::to_string(kMaxPageFileBytes >> 20)}};
   return std::nullopt;
 }
 
@@ -73,10 +75,10 @@ FolderImport TCatalogue::ImportFolder(const std::filesystem::path& folder, Parse
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::filesystem::path& entry = entries[i];
     AnimeRecord record;
-    if (std::optional<std::string> reason = NotAPageFile(entry)) {
+    if (std::optional<Message> reason = NotAPageFile(entry)) {
       outcome.skipped.push_back({entry.filename().string(), *reason});
     } else if (!ParsePage(entry, record, report, ask)) {
-      outcome.skipped.push_back({entry.filename().string(), "cannot be read"});
+      outcome.skipped.push_back({entry.filename().string(), {MessageId::kSkippedUnreadable, {}}});
     } else if (record.AID != 0) {
       try {
         StorePage(record);

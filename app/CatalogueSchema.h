@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 
 namespace zemlato {
 

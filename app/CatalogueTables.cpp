@@ -4,12 +4,13 @@
 #include <system_error>
 #include <utility>
 
+#include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/CatalogueSchema.h"
 #include "app/DataFolder.h"
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 
 namespace zemlato {
 
@@ -18,7 +19,7 @@ namespace {
 // Shows nothing; for a catalogue without a window.
 class NoProgressDisplay : public IProgressDisplay {
  public:
-  void SetText(const std::u16string&) override {}
+  void SetText(const Message&) override {}
   void Show() override {}
   void ProcessPendingEvents() override {}
   void Hide() override {}
@@ -88,18 +89,17 @@ TCatalogue::TCatalogue(const std::filesystem::path& dataFolder, CatalogueWindow 
 
 TCatalogue::~TCatalogue() {
   for (kestrin::TKestrinQuery* query : AllQueries()) query->UnPrepare();
+  // A table the engine cannot drop goes with the process's memory anyway.
   for (auto& table : tables_) {
-    try {
+    BestEffort([&] {
       table->Close();
       if (table->Exists()) table->DeleteTable();
-    } catch (const std::exception&) {
-      // The memory database goes with the process anyway.
-    }
+    });
   }
 }
 
 std::array<SavedTable, 3> TCatalogue::SaveTables() {
-  ProgressScope scope(progress_, std::u16string(kSavingTablesText));
+  ProgressScope scope(progress_, {MessageId::kSavingTables});
   ReleasedQueries released(AllQueries());
   std::array<SavedTable, 3> saved = {SavedTable{infoFileName_}, SavedTable{descFileName_},
                                      SavedTable{namesFileName_}};

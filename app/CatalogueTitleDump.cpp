@@ -9,7 +9,7 @@
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/StoredText.h"
 
 namespace zemlato {

@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "app/AnimeInfoFields.h"
+#include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/MyListLine.h"
 #include "app/PersonalList.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 
@@ -26,12 +27,11 @@ TitleViewState TCatalogue::ShowTitle(int32_t aid) {
     view.found = true;
     row = ReadInfoRow(AnimeInfo());
     if (row->Title.empty()) row->Title = TitleOf(aid).bytes;
-    try {
-      if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
-    } catch (const std::exception&) {
-      // The description keeps "---".
+    // Without a readable description the view keeps "---".
+    if (!BestEffort([&] {
+          if (LocateAid(AnimeDesc(), aid)) desc = AnimeDesc().FieldByName("Desc").AsString();
+        }))
       desc.reset();
-    }
   }
   view.texts = zemlato::ShowTitle(row, desc);
   if (row) AppendNamesKeptApart(aid, view.texts.synonyms.bytes);

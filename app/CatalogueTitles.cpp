@@ -6,13 +6,14 @@
 #include <exception>
 #include <unordered_map>
 
+#include "app/BestEffort.h"
 #include "app/Catalogue.h"
 #include "app/NameSearch.h"
 #include "app/ReleasedQueries.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
 #include "app/TitleSearchIndexes.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato {
 
@@ -42,7 +43,7 @@ void TCatalogue::BuildTitleIndex(MyListAtIndexBuild myList) {
     Recreate(MyList());
     myListChanged_ = false;
   }
-  ProgressScope scope(progress_, std::u16string(kBuildingTitleIndexText));
+  ProgressScope scope(progress_, {MessageId::kBuildingTitleIndex});
 
   // The names kept apart, by title.
   std::unordered_map<int32_t, std::vector<std::string>> extraNames;
@@ -138,11 +139,8 @@ void TCatalogue::FollowTitleGrid() {
   if (titleGrid_.FieldCount() < 2) return;
   const int32_t aid = TitleGridAid();
   if (!catalogueList_.Active()) return;
-  try {
-    LocateAid(catalogueList_, aid);
-  } catch (const std::exception&) {
-    // The list stays where it was.
-  }
+  // On an engine error the list stays where it was.
+  BestEffort([&] { LocateAid(catalogueList_, aid); });
 }
 
 int32_t TCatalogue::TitleGridAid() { return titleGrid_.FieldByName("AID").AsInteger(); }
@@ -151,15 +149,14 @@ void TCatalogue::CurrentRecordChanged() { recordNamesTimer_.Enable(); }
 
 void TCatalogue::LoadRecordNames() {
   recordNamesTimer_.Disable();
-  try {
+  // On an engine error the names grid shows what it can.
+  BestEffort([&] {
     if (!AnimeInfo().Active() || !AnimeTitles().Active() || AnimeInfo().IsEmpty() || AnimeTitles().IsEmpty())
       return;
     namesGrid_.Close();
     namesGrid_.SetSQL(RecordNamesSql(AnimeInfo().FieldByName("AID").AsInteger()));
     namesGrid_.Open();
-  } catch (const std::exception&) {
-    // The names grid shows what it can.
-  }
+  });
 }
 
 NameForms TCatalogue::CurrentNameForms() {

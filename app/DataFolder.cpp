@@ -2,8 +2,9 @@
 #include "app/DataFolder.h"
 
 #include <cstdlib>
-#include <stdexcept>
 #include <system_error>
+
+#include "app/Messages.h"
 
 namespace zemlato {
 
@@ -52,7 +53,7 @@ std::optional<std::string> TakeDataOption(std::vector<std::string>& args) {
     const std::string& arg = args[i];
     std::size_t taken = 0;
     if (arg == kDataOption) {
-      if (i + 1 >= args.size()) throw std::invalid_argument("--data needs a folder");
+      if (i + 1 >= args.size()) throw AppError(MessageId::kOptionNeedsFolder, {std::string(kDataOption)});
       folder = args[i + 1];
       taken = 2;
     } else if (arg.starts_with(std::string(kDataOption) + "=")) {
@@ -62,7 +63,7 @@ std::optional<std::string> TakeDataOption(std::vector<std::string>& args) {
       ++i;
       continue;
     }
-    if (folder->empty()) throw std::invalid_argument("--data needs a folder");
+    if (folder->empty()) throw AppError(MessageId::kOptionNeedsFolder, {std::string(kDataOption)});
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                args.begin() + static_cast<std::ptrdiff_t>(i + taken));
   }

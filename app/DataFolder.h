@@ -61,7 +61,7 @@ std::filesystem::path ChooseDataFolder(const std::optional<std::string>& option,
 
 // Takes every "--data DIR" and "--data=DIR" out of `args` (the last one
 // counts) and returns its folder; nothing when there is none.  Throws
-// std::invalid_argument when "--data" has no folder after it or the folder
+// AppError kOptionNeedsFolder when "--data" has no folder after it or the folder
 // is empty.
 std::optional<std::string> TakeDataOption(std::vector<std::string>& args);
 

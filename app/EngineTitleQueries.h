@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/TitleQueries.h"
-#include "db/access/KestrinQuery.h"
+#include "kestrin/KestrinQuery.h"
 
 namespace zemlato {
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "app/Messages.h"
+
 namespace zemlato {
 
 namespace {
@@ -19,8 +21,11 @@ struct InflateEnd {
   }
 };
 
-[[noreturn]] void Damaged(const char* detail) {
-  throw GzipError(GzipError::Reason::kDamaged, std::string("damaged gzip data: ") + detail);
+// What went wrong is not told apart: the data is damaged either way.
+[[noreturn]] void Damaged() { throw AppError(MessageId::kGzipDamaged); }
+
+[[noreturn]] void TooLarge(std::size_t limit) {
+  throw AppError(MessageId::kTooLarge, {std::to_string(limit)});
 }
 
 }  // namespace
@@ -31,10 +36,9 @@ bool IsGzip(std::string_view bytes) {
 }
 
 std::string Gunzip(std::string_view bytes, std::size_t limit) {
-  if (bytes.size() > std::numeric_limits<uInt>::max())
-    throw GzipError(GzipError::Reason::kTooLarge, "gzip data too large to unpack in one piece");
+  if (bytes.size() > std::numeric_limits<uInt>::max()) TooLarge(std::numeric_limits<uInt>::max());
   std::unique_ptr<z_stream, InflateEnd> stream(new z_stream{});
-  if (inflateInit2(stream.get(), 16 + MAX_WBITS) != Z_OK) Damaged("cannot start inflating");
+  if (inflateInit2(stream.get(), 16 + MAX_WBITS) != Z_OK) Damaged();
   std::string text;
   std::size_t offset = 0;
   while (true) {
@@ -49,25 +53,21 @@ std::string Gunzip(std::string_view bytes, std::size_t limit) {
       stream->avail_out = static_cast<uInt>(kChunk);
       status = inflate(stream.get(), Z_NO_FLUSH);
       text.resize(before + kChunk - stream->avail_out);
-      if (text.size() > limit)
-        throw GzipError(GzipError::Reason::kTooLarge,
-                        "gzip data unpacks to more than " + std::to_string(limit) + " bytes");
-      if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR) Damaged("not inflatable");
+      if (text.size() > limit) TooLarge(limit);
+      if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR) Damaged();
       // Every byte given and room left, yet the member is not complete.
-      if (status != Z_STREAM_END && stream->avail_in == 0 && stream->avail_out != 0)
-        Damaged("data ends inside a member");
+      if (status != Z_STREAM_END && stream->avail_in == 0 && stream->avail_out != 0) Damaged();
     }
     offset += take - stream->avail_in;
     if (offset == bytes.size()) return text;
-    if (!IsGzip(bytes.substr(offset))) Damaged("trailing bytes after the last member");
+    if (!IsGzip(bytes.substr(offset))) Damaged();
     inflateReset(stream.get());
   }
 }
 
 std::string MaybeGunzip(std::string_view bytes, std::size_t limit) {
   if (IsGzip(bytes)) return Gunzip(bytes, limit);
-  if (bytes.size() > limit)
-    throw GzipError(GzipError::Reason::kTooLarge, "data larger than " + std::to_string(limit) + " bytes");
+  if (bytes.size() > limit) TooLarge(limit);
   return std::string(bytes);
 }
 

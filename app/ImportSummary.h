@@ -14,9 +14,6 @@
 
 namespace zemlato {
 
-// The message shown when a folder holds no page files.
-inline constexpr std::string_view kNoPagesMessage = "This folder not contain *.htm* files";
-
 class ImportSummary {
  public:
   // Takes in a stored page's record: each measure (length of Title, of

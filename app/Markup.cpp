@@ -31,11 +31,10 @@ std::size_t FindCloseTag(std::string_view text, std::string_view tag, const TagW
         } else if (tag == kTableName) {
           return i - 5;
         } else if (warn) {
-          std::string message = "table parenthesis error near [";
           std::string_view rest = text.substr(i);
-          message.append(rest.substr(0, kTagWarningExcerpt));
-          if (rest.size() > kTagWarningExcerpt) message.append("...");
-          warn(message);
+          std::string excerpt(rest.substr(0, kTagWarningExcerpt));
+          if (rest.size() > kTagWarningExcerpt) excerpt.append("...");
+          warn({MessageId::kTableNesting, {platform::Win1251ToUtf8(excerpt)}});
         }
       } else if (depth == 0 && text.compare(i + 2, tag.size(), tag) == 0) {
         return i;

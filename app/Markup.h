@@ -15,11 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/Messages.h"
+
 namespace zemlato {
 
 // Receives the warning FindCloseTag raises (meant for a modal message box;
 // the search goes on after it returns).
-using TagWarning = std::function<void(const std::string& message)>;
+using TagWarning = std::function<void(const Message& message)>;
 
 // The longest piece of page text quoted in a FindCloseTag warning.
 inline constexpr std::size_t kTagWarningExcerpt = 80;
@@ -31,9 +33,9 @@ inline constexpr std::size_t kTagWarningExcerpt = 80;
 // just after the opening tag they want closed.
 //
 // A "</table" met at level 0 while looking for another tag calls `warn`
-// with "table parenthesis error near [" followed by the text from the fifth
-// character after its "<" (at most kTagWarningExcerpt bytes of it, then
-// "..." when cut), and the search goes on.
+// with kTableNesting and the text from the fifth character after its "<"
+// (at most kTagWarningExcerpt bytes of it, then "..." when cut), and the
+// search goes on.
 std::size_t FindCloseTag(std::string_view text, std::string_view tag, const TagWarning& warn = {});
 
 // The position just after the first ">" at or after the first occurrence of

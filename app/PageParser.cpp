@@ -61,8 +61,8 @@ class PageWalk {
  public:
   PageWalk(std::string_view page, AnimeRecord& record, ParseReport& report, const SplitQuestion& ask)
       : page_(page), record_(record), report_(report), ask_(ask) {
-    warn_ = [this](const std::string& message) {
-      if (++warnings_ <= kMaxTagWarnings) report_.ShowMessage(platform::Win1251ToWide(message));
+    warn_ = [this](const Message& message) {
+      if (++warnings_ <= kMaxTagWarnings) report_.ShowMessage(message);
     };
   }
 
@@ -248,7 +248,7 @@ bool ParsePage(const std::filesystem::path& file, AnimeRecord& record, ParseRepo
     std::fclose(in);
   }
   if (!readable) {
-    report.ShowMessage(u"Can not process " + platform::Utf8ToWide(file.string()));
+    report.ShowMessage({MessageId::kCannotProcess, {file.string()}});
     return false;
   }
   ParsePageText(bytes, record, report, ask);

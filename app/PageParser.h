@@ -40,7 +40,7 @@ void ParsePageText(std::string_view fileBytes, AnimeRecord& record, ParseReport&
                    const SplitQuestion& ask = {});
 
 // Reads `file` and parses it as ParsePageText does.  A file that cannot be
-// read gets the message "Can not process <file>", leaves `report`'s views
+// read gets the message kCannotProcess {file}, leaves `report`'s views
 // untouched and returns false; `record` is reset either way.
 bool ParsePage(const std::filesystem::path& file, AnimeRecord& record, ParseReport& report,
                const SplitQuestion& ask = {});

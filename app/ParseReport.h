@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Messages.h"
+
 namespace zemlato {
 
 // A font of the report view.
@@ -32,7 +34,7 @@ class ParseReport {
   virtual void AddLine(std::u16string_view line, const ReportFont& font) = 0;
 
   // Shows a modal message; returns once it is dismissed.
-  virtual void ShowMessage(std::u16string_view message) = 0;
+  virtual void ShowMessage(const Message& message) = 0;
 };
 
 // Keeps the report lines and messages (not the page text).
@@ -47,10 +49,10 @@ class CollectedReport : public ParseReport {
   void AddLine(std::u16string_view line, const ReportFont& font) override {
     lines.push_back({std::u16string(line), font.name});
   }
-  void ShowMessage(std::u16string_view message) override { messages.emplace_back(message); }
+  void ShowMessage(const Message& message) override { messages.push_back(message); }
 
   std::vector<Line> lines;
-  std::vector<std::u16string> messages;
+  std::vector<Message> messages;
 };
 
 }  // namespace zemlato

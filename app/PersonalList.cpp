@@ -3,6 +3,8 @@
 
 #include <system_error>
 
+#include "app/BestEffort.h"
+#include "app/Messages.h"
 #include "app/MyListLine.h"
 #include "app/PostOrCancel.h"
 
@@ -11,12 +13,10 @@ namespace zemlato {
 class PersonalList::ReopenOnExit {
  public:
   explicit ReopenOnExit(kestrin::TKestrinTable& table) : table_(table) { table_.Close(); }
+  // On an engine error the table stays closed: the error of the work
+  // itself is the one to report.
   ~ReopenOnExit() {
-    try {
-      table_.Open();
-    } catch (...) {
-      // The error of the work itself is the one to report.
-    }
+    BestEffort([&] { table_.Open(); });
   }
   ReopenOnExit(const ReopenOnExit&) = delete;
   ReopenOnExit& operator=(const ReopenOnExit&) = delete;
@@ -56,7 +56,7 @@ void PersonalList::Save(const std::filesystem::path& file) {
   std::filesystem::rename(partial, file, error);
   if (error) {
     std::filesystem::remove(partial, error);
-    throw std::filesystem::filesystem_error("cannot replace the personal list file", file, error);
+    throw AppError(MessageId::kCannotReplace, {file.string(), error.message()});
   }
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/AidMarks.h"
 #include "app/AnimeInfoRow.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 
 namespace zemlato {
 

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "db/access/KestrinDataSetBase.h"
+#include "kestrin/KestrinDataSetBase.h"
 
 namespace zemlato {
 

@@ -5,7 +5,7 @@
 // ProgressScope for the length of the work.
 #pragma once
 
-#include <string>
+#include "app/Messages.h"
 
 namespace zemlato {
 
@@ -14,8 +14,8 @@ class IProgressDisplay {
  public:
   virtual ~IProgressDisplay() = default;
 
-  // Replaces the shown text (UTF-16).
-  virtual void SetText(const std::u16string& text) = 0;
+  // Replaces the shown text with `text` in the display's words.
+  virtual void SetText(const Message& text) = 0;
   // Shows the display above the main window; hidden until then.
   virtual void Show() = 0;
   // Lets the window system handle pending events, so the display repaints
@@ -30,7 +30,7 @@ class IProgressDisplay {
 // hides it, also when the work throws.
 class ProgressScope {
  public:
-  ProgressScope(IProgressDisplay& display, const std::u16string& text) : display_(display) {
+  ProgressScope(IProgressDisplay& display, const Message& text) : display_(display) {
     display_.SetText(text);
     display_.Show();
     display_.ProcessPendingEvents();
@@ -40,7 +40,7 @@ class ProgressScope {
   ProgressScope& operator=(const ProgressScope&) = delete;
 
   // Changes the text while the work goes on and lets it repaint.
-  void SetText(const std::u16string& text) {
+  void SetText(const Message& text) {
     display_.SetText(text);
     display_.ProcessPendingEvents();
   }

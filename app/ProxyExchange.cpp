@@ -5,19 +5,19 @@
 #include <algorithm>
 
 #include "app/Markup.h"
+#include "app/Messages.h"
 
 namespace zemlato {
 
 int PortFromText(std::string_view text) { return LeadingInt(text.substr(0, kFieldTextLimit)); }
 
-int SendAll(const platform::Socket& socket, std::string_view data, std::size_t& sent) {
-  sent = 0;
+void SendAll(const platform::Socket& socket, std::string_view data) {
+  std::size_t sent = 0;
   while (sent < data.size()) {
     long n = platform::SendSome(socket, data.data() + sent, data.size() - sent);
-    if (n < 0) return -1;
+    if (n < 0) throw AppError(MessageId::kCannotSend);
     sent += static_cast<std::size_t>(n);
   }
-  return 0;
 }
 
 std::size_t ReceiveAll(const platform::Socket& socket, std::string& buffer, std::size_t capacity,
@@ -34,38 +34,29 @@ std::size_t ReceiveAll(const platform::Socket& socket, std::string& buffer, std:
   return total;
 }
 
-platform::Socket ConnectToHost(std::string& message, std::string_view host, int port) {
+platform::Socket ConnectToHost(std::string_view host, int port) {
   platform::Socket socket = platform::CreateStreamSocket();
-  if (!socket.Valid()) {
-    message = kCannotCreateSocketText;
-    return socket;
-  }
+  if (!socket.Valid()) throw AppError(MessageId::kCannotCreateSocket);
   std::optional<std::string> address = platform::ResolveHost(host.substr(0, kFieldTextLimit));
   if (!address || port <= 0 || port > 65535 ||
       platform::ConnectWithTimeout(socket, *address, static_cast<uint16_t>(port), kExchangeTimeoutSeconds) !=
-          0) {
-    message = kCannotConnectText;
-    socket.Close();
-  }
+          0)
+    throw AppError(MessageId::kCannotConnect);
   return socket;
 }
 
-platform::Socket ConnectToSearchServer(std::string& message, std::string_view host,
+platform::Socket ConnectToSearchServer(std::string& greeting, std::string_view host,
                                        std::string_view port_text) {
-  platform::Socket socket = ConnectToHost(message, host, PortFromText(port_text));
-  if (!socket.Valid()) return socket;
-  char greeting[kGreetingLimit];
-  long n = platform::ReceiveWithTimeout(socket, greeting, kGreetingLimit, kExchangeTimeoutSeconds);
-  message.assign(greeting, n > 0 ? static_cast<std::size_t>(n) : 0);
+  platform::Socket socket = ConnectToHost(host, PortFromText(port_text));
+  char received[kGreetingLimit];
+  long n = platform::ReceiveWithTimeout(socket, received, kGreetingLimit, kExchangeTimeoutSeconds);
+  greeting.assign(received, n > 0 ? static_cast<std::size_t>(n) : 0);
   return socket;
 }
 
 std::string HttpExchange(std::string_view request, std::string_view host, int port, int seconds) {
-  std::string message;
-  platform::Socket socket = ConnectToHost(message, host, port);
-  if (!socket.Valid()) return "%" + message;
-  std::size_t sent = 0;
-  if (SendAll(socket, request, sent) != 0) return std::string("%") + kCannotSendText;
+  platform::Socket socket = ConnectToHost(host, port);
+  SendAll(socket, request);
   std::string reply;
   ReceiveAll(socket, reply, kHttpReplyCapacity, seconds);
   return reply;

@@ -3,9 +3,9 @@
 // connecting to the greeting title-search server, and the one-shot HTTP
 // exchange that sends a prebuilt request to a proxy or a web server and
 // returns the raw reply.  Everything blocks the caller, bounded by 5-second
-// time-outs; failures come back as fixed error texts, never as exceptions.
-// The host's sockets need no library start-up, so there is no start-up
-// failure to report.
+// time-outs; a failure throws AppError (kCannotCreateSocket, kCannotConnect,
+// kCannotSend).  The host's sockets need no library start-up, so there is
+// no start-up failure to report.
 #pragma once
 
 #include <cstddef>
@@ -32,18 +32,13 @@ inline constexpr std::size_t kReceiveChunk = 1023;
 // Most reply bytes kept by HttpExchange; the rest is not read.
 inline constexpr std::size_t kHttpReplyCapacity = 5000;
 
-// Error texts of the exchanges.  HttpExchange returns them behind a "%".
-inline constexpr const char* kCannotCreateSocketText = "Error: Cannot create socket";
-inline constexpr const char* kCannotConnectText = "Error: Cannot connect to server";
-inline constexpr const char* kCannotSendText = "Error: Cannot send query";
-
 // The port number a port field's text stands for: the leading number of its
 // first kFieldTextLimit characters ("8080abc" gives 8080, "" gives 0).
 int PortFromText(std::string_view text);
 
-// Sends all of `data`, one send after another.  `sent` is set to the bytes
-// sent.  Returns 0 when everything went, -1 when a send failed.
-int SendAll(const platform::Socket& socket, std::string_view data, std::size_t& sent);
+// Sends all of `data`, one send after another.  Throws AppError
+// kCannotSend when a send fails.
+void SendAll(const platform::Socket& socket, std::string_view data);
 
 // Receives until the peer closes the connection, stays silent for `seconds`,
 // or `buffer` holds `capacity` bytes; received bytes are appended to
@@ -54,23 +49,22 @@ std::size_t ReceiveAll(const platform::Socket& socket, std::string& buffer, std:
 
 // Makes a socket and connects it to `host` (a name or dotted IPv4 address;
 // only its first kFieldTextLimit characters count) and `port`, waiting at
-// most kExchangeTimeoutSeconds.  Returns the connected socket, or an invalid
-// one with `message` set to kCannotCreateSocketText or kCannotConnectText
+// most kExchangeTimeoutSeconds.  Returns the connected socket; throws
+// AppError kCannotCreateSocket or kCannotConnect, closing what it opened
 // (an unresolvable host or a port outside 1..65535 cannot connect).
-platform::Socket ConnectToHost(std::string& message, std::string_view host, int port);
+platform::Socket ConnectToHost(std::string_view host, int port);
 
 // Connects to the title search server at `host` and the port of `port_text`
 // and reads its greeting (at most kGreetingLimit bytes, waiting at most
-// kExchangeTimeoutSeconds).  Returns the socket with `message` set to the
-// greeting (empty when none came), or an invalid socket with `message` set
-// to an error text of ConnectToHost.
-platform::Socket ConnectToSearchServer(std::string& message, std::string_view host,
+// kExchangeTimeoutSeconds; `greeting` is empty when none came).  Returns
+// the socket; throws as ConnectToHost.
+platform::Socket ConnectToSearchServer(std::string& greeting, std::string_view host,
                                        std::string_view port_text);
 
 // Sends the complete `request` to `host`:`port` and returns all that comes
 // back (at most kHttpReplyCapacity bytes) until the peer closes or stays
-// silent for `seconds`: status line, headers and body as received.  A
-// failure gives "%" followed by its error text.
+// silent for `seconds`: status line, headers and body as received.  Throws
+// as ConnectToHost and SendAll.
 std::string HttpExchange(std::string_view request, std::string_view host, int port,
                          int seconds = kExchangeTimeoutSeconds);
 

@@ -19,10 +19,16 @@ std::string TitleColumns(const AnimeInfoRow& row) {
   return "\t" + row.Title + "\t" + EpisodesAndType(row.parts, row.type);
 }
 
-// "Обработка... N%" for the lines done so far.
-std::u16string ProgressText(const RecognitionState& state) {
-  std::size_t percent = state.TotalLines == 0 ? 0 : state.DoneLines * 100 / state.TotalLines;
-  return u"Обработка... " + platform::Utf8ToWide(std::to_string(percent)) + u"%";
+// The share of the lines done so far, in percent.
+std::string PercentDone(const RecognitionState& state) {
+  return std::to_string(state.TotalLines == 0 ? 0 : state.DoneLines * 100 / state.TotalLines);
+}
+
+// The progress of the line at `percent` during `step` (a step label of the
+// cascade, which starts with a line break).
+Message LineProgress(const std::string& percent, std::u16string_view step) {
+  if (step.starts_with(u'\n')) step.remove_prefix(1);
+  return {MessageId::kRecognisingLine, {percent, platform::WideToUtf8(step)}};
 }
 
 // input TAB aid ["*"] TAB Title TAB parts type for a found title, which
@@ -43,9 +49,9 @@ std::string RecogniseLine(RecognisedLine& outcome, const std::vector<std::string
                           ProgressScope& progress) {
   const std::string& input = outcome.input;
   const TitleSearch search = PrepareTitleLine(input, separators);
-  const std::u16string progressText = ProgressText(state);
+  const std::string percent = PercentDone(state);
   ++state.DoneLines;
-  progress.SetText(progressText + u"\ncleaning");
+  progress.SetText(LineProgress(percent, u"cleaning"));
   std::vector<std::string> words = SplitWords(search.title);
   // A title in a script outside Windows-1251 (its characters are references)
   // has no words but is still searched whole.
@@ -54,11 +60,11 @@ std::string RecogniseLine(RecognisedLine& outcome, const std::vector<std::string
     outcome.step = "nothing to search";
     return input;
   }
-  const auto step = [&](std::u16string_view label) { progress.SetText(progressText + std::u16string(label)); };
+  const auto step = [&](std::u16string_view label) { progress.SetText(LineProgress(percent, label)); };
   const auto found = [&](int32_t aid, std::string how) {
     outcome.aid = aid;
     outcome.step = std::move(how);
-    progress.SetText(progressText + u"\nFOUND!");
+    progress.SetText(LineProgress(percent, u"FOUND!"));
     return FoundLine(input, aid, queries, list);
   };
 
@@ -78,7 +84,7 @@ std::string RecogniseLine(RecognisedLine& outcome, const std::vector<std::string
 
   outcome.step = "unresolved";
   const std::string count = std::to_string(std::max(ranked.size(), cascade.aids.size()));
-  progress.SetText(progressText + u"\nVariants: " + platform::Utf8ToWide(count));
+  progress.SetText({MessageId::kRecognisingVariants, {percent, count}});
   std::string line = input + "\t[" + count + "]\t?\t?";
   for (std::size_t i = 0; i < ranked.size() && i < kMaxCandidates; ++i) {
     outcome.candidates.push_back(ranked[i]);
@@ -95,7 +101,7 @@ bool RecogniseInPlace(IMemoLines& memo, const std::vector<std::string>& separato
                       const std::function<void(const RecognisedLine& line)>& observe) {
   state.TotalLines = memo.Count();
   state.StopRequested = false;
-  ProgressScope scope(progress, u"Обработка...");
+  ProgressScope scope(progress, {MessageId::kRecognising});
   for (std::size_t i = state.ResumeLine; i < memo.Count(); ++i) {
     if (state.StopRequested) {
       state.ResumeLine = i;

@@ -11,7 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "db/access/KestrinQuery.h"
+#include "app/BestEffort.h"
+#include "kestrin/KestrinQuery.h"
 
 namespace zemlato {
 
@@ -35,13 +36,8 @@ class ReleasedQueries {
   // longer runs (the manual SQL of a grid over a table that changed) stays
   // closed, its grid empty.
   ~ReleasedQueries() {
-    for (kestrin::TKestrinQuery* query : reopen_) {
-      try {
-        query->Open();
-      } catch (const std::exception&) {
-        query->Close();
-      }
-    }
+    for (kestrin::TKestrinQuery* query : reopen_)
+      if (!BestEffort([&] { query->Open(); })) query->Close();
   }
   ReleasedQueries(const ReleasedQueries&) = delete;
   ReleasedQueries& operator=(const ReleasedQueries&) = delete;

@@ -61,15 +61,16 @@ std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply) {
   return ParseAidList(platform::TrimBlanks(reply.substr(start, kSiteListTextLimit)));
 }
 
-std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
-                            std::vector<int32_t>& aids, std::string_view site_host, int seconds) {
+SiteListAnswer RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
+                               std::vector<int32_t>& aids, std::string_view site_host, int seconds) {
   const SiteListRoute route = ChooseSiteListRoute(proxy_host, proxy_port_text, site_host);
   std::string reply = HttpExchange(BuildSiteListRequest(site_host), route.host, route.port, seconds);
   std::optional<std::vector<int32_t>> offered = ReadSiteListReply(reply);
-  if (!offered) return reply;
+  if (!offered) return {std::nullopt, std::move(reply)};
   aids = std::move(*offered);
-  return std::to_string(aids.size()) + platform::Utf8ToWin1251(" заголовков доступно для скачивания, на ") +
-         "http://" + std::string(site_host);
+  return {
+      Message{MessageId::kSiteListOffered, {std::to_string(aids.size()), "http://" + std::string(site_host)}},
+      {}};
 }
 
 }  // namespace zemlato

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Messages.h"
 #include "app/ProxyExchange.h"
 #include "app/ServiceHosts.h"
 
@@ -51,15 +52,25 @@ std::vector<int32_t> ParseAidList(std::string_view text);
 // character that follows it; nothing when the reply lacks the marker.
 std::optional<std::vector<int32_t>> ReadSiteListReply(std::string_view reply);
 
+// What the list request gave: a report of the list taken, or the reply as
+// received when it holds no list.
+struct SiteListAnswer {
+  // kSiteListOffered {count, "http://" + site host} when the list was read.
+  std::optional<Message> report;
+  // The reply as received (Windows-1251) when it held no list.
+  std::string reply;
+
+  bool operator==(const SiteListAnswer&) const = default;
+};
+
 // Asks for the list through `proxy_host`:`proxy_port_text` or straight from
 // the site `site_host` (see ChooseSiteListRoute).  On success `aids` is
-// replaced by the list and the result is the report "<count> titles
-// available for download, at http://<site_host>" in the catalogue's Russian
-// (Windows-1251) wording.  Otherwise `aids` is left as it was and the result
-// is the reply as received, or "%" and the exchange's error text.  The
-// reply is complete once the peer has been silent for `seconds`.
-std::string RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
-                            std::vector<int32_t>& aids, std::string_view site_host = kPartnerSiteHost,
-                            int seconds = kExchangeTimeoutSeconds);
+// replaced by the list and the answer is its report; otherwise `aids` is
+// left as it was and the answer is the reply.  The exchange's failures
+// throw (HttpExchange), leaving `aids` as it was.  The reply is complete
+// once the peer has been silent for `seconds`.
+SiteListAnswer RequestSiteList(std::string_view proxy_host, std::string_view proxy_port_text,
+                               std::vector<int32_t>& aids, std::string_view site_host = kPartnerSiteHost,
+                               int seconds = kExchangeTimeoutSeconds);
 
 }  // namespace zemlato

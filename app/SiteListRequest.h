@@ -9,8 +9,8 @@
 
 #include "app/AidMarks.h"
 #include "app/Progress.h"
-#include "app/ProxyExchange.h"
 #include "app/ServiceHosts.h"
+#include "app/SiteList.h"
 
 namespace zemlato {
 
@@ -22,12 +22,13 @@ struct SiteListSettings {
   int timeoutSeconds = kExchangeTimeoutSeconds;  // silence that ends the reply
 };
 
-// The one-line memo shows "request in progress..." (through `showMemo`) and
-// the progress display "Запрос списка Sorabane..." while the request runs
+// The one-line memo shows kRequestInProgress (through `showMemo`) and the
+// progress display kRequestingSiteList while the request runs
 // (RequestSiteList).  A reply with the list replaces `downloadable`; any
-// other outcome leaves it as it was.  Returns the memo's final text: the
-// count report, the reply as received, or "%" and an error text.
-std::string RerequestSiteList(const SiteListSettings& settings, AidList& downloadable, IProgressDisplay& progress,
-                              const std::function<void(const std::string&)>& showMemo = {});
+// other outcome leaves it as it was.  Returns what the memo shows at the
+// end; the exchange's failures throw (HttpExchange).
+SiteListAnswer RerequestSiteList(const SiteListSettings& settings, AidList& downloadable,
+                                 IProgressDisplay& progress,
+                                 const std::function<void(const Message&)>& showMemo = {});
 
 }  // namespace zemlato

@@ -11,6 +11,8 @@
 #include "app/CatalogueSchema.h"
 #include "app/GzipText.h"
 #include "app/JapaneseForm.h"
+#include "app/Markup.h"
+#include "app/Messages.h"
 #include "app/TitleIndex.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
@@ -236,16 +238,15 @@ TitleDump ParseTitleDump(std::string_view text) {
 
 TitleDump ReadTitleDump(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw TitleDumpError("cannot open the title dump " + file.string());
+  if (!in) throw AppError(MessageId::kCannotRead, {file.string()});
   std::string bytes;
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > kMaxTitleDumpBytes)
-      throw GzipError(GzipError::Reason::kTooLarge,
-                      "the title dump is larger than " + std::to_string(kMaxTitleDumpBytes) + " bytes");
+      throw AppError(MessageId::kTooLarge, {std::to_string(kMaxTitleDumpBytes)});
   }
-  if (in.bad()) throw TitleDumpError("cannot read the title dump " + file.string());
+  if (in.bad()) throw AppError(MessageId::kCannotRead, {file.string()});
   const std::string text = MaybeGunzip(bytes, kMaxTitleDumpBytes);
   return ParseTitleDump(text);
 }

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +46,6 @@ struct TitleDump {
   TitleDumpCounts counts;
 };
 
-// A dump file that cannot be read.
-class TitleDumpError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The records of the dump text `text` (UTF-8; a leading byte-order mark, "\r"
 // before line ends and empty lines are ignored).  A title line is a
 // positive 32-bit AID, "|", a decimal type, "|", a language, "|" and a
@@ -79,8 +72,8 @@ class TitleDumpError : public std::runtime_error {
 TitleDump ParseTitleDump(std::string_view text);
 
 // Reads the dump file `file`, plain or gzip-compressed, as ParseTitleDump.
-// Throws TitleDumpError when the file cannot be read, and GzipError
-// (GzipText.h) for damaged or oversized data.
+// Throws AppError kCannotRead {file} when the file cannot be read, and as
+// MaybeGunzip (GzipText.h) for damaged or oversized data.
 TitleDump ReadTitleDump(const std::filesystem::path& file);
 
 // Completes the catalogue row `existing` from the dump's row `dump` for the

@@ -84,63 +84,38 @@ std::string BuildQueryDocument(std::string_view query) {
   return document;
 }
 
-int SearchTitles(std::string_view query, std::string& message, SearchView& view, std::string_view host,
-                 std::string_view port_text) {
-  if (query.size() > kMaxQueryLength) {
-    message = kQueryTooLongText;
-    return -1;
-  }
-  if (query.empty()) {
-    message = kEmptyQueryText;
-    return -1;
-  }
-  platform::Socket socket = ConnectToSearchServer(message, host, port_text);
-  if (!socket.Valid()) return -1;
-  std::size_t sent = 0;
-  if (SendAll(socket, BuildQueryDocument(query), sent) != 0) {
-    message = kCannotSendText;
-    return -1;
-  }
+void SearchTitles(std::string_view query, SearchView& view, std::string_view host,
+                  std::string_view port_text) {
+  if (query.size() > kMaxQueryLength) throw AppError(MessageId::kQueryTooLong);
+  if (query.empty()) throw AppError(MessageId::kEmptyQuery);
+  std::string greeting;
+  platform::Socket socket = ConnectToSearchServer(greeting, host, port_text);
+  SendAll(socket, BuildQueryDocument(query));
   std::string reply;
   ReceiveAll(socket, reply, kSearchReplyCapacity, kExchangeTimeoutSeconds);
   socket.Close();
-  message.clear();
   view.text.Clear();
-  return ParseSearchReply(message, reply, view) == -1 ? -1 : 0;
+  view.replied = true;
+  ParseSearchReply(reply, view);
 }
 
-int ParseSearchReply(std::string& message, std::string_view reply, SearchView& view) {
-  if (!ExtractTagText("OUTPUT", reply)) {
-    message = kErroneousResultText;
-    return -1;
-  }
+void ParseSearchReply(std::string_view reply, SearchView& view) {
+  if (!ExtractTagText("OUTPUT", reply)) throw AppError(MessageId::kErroneousReply);
   if (std::optional<std::string> error = ExtractTagText("ERROR", reply)) {
-    message = "Server returned error #";
-    message.append(*error);
-    message.append(", Please check ");
-    message.append(kSearchServiceHome);
-    message.append(" for more details");
-    message.resize(std::min(message.size(), kSearchMessageCapacity));
-    return -1;
+    error->resize(std::min(error->size(), kSearchMessageCapacity));
+    throw AppError(MessageId::kServerError, {*error, kSearchServiceHome});
   }
   std::optional<std::string> result = ExtractTagText("RESULT", reply);
-  if (!result) {
-    message = kErroneousResultText;
-    return -1;
-  }
+  if (!result) throw AppError(MessageId::kErroneousReply);
   const int count = LeadingInt(*result);
   if (count == 1) {
     if (std::optional<std::string> link = ExtractTagText("LINK", reply))
       view.link = link->substr(0, kSearchLinkCapacity);
     for (const auto& [name, label] : kRecordFields) ShowTaggedField(name, label, reply, view.text);
-    return 0;
+    return;
   }
-  if (count != 0) {
-    ShowResultList(reply, count, view);
-    return 0;
-  }
-  message = kNoResultsText;
-  return -1;
+  if (count == 0) throw AppError(MessageId::kNoResults);
+  ShowResultList(reply, count, view);
 }
 
 void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text) {
@@ -182,13 +157,12 @@ void ShowResultList(std::string_view reply, int count, SearchView& view) {
 
 void RunTitleSearch(std::string_view query, SearchView& view, std::string_view host,
                     std::string_view port_text) {
-  view.title_list = false;
-  view.link.clear();
-  view.text.Clear();
-  view.text.Append(kConnectingText);
-  std::string message;
-  if (SearchTitles(query, message, view, host, port_text) == -1)
-    view.text.Append(message, TextColour::kRed, true);
+  view = {};
+  try {
+    SearchTitles(query, view, host, port_text);
+  } catch (const AppError& error) {
+    view.error = error.Content();
+  }
 }
 
 std::optional<std::string> ClickedTitle(const SearchView& view, std::string_view line) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Messages.h"
 #include "app/RichText.h"
 #include "app/ServiceHosts.h"
 
@@ -21,7 +22,7 @@ inline constexpr std::size_t kMaxQueryLength = 100;
 // Most reply bytes kept; the rest is not read.
 inline constexpr std::size_t kSearchReplyCapacity = 64000;
 
-// Most bytes kept of an error message and of a title's link.
+// Most bytes kept of a server's error number and of a title's link.
 inline constexpr std::size_t kSearchMessageCapacity = 10000;
 inline constexpr std::size_t kSearchLinkCapacity = 1000;
 
@@ -35,21 +36,18 @@ inline constexpr int kMaxListedTitles =
 // only the repeats of missing elements can, and the list ends there.
 inline constexpr std::size_t kMaxListedTitleBytes = kSearchReplyCapacity;
 
-// Texts of the search.
-inline constexpr const char* kConnectingText = "Connecting to database ....";
-inline constexpr const char* kQueryTooLongText = "Error: Query is too long";
-inline constexpr const char* kEmptyQueryText = "Error: Empty query";
-inline constexpr const char* kErroneousResultText =
-    "Server returned erroneous result. Please try your query again";
-inline constexpr const char* kNoResultsText = "No results found";
-
-// What the result view shows after a search.
+// What the result view shows after a search: kConnectingToDatabase while
+// no reply has come, then the rendered reply, then the failure in red bold.
 struct SearchView {
   RichText text;
   // The page of the title a single-title result describes; empty otherwise.
   std::string link;
   // True while `text` holds a list of titles that can be clicked.
   bool title_list = false;
+  // False until the server's reply has arrived.
+  bool replied = false;
+  // What ended the search, when it failed.
+  std::optional<Message> error;
 };
 
 // The query document for `query`, which is put in as it is (no escaping).
@@ -58,17 +56,19 @@ std::string BuildQueryDocument(std::string_view query);
 // One search for `query` (1 to kMaxQueryLength bytes) at the search server
 // `host`:`port_text`: connect, read the greeting, send the query document,
 // receive the reply and render it into `view` with ParseSearchReply (the
-// view's text is cleared once the reply has arrived).  Returns 0, or -1 with
-// `message` set to the error text.
-int SearchTitles(std::string_view query, std::string& message, SearchView& view,
-                 std::string_view host = kSearchServerHost, std::string_view port_text = kSearchServerPort);
+// view's text is cleared and `replied` set once the reply has arrived).
+// Throws AppError: kQueryTooLong, kEmptyQuery (before connecting), the
+// exchange's failures (ProxyExchange.h) and those of ParseSearchReply.
+void SearchTitles(std::string_view query, SearchView& view, std::string_view host = kSearchServerHost,
+                  std::string_view port_text = kSearchServerPort);
 
 // Interprets a reply of the search server and renders it into `view`.  A
 // single-title result sets `view.link` (when the reply has a link) and shows
 // the record; a result of several titles shows the list and sets
-// `view.title_list`.  Returns 0, or -1 with `message` set to the error text
-// (a malformed reply, an error reported by the server, or no results).
-int ParseSearchReply(std::string& message, std::string_view reply, SearchView& view);
+// `view.title_list`.  Throws AppError kErroneousReply (no OUTPUT or RESULT
+// element), kServerError (the server's ERROR element, cut to
+// kSearchMessageCapacity bytes, and kSearchServiceHome) or kNoResults.
+void ParseSearchReply(std::string_view reply, SearchView& view);
 
 // Renders one field of a single-title record: `label` in bold, the content
 // of the element `name` of `reply`, and a line break.  Nothing when the
@@ -82,9 +82,9 @@ void ShowTaggedField(std::string_view name, std::string_view label, std::string_
 // take it past kMaxListedTitleBytes.
 void ShowResultList(std::string_view reply, int count, SearchView& view);
 
-// A whole search as the online tab runs it: the view starts as
-// kConnectingText, the link and the list mark are cleared, and an error
-// ends up appended to the view in red bold.
+// A whole search as the online tab runs it: the view starts empty, not
+// replied, without a link, a list mark or an error; a failure ends up in
+// `view.error`.
 void RunTitleSearch(std::string_view query, SearchView& view, std::string_view host = kSearchServerHost,
                     std::string_view port_text = kSearchServerPort);
 

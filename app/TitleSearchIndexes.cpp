@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 
 namespace zemlato {
 

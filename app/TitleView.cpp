@@ -29,7 +29,6 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc) {
   TitleViewTexts view;
-  view.ratingCaption = platform::Utf8ToWin1251("AniDB оценка:");
   if (!row) return view;
   view.title = {row->Title};
   view.japanese = DecodeJapanese(row->Jap);
@@ -44,7 +43,7 @@ TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::opti
   view.genres = GenreNameList(row->genres, "  ");
   view.pictureAddress = row->Picfile.empty() ? std::string() : PictureAddress(row->Picfile);
   view.producer = row->Producer;
-  if (row->rating) view.ratingCaption += ' ' + RatingText(row->rating);
+  if (row->rating) view.rating = RatingText(row->rating);
   if (desc) view.description = DescriptionText(*desc);
   return view;
 }

@@ -27,7 +27,7 @@ struct TitleViewTexts {
   std::string parts;
   std::string year;
   std::string genres;
-  std::string ratingCaption;
+  std::string rating;  // RatingText, empty without a rating
   std::string pictureAddress;
   std::string producer;
   std::string description;
@@ -40,14 +40,13 @@ struct TitleViewTexts {
 
 // The view for `row` (nothing: an AID the catalogue lacks) and its
 // description `desc` (nothing: no description row).  Without a row every
-// text is empty except the rating caption "AniDB оценка:", and the ids are
-// 0.  With one: its title, DecodeJapanese(Jap) (JapaneseForm.h), synonyms,
+// text is empty and the ids are 0.  With one: its title, DecodeJapanese(Jap)
+// (JapaneseForm.h), synonyms,
 // short names, the type's name (ShownTypeName), episodes and year
 // (ShownNumber), the genre names each
 // followed by two blanks, PictureAddress(Picfile) ("" without a Picfile),
-// the producer, "AniDB оценка: " + RatingText ("AniDB оценка:" without a
-// rating) and the three ids.  The description, when there is one, is
-// DescriptionText(desc); otherwise it stays empty.
+// the producer, RatingText (empty without a rating) and the three ids.  The description, when there is one,
+// is DescriptionText(desc); otherwise it stays empty.
 TitleViewTexts ShowTitle(const std::optional<AnimeInfoRow>& row, const std::optional<std::string>& desc);
 
 // A stored description as the view shows it: line feeds and carriage

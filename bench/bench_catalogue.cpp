@@ -9,9 +9,17 @@
 //   title rows by a scan ("sqlite") and its trigram table answering the
 //   same pattern and reading the same rows ("fts5");
 // - import: pages of a folder parsed and stored per second, against the
-//   same parse with the records inserted into SQLite.
+//   same parse with the records inserted into SQLite;
+// - memory-catalogue: the peak resident memory (bytes) of a process that
+//   loads the catalogue's table files and builds the title index with its
+//   indexes, against a process holding the dump's names in an in-memory
+//   SQLite database with an index on the AID and a trigram table.  Each side
+//   runs in a fresh process of this program, started for it alone, which
+//   reports its own peak (VmHWM) when done, so that nothing of the
+//   benchmark's own work counts.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,11 +29,13 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "BenchTitles.h"
 #include "PairReporter.h"
 #include "SqliteCount.h"
+#include "TitleDump.h"
 #include "app/AnimeInfoRow.h"
 #include "app/Catalogue.h"
 #include "app/PageParser.h"
@@ -34,9 +44,9 @@
 #include "app/TitleIndex.h"
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinEngineSession.h"
-#include "db/access/KestrinField.h"
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinSubstringIndex.h"
+#include "db/storage/search/KestrinSubstringIndex.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "kestrin/KestrinField.h"
 
 namespace {
 
@@ -324,6 +334,96 @@ void ImportSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPages);
 }
 
+// The side a child process of the memory measure runs: argv[1] is this
+// flag, argv[2] the side, argv[3] its input.
+constexpr const char* kMemoryChild = "--memory-catalogue-child";
+
+// The catalogue of the table files in `folder` with its title index built.
+void HoldCatalogue(const fs::path& folder) {
+  zemlato::TCatalogue catalogue(folder);
+  catalogue.BuildTitleIndex();
+  benchmark::DoNotOptimize(catalogue.AnimeTitles().RecordCount());
+}
+
+// Every name of the dump at `path` in an in-memory SQLite database: a table
+// of AID and name with an index on the AID, and a trigram table of the
+// names.
+void HoldSqliteNames(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  Exec(db,
+       "CREATE TABLE names(AID INTEGER, Name TEXT);"
+       "CREATE INDEX names_aid ON names(AID);"
+       "CREATE VIRTUAL TABLE trigrams USING fts5(Name, AID UNINDEXED, tokenize='trigram'); BEGIN;");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* trigrams = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO names VALUES(?,?)", -1, &insert, nullptr);
+  bench::Check(sqlite3_prepare_v2(db, "INSERT INTO trigrams(Name, AID) VALUES(?,?)", -1, &trigrams, nullptr), db);
+  for (const bench::TDumpEntry& entry : bench::ReadDumpEntries(path)) {
+    const std::string name = platform::WideToUtf8(entry.Title);
+    for (sqlite3_stmt* statement : {insert, trigrams}) {
+      sqlite3_bind_text(statement, statement == insert ? 2 : 1, name.data(), static_cast<int>(name.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(statement, statement == insert ? 1 : 2, entry.AID);
+      bench::Check(sqlite3_step(statement), db);
+      sqlite3_reset(statement);
+    }
+  }
+  sqlite3_finalize(insert);
+  sqlite3_finalize(trigrams);
+  Exec(db, "COMMIT;");
+  sqlite3_close(db);
+}
+
+// The peak resident memory of this process so far, in bytes (0 when the
+// system does not tell).
+int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Runs this program again as the memory child of `side` on `input` and
+// returns the child's peak resident memory in bytes, which it writes to its
+// standard output.
+int64_t ChildPeakBytes(const char* side, const std::string& input) {
+  int output[2];
+  if (pipe(output) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    execl("/proc/self/exe", "/proc/self/exe", kMemoryChild, side, input.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(output[1]);
+  std::string reply;
+  char chunk[64];
+  for (ssize_t n; (n = read(output[0], chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<size_t>(n));
+  close(output[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.empty())
+    throw std::runtime_error(std::string("the memory child of ") + side + " failed");
+  return std::stoll(reply);
+}
+
+void MemoryOurs(benchmark::State& state) {
+  const std::string folder = DumpCatalogueFolder().string();
+  int64_t bytes = 0;
+  for (auto _ : state) bytes = ChildPeakBytes("ours", folder);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void MemorySqlite(benchmark::State& state) {
+  int64_t bytes = 0;
+  for (auto _ : state) bytes = ChildPeakBytes("sqlite", bench::TitlesPath());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(StartupOurs)->Name("startup/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupSqlite)->Name("startup/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeOurs)->Name("keystroke/ours")->Unit(benchmark::kMillisecond);
@@ -331,10 +431,20 @@ BENCHMARK(KeystrokeSqlite)->Name("keystroke/sqlite")->Unit(benchmark::kMilliseco
 BENCHMARK(KeystrokeTrigrams)->Name("keystroke/fts5")->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportOurs)->Name("import/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportSqlite)->Name("import/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryOurs)->Name("memory-catalogue/ours")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MemorySqlite)->Name("memory-catalogue/sqlite")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == kMemoryChild) {
+    if (std::string(argv[2]) == "ours")
+      HoldCatalogue(argv[3]);
+    else
+      HoldSqliteNames(argv[3]);
+    std::printf("%lld\n", static_cast<long long>(PeakResidentBytes()));
+    return 0;
+  }
   const int status = bench::RunPairs(argc, argv);
   std::error_code ignored;
   fs::remove_all(fs::temp_directory_path() / ("zemlato-bench-catalogue-" + std::to_string(getpid())),

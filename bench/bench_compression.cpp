@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "BenchTitles.h"
-#include "db/storage/KestrinCompression.h"
-#include "db/storage/KestrinPPM.h"
+#include "db/storage/compression/KestrinCompression.h"
+#include "db/storage/compression/KestrinPPM.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "app/Markup.h"
 #include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
-#include "db/access/KestrinGridView.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinGridView.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/StoredText.h"
 #include "tests/support/CatalogueTables.h"
 

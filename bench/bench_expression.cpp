@@ -24,7 +24,7 @@
 #include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
 #include "db/sql/KestrinExpression.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinLike.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"

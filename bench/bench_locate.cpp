@@ -26,7 +26,7 @@
 #include "app/Markup.h"
 #include "bench/PairReporter.h"
 #include "bench/TitleDump.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
 #include "tests/support/FakeSearchExpression.h"

@@ -25,7 +25,7 @@
 #include "bench/PairReporter.h"
 #include "bench/SqliteCount.h"
 #include "bench/TitleDump.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/StoredText.h"
 #include "tests/support/CatalogueTables.h"
 

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "BenchTitles.h"
-#include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "platform/Codepage.h"
 
 namespace {

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "BenchTitles.h"
-#include "db/storage/KestrinCompression.h"
-#include "db/storage/KestrinMemEngine.h"
-#include "db/storage/KestrinTableFile.h"
-#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/compression/KestrinCompression.h"
+#include "db/storage/tables/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinTableFile.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinMemory.h"
 #include "platform/Codepage.h"
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "db/storage/KestrinCompression.h"
+#include "db/storage/compression/KestrinCompression.h"
 
 // Decompresses `data` (size >= 1) with `algorithm` as described above and
 // traps when the result breaks the decompressor's contract.

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "db/access/KestrinAllTablesStream.h"
-#include "db/storage/KestrinMemEngine.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

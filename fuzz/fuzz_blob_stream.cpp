@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "db/storage/KestrinBlobStream.h"
+#include "db/storage/streams/KestrinBlobStream.h"
 #include "db/values/KestrinException.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Messages.h"
 #include "tools/shell/Csv.h"
 
 // Small, so that the length check is reached too.
@@ -16,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<kestrin::shell::TCsvRecord> records;
   try {
-    records = kestrin::shell::ReadCsv(text, kFuzzMaxField);
-  } catch (const kestrin::shell::ECsvError& error) {
-    if (error.Line() < 1) std::abort();
+    records = kestrin::shell::ReadCsv(text, kFuzzMaxField, "input");
+  } catch (const zemlato::AppError& error) {
+    if (error.Content().values.size() < 2 || error.Content().values[1] == "0") std::abort();
     return 0;
   }
   std::string written;
@@ -26,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (record.size() != records.front().size()) std::abort();
     written += kestrin::shell::CsvRecord(record);
   }
-  if (kestrin::shell::ReadCsv(written, kFuzzMaxField) != records) std::abort();
+  if (kestrin::shell::ReadCsv(written, kFuzzMaxField, "written") != records) std::abort();
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "db/storage/KestrinZlibPieces.h"
+#include "db/storage/compression/KestrinZlibPieces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "db/storage/KestrinDefinitions.h"
-#include "db/storage/KestrinPage.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/pages/KestrinPage.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinException.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "db/access/KestrinQuery.h"
-#include "db/storage/KestrinStream.h"
+#include "db/sql/KestrinSQLParams.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinQuery.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "app/RecognitionSql.h"
 #include "app/TitleText.h"
-#include "db/access/KestrinSQLText.h"
+#include "kestrin/KestrinSQLText.h"
 
 namespace {
 

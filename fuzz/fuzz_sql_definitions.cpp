@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBTree.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace {

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinSubstringIndex.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
+#include "db/storage/search/KestrinSubstringIndex.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace {

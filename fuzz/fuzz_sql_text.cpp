@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "db/access/KestrinSQLText.h"
+#include "kestrin/KestrinSQLText.h"
 #include "tests/support/SqlScriptRunner.h"
 
 namespace {

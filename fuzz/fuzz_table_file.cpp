@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinMemEngine.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text;
   try {
     text = zemlato::MaybeGunzip(bytes, kFuzzUnpackLimit);
-  } catch (const zemlato::GzipError&) {
+  } catch (const zemlato::AppError&) {
     return 0;
   }
   const zemlato::TitleDump dump = zemlato::ParseTitleDump(text);

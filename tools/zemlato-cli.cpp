@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@
 #include "app/DataFolder.h"
 #include "app/PageParser.h"
 #include "app/RecordJson.h"
-#include "platform/Codepage.h"
+#include "tools/ToolMessages.h"
 #include "tools/cli/CatalogueCommands.h"
 #include "tools/cli/MyListCommands.h"
 
@@ -93,8 +92,8 @@ int Parse(const std::vector<std::string>& files) {
     zemlato::CollectedReport report;
     zemlato::AnimeRecord record;
     bool read = zemlato::ParsePage(file, record, report);
-    for (const std::u16string& message : report.messages)
-      std::fprintf(stderr, "zemlato-cli: %s: %s\n", name.c_str(), platform::WideToUtf8(message).c_str());
+    for (const zemlato::Message& message : report.messages)
+      std::fprintf(stderr, "zemlato-cli: %s: %s\n", name.c_str(), zemlato::ToolText(message).c_str());
     if (!read) {
       status = zemlato::cli::kExitFailed;
       continue;
@@ -132,8 +131,8 @@ int main(int argc, char** argv) {
     options.dataFolder =
         zemlato::ChooseDataFolder(zemlato::TakeDataOption(args), std::getenv(zemlato::kDataFolderVariable),
                                   zemlato::DefaultDataFolder());
-  } catch (const std::invalid_argument& error) {
-    std::fprintf(stderr, "zemlato-cli: %s\n", error.what());
+  } catch (const zemlato::AppError& error) {
+    std::fprintf(stderr, "zemlato-cli: %s\n", zemlato::ToolText(error.Content()).c_str());
     return zemlato::cli::kExitWrongUsage;
   }
   std::erase_if(args, [&](const std::string& arg) {

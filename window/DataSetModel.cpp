@@ -6,7 +6,8 @@
 #include <exception>
 
 #include "app/TitleDisplay.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
+#include "platform/Codepage.h"
 #include "platform/StoredText.h"
 
 namespace zemlato {
@@ -17,7 +18,7 @@ class DataSetModel::Link final : public kestrin::TKestrinDataLink {
 
  protected:
   void ActiveChanged() override { model_.Reset(); }
-  void DataSetChanged() override { model_.Reset(); }
+  void DataSetChanged() override { model_.Changed(); }
   void LayoutChanged() override { model_.Reset(); }
   void DataSetScrolled(int32_t) override { model_.Scrolled(); }
   void RecordChanged(kestrin::TKestrinField* field) override {
@@ -77,6 +78,16 @@ void DataSetModel::Reset() {
   currentRow_ = ReadCurrentRow();
   // A closed or paused dataset has no current record to announce.
   if (Following()) emit CurrentRowChanged(currentRow_);
+}
+
+void DataSetModel::Changed() {
+  if (!Following() || view_.RowCount() != rows_ || ReadColumnCount() != columns_) return Reset();
+  // The same rows: every cell is read again, and the grid keeps the cell
+  // it is pressed on, so the double click whose first press moved the
+  // dataset (which the engine may announce as a change) still counts.
+  if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+  currentRow_ = ReadCurrentRow();
+  emit CurrentRowChanged(currentRow_);
 }
 
 void DataSetModel::Scrolled() {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSet.h"
-#include "db/access/KestrinDataSource.h"
-#include "db/access/KestrinGridView.h"
+#include "kestrin/KestrinDataSet.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinGridView.h"
 
 namespace zemlato {
 
@@ -81,6 +81,9 @@ class DataSetModel final : public QAbstractTableModel {
 
   // The dataset's rows or state changed: the grid reads everything again.
   void Reset();
+  // The dataset's records changed: with as many rows and columns as before
+  // every cell is read again without a reset, else Reset.
+  void Changed();
   // The dataset's current record may have moved.
   void Scrolled();
   // The current record's values changed in place.

@@ -22,6 +22,7 @@
 #include "window/FolderChooser.h"
 #include "window/Fonts.h"
 #include "window/GenreLabels.h"
+#include "window/JobRunner.h"
 #include "window/LookupColumnModel.h"
 #include "window/ManualSqlTab.h"
 #include "window/NamesPanel.h"
@@ -53,16 +54,17 @@ MainWindow::MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolde
     created->setSingleShot(true);
     return created;
   };
-  timer1_ = timer("Timer1", 10);
-  timerAllQ_ = timer("TimerAllQ", 300);
-  timerSyn_ = timer("TimerSyn", 100);
+  titleIndexTimer_ = timer("Timer1", 10);
+  quickFilterTimer_ = timer("TimerAllQ", 300);
+  recordNamesTimer_ = timer("TimerSyn", 100);
   progress_ = new ProgressWindow(this);
-  titleIndexTimer_ = std::make_unique<QtCatalogueTimer>(*timer1_);
-  quickFilterTimer_ = std::make_unique<QtCatalogueTimer>(*timerAllQ_);
-  recordNamesTimer_ = std::make_unique<QtCatalogueTimer>(*timerSyn_);
+  jobs_ = std::make_unique<JobRunner>(*progress_);
+  titleIndexCatalogueTimer_ = std::make_unique<QtCatalogueTimer>(*titleIndexTimer_);
+  quickFilterCatalogueTimer_ = std::make_unique<QtCatalogueTimer>(*quickFilterTimer_);
+  recordNamesCatalogueTimer_ = std::make_unique<QtCatalogueTimer>(*recordNamesTimer_);
   catalogue_ = std::make_unique<TCatalogue>(
       dataFolder,
-      CatalogueWindow{progress_, titleIndexTimer_.get(), quickFilterTimer_.get(), recordNamesTimer_.get()});
+      CatalogueWindow{progress_, titleIndexCatalogueTimer_.get(), quickFilterCatalogueTimer_.get(), recordNamesCatalogueTimer_.get()});
 
   titleView_ = new TitleViewTab;
   titleBrowser_ = new TitleBrowserTab;
@@ -102,8 +104,10 @@ MainWindow::MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolde
   }
 }
 
-// The models go before the catalogue whose datasets they follow.
+// A job still running ends first; the models go before the catalogue
+// whose datasets they follow.
 MainWindow::~MainWindow() {
+  jobs_->StopAndWait();
   for (QTableView* grid : findChildren<QTableView*>()) grid->setModel(nullptr);
   listTitles_.reset();
   models_.clear();
@@ -113,16 +117,24 @@ std::vector<QWidget*> MainWindow::JobControls() const {
   const TitleBrowserTab& browser = *titleBrowser_;
   const PageImportTab& import = *pageImport_;
   const PersonalListTab& list = *personalList_;
-  return {browser.quickFilter,       browser.runSql,          browser.genres,
-          browser.regenerate,        browser.addFromTitleGrid, browser.addFromCatalogueList,
-          titleView_->aid,           import.tryPage,          import.folder,
-          import.saveTables,         import.loadTables,       import.clearTables,
-          import.importTitleDump,    list.importAnimeNfoIds,  list.importAniDbIds,
-          list.recogniseInPlace,     list.loadInText,         list.cutAtSemicolons,
-          list.save,                 list.load,               list.exportList,
-          list.remove,               manualSql_->run,         onlineSearch_->search,
-          onlineSearch_->requestSiteList};
+  // The grids and whatever moves or reads a table come with them: a job's
+  // worker owns the tables until it ended.
+  return {browser.quickFilter,       browser.runSql,           browser.genres,
+          browser.regenerate,        browser.addFromTitleGrid,  browser.addFromCatalogueList,
+          browser.titleGrid,         browser.catalogueList,     names_->names,
+          titleView_->aid,           titleView_->addToList,     import.tryPage,
+          import.folder,             import.catalogueGrid,      import.saveTables,
+          import.loadTables,         import.clearTables,        import.importTitleDump,
+          list.importAnimeNfoIds,    list.importAniDbIds,       list.recogniseInPlace,
+          list.loadInText,           list.cutAtSemicolons,      list.memo,
+          list.candidates,           list.save,                 list.load,
+          list.exportList,           list.grid,                 list.first,
+          list.prior,                list.next,                 list.last,
+          list.remove,               manualSql_->run,           manualSql_->grid,
+          onlineSearch_->search,     onlineSearch_->requestSiteList};
 }
+
+bool MainWindow::Busy() const { return jobs_->Running() || progress_->Busy(); }
 
 void MainWindow::SetRecognitionRunning(bool running) { personalList_->stop->setVisible(running); }
 
@@ -186,7 +198,13 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A long operation runs on: the window goes when it has ended.
+  // A long job runs on: it is stopped where it can be, and the window goes
+  // when it has ended, so what the job did is saved or discarded as asked.
+  if (jobs_->Running()) {
+    closeAfterJob_ = true;
+    jobs_->RequestStop();
+    return event->ignore();
+  }
   if (progress_->Busy()) return event->ignore();
   if (const QString unsaved = UnsavedChanges(); !unsaved.isEmpty()) {
     switch (dialogs_.AskUnsavedChanges(this, unsaved + "\n" + tr("Save them before closing?"))) {

@@ -2,8 +2,8 @@
 // online search, page import, personal list, manual SQL), each a class of
 // its own that holds its controls as typed members, over the names panel
 // and a status bar; the three timers of the catalogue and the progress
-// window.  Every control keeps its window name as objectName ("Button20",
-// "Edit3"...) for the settings store and the tests; the wiring reaches the
+// window.  Every control keeps its window name as objectName (the table in
+// Controls.h) for the settings store and the tests; the wiring reaches the
 // controls only through the tabs' members.  The window owns the catalogue
 // and hands each control's event to the catalogue operation made for it
 // (MainWindowHandlers.cpp, MainWindowPersonalList.cpp); whatever a handler
@@ -32,6 +32,8 @@ namespace zemlato {
 
 class DataSetModel;
 class IDialogs;
+class IMemoLines;
+class JobRunner;
 class LookupColumnModel;
 class ManualSqlTab;
 class NamesPanel;
@@ -55,7 +57,7 @@ class MainWindow final : public QWidget {
  public:
   // Builds every control with its initial text and state, restores the
   // stored placement, starts the catalogue over `dataFolder` (which starts
-  // Timer1) and binds the grids to its datasets.  A table file that did not
+  // the title-index timer) and binds the grids to its datasets.  A table file that did not
   // load is reported once the window runs.  Engine errors of the start
   // escape.  `dialogs` must outlive the window.
   MainWindow(IDialogs& dialogs, const std::filesystem::path& dataFolder, QWidget* parent = nullptr);
@@ -63,15 +65,21 @@ class MainWindow final : public QWidget {
 
   TCatalogue& Catalogue() const { return *catalogue_; }
 
-  // One-shot timers: Timer1 (10 ms, started with the window) builds the
-  // title index and loads the saved personal list; TimerAllQ (300 ms) runs
-  // the quick filter; TimerSyn (100 ms) shows the alternative titles.
-  QTimer& Timer1() const { return *timer1_; }
-  QTimer& TimerAllQ() const { return *timerAllQ_; }
-  QTimer& TimerSyn() const { return *timerSyn_; }
+  // One-shot timers: the title-index timer (10 ms, started with the window)
+  // builds the title index and loads the saved personal list; the quick
+  // filter's (300 ms) runs the quick filter; the record names' (100 ms)
+  // shows the alternative titles of the current record.
+  QTimer& TitleIndexTimer() const { return *titleIndexTimer_; }
+  QTimer& QuickFilterTimer() const { return *quickFilterTimer_; }
+  QTimer& RecordNamesTimer() const { return *recordNamesTimer_; }
 
   // The progress window, hidden until an operation shows it.
   ProgressWindow& Progress() const { return *progress_; }
+  // The long jobs' worker (imports, recognition, the title-index build).
+  JobRunner& Jobs() const { return *jobs_; }
+  // A long job or operation runs: the catalogue's tables are not to be
+  // touched from the window's thread until it ended.
+  bool Busy() const;
 
   // The tabs and the panel under them.
   TitleViewTab& TitleView() const { return *titleView_; }
@@ -108,7 +116,8 @@ class MainWindow final : public QWidget {
   void changeEvent(QEvent* event) override;
   // With unsaved changes asks Save / Discard / Cancel first: Save closes
   // only when the save succeeded, Cancel keeps the window open.  While a
-  // long operation runs the window stays.
+  // long job runs the window stays: the job is stopped when it can be, and
+  // the window closes (asking as above) once it ended.
   void closeEvent(QCloseEvent* event) override;
   // The link label opens its address when clicked.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,18 +145,35 @@ class MainWindow final : public QWidget {
   // Connects `signal` of `sender` to `handler`, run under Guarded.
   template <class Sender, class Signal, class Handler>
   void On(Sender* sender, Signal signal, Handler handler);
+  // Connects the timeout of the one-shot `timer` to `handler`, run under
+  // Guarded; while the window is busy the timer starts again instead, so
+  // the handler runs once the job ended.
+  void OnIdleTimeout(QTimer* timer, const std::function<void()>& handler);
 
-  // The start-up build: the title index, then the saved personal list.
+  // Runs `work` on the job worker behind the progress window with every
+  // grid paused; once it ended the grids show the tables again, `finish`
+  // runs on the window's thread (also after a stop or a failure), then an
+  // error the work threw is shown.  `stop` (none: the job cannot be
+  // stopped) runs when Stop is pressed.  False, nothing started, while
+  // another job runs.
+  bool RunJob(std::u16string text, std::function<void()> work, std::function<void()> finish,
+              std::function<void()> stop = {});
+  // RunJob over a copy of the working memo's lines, which the memo shows
+  // as the job left them once it ended.
+  bool RunMemoJob(std::u16string text, std::function<void(IMemoLines& lines)> work, std::function<void()> finish,
+                  std::function<void()> stop = {});
+
+  // The start-up build, a job: the title index, then the saved personal
+  // list.
   void StartTitleIndex();
-  // The title index built again after an import, keeping the personal list.
-  void RebuildTitleIndex();
   // The build's last SQL in the manual-SQL field, the catalogue list's row.
   void ShowTitleIndexBuilt();
   void RunQuickFilter();
   void ClickGenre(int genre);
   // The genre labels and the status line for the catalogue list's row.
   void ShowCatalogueRow();
-  // Sets vAID to `aid` (which shows it) and brings the "Anime Info" tab up.
+  // Sets the title view's AID to `aid` (which shows it) and brings the
+  // "Anime Info" tab up.
   void ShowTitleOf(int32_t aid);
   void ShowTitle(int32_t aid);
   void TryPage();
@@ -158,10 +184,6 @@ class MainWindow final : public QWidget {
   void RequestSiteList();
   void SaveTables();
   void SaveMyList();
-  // Runs `work` (a loop that changes the catalogue record by record) with
-  // every grid paused; they show the catalogue again afterwards, also when
-  // the work throws.
-  void WithGridsPaused(const std::function<void()>& work);
   // The title grids are drawn again (their row colours changed).
   void RepaintTitleLists();
   // The text of an input box for a split list of titles.
@@ -178,13 +200,17 @@ class MainWindow final : public QWidget {
   ManualSqlTab* manualSql_ = nullptr;
   NamesPanel* names_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
-  QTimer* timer1_ = nullptr;
-  QTimer* timerAllQ_ = nullptr;
-  QTimer* timerSyn_ = nullptr;
+  QTimer* titleIndexTimer_ = nullptr;
+  QTimer* quickFilterTimer_ = nullptr;
+  QTimer* recordNamesTimer_ = nullptr;
   ProgressWindow* progress_ = nullptr;
 
-  std::unique_ptr<QtCatalogueTimer> titleIndexTimer_, quickFilterTimer_, recordNamesTimer_;
+  std::unique_ptr<QtCatalogueTimer> titleIndexCatalogueTimer_, quickFilterCatalogueTimer_, recordNamesCatalogueTimer_;
   std::unique_ptr<TCatalogue> catalogue_;
+  // Declared after the catalogue, so a job still running ends before it goes.
+  std::unique_ptr<JobRunner> jobs_;
+  // Closing was asked for while a job ran: the window closes when it ends.
+  bool closeAfterJob_ = false;
   std::unique_ptr<WorkbenchReport> report_;
   // The grids' models, in the order of BindGrids, and the personal list's
   // title column over its model.

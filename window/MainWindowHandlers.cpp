@@ -4,7 +4,6 @@
 // Every handler runs under Guarded, so an error is shown and the window
 // goes on.
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,39 +22,38 @@
 #include <QTimer>
 #include <bitset>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "app/ImportSummary.h"
 #include "app/ReadableSql.h"
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "window/CatalogueTexts.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
 #include "window/FolderChooser.h"
 #include "window/GenreLabels.h"
 #include "window/GridBinding.h"
+#include "window/JobRunner.h"
 #include "window/LookupColumnModel.h"
 #include "window/MainWindow.h"
 #include "window/ManualSqlTab.h"
+#include "window/MessageTexts.h"
 #include "window/NamesPanel.h"
 #include "window/OnlineSearchTab.h"
 #include "window/PageImportTab.h"
 #include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
+#include "window/RelayedReport.h"
 #include "window/TitleBrowserTab.h"
 #include "window/TitleViewTab.h"
 #include "window/WorkbenchReport.h"
 
 namespace zemlato {
 namespace {
-
-// The progress texts of the window's own long operations.
-constexpr char16_t kConnectingSearchText[] = u"Connecting to AnimeNfo ....";
-constexpr char16_t kRequestingSiteListText[] = u"Запрос списка Sorabane...";
-constexpr char16_t kImportingTitlesText[] = u"Импорт списка наименований AniDB...";
-constexpr char16_t kImportingPagesText[] = u"Импорт страниц...";
 
 // A catalogue colour (0xBBGGRR) on the screen; the button face is the
 // palette's.
@@ -108,8 +106,7 @@ void MainWindow::ShowError(const QString& engineText) {
   if (const qsizetype code = cause.indexOf(" - Native error:"); code >= 0) cause.truncate(code);
   // The engine's state ("InMemory = 1", "Mode = 32") is a detail too.
   cause.remove(QRegularExpression(",\\s*\\w+\\s*=\\s*[^,]*"));
-  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + TranslatedPhrases(cause.trimmed()),
-                     engineText);
+  dialogs_.ShowError(this, tr("The catalogue could not do this:") + "\n" + cause.trimmed(), engineText);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
@@ -118,7 +115,7 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
   } catch (const kestrin::EKestrinException& error) {
     ShowError(ErrorText(error));
   } catch (const std::exception& error) {
-    dialogs_.ShowError(this, TranslatedPhrases(ErrorText(error)), {});
+    dialogs_.ShowError(this, ErrorText(error), {});
   } catch (...) {
     // Nothing may escape into the event loop.
     dialogs_.ShowError(this, tr("Unknown error"), {});
@@ -200,11 +197,11 @@ void MainWindow::ConnectHandlers() {
 
 void MainWindow::ConnectTitleBrowser() {
   TitleBrowserTab& tab = *titleBrowser_;
-  On(timer1_, &QTimer::timeout, [this] { StartTitleIndex(); });
+  OnIdleTimeout(titleIndexTimer_, [this] { StartTitleIndex(); });
   On(tab.quickFilter, &QLineEdit::textChanged,
      [this](const QString& text) { catalogue_->SetQuickFilterText(text.toStdU16String()); });
-  On(timerAllQ_, &QTimer::timeout, [this] { RunQuickFilter(); });
-  On(timerSyn_, &QTimer::timeout, [this] { catalogue_->LoadRecordNames(); });
+  OnIdleTimeout(quickFilterTimer_, [this] { RunQuickFilter(); });
+  OnIdleTimeout(recordNamesTimer_, [this] { catalogue_->LoadRecordNames(); });
   On(tab.runSql, &QPushButton::clicked, [this, &tab] {
     if (tab.sql->text() != shownQuickFilterSql_) catalogue_->SetTitleGridSqlText(ToCatalogueText(tab.sql->text()));
     catalogue_->RunTitleGridSql();
@@ -288,7 +285,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   QTableView* list = personalList_->grid;
   if (watched == list->viewport() && doubleClick && mouse.button() == Qt::LeftButton &&
       list->indexAt(mouse.position().toPoint()).isValid()) {
-    // RxDBGrid5DblClick: the title of the list's current row.
+    // The title of the list's current row.
     Guarded([this] {
       kestrin::TKestrinTable& myList = catalogue_->MyList();
       if (myList.Active() && !myList.IsEmpty()) ShowTitleOf(myList.FieldByName("AID").AsInteger());
@@ -299,16 +296,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::StartTitleIndex() {
-  catalogue_->BuildTitleIndex();
-  ShowTitleIndexBuilt();
-  // The list saved last comes back with the catalogue: a later save then
-  // writes it whole, not only what was added in this run.
-  if (catalogue_->LoadMyList()) RepaintTitleLists();
-}
-
-void MainWindow::RebuildTitleIndex() {
-  catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
-  ShowTitleIndexBuilt();
+  auto listLoaded = std::make_shared<bool>(false);
+  RunJob(
+      std::u16string(kBuildingTitleIndexText),
+      [this, listLoaded] {
+        catalogue_->BuildTitleIndex();
+        // The list saved last comes back with the catalogue: a later save
+        // then writes it whole, not only what was added in this run.
+        *listLoaded = catalogue_->LoadMyList();
+      },
+      [this, listLoaded] {
+        ShowTitleIndexBuilt();
+        if (*listLoaded) RepaintTitleLists();
+      });
 }
 
 void MainWindow::ShowTitleIndexBuilt() {
@@ -362,9 +362,19 @@ void MainWindow::ShowTitle(int32_t aid) {
   const TitleViewState view = catalogue_->ShowTitle(aid);
   tab.aniDbId->setValue(view.aniDbId);
   if (!view.shown) return;
+  if (!view.found) {
+    // The names panel shows no other title's names, also not once a
+    // pending names timer fires.
+    recordNamesTimer_->stop();
+    catalogue_->NamesGrid().Close();
+    names_->japanese->clear();
+    names_->references->clear();
+  }
   SetTextColour(*tab.openPartnerPage, ToQColor(view.marks.partnerCaption, palette()));
-  tab.offerNote->setText(view.found ? ShownText(view.marks.offerNote)
-                                    : tr("The catalogue has no title with AID %1").arg(aid));
+  if (!view.found)
+    tab.offerNote->setText(tr("The catalogue has no title with AID %1").arg(aid));
+  else
+    tab.offerNote->setText(view.marks.offered ? MessageText({MessageId::kOfferNote}) : QString());
   SetBackground(*tab.title, ToQColor(view.marks.titleField, palette()));
   tab.addToList->setEnabled(view.marks.canAdd);
 
@@ -377,7 +387,8 @@ void MainWindow::ShowTitle(int32_t aid) {
   tab.episodes->setText(FromCatalogueText(texts.parts));
   tab.year->setText(FromCatalogueText(texts.year));
   tab.genres->setText(FromCatalogueText(texts.genres));
-  tab.rating->setText(ShownText(texts.ratingCaption));
+  tab.rating->setText(texts.rating.empty() ? MessageText({MessageId::kRatingCaption})
+                                           : MessageText({MessageId::kRating, {texts.rating}}));
   tab.pictureAddress->setText(FromCatalogueText(texts.pictureAddress));
   tab.pictureAddress->selectAll();
   tab.producers->setText(FromCatalogueText(texts.producer));
@@ -388,8 +399,8 @@ void MainWindow::ShowTitle(int32_t aid) {
 }
 
 std::string MainWindow::AskSplit(std::string_view caption, std::string_view prompt, std::string_view proposal) {
-  const std::optional<QString> answer =
-      dialogs_.AskText(this, ShownText(caption), ShownText(prompt), FromCatalogueText(proposal));
+  const std::optional<QString> answer = dialogs_.AskText(
+      this, FromCatalogueText(caption), FromCatalogueText(prompt), FromCatalogueText(proposal));
   return answer ? ToCatalogueText(*answer) : std::string(proposal);
 }
 
@@ -411,7 +422,7 @@ void MainWindow::SearchNextTag() {
   const auto caret = static_cast<std::size_t>(std::min<qsizetype>(cursor.position(), text.size()));
   const std::size_t length = TCatalogue::SearchNextTag(
       text, caret, ToCatalogueText(pageImport_->tag->text()),
-      [this](const std::string& message) { dialogs_.ShowMessage(this, ShownText(message)); });
+      [this](const Message& message) { dialogs_.ShowMessage(this, MessageText(message)); });
   cursor.setPosition(static_cast<int>(caret));
   cursor.setPosition(static_cast<int>(caret + length), QTextCursor::KeepAnchor);
   pageView.setTextCursor(cursor);
@@ -419,110 +430,184 @@ void MainWindow::SearchNextTag() {
 }
 
 void MainWindow::ImportFolder(const QString& folder) {
-  FolderImport outcome;
-  WithGridsPaused([&] {
-    ProgressScope progress(*progress_, kImportingPagesText);
-    outcome = catalogue_->ImportFolder(
-        folder.toStdU16String(), *report_,
-        [this](std::string_view caption, std::string_view prompt, std::string_view proposal) {
-          return AskSplit(caption, prompt, proposal);
-        },
-        [&progress](std::size_t, std::size_t) { progress.ProcessPendingEvents(); });
-  });
-  if (outcome.noPages) dialogs_.ShowMessage(this, ShownText(kNoPagesMessage));
-  // What was stored, then what was not and why.
-  QStringList lines;
-  if (outcome.stored > 0) {
-    lines << tr("Stored %1 titles from %2").arg(outcome.stored).arg(folder);
-    // The longest texts; the pages without a title follow one by one.
-    for (std::size_t i = 0; i + 1 < outcome.summary.size(); ++i) lines << FromCatalogueText(outcome.summary[i]);
-  } else if (!outcome.noPages) {
-    lines << tr("Nothing was imported from %1").arg(folder);
-  }
-  for (const std::string& name : outcome.untitled)
-    lines << tr("no title: %1 is not a saved AniDB anime page").arg(FromCatalogueText(name));
-  for (const SkippedEntry& entry : outcome.skipped)
-    lines << tr("skipped %1: %2").arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.reason));
-  pageImport_->report->setPlainText(lines.join('\n'));
-  // The new titles reach the quick filter at once.
-  if (outcome.stored > 0) RebuildTitleIndex();
-  if (!outcome.error.empty()) ShowError(FromCatalogueText(outcome.error));
+  // What the worker leaves for the window.
+  struct Import {
+    Import(JobRunner& jobs, ParseReport& shown) : report(jobs, shown) {}
+    RelayedReport report;
+    FolderImport outcome;
+    bool ended = false;    // ran to its end or to Stop
+    bool stopped = false;  // Stop ended it; outcome.stored counts what came before
+  };
+  auto state = std::make_shared<Import>(*jobs_, *report_);
+  const std::u16string text = MessageText({MessageId::kImportingPages}).toStdU16String();
+  const auto work = [this, state, text, path = std::filesystem::path(folder.toStdU16String())] {
+    kestrin::TKestrinTable& info = catalogue_->AnimeInfo();
+    const int32_t before = info.RecordCount();
+    const SplitQuestion ask = [this](std::string_view caption, std::string_view prompt, std::string_view proposal) {
+      const std::string shownCaption(caption), shownPrompt(prompt), fallback(proposal);
+      return jobs_->Ask<std::string>([&] { return AskSplit(shownCaption, shownPrompt, fallback); }, fallback);
+    };
+    try {
+      state->outcome = catalogue_->ImportFolder(path, state->report, ask, [this, &text](std::size_t done, std::size_t total) {
+        jobs_->ThrowIfStopped();
+        progress_->SetText(WithShare(text, done, total));
+      });
+    } catch (const JobStopped&) {
+      // Every page before Stop was stored whole.
+      state->stopped = true;
+      state->outcome.stored = static_cast<std::size_t>(info.RecordCount() - before);
+      catalogue_->RebuildCatalogueList();
+    }
+    state->ended = true;
+    jobs_->NoMoreStops();
+    // The new titles reach the quick filter at once.
+    if (state->outcome.stored > 0) catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
+  };
+  RunJob(text, work, [this, state, folder] {
+    state->report.ShowLastPage();
+    if (!state->ended) return;
+    const FolderImport& outcome = state->outcome;
+    if (outcome.noPages) dialogs_.ShowMessage(this, MessageText({MessageId::kNoPages}));
+    // What was stored, then what was not and why.
+    QStringList lines;
+    if (state->stopped) {
+      lines << tr("Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read")
+                   .arg(outcome.stored)
+                   .arg(folder);
+    } else if (outcome.stored > 0) {
+      lines << tr("Stored %1 titles from %2").arg(outcome.stored).arg(folder);
+      // The longest texts; the pages without a title follow one by one.
+      for (std::size_t i = 0; i + 1 < outcome.summary.size(); ++i) lines << FromCatalogueText(outcome.summary[i]);
+    } else if (!outcome.noPages) {
+      lines << tr("Nothing was imported from %1").arg(folder);
+    }
+    for (const std::string& name : outcome.untitled)
+      lines << tr("no title: %1 is not a saved AniDB anime page").arg(FromCatalogueText(name));
+    for (const SkippedEntry& entry : outcome.skipped)
+      lines << tr("skipped %1: %2").arg(QString::fromUtf8(entry.name), MessageText(entry.reason));
+    pageImport_->report->setPlainText(lines.join('\n'));
+    if (outcome.stored > 0) ShowTitleIndexBuilt();
+    if (!outcome.error.empty()) ShowError(FromCatalogueText(outcome.error));
+  }, [] {});
 }
 
 void MainWindow::ImportTitleDump() {
   const std::optional<QString> file = dialogs_.OpenFile(
       this, {tr("AniDB title dump"), {tr("Title dump (*.dat *.dat.gz *.gz)"), tr("All files (*)")}, {}, pageFolder_});
   if (!file) return;
-  const TitleDump dump = ReadTitleDump(file->toStdU16String());
-  if (dump.records.empty()) {
-    dialogs_.ShowMessage(this, tr("%1 is not an AniDB title dump: no line reads AID|type|language|title "
-                                  "(%2 lines do not). Nothing was imported.")
-                                   .arg(*file)
-                                   .arg(dump.counts.malformed));
-    return;
-  }
-  TitleDumpImport outcome;
-  WithGridsPaused([&] {
-    ProgressScope progress(*progress_, kImportingTitlesText);
-    outcome = catalogue_->ImportTitleDump(dump, [&progress](std::size_t done, std::size_t) {
-      if (done % 256 == 0) progress.ProcessPendingEvents();
-    });
-  });
-  pageImport_->report->setPlainText(
-      tr("AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5")
-          .arg(outcome.added)
-          .arg(outcome.updated)
-          .arg(outcome.unchanged)
-          .arg(outcome.dump.leftOut)
-          .arg(outcome.dump.malformed));
-  // The new titles join the title index; the personal list stays.
-  RebuildTitleIndex();
+  // What the worker leaves for the window.
+  struct Import {
+    TitleDumpImport outcome;
+    bool opened = false;      // the file was read (else its error follows)
+    std::size_t records = 0;  // in the dump; none: not a title dump
+    std::size_t read = 0;     // of them, taken in before Stop
+    bool ended = false;       // ran to its end or to Stop
+    bool stopped = false;     // Stop ended it; outcome.added counts what came before
+  };
+  auto state = std::make_shared<Import>();
+  const std::u16string text = MessageText({MessageId::kImportingTitleDump}).toStdU16String();
+  const auto work = [this, state, text, path = std::filesystem::path(file->toStdU16String())] {
+    const TitleDump dump = ReadTitleDump(path);
+    state->opened = true;
+    state->records = dump.records.size();
+    state->outcome.dump = dump.counts;
+    if (dump.records.empty()) return;
+    kestrin::TKestrinTable& info = catalogue_->AnimeInfo();
+    const int32_t before = info.RecordCount();
+    try {
+      state->outcome = catalogue_->ImportTitleDump(dump, [this, &text, state](std::size_t done, std::size_t total) {
+        state->read = done;
+        jobs_->ThrowIfStopped();
+        if (done % 64 == 0 || done == total) progress_->SetText(WithShare(text, done, total));
+      });
+    } catch (const JobStopped&) {
+      // Every record before Stop was taken in whole.
+      state->stopped = true;
+      state->outcome.added = static_cast<std::size_t>(info.RecordCount() - before);
+      catalogue_->RebuildCatalogueList();
+    }
+    state->ended = true;
+    jobs_->NoMoreStops();
+    // The new titles join the title index; the personal list stays.
+    catalogue_->BuildTitleIndex(MyListAtIndexBuild::kKeep);
+  };
+  RunJob(text, work, [this, state, file = *file] {
+    const TitleDumpImport& outcome = state->outcome;
+    if (!state->opened) return;
+    if (state->records == 0) {
+      dialogs_.ShowMessage(this, tr("%1 is not an AniDB title dump: no line reads AID|type|language|title "
+                                    "(%2 lines do not). Nothing was imported.")
+                                     .arg(file)
+                                     .arg(outcome.dump.malformed));
+      return;
+    }
+    if (!state->ended) return;
+    if (state->stopped) {
+      pageImport_->report->setPlainText(
+          tr("AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read")
+              .arg(state->read)
+              .arg(state->records)
+              .arg(outcome.added));
+    } else {
+      pageImport_->report->setPlainText(
+          tr("AniDB titles: added %1, updated %2, unchanged %3, titles left out %4, malformed lines %5")
+              .arg(outcome.added)
+              .arg(outcome.updated)
+              .arg(outcome.unchanged)
+              .arg(outcome.dump.leftOut)
+              .arg(outcome.dump.malformed));
+    }
+    ShowTitleIndexBuilt();
+  }, [] {});
 }
 
 void MainWindow::SearchTitles() {
   OnlineSearchTab& tab = *onlineSearch_;
   tab.link->clear();
   searchView_ = {};
-  tab.result->setPlainText(ShownText(std::string_view(kConnectingText)));
+  tab.result->setPlainText(MessageText({MessageId::kConnectingToDatabase}));
   RememberQuery(*tab.query, tab.query->currentText());
-  QCoreApplication::processEvents();
-  {
-    ProgressScope progress(*progress_, kConnectingSearchText);
-    RunTitleSearch(ToCatalogueText(tab.query->currentText()), searchView_, ToCatalogueText(tab.server->text()),
-                   ToCatalogueText(tab.serverPort->text()));
-  }
-  // Rendering moves the caret, which must not copy a line back yet.
-  const bool titleList = std::exchange(searchView_.title_list, false);
-  ShowRichText(*tab.result, searchView_.text);
-  tab.result->moveCursor(QTextCursor::Start);
-  searchView_.title_list = titleList;
-  if (!searchView_.link.empty()) tab.link->setText(FromCatalogueText(searchView_.link));
+  // The worker fills a view of its own, which the result view then shows.
+  auto view = std::make_shared<SearchView>();
+  const auto work = [view, query = ToCatalogueText(tab.query->currentText()), server = ToCatalogueText(tab.server->text()),
+                     port = ToCatalogueText(tab.serverPort->text())] { RunTitleSearch(query, *view, server, port); };
+  RunJob(MessageText({MessageId::kConnectingToSearch}).toStdU16String(), work, [this, view] {
+    OnlineSearchTab& tab = *onlineSearch_;
+    searchView_ = std::move(*view);
+    // Rendering moves the caret, which must not copy a line back yet.
+    const bool titleList = std::exchange(searchView_.title_list, false);
+    ShowSearchView(*tab.result, searchView_);
+    tab.result->moveCursor(QTextCursor::Start);
+    searchView_.title_list = titleList;
+    if (!searchView_.link.empty()) tab.link->setText(FromCatalogueText(searchView_.link));
+  });
 }
 
 void MainWindow::RequestSiteList() {
   OnlineSearchTab& tab = *onlineSearch_;
-  tab.siteListReply->setPlainText(tr("request in progress..."));
-  std::string reply;
-  {
-    ProgressScope progress(*progress_, kRequestingSiteListText);
-    reply = zemlato::RequestSiteList(ToCatalogueText(tab.proxyHost->text()), ToCatalogueText(tab.proxyPort->text()),
-                                     catalogue_->DownloadableAids());
-  }
-  tab.siteListReply->setPlainText(ShownText(reply));
-  RepaintTitleLists();
-}
-
-void MainWindow::WithGridsPaused(const std::function<void()>& work) {
-  struct Paused {
-    std::vector<std::unique_ptr<DataSetModel>>& models;
-    explicit Paused(std::vector<std::unique_ptr<DataSetModel>>& all) : models(all) {
-      for (const auto& model : models) model->SetPaused(true);
+  tab.siteListReply->setPlainText(MessageText({MessageId::kRequestInProgress}));
+  // What the worker leaves for the memo: the partner's answer, or why it
+  // could not be asked for.
+  struct Reply {
+    SiteListAnswer answer;
+    std::optional<Message> failure;
+  };
+  auto reply = std::make_shared<Reply>();
+  const auto work = [this, reply, host = ToCatalogueText(tab.proxyHost->text()),
+                     port = ToCatalogueText(tab.proxyPort->text())] {
+    try {
+      reply->answer = zemlato::RequestSiteList(host, port, catalogue_->DownloadableAids());
+    } catch (const AppError& error) {
+      reply->failure = error.Content();
     }
-    ~Paused() {
-      for (const auto& model : models) model->SetPaused(false);
-    }
-  } paused(models_);
-  work();
+  };
+  RunJob(MessageText({MessageId::kRequestingSiteList}).toStdU16String(), work, [this, reply] {
+    const SiteListAnswer& answer = reply->answer;
+    onlineSearch_->siteListReply->setPlainText(reply->failure  ? MessageText(*reply->failure)
+                                               : answer.report ? MessageText(*answer.report)
+                                                               : FromCatalogueText(answer.reply));
+    RepaintTitleLists();
+  });
 }
 
 void MainWindow::RepaintTitleLists() {

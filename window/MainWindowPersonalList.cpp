@@ -1,10 +1,11 @@
 // The personal-list tab's wiring: the id-list imports, saving and loading
 // the list, its export into the memo, the single additions from the two
-// title lists, title recognition with Stop (each recognised title shown in
-// the title view, a click on an unresolved line's candidate picking it), the "in.txt" loader and the cut at ";", the list grid's
-// double click and the record navigator over MyList.
+// title lists, title recognition with Stop (the last title recognised
+// shown in the title view, a click on an unresolved line's candidate
+// picking it), the "in.txt" loader and the cut at ";", the list grid's
+// double click and the record navigator over MyList.  The imports,
+// recognition and the cut are jobs on the worker.
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "app/ListExport.h"
 #include "app/RecognitionWorkbench.h"
 #include "window/Dialogs.h"
+#include "window/JobRunner.h"
 #include "window/MainWindow.h"
 #include "window/PersonalListTab.h"
 #include "window/ProgressWindow.h"
@@ -30,10 +32,13 @@ namespace zemlato {
 void MainWindow::ConnectPersonalList() {
   PersonalListTab& tab = *personalList_;
 
+  // Each list job runs on the worker, over a copy of the memo's lines.
   const auto importIds = [this, &tab](IdKind kind) {
-    ImportIdList(kind, tab.Lines, tab.Queries, tab.List,
-                 {tab.removeAdded->isChecked(), tab.removeListed->isChecked()});
-    RepaintTitleLists();
+    const IdImportOptions options{tab.removeAdded->isChecked(), tab.removeListed->isChecked()};
+    RunMemoJob(
+        tr("Импорт в список...").toStdU16String(),
+        [&tab, kind, options](IMemoLines& lines) { ImportIdList(kind, lines, tab.Queries, tab.List, options); },
+        [this] { RepaintTitleLists(); });
   };
   On(tab.importAnimeNfoIds, &QPushButton::clicked, [importIds] { importIds(IdKind::AnimeNfo); });
   On(tab.importAniDbIds, &QPushButton::clicked, [importIds] { importIds(IdKind::AniDB); });
@@ -56,21 +61,22 @@ void MainWindow::ConnectPersonalList() {
   On(titleBrowser_->addFromCatalogueList, &QPushButton::clicked,
      [this, addTitle] { addTitle(catalogue_->CatalogueListAid()); });
 
-  // Stop is shown while a run goes; the run ends before its next line.
-  const auto whileStoppable = [this, &tab](const std::function<void()>& work) {
+  // A stoppable run shows Stop on the tab as well as in the progress
+  // window; either ends the run before its next line.
+  const auto runStoppable = [this, &tab](std::u16string text, std::function<void(IMemoLines&)> work,
+                                         std::function<void()> finish) {
     tab.Recognition.StopRequested = false;
-    SetRecognitionRunning(true);
-    struct HideStop {
-      MainWindow& window;
-      ~HideStop() { window.SetRecognitionRunning(false); }
-    } hide{*this};
-    work();
+    const bool started = RunMemoJob(
+        std::move(text), std::move(work),
+        [this, finish] {
+          SetRecognitionRunning(false);
+          if (finish) finish();
+        },
+        [&tab] { tab.Recognition.StopRequested = true; });
+    if (started) SetRecognitionRunning(true);
   };
-  On(tab.stop, &QPushButton::clicked, [this, &tab] {
-    tab.Recognition.StopRequested = true;
-    SetRecognitionRunning(false);
-  });
-  On(tab.recogniseInPlace, &QPushButton::clicked, [this, &tab, whileStoppable] {
+  On(tab.stop, &QPushButton::clicked, [this] { Jobs().RequestStop(); });
+  On(tab.recogniseInPlace, &QPushButton::clicked, [this, &tab, runStoppable] {
     std::vector<std::string> separators;
     const QStringList lines = tab.separators->toPlainText().split('\n');
     for (const QString& line : lines)
@@ -78,14 +84,30 @@ void MainWindow::ConnectPersonalList() {
     // A new run (not one going on from a stop) shows only its own lines'
     // candidates.
     if (tab.Recognition.ResumeLine == 0) tab.candidates->Clear();
-    whileStoppable([&] {
-      RecogniseInPlace(tab.Lines, separators, tab.Queries, tab.List, tab.Recognition, *progress_,
-                       [this, &tab](const RecognisedLine& line) {
-                         if (line.aid != 0) titleView_->aid->setValue(line.aid);
-                         if (!line.candidates.empty()) tab.candidates->Add(line);
-                       });
-    });
-    RepaintTitleLists();
+    // The memo shows each line's outcome and the candidates join their
+    // table as the run goes; the title view shows the last title found once
+    // the run ended.
+    auto lastFound = std::make_shared<int32_t>(0);
+    runStoppable(
+        u"Обработка...",
+        [this, &tab, separators, lastFound](IMemoLines& memo) {
+          const auto observe = [this, &tab, &memo, lastFound](const RecognisedLine& line) {
+            if (line.aid != 0) *lastFound = line.aid;
+            const std::string text = memo.Line(line.index);
+            Jobs().Ask<bool>(
+                [&] {
+                  tab.Lines.SetLine(line.index, text);
+                  if (!line.candidates.empty()) tab.candidates->Add(line);
+                  return true;
+                },
+                false);
+          };
+          RecogniseInPlace(memo, separators, tab.Queries, tab.List, tab.Recognition, *progress_, observe);
+        },
+        [this, lastFound] {
+          if (*lastFound != 0) titleView_->aid->setValue(*lastFound);
+          RepaintTitleLists();
+        });
   });
   // A click on a candidate picks it for its line.
   On(tab.candidates, &QTableWidget::cellClicked, [this, &tab](int row, int) {
@@ -112,10 +134,9 @@ void MainWindow::ConnectPersonalList() {
         break;
     }
   });
-  On(tab.cutAtSemicolons, &QPushButton::clicked, [&tab, whileStoppable] {
-    whileStoppable([&] {
-      CutAtSemicolons(tab.Lines, tab.Recognition.StopRequested, [] { QCoreApplication::processEvents(); });
-    });
+  On(tab.cutAtSemicolons, &QPushButton::clicked, [&tab, runStoppable] {
+    runStoppable(
+        tr("Обрезка строк...").toStdU16String(), [&tab](IMemoLines& memo) { CutAtSemicolons(memo, tab.Recognition.StopRequested); }, {});
   });
 
   // The double click is watched on the grid itself: moving MyList to the

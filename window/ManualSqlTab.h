@@ -16,9 +16,9 @@ class ManualSqlTab final : public QWidget {
  public:
   explicit ManualSqlTab(QWidget* parent = nullptr);
 
-  QLineEdit* sql;  // "Edit8"
+  QLineEdit* sql;  // the statement the grid runs
   QPushButton* run;
-  QTableView* grid;  // "RxDBGrid6"
+  QTableView* grid;  // the statement's rows
 };
 
 }  // namespace zemlato

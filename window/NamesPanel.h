@@ -15,7 +15,7 @@ class NamesPanel final : public QWidget {
  public:
   explicit NamesPanel(QWidget* parent = nullptr);
 
-  QTableView* names;  // "RxDBGrid2"
+  QTableView* names;  // every name of the current record
   QLineEdit* references;
   QLineEdit* japanese;
 };

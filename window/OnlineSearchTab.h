@@ -21,7 +21,7 @@ class OnlineSearchTab final : public QWidget {
   explicit OnlineSearchTab(QWidget* parent = nullptr);
 
   QPushButton* search;  // the tab's default button
-  QComboBox* query;     // "txtQuery": sorted, keeps the texts searched
+  QComboBox* query;     // sorted, keeps the texts searched
   QPushButton* requestSiteList;
   QPlainTextEdit* siteListReply;
   QLineEdit* proxyHost;

@@ -33,7 +33,7 @@ class PageImportTab final : public QWidget {
   QPushButton* importTitleDump;
   QTextEdit* pageText;
   QTextEdit* report;
-  QTableView* catalogueGrid;  // "TntDBGrid1": AnimeInfo
+  QTableView* catalogueGrid;  // AnimeInfo
 };
 
 }  // namespace zemlato

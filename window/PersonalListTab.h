@@ -45,13 +45,13 @@ class PersonalListTab final : public QWidget {
   QCheckBox* removeListed;
   QCheckBox* identificationMode;  // hidden, does nothing
   QPlainTextEdit* separators;
-  QPlainTextEdit* memo;  // "Memo2": the working lines
+  QPlainTextEdit* memo;  // the working lines
   CandidateList* candidates;  // the unresolved lines' candidates, under the memo
   QPushButton* save;
   QPushButton* load;
   QPushButton* exportList;
-  QTableView* grid;  // "RxDBGrid5": MyList
-  // The record navigator "DBNavigator1".
+  QTableView* grid;  // MyList
+  // The record navigator over MyList.
   QToolButton* first;
   QToolButton* prior;
   QToolButton* next;

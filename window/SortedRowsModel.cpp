@@ -20,12 +20,31 @@ SortedRowsModel::SortedRowsModel(QAbstractItemModel& source, QObject* parent)
   });
   connect(&source, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+            if (first.row() == 0 && last.row() == rowCount() - 1) return AllRowsChanged(first.column(), last.column(), roles);
             for (int row = first.row(); row <= last.row(); ++row) {
               const int shown = ShownRow(row);
               if (shown >= 0) emit dataChanged(index(shown, first.column()), index(shown, last.column()), roles);
             }
           });
   connect(&source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+}
+
+void SortedRowsModel::AllRowsChanged(int firstColumn, int lastColumn, const QList<int>& roles) {
+  if (!toShown_.empty()) {
+    // The values ordered by may have changed: the rows are ordered again,
+    // each index the views hold following its row.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList held = persistentIndexList();
+    std::vector<int> heldRows;
+    heldRows.reserve(held.size());
+    for (const QModelIndex& index : held) heldRows.push_back(SourceRow(index.row()));
+    Order();
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < held.size(); ++i) moved << index(ShownRow(heldRows[i]), held[i].column());
+    changePersistentIndexList(held, moved);
+    emit layoutChanged();
+  }
+  emit dataChanged(index(0, firstColumn), index(rowCount() - 1, lastColumn), roles);
 }
 
 int SortedRowsModel::ShownRow(int sourceRow) const {

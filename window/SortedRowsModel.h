@@ -39,6 +39,9 @@ class SortedRowsModel final : public QAbstractProxyModel {
  private:
   // Reads the sort column of every source row and orders them.
   void Order();
+  // Every source row's values in the columns from `firstColumn` to
+  // `lastColumn` changed: ordered again, then shown.
+  void AllRowsChanged(int firstColumn, int lastColumn, const QList<int>& roles);
 
   QAbstractItemModel& source_;
   int column_ = -1;

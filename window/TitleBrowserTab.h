@@ -22,14 +22,14 @@ class TitleBrowserTab final : public QWidget {
  public:
   explicit TitleBrowserTab(QWidget* parent = nullptr);
 
-  QLineEdit* quickFilter;   // "Edit3"
-  QLineEdit* sql;           // "Edit4": what the title grid runs
+  QLineEdit* quickFilter;
+  QLineEdit* sql;           // what the title grid runs
   QPushButton* runSql;
-  QTableView* titleGrid;    // "RxDBGrid1"
+  QTableView* titleGrid;    // the names the quick filter found
   GenreLabels* genres;
   QPushButton* regenerate;  // "!"
   QLabel* listCount;        // how many titles the catalogue list holds
-  QTableView* catalogueList;  // "RxDBGrid4"
+  QTableView* catalogueList;  // the titles the genre filter lets through
   QLineEdit* statusLine;
   QPushButton* addFromTitleGrid;
   QPushButton* addFromCatalogueList;

@@ -20,7 +20,7 @@ class TitleViewTab final : public QWidget {
  public:
   explicit TitleViewTab(QWidget* parent = nullptr);
 
-  QSpinBox* aid;  // "vAID": the title shown
+  QSpinBox* aid;  // the AID of the title shown
   QLabel* title;
   QLabel* japaneseTitle;
   QPlainTextEdit* synonyms;

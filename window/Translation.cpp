@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+#include "app/Messages.h"
+
 namespace zemlato {
 namespace {
 
@@ -13,7 +15,7 @@ constexpr const char* kTranslationFolder = ":/i18n";
 Language ParseLanguage(const QString& value) {
   if (value == "en") return Language::kEnglish;
   if (value == "ru") return Language::kRussian;
-  throw UnknownLanguage("Unknown language \"" + value.toStdString() + "\": use --lang en or --lang ru");
+  throw AppError(MessageId::kUnknownLanguage, {value.toStdString()});
 }
 
 // Installs `translator` when `file` loads into it; else drops it.
@@ -29,7 +31,7 @@ std::optional<Language> TakeLanguageOption(QStringList& arguments) {
   for (qsizetype i = 0; i < arguments.size();) {
     const QString& argument = arguments[i];
     if (argument == "--lang") {
-      if (i + 1 >= arguments.size()) throw UnknownLanguage("--lang needs a value: use --lang en or --lang ru");
+      if (i + 1 >= arguments.size()) throw AppError(MessageId::kUnknownLanguage, {""});
       language = ParseLanguage(arguments[i + 1]);
       arguments.remove(i, 2);
     } else if (argument.startsWith("--lang=")) {

@@ -8,21 +8,15 @@
 #include <QTranslator>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace zemlato {
 
 enum class Language { kEnglish, kRussian };
 
-// A "--lang" value that names no language.
-class UnknownLanguage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Takes every "--lang X" and "--lang=X" out of `arguments` and returns the
-// last one's language; nothing when there is none.  Throws UnknownLanguage
-// for a value other than "en" or "ru", or a "--lang" without a value.
+// last one's language; nothing when there is none.  Throws AppError
+// kUnknownLanguage for a value other than "en" or "ru", or a "--lang"
+// without a value.
 std::optional<Language> TakeLanguageOption(QStringList& arguments);
 
 // The language of `locale`: Russian for Russian, else English.

@@ -1,5 +1,5 @@
 // The window placement store: keys "Left", "Top", "Geometry" and the list of
-// column widths "RxDBGrid1" in section "www".
+// column widths, under the title grid's object name, in section "www".
 #include "window/WindowPlacement.h"
 
 #include <QHeaderView>

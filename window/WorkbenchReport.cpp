@@ -6,12 +6,13 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
 #include "window/CatalogueTexts.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"
+#include "window/MessageTexts.h"
 
 namespace zemlato {
 
@@ -24,6 +25,7 @@ QString FromCatalogueText(const platform::StoredText& text) { return FromCatalog
 std::string ToCatalogueText(const QString& text) { return platform::ToStored(text.toStdU16String()).bytes; }
 
 QString ErrorText(const std::exception& error) {
+  if (const auto* failure = dynamic_cast<const AppError*>(&error)) return MessageText(failure->Content());
   if (dynamic_cast<const kestrin::EKestrinException*>(&error)) return FromCatalogueText(error.what());
   return QString::fromUtf8(error.what());
 }
@@ -49,28 +51,37 @@ void WorkbenchReport::AddLine(std::u16string_view line, const ReportFont& font) 
   cursor.insertText(QString::fromStdU16String(std::u16string(line)), format);
 }
 
-void WorkbenchReport::ShowMessage(std::u16string_view message) {
-  dialogs_.ShowMessage(reportView_.window(), ShownText(std::u16string(message)));
+void WorkbenchReport::ShowMessage(const Message& message) {
+  dialogs_.ShowMessage(reportView_.window(), MessageText(message));
 }
 
-void ShowRichText(QTextEdit& view, const RichText& text) {
+void ShowSearchView(QTextEdit& view, const SearchView& result) {
   view.clear();
   QTextCursor cursor(view.document());
-  for (const TextRun& run : text.Runs()) {
+  const auto insert = [&cursor](QString text, TextColour colour, bool bold) {
     QTextCharFormat format;
-    switch (run.colour) {
-      case TextColour::kBlack: format.setForeground(Qt::black); break;
-      case TextColour::kBlue: format.setForeground(Qt::blue); break;
-      case TextColour::kRed: format.setForeground(Qt::red); break;
+    switch (colour) {
+      case TextColour::kBlack:
+        format.setForeground(Qt::black);
+        break;
+      case TextColour::kBlue:
+        format.setForeground(Qt::blue);
+        break;
+      case TextColour::kRed:
+        format.setForeground(Qt::red);
+        break;
     }
-    format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     // Line breaks of the text become paragraphs of the view.
-    const QStringList lines = FromCatalogueText(run.text).remove(u'\r').split(u'\n');
+    const QStringList lines = text.remove(u'\r').split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
       if (i > 0) cursor.insertBlock();
       cursor.insertText(lines[i], format);
     }
-  }
+  };
+  if (!result.replied) insert(MessageText({MessageId::kConnectingToDatabase}), TextColour::kBlack, false);
+  for (const TextRun& run : result.text.Runs()) insert(FromCatalogueText(run.text), run.colour, run.bold);
+  if (result.error) insert(MessageText(*result.error), TextColour::kRed, true);
 }
 
 }  // namespace zemlato

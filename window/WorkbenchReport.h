@@ -10,6 +10,7 @@
 
 #include "app/ParseReport.h"
 #include "app/RichText.h"
+#include "app/TitleSearch.h"
 #include "platform/StoredText.h"
 
 class QTextEdit;
@@ -26,8 +27,9 @@ QString FromCatalogueText(const platform::StoredText& text);
 // ...and Unicode typed into a field as stored text, characters Windows-1251
 // lacks as their references.
 std::string ToCatalogueText(const QString& text);
-// The message of `error` as a message box shows it: the engine's messages
-// are Windows-1251, the others UTF-8.
+// The message of `error` as a message box shows it: an AppError's in the
+// window's words (MessageText), the engine's own message (Windows-1251),
+// any other what() as UTF-8.
 QString ErrorText(const std::exception& error);
 
 class WorkbenchReport final : public ParseReport {
@@ -39,7 +41,7 @@ class WorkbenchReport final : public ParseReport {
   // Japanese lines take the window's Japanese face; the rest the report
   // view's own font, both at the finding's size.
   void AddLine(std::u16string_view line, const ReportFont& font) override;
-  void ShowMessage(std::u16string_view message) override;
+  void ShowMessage(const Message& message) override;
 
  private:
   QTextEdit& pageView_;
@@ -47,8 +49,9 @@ class WorkbenchReport final : public ParseReport {
   IDialogs& dialogs_;
 };
 
-// Replaces the content of `view` by `text`, run by run with its colour and
-// weight.
-void ShowRichText(QTextEdit& view, const RichText& text);
+// Replaces the content of `view` by the search's `result`: the connecting
+// text while no reply came, the reply's text run by run with its colour
+// and weight, and the failure in red bold.
+void ShowSearchView(QTextEdit& view, const SearchView& result);
 
 }  // namespace zemlato

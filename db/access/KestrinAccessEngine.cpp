@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "db/access/KestrinSession.h"
-#include "db/storage/KestrinMemEngine.h"
-#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "platform/TextCase.h"
 
 namespace kestrin {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "db/storage/KestrinCompression.h"
+#include "db/storage/compression/KestrinCompression.h"
 
 namespace kestrin {
 

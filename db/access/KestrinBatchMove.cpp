@@ -1,14 +1,14 @@
 // The batch move: structure for batCopy, field pairs, the append of one
 // record with its value check, side tables and the restoring of both
 // datasets.
-#include "db/access/KestrinBatchMove.h"
+#include "kestrin/KestrinBatchMove.h"
 
 #include "db/access/KestrinControlsDisabled.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 

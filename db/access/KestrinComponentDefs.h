@@ -10,17 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinHostDefs.h"
-#include "db/storage/KestrinBlobStream.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/streams/KestrinBlobStream.h"
 #include "db/values/KestrinTypes.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinHostDefs.h"
+#include "kestrin/KestrinTableOptions.h"
 
 namespace kestrin {
-
-// Compression of a blob field or a table file as the components name it;
-// the same order as the engine's TKestrinCompressionAlgorithm.
-enum TCompressionAlgorithm : uint8_t { caNone, caZLIB, caBZIP, caPPM };
 
 TKestrinCompressionAlgorithm ConvertCompressionAlgorithmToKestrinCompressionAlgorithm(TCompressionAlgorithm a);
 TCompressionAlgorithm ConvertKestrinCompressionAlgorithmToCompressionAlgorithm(TKestrinCompressionAlgorithm a);

@@ -5,8 +5,8 @@
 // EnableControls do.
 #pragma once
 
-#include "db/access/KestrinDataSetBase.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "kestrin/KestrinDataSetBase.h"
 
 namespace kestrin {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/records/KestrinRecordBuffer.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinValueCompare.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "db/sql/KestrinExprBinding.h"
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinCursorState.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinCursorState.h"
 
 namespace kestrin {
 

@@ -2,34 +2,41 @@
 // and the cursor, record reads and changes passed to the cursor with the
 // ring buffer they concern, filters, Locate and Lookup, BLOB streams and
 // wide memo text.
-#include "db/access/KestrinDataSet.h"
+#include "kestrin/KestrinDataSet.h"
 
 #include <cstring>
 #include <limits>
 
+#include "db/access/KestrinDataSetBlobStream.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinErrorBoundary.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/access/KestrinLocalCursor.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin {
 
-TKestrinDataSet::TKestrinDataSet() : databaseUse_(*this) {}
+TKestrinDataSet::TKestrinDataSet() : databaseUse_(std::make_unique<TKestrinDatabaseUse>(*this)) {}
 
 TKestrinDataSet::~TKestrinDataSet() { DetachBlobStreams(); }
 
+const std::string& TKestrinDataSet::DatabaseName() const { return databaseUse_->DatabaseName; }
+
 void TKestrinDataSet::SetDatabaseName(const std::string& name) {
   CheckInactive();
-  databaseUse_.DatabaseName = name;
+  databaseUse_->DatabaseName = name;
   inMemory_ = SameName(name, "MEMORY");
 }
 
+const std::string& TKestrinDataSet::SessionName() const { return databaseUse_->SessionName; }
+
 void TKestrinDataSet::SetSessionName(const std::string& name) {
   CheckInactive();
-  databaseUse_.SessionName = name;
+  databaseUse_->SessionName = name;
 }
 
 void TKestrinDataSet::SetReadOnly(bool readOnly) {
@@ -48,9 +55,9 @@ TKestrinLocalCursor& TKestrinDataSet::CursorOn(uint8_t* buffer) {
 
 void TKestrinDataSet::InternalOpen() {
   KestrinBoundary([&] {
-    databaseUse_.SetDBFlag(dbfOpened, true);
+    databaseUse_->SetDBFlag(dbfOpened, true);
     // A dataset of a read-only database is read-only itself.
-    if (databaseUse_.Database() && databaseUse_.Database()->ReadOnly) readOnly_ = true;
+    if (databaseUse_->Database() && databaseUse_->Database()->ReadOnly) readOnly_ = true;
     cursor_ = CreateHandle();
     ConvertKestrinFieldDefsToFieldDefs(cursor_->VisibleFieldDefs, cursor_->ConstraintDefs, FieldDefs());
     ApplyFilters();
@@ -61,7 +68,7 @@ void TKestrinDataSet::InternalClose() {
   DetachBlobStreams();
   posted_.clear();
   cursor_.reset();
-  if (databaseUse_.HasDBFlag(dbfOpened)) databaseUse_.SetDBFlag(dbfOpened, false);
+  if (databaseUse_->HasDBFlag(dbfOpened)) databaseUse_->SetDBFlag(dbfOpened, false);
 }
 
 int32_t TKestrinDataSet::GetRecordBufferSize() const { return cursor_->RecordBufferSize(); }

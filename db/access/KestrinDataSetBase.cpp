@@ -11,15 +11,16 @@
 // Each buffer ends with the calculated-fields area: for every calculated
 // or lookup field a flag byte and room for its value, filled whenever a
 // record is read into the buffer.
-#include "db/access/KestrinDataSetBase.h"
+#include "kestrin/KestrinDataSetBase.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "db/access/KestrinAccessEngine.h"
-#include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/records/KestrinRecordManager.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "kestrin/KestrinDataSource.h"
 
 namespace kestrin {
 

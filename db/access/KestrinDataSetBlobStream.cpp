@@ -2,9 +2,9 @@
 // it is open.
 #include "db/access/KestrinDataSetBlobStream.h"
 
-#include "db/access/KestrinDataSet.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinDataSet.h"
 
 namespace kestrin {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "db/access/KestrinLocalBLOBStream.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 
 namespace kestrin {
 

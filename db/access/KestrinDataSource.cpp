@@ -1,10 +1,10 @@
 // Passing dataset events through data sources to their listeners and links.
-#include "db/access/KestrinDataSource.h"
+#include "kestrin/KestrinDataSource.h"
 
 #include <algorithm>
 
-#include "db/access/KestrinDataSetBase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "kestrin/KestrinDataSetBase.h"
 
 namespace kestrin {
 

@@ -7,16 +7,16 @@
 
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinAllTablesStream.h"
-#include "db/access/KestrinDataSetBase.h"
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinLocalCursor.h"
 #include "db/access/KestrinSession.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "kestrin/KestrinDataSetBase.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 

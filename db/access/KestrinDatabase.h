@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "db/access/KestrinTableSQLExport.h"
-#include "db/storage/KestrinCompression.h"
+#include "db/storage/compression/KestrinCompression.h"
 
 namespace kestrin {
 

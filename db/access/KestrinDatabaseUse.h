@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 
 namespace kestrin {
 

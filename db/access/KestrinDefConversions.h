@@ -10,8 +10,8 @@
 #include <string>
 
 #include "db/access/KestrinComponentDefs.h"
-#include "db/access/KestrinHostDefs.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "kestrin/KestrinHostDefs.h"
 
 namespace kestrin {
 

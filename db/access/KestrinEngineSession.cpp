@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "db/access/KestrinAccessEngine.h"
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/TextCase.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinSessionSequences.h"
+#include "db/storage/tables/KestrinSessionSequences.h"
 
 namespace kestrin {
 

@@ -1,10 +1,10 @@
 // Field values through the owning dataset, converted by the engine variant.
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "db/access/KestrinDataSetBase.h"
+#include "kestrin/KestrinDataSetBase.h"
 
 namespace kestrin {
 

@@ -2,16 +2,19 @@
 // and a row is read by its record id, with its calculated fields computed
 // by the dataset; the cursor's position and record buffer are put back
 // after every use.
-#include "db/access/KestrinGridView.h"
+#include "kestrin/KestrinGridView.h"
 
 #include "db/access/KestrinDatabaseError.h"
 #include "db/access/KestrinErrorBoundary.h"
+#include "db/access/KestrinLocalCursor.h"
 
 namespace kestrin {
 
 TKestrinGridView::TKestrinGridView(TKestrinDataSet& dataSet) : dataSet_(dataSet), source_(&dataSet) {
   link_.SetDataSource(&source_);
 }
+
+TKestrinGridView::~TKestrinGridView() = default;
 
 void TKestrinGridView::Invalidate() {
   valid_ = false;

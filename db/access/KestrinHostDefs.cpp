@@ -1,5 +1,5 @@
 // Lookup and splitting for the dataset's field and index definitions.
-#include "db/access/KestrinHostDefs.h"
+#include "kestrin/KestrinHostDefs.h"
 
 #include "db/access/KestrinDatabaseError.h"
 #include "platform/Collation.h"

@@ -1,5 +1,5 @@
 // Exchange between host variants and engine variants.
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 
 #include <algorithm>
 

@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "kestrin/KestrinDataSetTypes.h"
 
 namespace kestrin {
-
-enum TKestrinBLOBOpenMode : uint8_t { bomWrite, bomRead, bomReadWrite };
 
 class TKestrinLocalBLOBStream : public TKestrinStream {
  public:

@@ -13,8 +13,8 @@
 #include "db/access/KestrinCursor.h"
 #include "db/access/KestrinLocalBLOBStream.h"
 #include "db/access/KestrinTableSQLExport.h"
-#include "db/storage/KestrinBTreePage.h"
-#include "db/storage/KestrinCompression.h"
+#include "db/storage/btree/KestrinBTreePage.h"
+#include "db/storage/compression/KestrinCompression.h"
 
 namespace kestrin {
 

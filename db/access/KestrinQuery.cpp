@@ -1,25 +1,78 @@
 // The query component: text and parameters, the processor's life, the
 // cursor on its result, and the tables the SQL engine asks it for.
-#include "db/access/KestrinQuery.h"
+#include "kestrin/KestrinQuery.h"
 
 #include <mutex>
 
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinSQLText.h"
+#include "db/access/KestrinLocalCursor.h"
 #include "db/sql/KestrinAO.h"
+#include "db/sql/KestrinSQLHost.h"
+#include "db/sql/KestrinSQLParams.h"
 #include "db/sql/KestrinSQLProcessor.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinSQLText.h"
 
 namespace kestrin {
 
-TKestrinQuery::TKestrinQuery() = default;
+// What the SQL engine asks of its host, answered from the query's
+// database and the process-wide database list.
+class TKestrinQuery::THost : public TKestrinSQLHost {
+ public:
+  explicit THost(TKestrinQuery& query) : query_(query) {}
+
+  int32_t GetSessionID() const override {
+    TKestrinDatabase* database = query_.databaseUse_->Database();
+    return database && database->Handle() ? database->Handle()->SessionID : 0;
+  }
+
+  TKestrinSessionSequences* SessionSequences() const override {
+    TKestrinDatabase* database = query_.databaseUse_->Database();
+    return database ? database->Handle() : nullptr;
+  }
+
+  TKestrinDatabaseData* FindDatabaseData(const std::string& databaseName, bool inMemory) override {
+    std::string name =
+        inMemory ? std::string("MEMORY") : databaseName.empty() ? query_.DatabaseName() : databaseName;
+    std::lock_guard guard(KestrinAccess().DBDataList.Lock());
+    return TKestrinLocalSession::FindDatabaseData(name, name);
+  }
+
+  TKestrinTableData* FindTableData(const std::string& databaseName, const std::string& tableName,
+                                   bool inMemory) override {
+    TKestrinDatabaseData* database = FindDatabaseData(databaseName, inMemory);
+    if (!database) return nullptr;
+    TKestrinCursorState state;
+    state.TableName = tableName;
+    std::lock_guard guard(database->Lock());
+    return database->FindTableData(state);
+  }
+
+  TKestrinDatabaseData& ResultDatabase() override {
+    std::lock_guard guard(KestrinAccess().DBDataList.Lock());
+    TKestrinDatabaseData* temp = TKestrinLocalSession::FindDatabaseData("TEMP", "");
+    if (!temp)
+      throw EKestrinException(codes::kEngineSessionDatabaseNotFound, "Database '%s' not found",
+                              std::string("TEMP"));
+    return *temp;
+  }
+
+  std::string DefaultDatabaseName() const override { return query_.DatabaseName(); }
+
+ private:
+  TKestrinQuery& query_;
+};
+
+TKestrinQuery::TKestrinQuery()
+    : params_(std::make_unique<TKestrinSQLParams>()), host_(std::make_unique<THost>(*this)) {}
 
 TKestrinQuery::~TKestrinQuery() {
   // The result cursor reads tables the processor owns: it goes first.
@@ -36,18 +89,22 @@ void TKestrinQuery::SetSQL(const std::string& text) {
   TKestrinSQLParams listed;
   for (const std::string& name : SQLParameterNames(sql_)) {
     TKestrinSQLParam* param = listed.AddCreated();
-    if (const TKestrinSQLParam* old = params_.GetParamByName(name)) param->Assign(*old, true);
+    if (const TKestrinSQLParam* old = params_->GetParamByName(name)) param->Assign(*old, true);
     param->Name = name;
   }
-  params_.Assign(listed);
+  params_->Assign(listed);
 }
 
-void TKestrinQuery::WriteParamData(TKestrinStream& stream) const { params_.SaveToStream(stream); }
+TKestrinSQLParam* TKestrinQuery::ParamByName(const std::string& name) const { return params_->GetParamByName(name); }
+
+int32_t TKestrinQuery::GetParamsCount() const { return params_->GetCount(); }
+
+void TKestrinQuery::WriteParamData(TKestrinStream& stream) const { params_->SaveToStream(stream); }
 
 void TKestrinQuery::ReadParamData(TKestrinStream& stream) {
   TKestrinSQLParams read;
   read.LoadFromStream(stream);
-  params_.Assign(read);
+  params_->Assign(read);
 }
 
 void TKestrinQuery::Prepare() {
@@ -57,10 +114,9 @@ void TKestrinQuery::Prepare() {
   KestrinBoundary([&] {
     // The query stays prepared (holding its database) only when the
     // processor is made.
-    TKestrinDBFlagHold prepared(databaseUse_, dbfPrepared);
+    TKestrinDBFlagHold prepared(*databaseUse_, dbfPrepared);
     TKestrinOnFailure noProcessor([&] { processor_.reset(); });
-    TKestrinSQLHost& host = *this;
-    processor_ = std::make_unique<TKestrinLocalSQLProcessor>(host, sql_, &params_);
+    processor_ = std::make_unique<TKestrinLocalSQLProcessor>(*host_, sql_, params_.get());
     processor_->DatabaseName = DatabaseName();
     processor_->InMemory = InMemory();
     processor_->RequestLive = RequestLive;
@@ -73,7 +129,7 @@ void TKestrinQuery::UnPrepare() {
   Close();
   rowsAffected_ = processor_->RowsAffected();
   processor_.reset();
-  databaseUse_.SetDBFlag(dbfPrepared, false);
+  databaseUse_->SetDBFlag(dbfPrepared, false);
 }
 
 void TKestrinQuery::ExecSQL() {
@@ -81,7 +137,7 @@ void TKestrinQuery::ExecSQL() {
   Prepare();
   FillParamsFromMaster();
   KestrinBoundary([&] {
-    TKestrinDBFlagHold running(databaseUse_, dbfExecute);
+    TKestrinDBFlagHold running(*databaseUse_, dbfExecute);
     processor_->OpenQuery();
   });
 }
@@ -110,8 +166,8 @@ void TKestrinQuery::MasterChanged() {
 void TKestrinQuery::FillParamsFromMaster() {
   TKestrinDataSetBase* master = masterLink_.DataSet();
   if (!master || !master->Active()) return;
-  for (int32_t i = 0; i < params_.GetCount(); ++i) {
-    TKestrinSQLParam& param = *params_.GetValue(i);
+  for (int32_t i = 0; i < params_->GetCount(); ++i) {
+    TKestrinSQLParam& param = *params_->GetValue(i);
     const TKestrinField* field = master->FindField(param.Name);
     if (!field) continue;
     TKestrinVariant value;
@@ -124,8 +180,8 @@ std::vector<TKestrinQuery::TDetailLinkField> TKestrinQuery::GetDetailLinkFields(
   std::vector<TDetailLinkField> links;
   TKestrinDataSetBase* master = masterLink_.DataSet();
   if (!master) return links;
-  for (int32_t i = 0; i < params_.GetCount(); ++i) {
-    const std::string& name = params_.GetValue(i)->Name;
+  for (int32_t i = 0; i < params_->GetCount(); ++i) {
+    const std::string& name = params_->GetValue(i)->Name;
     if (TKestrinField* field = master->FindField(name)) links.push_back({field, FindField(name)});
   }
   return links;
@@ -136,7 +192,7 @@ std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::ResultCursor() {
   if (!result || !result->Result()) throw EKestrinDatabaseError("Error creating cursor handle");
   TKestrinSQLTableCursor& rows = *result->Result();
   auto cursor = std::make_unique<TKestrinLocalCursor>();
-  cursor->Session = databaseUse_.Database()->Handle();
+  cursor->Session = databaseUse_->Database()->Handle();
   cursor->InMemory = InMemory();
   // A copy refuses edits, deletes and cancels; a live result is the base
   // table and takes them.
@@ -152,44 +208,6 @@ std::unique_ptr<TKestrinLocalCursor> TKestrinQuery::ResultCursor() {
   cursor->ApplyProjection(fieldNames, result->ResultNames());
   SetReadOnly(processor_->ReadOnly());
   return cursor;
-}
-
-// ---------------------------------------------------------------------------
-// What the SQL engine asks of its host
-
-int32_t TKestrinQuery::GetSessionID() const {
-  TKestrinDatabase* database = databaseUse_.Database();
-  return database && database->Handle() ? database->Handle()->SessionID : 0;
-}
-
-TKestrinSessionSequences* TKestrinQuery::SessionSequences() const {
-  TKestrinDatabase* database = databaseUse_.Database();
-  return database ? database->Handle() : nullptr;
-}
-
-TKestrinDatabaseData* TKestrinQuery::FindDatabaseData(const std::string& databaseName, bool inMemory) {
-  std::string name = inMemory ? std::string("MEMORY") : databaseName.empty() ? DatabaseName() : databaseName;
-  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-  return TKestrinLocalSession::FindDatabaseData(name, name);
-}
-
-TKestrinTableData* TKestrinQuery::FindTableData(const std::string& databaseName, const std::string& tableName,
-                                                bool inMemory) {
-  TKestrinDatabaseData* database = FindDatabaseData(databaseName, inMemory);
-  if (!database) return nullptr;
-  TKestrinCursorState state;
-  state.TableName = tableName;
-  std::lock_guard guard(database->Lock());
-  return database->FindTableData(state);
-}
-
-TKestrinDatabaseData& TKestrinQuery::ResultDatabase() {
-  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-  TKestrinDatabaseData* temp = TKestrinLocalSession::FindDatabaseData("TEMP", "");
-  if (!temp)
-    throw EKestrinException(codes::kEngineSessionDatabaseNotFound, "Database '%s' not found",
-                            std::string("TEMP"));
-  return *temp;
 }
 
 }  // namespace kestrin

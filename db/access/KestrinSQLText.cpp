@@ -1,6 +1,6 @@
 // Walking SQL text as the lexer does, for cutting statements, listing
 // parameter names and finding a statement's first word.
-#include "db/access/KestrinSQLText.h"
+#include "kestrin/KestrinSQLText.h"
 
 #include <cctype>
 #include <string_view>

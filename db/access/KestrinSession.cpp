@@ -7,9 +7,9 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinHostDefs.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
+#include "kestrin/KestrinHostDefs.h"
 #include "platform/Errors.h"
 
 namespace kestrin {

@@ -2,25 +2,28 @@
 // structural operations through private cursors, record copies with
 // progress, index switching, key searches, key buffers and ranges, and the
 // master-detail link.
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 
 #include <algorithm>
 #include <mutex>
 #include <random>
 
-#include "db/access/KestrinBatchMove.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinDefConversions.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinErrorBoundary.h"
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinStream.h"
-#include "db/storage/KestrinSubstringIndex.h"
-#include "db/storage/KestrinTableFile.h"
+#include "db/access/KestrinLocalCursor.h"
+#include "db/access/KestrinTableSQLExport.h"
+#include "db/storage/search/KestrinSubstringIndex.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinTableFile.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinBatchMove.h"
 
 namespace kestrin {
 
@@ -35,7 +38,13 @@ std::string RandomTableName() {
 
 }  // namespace
 
-TKestrinTable::TKestrinTable() : tableName_(RandomTableName()) {}
+struct TKestrinTable::TEngineDefs {
+  TKestrinFieldDefs Fields;
+  TKestrinIndexDefs Indexes;
+  TKestrinConstraintDefs Constraints;
+};
+
+TKestrinTable::TKestrinTable() : MemoryTableAllocBy(KestrinDefaultMemoryTableAllocBy), tableName_(RandomTableName()) {}
 
 TKestrinTable::~TKestrinTable() { Close(); }
 
@@ -53,8 +62,8 @@ void TKestrinTable::SetTemporary(bool temporary) {
 template <typename F>
 auto TKestrinTable::WithDatabase(F&& operation, bool writing) {
   return KestrinBoundary([&] {
-    TKestrinDBFlagHold hold(databaseUse_, dbfTable);
-    TKestrinDatabase& database = *databaseUse_.Database();
+    TKestrinDBFlagHold hold(*databaseUse_, dbfTable);
+    TKestrinDatabase& database = *databaseUse_->Database();
     if (writing && database.ReadOnly) throw EKestrinDatabaseError("Error - database is in read only mode");
     return operation(database);
   });
@@ -70,7 +79,7 @@ bool TKestrinTable::Exists() {
 
 std::unique_ptr<TKestrinLocalCursor> TKestrinTable::MakeCursor() {
   if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
-  TKestrinDatabase* database = databaseUse_.Database();
+  TKestrinDatabase* database = databaseUse_->Database();
   if (!database || !database->Handle())
     throw EKestrinException(codes::kCreatingTableHandle, "Error creating table handle");
   auto cursor = std::make_unique<TKestrinLocalCursor>();
@@ -105,7 +114,7 @@ std::unique_ptr<TKestrinLocalCursor> TKestrinTable::CreateHandle() {
 
 std::unique_ptr<TKestrinLocalCursor> TKestrinTable::StructureCursor() {
   CheckInactive();
-  TKestrinDatabase* database = databaseUse_.Database();
+  TKestrinDatabase* database = databaseUse_->Database();
   if (database && database->ReadOnly) throw EKestrinDatabaseError("Error - database is in read only mode");
   std::unique_ptr<TKestrinLocalCursor> cursor = MakeCursor();
   cursor->Exclusive = true;
@@ -118,7 +127,7 @@ void TKestrinTable::WithStructureCursor(F&& operation) {
   KestrinBoundary([&] {
     CheckInactive();
     if (tableName_.empty()) throw EKestrinDatabaseError("Missing TableName property");
-    TKestrinDBFlagHold hold(databaseUse_, dbfTable);
+    TKestrinDBFlagHold hold(*databaseUse_, dbfTable);
     std::unique_ptr<TKestrinLocalCursor> cursor = StructureCursor();
     operation(*cursor);
   });

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "db/access/KestrinHostDefs.h"
 #include "db/values/KestrinBinaryText.h"
+#include "kestrin/KestrinHostDefs.h"
 
 namespace kestrin {
 

@@ -7,31 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinTableOptions.h"
 
 namespace kestrin {
-
-// What a table's script holds and how it is written.
-struct TKestrinSQLExportOptions {
-  // CREATE TABLE with the columns and the primary key.
-  bool CreateTables = true;
-  // CREATE [UNIQUE] INDEX for every index but the primary one.
-  bool CreateIndexes = true;
-  // One INSERT for every record, in the table's record order.
-  bool InsertRecords = true;
-  // BLOB and memo values in the INSERTs; without it they are left null.
-  bool IncludeBlobs = true;
-  // The column names in every INSERT; without it the values follow the
-  // table's column order.
-  bool ColumnNamesInInserts = true;
-  // CREATE INDEX after the INSERTs instead of before: each index is then
-  // built once over every record instead of growing record by record.
-  bool IndexesAfterRecords = false;
-  // MEMORY before every table name, so that the script builds its tables
-  // in the in-memory database whichever database runs it.
-  bool InMemoryNames = false;
-};
 
 // The SQL name of a declared type: the first name the type catalogue
 // gives it ("VARCHAR" for aftString, "AUTOINC" for aftAutoInc).

@@ -10,9 +10,9 @@
 
 #include "db/sql/KestrinSQLHost.h"
 #include "db/sql/KestrinSQLNames.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinTempEngine.h"
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"

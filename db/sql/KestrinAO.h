@@ -17,8 +17,8 @@
 #include "db/sql/KestrinExprBinding.h"
 #include "db/sql/KestrinExpression.h"
 #include "db/sql/KestrinSQLTableCursor.h"
-#include "db/storage/KestrinDefinitions.h"
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 
 namespace kestrin {
 

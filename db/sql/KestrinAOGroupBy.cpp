@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {

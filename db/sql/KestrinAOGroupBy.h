@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
 
 namespace kestrin {
 

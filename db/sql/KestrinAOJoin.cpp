@@ -5,8 +5,8 @@
 
 #include "db/sql/KestrinAOTable.h"
 #include "db/sql/KestrinSQLNames.h"
-#include "db/storage/KestrinTempEngine.h"
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "db/sql/KestrinAO.h"
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "db/sql/KestrinSQLNames.h"
-#include "db/storage/KestrinTemporaryIndex.h"
+#include "db/storage/btree/KestrinTemporaryIndex.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"

@@ -20,7 +20,7 @@
 #include <limits>
 
 #include "db/sql/KestrinExpression.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 #include "db/values/KestrinValueCompare.h"
 #include "platform/Collation.h"
 

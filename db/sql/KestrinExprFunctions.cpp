@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/values/KestrinBinaryText.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"

@@ -1,8 +1,8 @@
 // Evaluation, binding and typing of the basic expression nodes.
 #include "db/sql/KestrinExprNode.h"
 
-#include "db/storage/KestrinDefinitions.h"
-#include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/records/KestrinRecordBuffer.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinLike.h"

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "db/sql/KestrinExpression.h"
-#include "db/storage/KestrinDefinitions.h"
-#include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/records/KestrinRecordBuffer.h"
+#include "db/storage/schema/KestrinDefinitions.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"

@@ -14,7 +14,7 @@
 
 #include "db/sql/KestrinExprBinding.h"
 #include "db/sql/KestrinExprNode.h"
-#include "db/storage/KestrinSearchExpression.h"
+#include "db/storage/search/KestrinSearchExpression.h"
 
 namespace kestrin {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "db/sql/KestrinSQLNames.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 

@@ -4,8 +4,8 @@
 #include <exception>
 #include <mutex>
 
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 

@@ -2,7 +2,7 @@
 #include "db/sql/KestrinSQLDelete.h"
 
 #include "db/sql/KestrinSQLTableCursor.h"
-#include "db/storage/KestrinStatementUndo.h"
+#include "db/storage/tables/KestrinStatementUndo.h"
 #include "db/values/KestrinErrorCodes.h"
 
 namespace kestrin {

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "db/sql/KestrinSQLHost.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "platform/Collation.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "db/sql/KestrinSQLIndexStatements.h"
-#include "db/storage/KestrinBaseEngine.h"
-#include "db/storage/KestrinSubstringIndex.h"
+#include "db/storage/search/KestrinSubstringIndex.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 

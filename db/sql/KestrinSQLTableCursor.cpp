@@ -6,10 +6,11 @@
 #include <mutex>
 #include <string>
 
-#include "db/storage/KestrinBLOBAccess.h"
-#include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinTempEngine.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
+#include "db/storage/streams/KestrinBLOBAccess.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinTempEngine.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/sql/KestrinExprBinding.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace kestrin {
 

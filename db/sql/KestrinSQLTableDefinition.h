@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "db/sql/KestrinSQLCommand.h"
-#include "db/storage/KestrinCursorState.h"
-#include "db/storage/KestrinDefinitions.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/tables/KestrinCursorState.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinVariant.h"
 

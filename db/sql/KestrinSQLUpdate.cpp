@@ -6,8 +6,8 @@
 
 #include "db/sql/KestrinSQLStoreValue.h"
 #include "db/sql/KestrinSQLTableCursor.h"
-#include "db/storage/KestrinScopeGuard.h"
-#include "db/storage/KestrinStatementUndo.h"
+#include "db/storage/tables/KestrinScopeGuard.h"
+#include "db/storage/tables/KestrinStatementUndo.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
 #include "db/values/KestrinVariant.h"

@@ -63,10 +63,11 @@ char* TKestrinMemoryManager::Allocate(int64_t size) {
     throw EKestrinException(codes::kGetMemFailed, "GetMem error: %s",
                             "invalid block size " + std::to_string(size));
   const int64_t now = allocated_.fetch_add(size, std::memory_order_relaxed) + size;
-  if (limit_ > 0 && now > limit_) {
+  const int64_t limit = Limit();
+  if (limit > 0 && now > limit) {
     allocated_.fetch_sub(size, std::memory_order_relaxed);
     throw EKestrinException(codes::kMemoryLimitExceededLimitBytes, "Memory limit exceeded (Limit = %d bytes)",
-                            limit_);
+                            limit);
   }
   for (int64_t peak = peak_.load(std::memory_order_relaxed);
        now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed);) {
@@ -168,8 +169,8 @@ int32_t TKestrinMemoryManager::GetMemoryBufferSize(const void* p) {
 uint64_t TKestrinMemoryManager::GetFreeMemorySize() {
   freeSizeCalls_.fetch_add(1, std::memory_order_relaxed);
   uint64_t free = platform::FreePhysicalMemory();
-  if (limit_ > 0) {
-    int64_t left = limit_ - AllocatedSize();
+  if (const int64_t limit = Limit(); limit > 0) {
+    int64_t left = limit - AllocatedSize();
     uint64_t room = left > 0 ? static_cast<uint64_t>(left) : 0;
     if (room < free) free = room;
   }

@@ -111,11 +111,13 @@ class TKestrinMemoryManager {
   // Bytes currently handed out, and the highest value that ever reached.
   int64_t AllocatedSize() const;
   int64_t PeakAllocatedSize() const;
-  int64_t Limit() const { return limit_; }
+  int64_t Limit() const { return limit_.load(std::memory_order_relaxed); }
+  // Sets the byte limit (0 = none); blocks already handed out are kept.
+  void SetLimit(int64_t limit) { limit_.store(limit, std::memory_order_relaxed); }
   TKestrinMemoryCounters Counters() const;
 
  private:
-  int64_t limit_ = 0;
+  std::atomic<int64_t> limit_{0};
   // Byte totals without a lock: every value a query reads passes through
   // here.
   std::atomic<int64_t> allocated_{0};

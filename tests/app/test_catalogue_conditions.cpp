@@ -11,7 +11,7 @@
 #include "app/NameSearch.h"
 #include "app/TitleGridSql.h"
 #include "db/sql/KestrinExpression.h"
-#include "tests/db/storage/test_table_data_fixture.h"
+#include "tests/db/storage/tables/test_table_data_fixture.h"
 #include "tests/support/ExprTestCursor.h"
 #include "tests/support/GenreFlags.h"
 

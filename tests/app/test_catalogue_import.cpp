@@ -59,10 +59,11 @@ TEST_F(CatalogueImportTest, FolderImportStoresPagesAndReportsTheRest) {
   EXPECT_EQ(outcome.untitled, (std::vector<std::string>{"binary.html", "caf&#65533;.htm", "not-a-page.htm"}));
   ASSERT_EQ(outcome.skipped.size(), 3u);
   EXPECT_EQ(outcome.skipped[0].name, "folder.htm");
-  EXPECT_EQ(outcome.skipped[0].reason, "a folder");
+  EXPECT_EQ(outcome.skipped[0].reason, Message{MessageId::kSkippedFolder});
   EXPECT_EQ(outcome.skipped[1].name, "huge.htm");
+  EXPECT_EQ(outcome.skipped[1].reason, (Message{MessageId::kSkippedTooLarge, {"16"}}));
   EXPECT_EQ(outcome.skipped[2].name, "pipe.htm");
-  EXPECT_EQ(outcome.skipped[2].reason, "not a regular file");
+  EXPECT_EQ(outcome.skipped[2].reason, Message{MessageId::kSkippedNotRegular});
   ASSERT_EQ(outcome.summary.size(), 4u);
   EXPECT_EQ(outcome.summary[0], "2101 Title: 28: Ginga Eiyuu Densetsu, Gaiden");
   EXPECT_EQ(outcome.summary[2].substr(0, 14), "143 Kanji: 16:");

@@ -56,7 +56,7 @@ TEST_F(CatalogueTest, SaveClearLoadGivesBackTheSavedRows) {
   const std::vector<std::string> info = Rows(catalogue.AnimeInfo());
   const std::vector<std::string> desc = Rows(catalogue.AnimeDesc());
   catalogue.SaveTables();
-  EXPECT_EQ(progress_.last, kSavingTablesText);
+  EXPECT_EQ(progress_.last, Message{MessageId::kSavingTables});
   EXPECT_EQ(progress_.shows, 1);
   EXPECT_EQ(progress_.hides, 1);
   // The list is read again after a save.

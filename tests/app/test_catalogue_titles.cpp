@@ -11,7 +11,7 @@
 #include "app/Markup.h"
 #include "app/TitleGridSql.h"
 #include "app/TitleIndex.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 #include "tests/support/CatalogueFixture.h"
 
 namespace zemlato {
@@ -48,7 +48,7 @@ class CatalogueTitlesTest : public CatalogueTest {
 TEST_F(CatalogueTitlesTest, IndexHasEveryTitleAndSynonymPiece) {
   TCatalogue& catalogue = StartWithTitles();
   EXPECT_FALSE(indexTimer_.enabled);
-  EXPECT_EQ(progress_.last, kBuildingTitleIndexText);
+  EXPECT_EQ(progress_.last, Message{MessageId::kBuildingTitleIndex});
   EXPECT_EQ(progress_.shows, progress_.hides);
   catalogue.SetTempSqlText("select AID,Title from AnimeTitles order by AID,Title;");
   catalogue.RunTempSql();

@@ -6,7 +6,7 @@
 #include "app/GenreFilter.h"
 #include "app/MyListLine.h"
 #include "app/StatusLine.h"
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 #include "platform/Codepage.h"
 #include "tests/support/CatalogueFixture.h"
 
@@ -135,9 +135,9 @@ TEST_F(CatalogueViewTest, TitleViewShowsTheTitleAndItsMarks) {
   EXPECT_EQ(view.texts.genres, "Action  Comedy  ");
   EXPECT_EQ(view.texts.typeName, "TV");
   EXPECT_EQ(view.texts.description, "a b\r\nc");
-  EXPECT_EQ(view.texts.ratingCaption, platform::Utf8ToWin1251("AniDB оценка: 7.52"));
+  EXPECT_EQ(view.texts.rating, "7.52");
   EXPECT_EQ(view.marks.partnerCaption, kOfferedCaptionColour);
-  EXPECT_EQ(view.marks.offerNote, OfferNote());
+  EXPECT_TRUE(view.marks.offered);
   EXPECT_TRUE(view.marks.canAdd);
 
   // Without a description the field is empty; an unknown AID shows the

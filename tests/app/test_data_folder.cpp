@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/DataFolder.h"
+#include "app/Messages.h"
 
 namespace zemlato {
 namespace {
@@ -71,7 +72,7 @@ TEST(DataFolder, TakesTheDataOptionOutOfTheArguments) {
   }
   for (std::vector<std::string> bad :
        {std::vector<std::string>{"find", "--data"}, {"--data=", "find"}, {"--data", ""}})
-    EXPECT_THROW(TakeDataOption(bad), std::invalid_argument);
+    EXPECT_THROW(TakeDataOption(bad), AppError);
 }
 
 }  // namespace

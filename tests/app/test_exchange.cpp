@@ -8,6 +8,7 @@
 
 #include "app/ProxyExchange.h"
 #include "tests/app/LoopbackServer.h"
+#include "tests/support/AppFailure.h"
 
 namespace zemlato {
 namespace {
@@ -89,7 +90,8 @@ TEST(HttpExchange, UnreachableTargetsGiveTheConnectErrorAndLeaveNoSocket) {
   };
   const int before = OpenHandles();
   for (const Case& c : cases)
-    EXPECT_EQ(HttpExchange("GET / HTTP/1.0\r\n\r\n", c.host, c.port), "%Error: Cannot connect to server")
+    EXPECT_EQ(testing::FailureOf([&] { HttpExchange("GET / HTTP/1.0\r\n\r\n", c.host, c.port); }),
+              Message{MessageId::kCannotConnect})
         << c.host << ':' << c.port;
   EXPECT_EQ(OpenHandles(), before);
 }
@@ -107,24 +109,24 @@ TEST(SearchServerConnection, ReadsAGreetingOfAtMost127Bytes) {
       LoopbackServer::Send(connection, c.greeting);
       self.ReadUntil(connection, "end");
     });
-    std::string message;
-    platform::Socket socket = ConnectToSearchServer(message, "127.0.0.1", server.PortText() + "x");
+    std::string greeting;
+    platform::Socket socket = ConnectToSearchServer(greeting, "127.0.0.1", server.PortText() + "x");
     ASSERT_TRUE(socket.Valid());
-    EXPECT_EQ(message, c.kept);
-    std::size_t sent = 0;
-    EXPECT_EQ(SendAll(socket, "query end", sent), 0);
-    EXPECT_EQ(sent, 9u);
+    EXPECT_EQ(greeting, c.kept);
+    SendAll(socket, "query end");
     socket.Close();
     server.Join();
     EXPECT_EQ(server.Received(), "query end");
   }
 }
 
-TEST(SearchServerConnection, FailureGivesTheConnectErrorAndAnInvalidSocket) {
-  std::string message;
-  platform::Socket socket = ConnectToSearchServer(message, "127.0.0.1", std::to_string(ClosedPort()));
-  EXPECT_FALSE(socket.Valid());
-  EXPECT_EQ(message, kCannotConnectText);
+TEST(SearchServerConnection, FailureThrowsTheConnectErrorAndLeavesNoSocket) {
+  const int before = OpenHandles();
+  std::string greeting;
+  EXPECT_EQ(
+      testing::FailureOf([&] { ConnectToSearchServer(greeting, "127.0.0.1", std::to_string(ClosedPort())); }),
+      Message{MessageId::kCannotConnect});
+  EXPECT_EQ(OpenHandles(), before);
 }
 
 }  // namespace

@@ -34,13 +34,12 @@ TEST(FindCloseTag, FindsTheCloseOfTheCurrentLevel) {
 }
 
 TEST(FindCloseTag, WarnsAboutEachTableClosedAtLevelZeroAndGoesOn) {
-  std::vector<std::string> warnings;
-  TagWarning warn = [&](const std::string& message) { warnings.push_back(message); };
+  std::vector<Message> warnings;
+  TagWarning warn = [&](const Message& message) { warnings.push_back(message); };
   std::string text = "x</table>y</table>z</td>";
   EXPECT_EQ(FindCloseTag(text, "td", warn), 19u);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0], "table parenthesis error near [le>y</table>z</td>");
-  EXPECT_EQ(warnings[1], "table parenthesis error near [le>z</td>");
+  EXPECT_EQ(warnings, (std::vector<Message>{{MessageId::kTableNesting, {"le>y</table>z</td>"}},
+                                            {MessageId::kTableNesting, {"le>z</td>"}}}));
 
   // Looking for the table itself is not an error.
   warnings.clear();
@@ -49,12 +48,11 @@ TEST(FindCloseTag, WarnsAboutEachTableClosedAtLevelZeroAndGoesOn) {
 }
 
 TEST(FindCloseTag, QuotesOnlyTheStartOfALongRest) {
-  std::vector<std::string> warnings;
+  std::vector<Message> warnings;
   std::string text = "</table>" + std::string(100000, 'q') + "</td>";
-  EXPECT_EQ(FindCloseTag(text, "td", [&](const std::string& m) { warnings.push_back(m); }), text.size() - 5);
-  ASSERT_EQ(warnings.size(), 1u);
-  std::string prefix = "table parenthesis error near [";
-  EXPECT_EQ(warnings[0], prefix + text.substr(5, kTagWarningExcerpt) + "...");
+  EXPECT_EQ(FindCloseTag(text, "td", [&](const Message& m) { warnings.push_back(m); }), text.size() - 5);
+  EXPECT_EQ(warnings,
+            (std::vector<Message>{{MessageId::kTableNesting, {text.substr(5, kTagWarningExcerpt) + "..."}}}));
 }
 
 TEST(SkipPastTag, LandsAfterTheFirstBracketFromTheMarker) {

@@ -278,8 +278,7 @@ TEST(PageParser, UnreadableFilesGetAMessageOnly) {
     EXPECT_FALSE(ParsePage(path, p.record, p.report));
     EXPECT_EQ(p.record.AID, 0);
     EXPECT_TRUE(p.report.lines.empty());
-    ASSERT_EQ(p.report.messages.size(), 1u);
-    EXPECT_EQ(p.report.messages[0], u"Can not process " + std::u16string(path.begin(), path.end()));
+    EXPECT_EQ(p.report.messages, (std::vector<Message>{{MessageId::kCannotProcess, {path}}}));
   }
 }
 
@@ -287,7 +286,8 @@ TEST(PageParser, PassesStrayTableClosesOnAsAFewMessages) {
   Parsed one = Parse(Page("", "T", "<td>Intro</table>more</td>"));
   EXPECT_EQ(one.record.Desc, "Intro</table>more");
   ASSERT_EQ(one.report.messages.size(), 1u);
-  EXPECT_EQ(one.report.messages[0].substr(0, 42), u"table parenthesis error near [le>more</td>");
+  EXPECT_EQ(one.report.messages[0].id, MessageId::kTableNesting);
+  EXPECT_EQ(one.report.messages[0].values.at(0).substr(0, 12), "le>more</td>");
 
   std::string flood = "<td>";
   for (int i = 0; i < 1000; ++i) flood += "</table>";

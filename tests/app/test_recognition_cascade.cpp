@@ -133,12 +133,24 @@ TEST(Recognition, ProgressNamesEachStepOfTheLine) {
   MemoLines memo({"Slayers", "Orange Road"});
   RecognitionState state;
   RecogniseInPlace(memo, {}, tables.queries, tables.list, state, tables.progress);
-  const std::vector<std::u16string> expected = {
-      u"Обработка...",
-      u"Обработка... 0%\ncleaning",   u"Обработка... 0%\nexact name?",  u"Обработка... 0%\nFOUND!",
-      u"Обработка... 50%\ncleaning",  u"Обработка... 50%\nexact name?", u"Обработка... 50%\nexact?",
-      u"Обработка... 50%\ninclude?",  u"Обработка... 50%\nwords-->?",   u"Обработка... 50%\nwords-->?",
-      u"Обработка... 50%\n<--words?", u"Обработка... 50%\nscored?",     u"Обработка... 50%\nVariants: 2",
+  // The start, then each step of a line with the share of lines done before it.
+  const auto step = [](const char* percent, const char* label) {
+    return Message{MessageId::kRecognisingLine, {percent, label}};
+  };
+  const std::vector<Message> expected = {
+      {MessageId::kRecognising},
+      step("0", "cleaning"),
+      step("0", "exact name?"),
+      step("0", "FOUND!"),
+      step("50", "cleaning"),
+      step("50", "exact name?"),
+      step("50", "exact?"),
+      step("50", "include?"),
+      step("50", "words-->?"),
+      step("50", "words-->?"),
+      step("50", "<--words?"),
+      step("50", "scored?"),
+      {MessageId::kRecognisingVariants, {"50", "2"}},
   };
   EXPECT_EQ(tables.progress.texts, expected);
 }
@@ -148,8 +160,9 @@ TEST(Recognition, ProgressNamesEachStepOfTheLine) {
 class StoppingProgress : public testing::RecordingProgress {
  public:
   StoppingProgress(RecognitionState& state, std::size_t stopAt) : state_(state), stopAt_(stopAt) {}
-  void SetText(const std::u16string& text) override {
-    if (text.ends_with(u"\ncleaning") && cleanings_++ == stopAt_) state_.StopRequested = true;
+  void SetText(const Message& text) override {
+    if (text.values.size() == 2 && text.values[1] == "cleaning" && cleanings_++ == stopAt_)
+      state_.StopRequested = true;
   }
 
  private:
@@ -185,8 +198,8 @@ TEST(Recognition, StoppedRunResumesToTheSameMemo) {
     EXPECT_EQ(memo.Lines(), expected.Lines()) << k;
     EXPECT_EQ(tables.list.Rows(), expectedRows) << k;
     // The percentage goes on from where the stopped run left it.
-    EXPECT_EQ(resumed.texts.at(1), u"Обработка... " + platform::Utf8ToWide(std::to_string((k + 1) * 100 / lines.size())) +
-                                       u"%\ncleaning");
+    EXPECT_EQ(resumed.texts.at(1), (Message{MessageId::kRecognisingLine,
+                                            {std::to_string((k + 1) * 100 / lines.size()), "cleaning"}}));
     EXPECT_EQ(state.ResumeLine, 0u);
     EXPECT_EQ(state.DoneLines, 0u);
   }

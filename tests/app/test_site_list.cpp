@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/SiteList.h"
-#include "platform/Codepage.h"
 #include "tests/app/LoopbackServer.h"
+#include "tests/support/AppFailure.h"
 
 namespace zemlato {
 namespace {
@@ -99,25 +99,26 @@ struct Proxy : testing::OneRequestServer {
 TEST(SiteListExchange, ReplacesTheListAndReportsItsSize) {
   Proxy proxy(ScriptAnswer("SORABANE : OK\n101,2054, 3030,101"));
   Aids aids = {1, 2};
-  std::string memo = RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example");
+  const SiteListAnswer answer = RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example");
   EXPECT_EQ(proxy.Received(), BuildSiteListRequest("site.example"));
   EXPECT_EQ(aids, (Aids{101, 2054, 3030, 101}));
-  EXPECT_EQ(platform::Win1251ToUtf8(memo), "4 заголовков доступно для скачивания, на http://site.example");
+  EXPECT_EQ(answer, (SiteListAnswer{Message{MessageId::kSiteListOffered, {"4", "http://site.example"}}, ""}));
 }
 
 TEST(SiteListExchange, EmptyListClearsTheAids) {
   Proxy proxy(ScriptAnswer("SORABANE : OK\n"));
   Aids aids = {1, 2};
-  std::string memo = RequestSiteList("localhost", proxy.PortText(), aids, "site.example");
+  const SiteListAnswer answer = RequestSiteList("localhost", proxy.PortText(), aids, "site.example");
   EXPECT_EQ(aids, Aids{});
-  EXPECT_TRUE(memo.starts_with("0 "));
+  EXPECT_EQ(answer.report, (Message{MessageId::kSiteListOffered, {"0", "http://site.example"}}));
 }
 
 TEST(SiteListExchange, FailuresShowTheReplyAndKeepTheAids) {
   const std::string page = ScriptAnswer("<html>502 Bad Gateway</html>");
   Proxy proxy(page);
   Aids aids = {1, 2};
-  EXPECT_EQ(RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example"), page);
+  EXPECT_EQ(RequestSiteList("127.0.0.1", proxy.PortText(), aids, "site.example"),
+            (SiteListAnswer{std::nullopt, page}));
   EXPECT_EQ(aids, (Aids{1, 2}));
 
   std::string closed_port;
@@ -125,8 +126,8 @@ TEST(SiteListExchange, FailuresShowTheReplyAndKeepTheAids) {
     LoopbackServer gone([](int, LoopbackServer&) {});
     closed_port = gone.PortText();
   }
-  EXPECT_EQ(RequestSiteList("127.0.0.1", closed_port, aids, "site.example"),
-            "%Error: Cannot connect to server");
+  EXPECT_EQ(testing::FailureOf([&] { RequestSiteList("127.0.0.1", closed_port, aids, "site.example"); }),
+            Message{MessageId::kCannotConnect});
   EXPECT_EQ(aids, (Aids{1, 2}));
 }
 

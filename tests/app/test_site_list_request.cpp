@@ -9,7 +9,6 @@
 
 #include "app/SiteList.h"
 #include "app/SiteListRequest.h"
-#include "platform/Codepage.h"
 #include "tests/app/LoopbackServer.h"
 #include "tests/support/PersonalListTables.h"
 
@@ -21,20 +20,29 @@ using Aids = std::vector<int32_t>;
 
 const std::string kReplyHead = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
 
-// Runs the request through a loopback proxy playing `script`; returns the
-// memo texts shown, the last being the final one.
-std::vector<std::string> Rerequest(const LoopbackServer::Script& script, Aids& aids,
-                                   testing::RecordingProgress& progress) {
+// What a request showed in the memo while it ran, and how it ended.
+struct Outcome {
+  std::vector<Message> memo;
+  SiteListAnswer answer;
+  std::optional<Message> failure;
+};
+
+// Runs the request through a loopback proxy playing `script`.
+Outcome Rerequest(const LoopbackServer::Script& script, Aids& aids, testing::RecordingProgress& progress) {
   LoopbackServer proxy(script);
   SiteListSettings settings;
   settings.proxyHost = "127.0.0.1";
   settings.proxyPortText = proxy.PortText();
   settings.siteHost = "site.example";
   settings.timeoutSeconds = 1;
-  std::vector<std::string> memo;
-  std::string last = RerequestSiteList(settings, aids, progress, [&](const std::string& text) { memo.push_back(text); });
-  memo.push_back(last);
-  return memo;
+  Outcome outcome;
+  try {
+    outcome.answer = RerequestSiteList(settings, aids, progress,
+                                       [&](const Message& text) { outcome.memo.push_back(text); });
+  } catch (const AppError& error) {
+    outcome.failure = error.Content();
+  }
+  return outcome;
 }
 
 // Reads the whole request, then answers `reply` and closes.
@@ -48,12 +56,12 @@ LoopbackServer::Script Answer(std::string reply) {
 TEST(RerequestSiteList, GoodReplyReplacesTheListBehindTheProgressDisplay) {
   Aids aids = {1, 2};
   testing::RecordingProgress progress;
-  const std::vector<std::string> memo = Rerequest(Answer(kReplyHead + "SORABANE : OK\n101,2054, 3030"), aids, progress);
-  ASSERT_EQ(memo.size(), 2u);
-  EXPECT_EQ(memo[0], "request in progress...");
-  EXPECT_EQ(platform::Win1251ToUtf8(memo[1]), "3 заголовков доступно для скачивания, на http://site.example");
+  const Outcome outcome = Rerequest(Answer(kReplyHead + "SORABANE : OK\n101,2054, 3030"), aids, progress);
+  EXPECT_EQ(outcome.memo, std::vector<Message>{{MessageId::kRequestInProgress}});
+  EXPECT_EQ(outcome.answer.report, (Message{MessageId::kSiteListOffered, {"3", "http://site.example"}}));
+  EXPECT_EQ(outcome.failure, std::nullopt);
   EXPECT_EQ(aids, (Aids{101, 2054, 3030}));
-  EXPECT_EQ(progress.texts, std::vector<std::u16string>{u"Запрос списка Sorabane..."});
+  EXPECT_EQ(progress.texts, std::vector<Message>{{MessageId::kRequestingSiteList}});
   EXPECT_EQ(progress.shown, 1);
   EXPECT_EQ(progress.hidden, 1);
 }
@@ -64,7 +72,7 @@ TEST(RerequestSiteList, PeersThatMisbehaveLeaveTheListAsItWas) {
   struct Case {
     const char* name;
     LoopbackServer::Script script;
-    std::optional<std::string> memo;  // nothing: the reply or a send error
+    std::optional<std::string> reply;  // nothing: the reply or a send failure
   };
   const Case cases[] = {
       {"closes at once", [](int, LoopbackServer&) {}, std::nullopt},
@@ -76,11 +84,14 @@ TEST(RerequestSiteList, PeersThatMisbehaveLeaveTheListAsItWas) {
   for (const Case& c : cases) {
     Aids aids = {1, 2};
     testing::RecordingProgress progress;
-    const std::vector<std::string> memo = Rerequest(c.script, aids, progress);
-    if (c.memo) {
-      EXPECT_EQ(memo.back(), *c.memo) << c.name;
+    const Outcome outcome = Rerequest(c.script, aids, progress);
+    if (c.reply) {
+      EXPECT_EQ(outcome.answer.reply, *c.reply) << c.name;
+      EXPECT_EQ(outcome.failure, std::nullopt) << c.name;
+    } else if (outcome.failure) {
+      EXPECT_EQ(*outcome.failure, Message{MessageId::kCannotSend}) << c.name;
     }
-    EXPECT_EQ(memo.back().find(kSiteListMarker), std::string::npos) << c.name;
+    EXPECT_EQ(outcome.answer.report, std::nullopt) << c.name;
     EXPECT_EQ(aids, (Aids{1, 2})) << c.name;
     EXPECT_EQ(progress.hidden, 1) << c.name;
   }
@@ -89,7 +100,7 @@ TEST(RerequestSiteList, PeersThatMisbehaveLeaveTheListAsItWas) {
 TEST(RerequestSiteList, ReplyThatStallsAfterTheListEndsAtTheTimeOut) {
   Aids aids;
   testing::RecordingProgress progress;
-  const std::vector<std::string> memo = Rerequest(
+  const Outcome outcome = Rerequest(
       [](int connection, LoopbackServer& self) {
         self.ReadUntil(connection, "Submit=Submit\r\n\r\n");
         LoopbackServer::Send(connection, kReplyHead + "SORABANE : OK\n5,x,-3,0,6");
@@ -97,7 +108,7 @@ TEST(RerequestSiteList, ReplyThatStallsAfterTheListEndsAtTheTimeOut) {
       },
       aids, progress);
   EXPECT_EQ(aids, (Aids{5, 6}));
-  EXPECT_TRUE(memo.back().starts_with("2 ")) << memo.back();
+  EXPECT_EQ(outcome.answer.report, (Message{MessageId::kSiteListOffered, {"2", "http://site.example"}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/CatalogueSchema.h"
 #include "app/GzipText.h"
@@ -14,6 +15,7 @@
 #include "app/TitleIndex.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
+#include "tests/support/AppFailure.h"
 
 namespace zemlato {
 namespace {
@@ -227,8 +229,10 @@ TEST(TitleDump, ReadsThePublishedDumpIntoFittingRecords) {
 }
 
 TEST(TitleDump, ReportsFilesThatCannotBeRead) {
-  EXPECT_THROW(ReadTitleDump(kFixtures / "no-such-dump.dat"), TitleDumpError);
-  EXPECT_THROW(ReadTitleDump(kFixtures), TitleDumpError);  // a folder
+  for (const std::filesystem::path& file :
+       {kFixtures / "no-such-dump.dat", kFixtures})  // the second a folder
+    EXPECT_EQ(testing::FailureOf([&] { ReadTitleDump(file); }),
+              (Message{MessageId::kCannotRead, {file.string()}}));
 }
 
 TEST(Gunzip, UnpacksMembersAndRejectsDamage) {
@@ -244,24 +248,25 @@ TEST(Gunzip, UnpacksMembersAndRejectsDamage) {
   flipped[packed.size() / 2] = static_cast<char>(flipped[packed.size() / 2] ^ 0x55);
   const struct {
     std::string bytes;
-    GzipError::Reason reason;
+    MessageId failure;
   } bad[] = {
-      {packed.substr(0, packed.size() / 2), GzipError::Reason::kDamaged},
-      {packed.substr(0, packed.size() - 1), GzipError::Reason::kDamaged},  // the size field cut
-      {packed + "junk", GzipError::Reason::kDamaged},
-      {flipped, GzipError::Reason::kDamaged},
-      {"\x1F\x8B", GzipError::Reason::kDamaged},
-      {packed, GzipError::Reason::kTooLarge},  // with a limit below its size
+      {packed.substr(0, packed.size() / 2), MessageId::kGzipDamaged},
+      {packed.substr(0, packed.size() - 1), MessageId::kGzipDamaged},  // the size field cut
+      {packed + "junk", MessageId::kGzipDamaged},
+      {flipped, MessageId::kGzipDamaged},
+      {"\x1F\x8B", MessageId::kGzipDamaged},
+      {packed, MessageId::kTooLarge},  // with a limit below its size
   };
   for (const auto& c : bad) {
-    try {
-      MaybeGunzip(c.bytes, plain.size() - 1 + (c.reason == GzipError::Reason::kDamaged));
-      ADD_FAILURE() << "no error for " << c.bytes.size() << " bytes";
-    } catch (const GzipError& error) {
-      EXPECT_EQ(error.reason(), c.reason) << error.what();
-    }
+    const std::size_t limit = plain.size() - 1 + (c.failure == MessageId::kGzipDamaged);
+    const std::optional<Message> failure = testing::FailureOf([&] { MaybeGunzip(c.bytes, limit); });
+    ASSERT_TRUE(failure) << "no error for " << c.bytes.size() << " bytes";
+    EXPECT_EQ(failure->id, c.failure) << c.bytes.size();
+    if (c.failure == MessageId::kTooLarge)
+      EXPECT_EQ(failure->values, std::vector<std::string>{std::to_string(limit)});
   }
-  EXPECT_THROW(MaybeGunzip(plain, plain.size() - 1), GzipError);
+  EXPECT_EQ(testing::FailureOf([&] { MaybeGunzip(plain, plain.size() - 1); }),
+            (Message{MessageId::kTooLarge, {std::to_string(plain.size() - 1)}}));
 }
 
 TEST(TitleDump, FillsOnlyTheEmptyTextsOfAnExistingRow) {

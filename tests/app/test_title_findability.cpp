@@ -20,7 +20,7 @@
 #include "app/NameSearch.h"
 #include "app/TitleDump.h"
 #include "app/TitleIndex.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
 #include "tests/support/PublishedDump.h"

@@ -2,12 +2,14 @@
 // whole searches against loopback search servers.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ProxyExchange.h"
 #include "app/TitleSearch.h"
 #include "tests/app/LoopbackServer.h"
+#include "tests/support/AppFailure.h"
 
 namespace zemlato {
 namespace {
@@ -18,14 +20,14 @@ constexpr const char* kListHint =
     "__________\ncopy title (click it) to search field above and repeat search to obtain title "
     "description\n";
 
-const std::string kServerError =
-    "Server returned error #3, Please check " + std::string(kSearchServiceHome) + " for more details";
+const Message kServerError{MessageId::kServerError, {"3", kSearchServiceHome}};
+const Message kErroneous{MessageId::kErroneousReply};
+const Message kNoResults{MessageId::kNoResults};
 
 struct ReplyCase {
   const char* name;
   std::string reply;
-  int result;
-  std::string message;
+  std::optional<Message> failure;
   std::string shown;
   bool title_list;
 };
@@ -34,10 +36,8 @@ class ParseSearchReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ParseSearchReplyTest, RendersOrReportsTheReply) {
   const ReplyCase& c = GetParam();
-  std::string message;
   SearchView view;
-  EXPECT_EQ(ParseSearchReply(message, c.reply, view), c.result);
-  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(testing::FailureOf([&] { ParseSearchReply(c.reply, view); }), c.failure);
   EXPECT_EQ(view.text.PlainText(), c.shown);
   EXPECT_EQ(view.title_list, c.title_list);
 }
@@ -48,31 +48,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"TwoTitles",
                   "<OUTPUT><RESULT>2</RESULT><ITEM1>Evangelion</ITEM1><ITEM2>Eva 2.0</ITEM2>"
                   "</OUTPUT>",
-                  0, "", "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint), true},
+                  std::nullopt, "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint),
+                  true},
         ReplyCase{"MissingItemRepeatsThePreviousOne", "<OUTPUT><RESULT>3</RESULT><ITEM2>B</ITEM2></OUTPUT>",
-                  0, "", "Found 3 results or more\n* \n* B\n* B\n" + std::string(kListHint), true},
+                  std::nullopt, "Found 3 results or more\n* \n* B\n* B\n" + std::string(kListHint), true},
         ReplyCase{"ItemTagsMatchOnlyTheirExactNumber",
                   "<OUTPUT><RESULT>3</RESULT><ITEM01>zero</ITEM01></ITEM2><ITEM10>ten</ITEM10>"
                   "<ITEM1>one</ITEM1><ITEM1>dup</ITEM1><ITEM2>two</ITEM2><ITEM3>x</ITEM3 ></OUTPUT>",
-                  0, "", "Found 3 results or more\n* one\n* one\n* one\n" + std::string(kListHint), true},
-        ReplyCase{"NegativeCountListsNothing", "<OUTPUT><RESULT>-2</RESULT></OUTPUT>", 0, "",
+                  std::nullopt, "Found 3 results or more\n* one\n* one\n* one\n" + std::string(kListHint),
+                  true},
+        ReplyCase{"NegativeCountListsNothing", "<OUTPUT><RESULT>-2</RESULT></OUTPUT>", std::nullopt,
                   "Found -2 results or more\n" + std::string(kListHint), true},
-        ReplyCase{"ServerError", "<OUTPUT><ERROR>3</ERROR></OUTPUT>", -1, kServerError, "", false},
-        ReplyCase{"ErrorWinsOverResult", "<OUTPUT><RESULT>1</RESULT><ERROR>3</ERROR></OUTPUT>", -1,
-                  kServerError, "", false},
-        ReplyCase{"NoOutputEvenWithResult", "<RESULT>2</RESULT><ITEM1>x</ITEM1>", -1, kErroneousResultText,
+        ReplyCase{"ServerError", "<OUTPUT><ERROR>3</ERROR></OUTPUT>", kServerError, "", false},
+        ReplyCase{"ErrorWinsOverResult", "<OUTPUT><RESULT>1</RESULT><ERROR>3</ERROR></OUTPUT>", kServerError,
                   "", false},
-        ReplyCase{"NoResult", "<OUTPUT></OUTPUT>", -1, kErroneousResultText, "", false},
-        ReplyCase{"ClosingTagBeforeOpeningTag", "<OUTPUT></RESULT>2<RESULT></OUTPUT>", -1,
-                  kErroneousResultText, "", false},
-        ReplyCase{"ZeroResults", "<OUTPUT><RESULT>0</RESULT></OUTPUT>", -1, kNoResultsText, "", false},
-        ReplyCase{"ResultNotANumber", "<OUTPUT><RESULT>many</RESULT></OUTPUT>", -1, kNoResultsText, "",
-                  false},
-        ReplyCase{"EmptyReply", "", -1, kErroneousResultText, "", false},
+        ReplyCase{"NoOutputEvenWithResult", "<RESULT>2</RESULT><ITEM1>x</ITEM1>", kErroneous, "", false},
+        ReplyCase{"NoResult", "<OUTPUT></OUTPUT>", kErroneous, "", false},
+        ReplyCase{"ClosingTagBeforeOpeningTag", "<OUTPUT></RESULT>2<RESULT></OUTPUT>", kErroneous, "", false},
+        ReplyCase{"ZeroResults", "<OUTPUT><RESULT>0</RESULT></OUTPUT>", kNoResults, "", false},
+        ReplyCase{"ResultNotANumber", "<OUTPUT><RESULT>many</RESULT></OUTPUT>", kNoResults, "", false},
+        ReplyCase{"EmptyReply", "", kErroneous, "", false},
         ReplyCase{"SingleTitleShowsOnlyPresentFields",
                   "<OUTPUT><RESULT> 1</RESULT><TITLE>Haibane</TITLE><YEAR>2002</YEAR>"
                   "<DESCRIPTION>Wings.</DESCRIPTION></OUTPUT>",
-                  0, "", "Title: Haibane\nYear: 2002\nDescription:\nWings.\n", false}),
+                  std::nullopt, "Title: Haibane\nYear: 2002\nDescription:\nWings.\n", false}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 TEST(SearchReply, SingleTitleRendersEveryFieldInOrderAndSetsTheLink) {
@@ -81,9 +80,8 @@ TEST(SearchReply, SingleTitleRendersEveryFieldInOrderAndSetsTheLink) {
       "<LINK>http://x/1</LINK><RATING>R</RATING><USDISTRO>S</USDISTRO><STUDIO>St</STUDIO>"
       "<YEAR>Y</YEAR><GENRE>G</GENRE><TOTAL>T</TOTAL><CATEGORY>C</CATEGORY>"
       "<TITLE>Ti</TITLE></OUTPUT>";
-  std::string message;
   SearchView view;
-  ASSERT_EQ(ParseSearchReply(message, reply, view), 0);
+  ParseSearchReply(reply, view);
   EXPECT_EQ(view.link, "http://x/1");
   EXPECT_EQ(view.text.PlainText(),
             "Title: Ti\nCategory: C\nTotal: T\nGenre: G\nYear: Y\nStudio: St\n"
@@ -94,34 +92,29 @@ TEST(SearchReply, SingleTitleRendersEveryFieldInOrderAndSetsTheLink) {
 }
 
 TEST(SearchReply, LinkIsKeptWhenTheRecordHasNoneAndCutWhenTooLong) {
-  std::string message;
   SearchView view;
   view.link = "previous";
-  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>1</RESULT></OUTPUT>", view), 0);
+  ParseSearchReply("<OUTPUT><RESULT>1</RESULT></OUTPUT>", view);
   EXPECT_EQ(view.link, "previous");
   EXPECT_TRUE(view.text.Empty());
 
   const std::string long_link(3 * kSearchLinkCapacity, 'l');
-  ASSERT_EQ(
-      ParseSearchReply(message, "<OUTPUT><RESULT>1</RESULT><LINK>" + long_link + "</LINK></OUTPUT>", view),
-      0);
+  ParseSearchReply("<OUTPUT><RESULT>1</RESULT><LINK>" + long_link + "</LINK></OUTPUT>", view);
   EXPECT_EQ(view.link, long_link.substr(0, kSearchLinkCapacity));
 }
 
 TEST(SearchReply, LongServerErrorIsCutAtTheMessageCapacity) {
-  std::string message;
   SearchView view;
   const std::string reply =
       "<OUTPUT><ERROR>" + std::string(2 * kSearchMessageCapacity, '9') + "</ERROR></OUTPUT>";
-  ASSERT_EQ(ParseSearchReply(message, reply, view), -1);
-  EXPECT_EQ(message, ("Server returned error #" + std::string(kSearchMessageCapacity, '9'))
-                         .substr(0, kSearchMessageCapacity));
+  EXPECT_EQ(
+      testing::FailureOf([&] { ParseSearchReply(reply, view); }),
+      (Message{MessageId::kServerError, {std::string(kSearchMessageCapacity, '9'), kSearchServiceHome}}));
 }
 
 TEST(SearchReply, ListFormatsCountAndBulletsInBlueBold) {
-  std::string message;
   SearchView view;
-  ASSERT_EQ(ParseSearchReply(message, "<OUTPUT><RESULT>12</RESULT><ITEM1>A</ITEM1></OUTPUT>", view), 0);
+  ParseSearchReply("<OUTPUT><RESULT>12</RESULT><ITEM1>A</ITEM1></OUTPUT>", view);
   const std::vector<TextRun>& runs = view.text.Runs();
   ASSERT_GE(runs.size(), 5u);
   EXPECT_EQ(runs[0], (TextRun{"Found ", TextColour::kBlack, false}));
@@ -142,12 +135,8 @@ TEST(SearchReply, ForgedCountListsNoMoreTitlesThanAReplyCanHold) {
       {"100", long_title, kMaxListedTitleBytes / long_title.size()},
   };
   for (const Case& c : cases) {
-    std::string message;
     SearchView view;
-    ASSERT_EQ(
-        ParseSearchReply(
-            message, "<OUTPUT><RESULT>" + c.count + "</RESULT><ITEM1>" + c.title + "</ITEM1></OUTPUT>", view),
-        0);
+    ParseSearchReply("<OUTPUT><RESULT>" + c.count + "</RESULT><ITEM1>" + c.title + "</ITEM1></OUTPUT>", view);
     const std::string shown = view.text.PlainText();
     EXPECT_TRUE(shown.starts_with("Found " + c.count + " results or more\n"));
     const std::string line = "* " + c.title + "\n";
@@ -179,14 +168,13 @@ TEST(SearchReply, ClickOnATitleLinePicksTheTitle) {
 TEST(SearchTitles, QueryLengthIsCheckedBeforeConnecting) {
   struct Case {
     std::string query;
-    const char* message;
-  } cases[] = {{std::string(kMaxQueryLength + 1, 'q'), kQueryTooLongText}, {"", kEmptyQueryText}};
+    MessageId failure;
+  } cases[] = {{std::string(kMaxQueryLength + 1, 'q'), MessageId::kQueryTooLong},
+               {"", MessageId::kEmptyQuery}};
   for (const Case& c : cases) {
-    std::string message;
     SearchView view;
     // Nothing listens on port 1: reaching the network would give a connect error.
-    EXPECT_EQ(SearchTitles(c.query, message, view, "127.0.0.1", "1"), -1);
-    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(testing::FailureOf([&] { SearchTitles(c.query, view, "127.0.0.1", "1"); }), Message{c.failure});
   }
 }
 
@@ -226,30 +214,35 @@ TEST(SearchTitles, SingleTitleSearchSetsTheLinkAndANewSearchClearsIt) {
     RunTitleSearch("nothing", view, "127.0.0.1", server.PortText());
   }
   EXPECT_EQ(view.link, "");
-  EXPECT_EQ(view.text.Runs(), (std::vector<TextRun>{{kNoResultsText, TextColour::kRed, true}}));
+  EXPECT_TRUE(view.replied);
+  EXPECT_TRUE(view.text.Empty());
+  EXPECT_EQ(view.error, kNoResults);
 }
 
-TEST(SearchTitles, FailureBeforeTheReplyIsAddedAfterTheConnectingText) {
+TEST(SearchTitles, FailureBeforeTheReplyLeavesTheViewUnreplied) {
   SearchView view;
   view.title_list = true;
   RunTitleSearch("lain", view, "127.0.0.1", "1");
   EXPECT_FALSE(view.title_list);
-  EXPECT_EQ(view.text.Runs(), (std::vector<TextRun>{{kConnectingText, TextColour::kBlack, false},
-                                                    {kCannotConnectText, TextColour::kRed, true}}));
+  EXPECT_FALSE(view.replied);
+  EXPECT_TRUE(view.text.Empty());
+  EXPECT_EQ(view.error, Message{MessageId::kCannotConnect});
 }
 
 TEST(SearchTitles, ServerThatClosesAtOnceGivesTheErroneousResultText) {
   LoopbackServer server([](int, LoopbackServer&) {});
   SearchView view;
   RunTitleSearch("lain", view, "127.0.0.1", server.PortText());
-  EXPECT_EQ(view.text.PlainText(), kErroneousResultText);
+  EXPECT_TRUE(view.text.Empty());
+  EXPECT_EQ(view.error, kErroneous);
 }
 
 TEST(SearchTitles, SilentServerGivesAnEmptyGreetingAndAnEmptyReply) {
   LoopbackServer server([](int connection, LoopbackServer& self) { self.WaitForClose(connection); });
   SearchView view;
   RunTitleSearch("lain", view, "127.0.0.1", server.PortText());
-  EXPECT_EQ(view.text.PlainText(), kErroneousResultText);
+  EXPECT_TRUE(view.text.Empty());
+  EXPECT_EQ(view.error, kErroneous);
   server.Join();
   EXPECT_TRUE(server.Received().starts_with("<ANIME><TITLE>lain</TITLE>"));
 }

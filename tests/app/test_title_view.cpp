@@ -52,8 +52,7 @@ TEST(TitleView, ShowsEveryFieldOfAStoredRecord) {
   EXPECT_EQ(view.parts, "13");
   EXPECT_EQ(view.year, "2000");
   EXPECT_EQ(view.genres, "Action  SciFi  ");
-  EXPECT_EQ(view.ratingCaption,
-            platform::Utf8ToWin1251("AniDB оценка: 7") + platform::DecimalSeparator() + "52");
+  EXPECT_EQ(view.rating, std::string("7") + platform::DecimalSeparator() + "52");
   EXPECT_EQ(view.pictureAddress, "http://img7.anidb.net/pics/anime/12345.jpg");
   EXPECT_EQ(view.producer, "Sunrise");
   EXPECT_EQ(view.description, "Two \r\nnations  at war\r\nagain");
@@ -63,10 +62,8 @@ TEST(TitleView, ShowsEveryFieldOfAStoredRecord) {
 }
 
 TEST(TitleView, ShowsTheResetViewForAnUnknownTitle) {
-  // Every text empty (nothing stands in for what is not there) but the
-  // rating's caption.
-  TitleViewTexts reset;
-  reset.ratingCaption = platform::Utf8ToWin1251("AniDB оценка:");
+  // Every text empty: nothing stands in for what is not there.
+  const TitleViewTexts reset;
   EXPECT_EQ(ShowTitle(std::nullopt, std::nullopt), reset);
   // A description without a record is not shown either.
   EXPECT_EQ(ShowTitle(std::nullopt, std::string("text")), reset);
@@ -76,7 +73,7 @@ TEST(TitleView, ShowsTheResetViewForAnUnknownTitle) {
   const TitleViewTexts view = ShowTitle(bare, std::nullopt);
   EXPECT_EQ(view.description, "");  // no description row
   // What a title from the title dump alone lacks is shown as nothing.
-  EXPECT_EQ(view.ratingCaption, platform::Utf8ToWin1251("AniDB оценка:"));
+  EXPECT_EQ(view.rating, "");
   EXPECT_EQ(view.parts, "");
   EXPECT_EQ(view.year, "");
   EXPECT_EQ(view.ann, 0);
@@ -120,15 +117,18 @@ TEST(AidMarks, MarksTitlesByTheTwoLists) {
     std::optional<Colour> row, selectedRow;
   };
   const Case cases[] = {
-      {1, {kCaptionColour, "", kTitleFieldColour, true}, std::nullopt, std::nullopt},
+      {1, {kCaptionColour, false, kTitleFieldColour, true}, std::nullopt, std::nullopt},
       {7,
-       {kOfferedCaptionColour, OfferNote(), kTitleFieldColour, true},
+       {kOfferedCaptionColour, true, kTitleFieldColour, true},
        kPartnerRowColour,
        kPartnerSelectedRowColour},
-      {9, {kCaptionColour, "", kMyListTitleFieldColour, false}, kMyListRowColour, kMyListSelectedRowColour},
+      {9,
+       {kCaptionColour, false, kMyListTitleFieldColour, false},
+       kMyListRowColour,
+       kMyListSelectedRowColour},
       // In both lists: the personal list's colours win.
       {143,
-       {kOfferedCaptionColour, OfferNote(), kMyListTitleFieldColour, false},
+       {kOfferedCaptionColour, true, kMyListTitleFieldColour, false},
        kMyListRowColour,
        kMyListSelectedRowColour},
   };
@@ -137,7 +137,6 @@ TEST(AidMarks, MarksTitlesByTheTwoLists) {
     EXPECT_EQ(RowBackground(c.aid, false, offered, myList), c.row) << c.aid;
     EXPECT_EQ(RowBackground(c.aid, true, offered, myList), c.selectedRow) << c.aid;
   }
-  EXPECT_EQ(platform::Win1251ToUtf8(OfferNote()), "<-- можно скачать из UA-IX!");
 }
 
 TEST(MyListLine, WritesTheTabSeparatedExportLine) {

@@ -7,12 +7,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AnimeInfoFields.h"
 #include "app/Catalogue.h"
 #include "app/PostOrCancel.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 
 namespace zemlato::testing {
 
@@ -30,11 +31,11 @@ class FakeTimer : public ICatalogueTimer {
 
 class CountingProgress : public IProgressDisplay {
  public:
-  void SetText(const std::u16string& text) override { last = text; }
+  void SetText(const Message& text) override { last = text; }
   void Show() override { ++shows; }
   void ProcessPendingEvents() override {}
   void Hide() override { ++hides; }
-  std::u16string last;
+  std::optional<Message> last;
   int shows = 0;
   int hides = 0;
 };

@@ -1,6 +1,6 @@
 // A main window over a data folder of its own for the window tests, with
 // helpers that fill its catalogue from the fixture pages through the
-// window's own folder import and wait for its one-shot timers.
+// window's own folder import and wait for its one-shot timers and jobs.
 #pragma once
 
 #include <QTemporaryDir>
@@ -12,6 +12,13 @@
 #include "window/MainWindow.h"
 
 namespace zemlato::testing {
+
+// Waits until `window`'s start-up timer has fired and no job runs any
+// more (the title-index build it starts, an import); false when one still
+// runs after a minute.
+inline bool WaitIdle(MainWindow& window) {
+  return QTest::qWaitFor([&] { return !window.TitleIndexTimer().isActive() && !window.Busy(); }, 60000);
+}
 
 // The folder of saved pages the fixture catalogue is imported from.
 inline QString FixturePagesFolder() { return QStringLiteral(ZEMLATO_TEST_DATA "/pages"); }
@@ -30,11 +37,12 @@ class CatalogueWindowTest : public ApplicationTest {
   // Imports the fixture pages through the folder chooser and builds the
   // title index as the start-up timer does.
   void Fill() {
-    WaitFired(window->Timer1());
+    WaitIdle(*window);
     dialogs.answers.push_back(FixturePagesFolder());
     Control<FolderChooser>("DirectoryEdit2")->Choose();
-    window->Timer1().start();
-    WaitFired(window->Timer1());
+    WaitIdle(*window);
+    window->TitleIndexTimer().start();
+    WaitIdle(*window);
   }
 
   template <class Widget = QWidget>

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "db/sql/KestrinExprBinding.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace kestrin {
 

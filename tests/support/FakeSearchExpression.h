@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/storage/KestrinDefinitions.h"
-#include "db/storage/KestrinSearchExpression.h"
+#include "db/storage/schema/KestrinDefinitions.h"
+#include "db/storage/search/KestrinSearchExpression.h"
 
 namespace kestrin {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/CatalogueTables.h"
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@
 #include "app/PersonalList.h"
 #include "app/Progress.h"
 #include "app/TitleIndex.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/CatalogueTables.h"
 
 namespace zemlato::testing {
@@ -23,12 +23,12 @@ namespace zemlato::testing {
 // A progress display that shows nothing and records every text set.
 class RecordingProgress : public IProgressDisplay {
  public:
-  void SetText(const std::u16string& text) override { texts.push_back(text); }
+  void SetText(const Message& text) override { texts.push_back(text); }
   void Show() override { ++shown; }
   void ProcessPendingEvents() override {}
   void Hide() override { ++hidden; }
 
-  std::vector<std::u16string> texts;
+  std::vector<Message> texts;
   int shown = 0;
   int hidden = 0;
 };

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "db/sql/KestrinSQLTableCursor.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "db/values/KestrinVariant.h"
 
 namespace kestrin::sql_test {

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 
 namespace kestrin::test_support {

@@ -2,6 +2,8 @@
 """Runs the shell commands the README gives, as a new user types them in a
 fresh copy of the sources: every line of its `sh` blocks and every inline
 command that starts with ./scripts/run, in the order the README has them,
+then those of each page under docs/ that the README links, in the order of
+the links,
 from a folder that holds only the scripts and the test data (the build
 folder of the test run stands in for the one ./scripts/run would make).
 Commands with placeholders (ARGS, DIR, LABEL) and the long-running scripts
@@ -41,7 +43,11 @@ def readme_commands(text):
 def main():
     root, build = sys.argv[1], sys.argv[2]
     with open(os.path.join(root, "README.md"), encoding="utf-8") as readme:
-        commands = readme_commands(readme.read())
+        text = readme.read()
+    commands = readme_commands(text)
+    for page in dict.fromkeys(re.findall(r"\]\((docs/[^)]+\.md)\)", text)):
+        with open(os.path.join(root, page), encoding="utf-8") as linked:
+            commands += readme_commands(linked.read())
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZEMLATO_DATA")}
     env["ZEMLATO_BUILD"] = os.path.abspath(build)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tools/ToolMessages.h"
 #include "tools/shell/Csv.h"
 
 namespace kestrin::shell {
@@ -32,10 +33,10 @@ TEST(Csv, ReadsWhatItWritesAndLineEndsOfEitherKind) {
       {"\xEF\xBB\xBF\"\xEF\xBB\xBF\"", {{"\xEF\xBB\xBF"}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadCsv(c.text, 100), c.records) << c.text;
+    EXPECT_EQ(ReadCsv(c.text, 100, "text"), c.records) << c.text;
     std::string written;
     for (const TCsvRecord& record : c.records) written += CsvRecord(record);
-    EXPECT_EQ(ReadCsv(written, 100), c.records) << written;
+    EXPECT_EQ(ReadCsv(written, 100, "written"), c.records) << written;
   }
 }
 
@@ -55,11 +56,14 @@ TEST(Csv, RefusesDamagedTextNamingTheLine) {
   };
   for (const auto& c : cases) {
     try {
-      ReadCsv(c.text, 10);
+      ReadCsv(c.text, 10, "data.csv");
       ADD_FAILURE() << "read: " << c.text;
-    } catch (const ECsvError& error) {
-      EXPECT_EQ(error.Line(), c.line) << c.text;
-      EXPECT_EQ(error.what(), "line " + std::to_string(c.line) + ": " + c.message) << c.text;
+    } catch (const zemlato::AppError& error) {
+      ASSERT_GE(error.Content().values.size(), 2u) << c.text;
+      EXPECT_EQ(error.Content().values[1], std::to_string(c.line)) << c.text;
+      EXPECT_EQ(zemlato::ToolText(error.Content()),
+                "data.csv: line " + std::to_string(c.line) + ": " + c.message)
+          << c.text;
     }
   }
 }

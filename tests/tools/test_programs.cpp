@@ -125,7 +125,7 @@ TEST_F(ProgramTest, CliErrorsHaveTheirStatusAndChangeNothing) {
       {{"mylist", "import-anidb", Path("missing.txt")}, 1, "cannot read"},
       {{"mylist", "recognise", Path("missing.txt")}, 1, "cannot read"},
       {{"sql", "select nothing from AnimeInfo"}, 1, "Error "},
-      {{"sites", "--proxy", "127.0.0.1:1"}, 1, "zemlato-cli: %"},
+      {{"sites", "--proxy", "127.0.0.1:1"}, 1, "zemlato-cli: Error: Cannot connect to server"},
       {{"frobnicate"}, 2, "unknown command"},
       {{"show", "abc"}, 2, "needs a number"},
       {{"show"}, 2, "wrong arguments"},
@@ -192,7 +192,7 @@ TEST_F(ProgramTest, CliShowsUnknownValuesAsEmpty) {
   EXPECT_NE(run.out.find("\n239\tNaruto\t\t\t\t\n"), std::string::npos) << run.out;
   const std::string status = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
   for (const char* absent : {"unknown", "[]", "<>", "(c)"}) EXPECT_EQ(status.find(absent), std::string::npos) << status;
-  const auto csv = kestrin::shell::ReadCsv(Cli({"--csv", "genres"}).out, 1000);
+  const auto csv = kestrin::shell::ReadCsv(Cli({"--csv", "genres"}).out, 1000, "output");
   const auto naruto = std::find_if(csv.begin(), csv.end(), [](const auto& row) { return row[0] == "239"; });
   ASSERT_NE(naruto, csv.end());
   EXPECT_EQ(*naruto, (kestrin::shell::TCsvRecord{"239", "Naruto", "", "", "", ""}));
@@ -274,7 +274,8 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"--csv", "genres"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("AID,")) << run.out;
-  EXPECT_EQ(kestrin::shell::ReadCsv(run.out, 1000).size(), 4u) << run.out;  // the header and three titles
+  EXPECT_EQ(kestrin::shell::ReadCsv(run.out, 1000, "output").size(), 4u)
+      << run.out;  // the header and three titles
 
   run = Cli({"sql", "select AID from AnimeInfo where AID = 143"});
   EXPECT_EQ(run.out, "AID\n---\n143\n");
@@ -318,7 +319,7 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   ASSERT_EQ(shown.size(), 1u);
   ASSERT_TRUE(shown[0].is_array());
   EXPECT_EQ(shown[0][0], json({{"AID", 143}, {"Comment", "143\tSeikai no Senki sheet"}}));
-  const auto csvShown = kestrin::shell::ReadCsv(Cli({"--csv", "mylist", "show"}).out, 1000);
+  const auto csvShown = kestrin::shell::ReadCsv(Cli({"--csv", "mylist", "show"}).out, 1000, "output");
   ASSERT_EQ(csvShown.size(), shown[0].size() + 1);
   EXPECT_EQ(csvShown[0], (kestrin::shell::TCsvRecord{"AID", "Comment"}));
   EXPECT_EQ(csvShown[1], (kestrin::shell::TCsvRecord{"143", "143\tSeikai no Senki sheet"}));
@@ -326,7 +327,8 @@ TEST_F(ProgramTest, CliCommandsPrintTheirDocumentedOutput) {
   run = Cli({"mylist", "export"});
   EXPECT_TRUE(run.out.starts_with("143\tSeikai no Senki sheet\n2101\t")) << run.out;
   const std::string exportCsv = Cli({"--csv", "mylist", "export"}).out;
-  const auto exported = kestrin::shell::ReadCsv(exportCsv.substr(0, exportCsv.find("\r\n") + 2), 1000);
+  const auto exported =
+      kestrin::shell::ReadCsv(exportCsv.substr(0, exportCsv.find("\r\n") + 2), 1000, "output");
   EXPECT_EQ(exported[0], (kestrin::shell::TCsvRecord{"143", "Seikai no Senki sheet"}));
 
   run = Cli({"clear"});

@@ -11,8 +11,9 @@
 #include <string>
 
 #include "db/access/KestrinDatabase.h"
-#include "db/access/KestrinTable.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/DateTime.h"
 #include "platform/StoredText.h"
 #include "tools/shell/SqlShell.h"

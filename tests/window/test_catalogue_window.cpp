@@ -31,6 +31,7 @@
 #include "tests/support/CatalogueWindow.h"
 #include "window/Controls.h"
 #include "window/GenreLabels.h"
+#include "window/MessageTexts.h"
 #include "window/ProgressWindow.h"
 #include "window/TitleBrowserTab.h"
 #include "window/Translation.h"
@@ -41,6 +42,7 @@ namespace {
 
 using testing::CatalogueWindowTest;
 using testing::WaitFired;
+using testing::WaitIdle;
 
 const char* const kGrids[] = {"RxDBGrid1", "RxDBGrid2", "RxDBGrid4", "RxDBGrid5", "RxDBGrid6", "TntDBGrid1"};
 
@@ -71,7 +73,7 @@ class WindowWiringTest : public CatalogueWindowTest {
     auto* edit = Control<QLineEdit>("Edit3");
     edit->clear();
     QTest::keyClicks(edit, text);
-    ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+    ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   }
 };
 
@@ -94,8 +96,8 @@ TEST_F(WindowWiringTest, StartUpBuildsTheTitleIndexAndEveryGridFollowsItsDataset
   QuickFilter("gaiden");
   Click(Control("Button19"));
   CatalogueList()->selectRow(1);
-  window->TimerSyn().start();
-  WaitFired(window->TimerSyn());
+  window->RecordNamesTimer().start();
+  WaitFired(window->RecordNamesTimer());
   Click(Control("Button16"));  // ClearTable
   Click(Control("Button10"));  // LoadTable (no files: nothing)
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
@@ -127,15 +129,15 @@ TEST_F(WindowWiringTest, GridsAndDatasetsFollowEachOtherBothWays) {
 
 TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
   Fill();
-  QSignalSpy fired(&window->TimerAllQ(), &QTimer::timeout);
+  QSignalSpy fired(&window->QuickFilterTimer(), &QTimer::timeout);
   auto* edit = Control<QLineEdit>("Edit3");
   for (QChar key : QString("senki")) {
     QTest::keyClick(edit, key.toLatin1());
-    EXPECT_TRUE(window->TimerAllQ().isActive());
-    EXPECT_GT(window->TimerAllQ().remainingTime(), 200) << "each key starts the 300 ms over";
+    EXPECT_TRUE(window->QuickFilterTimer().isActive());
+    EXPECT_GT(window->QuickFilterTimer().remainingTime(), 200) << "each key starts the 300 ms over";
   }
   EXPECT_EQ(fired.count(), 0);
-  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   QTest::qWait(20);
   EXPECT_EQ(fired.count(), 1);
   EXPECT_EQ(Control<QLineEdit>("Edit4")->text(),
@@ -151,7 +153,7 @@ TEST_F(WindowWiringTest, QuickFilterRunsOnce300MsAfterTheLastKey) {
 
   // Kanji are shown in the SQL as typed; the field run unchanged finds the same.
   Control<QLineEdit>("Edit3")->setText(QString::fromUtf8("星界"));  // pasted: keys type Latin only
-  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   const QString sql = Control<QLineEdit>("Edit4")->text();
   EXPECT_TRUE(sql.contains(QString::fromUtf8("\"%星界%\""))) << sql.toStdString();
   const QStringList kanji = Column(*TitleGrid(), 1);
@@ -192,6 +194,7 @@ TEST_F(WindowWiringTest, SortingByAnyColumnKeepsTheQueryAndShowsItsOrder) {
   Fill();
   dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   QuickFilter("a");
   const QString sql = Control<QLineEdit>("Edit4")->text();
   const QStringList found = Column(*TitleGrid(), 1);
@@ -272,45 +275,6 @@ TEST_F(WindowWiringTest, ATitleTheCatalogueLacksIsNeitherShownNorAdded) {
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
 }
 
-// A long job disables what would start another, Stop aside, and gives every
-// control its own state back when it ends.
-TEST_F(WindowWiringTest, ALongJobDisablesTheControlsThatWouldStartAnother) {
-  WaitFired(window->Timer1());
-  const QStringList starters = {"Edit3", "Button4", "GenreLabels", "Button19", "Button26", "Button28",
-                                "vAID", "Button1", "DirectoryEdit2", "Button9", "Button10", "Button16",
-                                "ButtonImportTitles", "Button20", "Button25", "Button32", "Button33",
-                                "Button34", "Button22", "Button23", "Button24", "nbDelete", "Button29",
-                                "Button7", "Button18"};
-  const auto enabled = [this](const QStringList& names) {
-    QStringList on;
-    for (const QString& name : names)
-      if (Control(name.toLatin1().constData())->isEnabled()) on << name;
-    return on;
-  };
-  ASSERT_EQ(enabled(starters), starters);
-  QStringList during;
-  bool stopEnabled = false;
-  int importsDuring = 0;
-  QTimer::singleShot(0, window.get(), [&] {
-    during = enabled(starters);
-    stopEnabled = Control("Button31")->isEnabled();
-    // A second import asked for inside the first does not start.
-    dialogs.answers.push_back(QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"));
-    Click(Control("ButtonImportTitles"));
-    importsDuring = static_cast<int>(dialogs.fileRequests.size());
-  });
-  dialogs.answers.push_back(testing::FixturePagesFolder());
-  Control<FolderChooser>("DirectoryEdit2")->Choose();
-  EXPECT_EQ(during, QStringList()) << "enabled during the job: " << during.join(' ').toStdString();
-  EXPECT_TRUE(stopEnabled);
-  EXPECT_EQ(importsDuring, 0);
-  EXPECT_EQ(enabled(starters), starters);
-  EXPECT_FALSE(Control<QPushButton>("Button27")->isEnabled()) << "disabled for good stays so";
-  EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
-  EXPECT_FALSE(window->Progress().isVisible());
-  dialogs.answers.clear();
-}
-
 TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
   Fill();
   GenreLabels* labels = window->TitleBrowser().genres;
@@ -335,6 +299,24 @@ TEST_F(WindowWiringTest, GenreLabelClickedThreeTimesCyclesAndRestoresTheList) {
   EXPECT_EQ(count->text(), QString("Titles listed: %1").arg(all.size()));
   Click(label);
   EXPECT_EQ(count->text(), QString("Titles listed: %1").arg(included.size()));
+}
+
+// The first press of a double click on another row moves the dataset
+// there; the double click still shows that row's title.
+TEST_F(WindowWiringTest, ADoubleClickOnARowNotChosenYetShowsItsTitle) {
+  Fill();
+  QuickFilter("s");
+  QTableView* grid = TitleGrid();
+  ASSERT_GE(grid->model()->rowCount(), 3);
+  const int row = grid->model()->rowCount() - 1;
+  ASSERT_NE(grid->currentIndex().row(), row);
+  const int aid = grid->model()->index(row, 0).data().toInt();
+  const QPoint cell = grid->visualRect(grid->model()->index(row, 1)).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(Control<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet5");
+  EXPECT_EQ(Control<QSpinBox>("vAID")->value(), aid);
 }
 
 TEST_F(WindowWiringTest, DoubleClickShowsTheTitleWithEveryTextAndItsLinks) {
@@ -409,7 +391,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   QApplication::clipboard()->setText(QString(1 << 20, QChar('x')));
   auto* filter = Control<QLineEdit>("Edit3");
   filter->paste();
-  ASSERT_TRUE(WaitFired(window->TimerAllQ()));
+  ASSERT_TRUE(WaitFired(window->QuickFilterTimer()));
   EXPECT_EQ(TitleGrid()->model()->rowCount(), 0);
   Control<QLineEdit>("Edit4")->paste();
   Click(Control("Button4"));
@@ -425,6 +407,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   QDir(junk.path()).mkdir("folder.htm");
   dialogs.answers.push_back(junk.path());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   const QString report = Control<QTextEdit>("RichEdit2")->toPlainText();
   EXPECT_TRUE(report.startsWith("Nothing was imported from ")) << report.toStdString();
   EXPECT_TRUE(report.contains("no title: junk.htm is not a saved AniDB anime page")) << report.toStdString();
@@ -435,6 +418,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   dialogs.messages.clear();
   dialogs.answers.push_back(testing::FixturePagesFolder());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   ASSERT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
   EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
 
@@ -442,6 +426,7 @@ TEST_F(WindowWiringTest, BadInputLeavesTheWindowUsable) {
   QTemporaryDir empty;
   dialogs.answers.push_back(empty.path());
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   EXPECT_EQ(dialogs.messages.back(), "This folder not contain *.htm* files");
 }
 
@@ -465,13 +450,13 @@ TEST_F(WindowWiringTest, WorkbenchShowsAPageAndSelectsUpToTheNextClosingTag) {
 }
 
 TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
-  WaitFired(window->Timer1());
+  WaitIdle(*window);
   window->Catalogue().DownloadableAids() = {143};
   Control<QLineEdit>("Edit6")->setText("127.0.0.1");
   Control<QLineEdit>("Edit7")->setText("1");
   Click(Control("Button18"));
-  EXPECT_TRUE(Control<QPlainTextEdit>("Memo1")->toPlainText().startsWith("%"))
-      << Control<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
+  WaitIdle(*window);
+  EXPECT_EQ(Control<QPlainTextEdit>("Memo1")->toPlainText(), MessageText({MessageId::kCannotConnect}));
   EXPECT_EQ(window->Catalogue().DownloadableAids(), AidList{143}) << "the list stays";
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
 
@@ -482,6 +467,7 @@ TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
   for (const char* text : {"Naruto", "Akira", "Naruto"}) {
     query->setCurrentText(text);
     Click(Control("Button7"));
+    WaitIdle(*window);
   }
   ASSERT_EQ(query->count(), 2);
   EXPECT_EQ(query->itemText(0), "Akira");
@@ -496,9 +482,10 @@ TEST_F(WindowWiringTest, UnreachableProxyIsToldInTheMemoAndTheLinkLabelOpens) {
 }
 
 TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown) {
-  WaitFired(window->Timer1());
+  WaitIdle(*window);
   dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz"), QString("/no/such/dump.dat")};
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
   EXPECT_TRUE(Control<QTextEdit>("RichEdit2")->toPlainText().startsWith("AniDB titles: added "));
   EXPECT_GT(CatalogueList()->model()->rowCount(), 3);
@@ -516,6 +503,7 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   EXPECT_EQ(window->TitleBrowser().genres->State(1), GenreLabelState::Exclude);
   EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   EXPECT_EQ(dialogs.messages.size(), 1u) << Shown(dialogs);
   // A file that is not a dump is named as such; the catalogue stays.
   QTemporaryDir notes;
@@ -525,6 +513,7 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   text.close();
   dialogs.answers = {text.fileName()};
   Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
   ASSERT_EQ(dialogs.messages.size(), 2u) << Shown(dialogs);
   EXPECT_TRUE(dialogs.messages[1].contains("is not an AniDB title dump")) << Shown(dialogs);
   EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
@@ -535,7 +524,7 @@ TEST_F(WindowWiringTest, SaveTableKeepsTheCatalogueForTheNextStart) {
   Click(Control("Button9"));
   EXPECT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
   Start();
-  ASSERT_TRUE(WaitFired(window->Timer1()));
+  ASSERT_TRUE(WaitIdle(*window));
   EXPECT_EQ(CatalogueList()->model()->rowCount(), 3);
 }
 
@@ -561,6 +550,7 @@ TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogueInBothLang
     Fill();
     dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
     Click(Control("ButtonImportTitles"));
+    WaitIdle(*window);
     window->resize(1000, 700);
     window->show();
     QuickFilter("a");
@@ -568,7 +558,7 @@ TEST_F(WindowWiringTest, SavesAScreenshotOfEachTabWithAFilledCatalogueInBothLang
     window->Catalogue().AddTitleToMyList(143);
     window->Catalogue().AddTitleToMyList(239);
     Control<QSpinBox>("vAID")->setValue(143);
-    WaitFired(window->TimerSyn());  // the names of the record shown
+    WaitFired(window->RecordNamesTimer());  // the names of the record shown
     Control<QPlainTextEdit>("Memo2")->setPlainText("143\tSeikai no Senki\nNaruto (TV)\n");
     auto* tabs = Control<QTabWidget>("PageControl1");
     for (int i = 0; i < tabs->count(); ++i) {

@@ -23,7 +23,7 @@
 #include <QTimer>
 
 #include "app/ServiceHosts.h"
-#include "tests/support/QtTestApplication.h"
+#include "tests/support/CatalogueWindow.h"
 #include "window/FolderChooser.h"
 #include "window/GenreLabels.h"
 #include "window/MainWindow.h"
@@ -184,7 +184,7 @@ const ControlCase kControls[] = {
     {"DBNavigator1", "TabSheet6", nullptr, nullptr},
     {"nbFirst", "TabSheet6", "|<", "|<", true, true, "Первая строка", "First entry"},
     {"nbDelete", "TabSheet6", "-", "-", true, true, "Удалить строку", "Delete the entry"},
-    // "TabSheet7"
+    // Manual SQL
     {"Edit8", "TabSheet7", nullptr, nullptr},
     {"Button29", "TabSheet7", "Выполнить SQL", "Run SQL"},
     {"RxDBGrid6", "TabSheet7", nullptr, nullptr},
@@ -334,7 +334,7 @@ TEST(WindowLanguage, ComesFromTheCommandLineElseFromTheLocale) {
   }
   for (const QStringList& bad : {QStringList{"--lang", "de"}, QStringList{"--lang"}, QStringList{"--lang="}}) {
     QStringList arguments = bad;
-    EXPECT_THROW(TakeLanguageOption(arguments), UnknownLanguage) << bad.join(' ').toStdString();
+    EXPECT_THROW(TakeLanguageOption(arguments), AppError) << bad.join(' ').toStdString();
   }
   EXPECT_EQ(LanguageOf(QLocale(QLocale::Russian, QLocale::Russia)), Language::kRussian);
   EXPECT_EQ(LanguageOf(QLocale(QLocale::Russian, QLocale::Ukraine)), Language::kRussian);
@@ -388,20 +388,20 @@ TEST_F(MainWindowTest, JapaneseFieldsUseAFaceThatHasJapaneseScript) {
   }
 }
 
-TEST_F(MainWindowTest, TimersAreOneShotWithTheirIntervalsAndOnlyTimer1Runs) {
+TEST_F(MainWindowTest, TimersAreOneShotWithTheirIntervalsAndOnlyTheTitleIndexTimerRuns) {
   struct {
     QTimer& timer;
     int interval;
     bool active;
-  } const timers[] = {{window.Timer1(), 10, true},
-                      {window.TimerAllQ(), 300, false},
-                      {window.TimerSyn(), 100, false}};
+  } const timers[] = {{window.TitleIndexTimer(), 10, true},
+                      {window.QuickFilterTimer(), 300, false},
+                      {window.RecordNamesTimer(), 100, false}};
   for (const auto& expected : timers) {
     EXPECT_EQ(expected.timer.interval(), expected.interval);
     EXPECT_TRUE(expected.timer.isSingleShot());
     EXPECT_EQ(expected.timer.isActive(), expected.active);
   }
-  EXPECT_EQ(window.findChild<QTimer*>("TimerAllQ"), &window.TimerAllQ());
+  EXPECT_EQ(window.findChild<QTimer*>("TimerAllQ"), &window.QuickFilterTimer());
 }
 
 TEST_F(MainWindowTest, StopShowsOnlyWhileARecognitionRuns) {
@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, StopShowsOnlyWhileARecognitionRuns) {
 }
 
 TEST_F(MainWindowTest, TheQuickFilterTakesTheFocusOnlyOnTheBrowsingTab) {
-  ASSERT_TRUE(testing::WaitFired(window.Timer1()));  // its progress window comes and goes first
+  ASSERT_TRUE(testing::WaitIdle(window));  // its progress window comes and goes first
   ASSERT_TRUE(testing::ShowActive(window));
   auto* tabs = Control<QTabWidget>("PageControl1");
   auto* sql = Control<QLineEdit>("Edit8");

@@ -23,7 +23,11 @@ using testing::CatalogueWindowTest;
 class PersonalListTabTest : public CatalogueWindowTest {
  protected:
   QPlainTextEdit* Memo() { return Control<QPlainTextEdit>("Memo2"); }
-  void Press(const char* button) { Control<QPushButton>(button)->click(); }
+  // Presses `button` and waits for the job it starts.
+  void Press(const char* button) {
+    Control<QPushButton>(button)->click();
+    testing::WaitIdle(*window);
+  }
   int ListRows() { return Control<QTableView>("RxDBGrid5")->model()->rowCount(); }
   // Lists the AniDB ids of `lines` through the memo.
   void ImportAniDbIds(const QString& lines) {
@@ -51,7 +55,7 @@ TEST_F(PersonalListTabTest, IdImportExportSaveAndLoad) {
   EXPECT_TRUE(QFile::exists(data.filePath("myanime.ctb")));
   // The saved list comes back with the next start; "Load" reads it again.
   Start();
-  ASSERT_TRUE(testing::WaitFired(window->Timer1()));
+  ASSERT_TRUE(testing::WaitIdle(*window));
   EXPECT_EQ(ListRows(), 1);
   EXPECT_EQ(window->Catalogue().MyListAids(), AidList{143});
   Press("Button23");
@@ -113,12 +117,13 @@ TEST_F(PersonalListTabTest, TheNamesFollowTheListAndADoubleClickShowsTheTitle) {
 TEST_F(PersonalListTabTest, RecognitionStoppedAfterALineContinuesWhereItStopped) {
   Fill();
   Memo()->setPlainText("Seikai no Senki\nGinga Eiyuu Densetsu Gaiden\nSeikai no Senki (TV)");
-  // Stop is pressed as soon as the first line has its columns.
+  // Stop is pressed as soon as the first line has its columns (the run
+  // waits while the memo shows each line's outcome).
   bool stopped = false;
   QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(), [&] {
     if (stopped) return;
     stopped = true;
-    Press("Button31");
+    Control<QPushButton>("Button31")->click();
   });
   Press("Button32");
   QStringList lines = Memo()->toPlainText().split('\n');

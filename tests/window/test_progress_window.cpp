@@ -9,8 +9,9 @@
 #include <stdexcept>
 
 #include "app/Progress.h"
-#include "tests/support/QtTestApplication.h"
+#include "tests/support/CatalogueWindow.h"
 #include "window/MainWindow.h"
+#include "window/MessageTexts.h"
 #include "window/ProgressWindow.h"
 
 namespace zemlato {
@@ -54,10 +55,11 @@ TEST_F(ProgressWindowTest, IsAFramedTopWindowWithoutButtonsAndHiddenAtStart) {
 
 TEST_F(ProgressWindowTest, ShowsCentredOnTheMainWindowWithTheBusyCursorUntilHidden) {
   main.move(300, 200);
-  progress.SetText(u"Загрузка 1 из 3");
+  const Message loading{MessageId::kRecognisingLine, {"33", "exact?"}};
+  progress.SetText(loading);
   progress.Show();
   EXPECT_TRUE(progress.isVisible());
-  EXPECT_EQ(progress.Text(), "Загрузка 1 из 3");
+  EXPECT_EQ(progress.Text(), MessageText(loading));
   EXPECT_LE((progress.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
   EXPECT_TRUE(BusyCursor());
   // A nested operation's end leaves the window up for the outer one.
@@ -80,14 +82,15 @@ TEST_F(ProgressWindowTest, RefusesToBeClosedByTheUser) {
 }
 
 TEST_F(ProgressWindowTest, ScopeShowsWhileTheWorkRunsAndHidesWhenItThrows) {
-  ASSERT_TRUE(testing::WaitFired(main.Timer1()));  // the start-up's index build uses the window too
+  ASSERT_TRUE(testing::WaitIdle(main));  // the start-up's index build uses the window too
   bool shownDuringWork = false;
   EXPECT_THROW(
       {
-        ProgressScope scope(progress, u"Building title index...");
-        shownDuringWork = progress.isVisible() && progress.Text() == "Building title index...";
-        scope.SetText(u"record 2");
-        EXPECT_EQ(progress.Text(), "record 2");
+        ProgressScope scope(progress, {MessageId::kBuildingTitleIndex});
+        shownDuringWork =
+            progress.isVisible() && progress.Text() == MessageText({MessageId::kBuildingTitleIndex});
+        scope.SetText({MessageId::kSavingTables});
+        EXPECT_EQ(progress.Text(), MessageText({MessageId::kSavingTables}));
         throw std::runtime_error("work failed");
       },
       std::runtime_error);

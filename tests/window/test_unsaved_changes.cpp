@@ -22,6 +22,7 @@ namespace {
 
 using testing::CatalogueWindowTest;
 using testing::WaitFired;
+using testing::WaitIdle;
 
 class UnsavedChangesTest : public CatalogueWindowTest {
  protected:
@@ -68,7 +69,7 @@ TEST_F(UnsavedChangesTest, EachAnswerToTheCloseQuestionDoesWhatItSays) {
   }
   // What was saved is all there at the next start, the list included.
   Start();
-  ASSERT_TRUE(WaitFired(window->Timer1()));
+  ASSERT_TRUE(WaitIdle(*window));
   EXPECT_EQ(CatalogueRows(), 3);
   EXPECT_EQ(ListRows(), 1);
   EXPECT_FALSE(window->isWindowModified());
@@ -101,6 +102,7 @@ TEST_F(UnsavedChangesTest, TheButtonsSaveWithAReportAndClearTheMark) {
 
   Control<QPlainTextEdit>("Memo2")->setPlainText("143\n2101\n");
   Control<QPushButton>("Button25")->click();
+  WaitIdle(*window);
   EXPECT_TRUE(window->isWindowModified());
   Control<QPushButton>("Button22")->click();
   EXPECT_TRUE(window->StatusBar().currentMessage().startsWith("Saved 2 entries of the personal list to "))
@@ -121,10 +123,12 @@ TEST_F(UnsavedChangesTest, ImportsRebuildTheIndexAndKeepAnUnsavedPersonalList) {
   Fill();
   Control<QPlainTextEdit>("Memo2")->setPlainText("143\n");
   Control<QPushButton>("Button25")->click();
+  WaitIdle(*window);
   ASSERT_EQ(ListRows(), 1);
 
   dialogs.answers = {QString(ZEMLATO_TEST_DATA "/titles/excerpt.dat.gz")};
   Control<QPushButton>("ButtonImportTitles")->click();
+  WaitIdle(*window);
   EXPECT_EQ(ListRows(), 1) << "the dump import keeps the list";
   EXPECT_EQ(window->Catalogue().MyListAids(), AidList{143});
   EXPECT_TRUE(window->Catalogue().MyListChanged());
@@ -133,6 +137,7 @@ TEST_F(UnsavedChangesTest, ImportsRebuildTheIndexAndKeepAnUnsavedPersonalList) {
   // titles of both reach the quick filter at once.
   dialogs.answers = {testing::FixturePagesFolder()};
   Control<FolderChooser>("DirectoryEdit2")->Choose();
+  WaitIdle(*window);
   EXPECT_EQ(ListRows(), 1);
   window->Catalogue().SetQuickFilterText(u"naruto");
   window->Catalogue().RunQuickFilter();

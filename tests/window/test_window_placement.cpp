@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTableView>
 
-#include "tests/support/QtTestApplication.h"
+#include "tests/support/CatalogueWindow.h"
 #include "window/Controls.h"
 #include "window/MainWindow.h"
 #include "window/WindowPlacement.h"
@@ -70,7 +70,9 @@ TEST_F(WindowPlacementTest, PlacementAndColumnWidthsComeBackAfterAClose) {
     EXPECT_EQ(TitleGrid(second).columnWidth(0), 90);
     second.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
-    second.close();
+    // The start-up's index build has ended: closing does not wait for it.
+    ASSERT_TRUE(testing::WaitIdle(second));
+    ASSERT_TRUE(second.close());
   }
   MainWindow third(dialogs, data.path().toStdString());
   third.show();

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "tests/support/QtTestApplication.h"
+#include "tests/support/CatalogueWindow.h"
 #include "window/MainWindow.h"
 
 namespace zemlato {
@@ -45,10 +45,11 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
   {
     // The dump through the window's own button, then "SaveTable".
     MainWindow first(dialogs, folder);
-    ASSERT_TRUE(testing::WaitFired(first.Timer1()));
+    ASSERT_TRUE(testing::WaitIdle(first));
     dialogs.answers = {QString::fromStdString(dumpFile.string())};
     const Clock::time_point import = Clock::now();
     first.findChild<QPushButton*>("ButtonImportTitles")->click();
+    ASSERT_TRUE(testing::WaitIdle(first));
     importMs = MillisecondsSince(import);
     first.findChild<QPushButton*>("Button9")->click();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
@@ -58,7 +59,7 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
   MainWindow window(dialogs, folder);
   window.resize(1280, 1000);  // a grid of a desktop's height
   window.show();
-  ASSERT_TRUE(testing::WaitFired(window.Timer1()));
+  ASSERT_TRUE(testing::WaitIdle(window));
   window.repaint();
   const double startMs = MillisecondsSince(start);
   // A picture of the window over the whole catalogue, for the eye.
@@ -71,13 +72,13 @@ TEST_F(WindowSpeedTest, PrintsStartKeystrokeAndScrollFigures) {
   const Clock::time_point key = Clock::now();
   QTest::keyClick(filter, 'n');
   // The timer's own 300 ms are waited in short steps, then the grid paints.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TimerAllQ().isActive(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.QuickFilterTimer().isActive(); }, 2000));
   grid->viewport()->repaint();
   const double keyMs = MillisecondsSince(key);
   const int filtered = grid->model()->rowCount();
 
   filter->clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TimerAllQ().isActive(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.QuickFilterTimer().isActive(); }, 2000));
   QScrollBar* bar = grid->verticalScrollBar();
   double slowest = 0;
   double total = 0;

@@ -18,9 +18,10 @@
 #include "app/TitleDisplay.h"
 #include "app/TitleDump.h"
 #include "app/TitleView.h"
-#include "db/access/KestrinField.h"
+#include "kestrin/KestrinField.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
+#include "tools/ToolMessages.h"
 #include "tools/cli/TerminalProgress.h"
 #include "tools/shell/Csv.h"
 #include "tools/shell/SqlShell.h"
@@ -195,9 +196,6 @@ int Show(const Context& context) {
   // What the title does not have is null in JSON and empty in text.
   auto known = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
   auto knownId = [](int32_t id) { return id > 0 ? json(id) : json(nullptr); };
-  // The caption's rating, after "AniDB оценка:".
-  const std::string caption = platform::ShownUtf8(t.ratingCaption);
-  const std::string rating = caption.substr(std::min(caption.size(), caption.find(':') + 1));
   json fields = json::array({
       json::array({"AID", aid}),
       json::array({"Title", platform::ShownUtf8(t.title)}),
@@ -208,7 +206,7 @@ int Show(const Context& context) {
       json::array({"Episodes", known(platform::ShownUtf8(t.parts))}),
       json::array({"Year", known(platform::ShownUtf8(t.year))}),
       json::array({"Genres", known(platform::ShownUtf8(t.genres))}),
-      json::array({"Rating", known(rating.empty() ? rating : rating.substr(1))}),
+      json::array({"Rating", known(t.rating)}),
       json::array({"Picture", known(platform::ShownUtf8(t.pictureAddress))}),
       json::array({"Producer", known(platform::ShownUtf8(t.producer))}),
       json::array({"ANN", knownId(t.ann)}),
@@ -217,8 +215,7 @@ int Show(const Context& context) {
   });
   for (const auto& [name, page] : pages)
     fields.push_back(json::array({std::string(name) + " page", known(TitlePageAddress(page, ids.at(page)))}));
-  if (!view.marks.offerNote.empty())
-    fields.push_back(json::array({"Offer", platform::ShownUtf8(view.marks.offerNote)}));
+  if (view.marks.offered) fields.push_back(json::array({"Offer", ToolText({MessageId::kOfferNote})}));
   fields.push_back(json::array({"Description", known(platform::ShownUtf8(t.description))}));
   if (context.json) {
     json object = json::object();
@@ -242,8 +239,8 @@ json ReportLines(const CollectedReport& report) {
 }
 
 void PrintMessages(const CollectedReport& report) {
-  for (const std::u16string& message : report.messages)
-    std::fprintf(stderr, "zemlato-cli: %s\n", platform::WideToUtf8(message).c_str());
+  for (const Message& message : report.messages)
+    std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
 }
 
 int ImportPage(const Context& context) {
@@ -267,8 +264,8 @@ class MessagesOnly : public ParseReport {
  public:
   void BeginPage(std::string_view) override {}
   void AddLine(std::u16string_view, const ReportFont&) override {}
-  void ShowMessage(std::u16string_view message) override {
-    std::fprintf(stderr, "zemlato-cli: %s\n", platform::WideToUtf8(message).c_str());
+  void ShowMessage(const Message& message) override {
+    std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
   }
 };
 
@@ -289,8 +286,8 @@ int ImportFolder(const Context& context) {
   json untitled = json::array(), skipped = json::array();
   for (const std::string& name : outcome.untitled) untitled.push_back(platform::ShownUtf8(name));
   for (const SkippedEntry& entry : outcome.skipped)
-    skipped.push_back(
-        {{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))}, {"reason", entry.reason}});
+    skipped.push_back({{"name", platform::WideToUtf8(platform::Utf8ToWide(entry.name))},
+                       {"reason", ToolText(entry.reason)}});
   if (context.json) {
     json object{
         {"stored", outcome.stored}, {"summary", summary}, {"untitled", untitled}, {"skipped", skipped}};
@@ -424,6 +421,8 @@ int RunCatalogueCommand(const std::string& command, const std::vector<std::strin
     if (hold.kept) std::cout.rdbuf(std::exchange(hold.kept, nullptr));
     std::cout << held.str();
     return status;
+  } catch (const AppError& error) {
+    return Failed(ToolText(error.Content()));
   } catch (const std::exception& error) {
     return Failed(platform::ShownUtf8(error.what()));
   }

@@ -23,6 +23,7 @@
 #include "app/SiteListRequest.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
+#include "tools/ToolMessages.h"
 #include "tools/cli/RecognitionResume.h"
 #include "tools/shell/Csv.h"
 #include "tools/shell/ShellResult.h"
@@ -45,7 +46,7 @@ void PrintLines(const std::vector<std::string>& lines) {
 // The progress display of the command line: nothing is shown.
 class QuietProgress : public IProgressDisplay {
  public:
-  void SetText(const std::u16string&) override {}
+  void SetText(const Message&) override {}
   void Show() override {}
   void ProcessPendingEvents() override {}
   void Hide() override {}
@@ -56,7 +57,7 @@ struct ListContext {
   explicit ListContext(const CommandOptions& options)
       : catalogue(options.dataFolder), file(options.dataFolder / kMyListFileName) {
     if (!catalogue.StartupError().empty())
-      throw std::runtime_error("cannot load the catalogue: " + platform::ShownUtf8(catalogue.StartupError()));
+      throw AppError(MessageId::kCannotLoadCatalogue, {platform::ShownUtf8(catalogue.StartupError())});
   }
   // Loads the list saved in the data folder ("Load").
   void LoadList() { list.Load(file); }
@@ -70,7 +71,7 @@ struct ListContext {
 // The lines of a UTF-8 text file as memo lines.
 std::vector<std::string> ReadMemoFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
+  if (!in) throw AppError(MessageId::kCannotRead, {file.string()});
   std::ostringstream text;
   text << in.rdbuf();
   return SplitMemoText(platform::Utf8ToStored(text.str()).bytes);
@@ -331,16 +332,13 @@ int Sites(const std::vector<std::string>& args, const CommandOptions& options) {
   }
   AidList downloadable;
   QuietProgress progress;
-  const std::string memo = RerequestSiteList(settings, downloadable, progress);
-  // The exchange's own errors begin with "%".
-  if (!memo.empty() && memo[0] == '%') {
-    std::fprintf(stderr, "zemlato-cli: %s\n", platform::ShownUtf8(memo).c_str());
-    return kExitFailed;
-  }
+  // The exchange's failures throw and end the command (RunMyListCommand).
+  const SiteListAnswer answer = RerequestSiteList(settings, downloadable, progress);
+  const std::string memo = answer.report ? ToolText(*answer.report) : platform::ShownUtf8(answer.reply);
   if (options.json) {
-    std::cout << json{{"memo", platform::ShownUtf8(memo)}, {"aids", downloadable}}.dump() << '\n';
+    std::cout << json{{"memo", memo}, {"aids", downloadable}}.dump() << '\n';
   } else {
-    std::cout << platform::ShownUtf8(memo) << '\n';
+    std::cout << memo << '\n';
     for (int32_t aid : downloadable) std::cout << aid << '\n';
   }
   return kExitDone;
@@ -357,6 +355,9 @@ int RunMyListCommand(const std::string& command, const std::vector<std::string>&
     // The personal list names titles of a catalogue, so it needs one.
     if (RequireDataFolder(options) != kExitDone) return kExitFailed;
     return MyList(args, options);
+  } catch (const AppError& error) {
+    std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(error.Content()).c_str());
+    return kExitFailed;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zemlato-cli: %s\n", platform::ShownUtf8(error.what()).c_str());
     return kExitFailed;

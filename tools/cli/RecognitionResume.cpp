@@ -3,9 +3,9 @@
 
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <system_error>
 
+#include "app/Messages.h"
 #include "app/RecognitionWorkbench.h"
 
 namespace zemlato::cli {
@@ -23,11 +23,11 @@ void SaveStoppedRun(const std::filesystem::path& file, const StoppedRun& run) {
     out << kHeader << '\n' << run.source << '\n'
         << run.resumeLine << ' ' << run.doneLines << ' ' << run.totalLines << '\n';
     for (const std::string& line : run.memo) out << line << '\n';
-    if (!out.flush()) throw std::runtime_error("cannot write " + partial.string());
+    if (!out.flush()) throw AppError(MessageId::kCannotWrite, {partial.string()});
   }
   std::error_code error;
   std::filesystem::rename(partial, file, error);
-  if (error) throw std::runtime_error("cannot write " + file.string() + ": " + error.message());
+  if (error) throw AppError(MessageId::kCannotReplace, {file.string(), error.message()});
 }
 
 std::optional<StoppedRun> LoadStoppedRun(const std::filesystem::path& file) {

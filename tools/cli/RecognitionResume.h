@@ -26,7 +26,7 @@ struct StoppedRun {
 };
 
 // Writes `run` to `file`, replacing it (written beside it first).  Throws
-// std::runtime_error when it cannot be written.
+// AppError kCannotWrite or kCannotReplace when it cannot be written.
 void SaveStoppedRun(const std::filesystem::path& file, const StoppedRun& run);
 
 // The run kept in `file`; nothing when there is none or it is not one

@@ -1,6 +1,7 @@
 // Writing and strictly reading RFC 4180 comma-separated values.
 #include "tools/shell/Csv.h"
 
+#include "app/Messages.h"
 #include "platform/Codepage.h"
 
 namespace kestrin::shell {
@@ -29,10 +30,13 @@ std::string CsvRecord(const TCsvRecord& fields) {
   return line + "\r\n";
 }
 
-ECsvError::ECsvError(std::size_t line, const std::string& what)
-    : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
-
-std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField) {
+std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField, std::string_view source) {
+  // Why `text` is not CSV, found at `line`, with the values that follow it.
+  const auto refused = [source](zemlato::MessageId why, std::size_t line,
+                                std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {std::string(source), std::to_string(line)});
+    return zemlato::AppError(why, std::move(more));
+  };
   text = platform::WithoutByteOrderMark(text);
   std::vector<TCsvRecord> records;
   std::size_t line = 1, i = 0;
@@ -48,7 +52,7 @@ std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField) {
       if (i < n && text[i] == '"') {
         const std::size_t opened = line;
         for (++i;; ++i) {
-          if (i >= n) throw ECsvError(opened, "a quoted field is not closed");
+          if (i >= n) throw refused(zemlato::MessageId::kCsvUnclosedQuote, opened);
           if (text[i] == '"') {
             if (i + 1 < n && text[i + 1] == '"') {
               ++i;
@@ -61,18 +65,18 @@ std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField) {
           }
           field.push_back(text[i]);
           if (field.size() > maxField)
-            throw ECsvError(opened, "a field is longer than " + std::to_string(maxField) + " bytes");
+            throw refused(zemlato::MessageId::kCsvFieldTooLong, opened, {std::to_string(maxField)});
         }
         if (i < n && text[i] != ',' && !lineEndAt(i))
-          throw ECsvError(line, "text after the closing quote of a field");
+          throw refused(zemlato::MessageId::kCsvTextAfterQuote, line);
       } else {
         const std::size_t start = i;
         while (i < n && text[i] != ',' && !lineEndAt(i)) {
-          if (text[i] == '"') throw ECsvError(line, "a quote inside a field that does not start with one");
+          if (text[i] == '"') throw refused(zemlato::MessageId::kCsvQuoteInField, line);
           ++i;
         }
         if (i - start > maxField)
-          throw ECsvError(line, "a field is longer than " + std::to_string(maxField) + " bytes");
+          throw refused(zemlato::MessageId::kCsvFieldTooLong, line, {std::to_string(maxField)});
         field.assign(text.substr(start, i - start));
       }
       record.push_back(std::move(field));
@@ -87,8 +91,8 @@ std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField) {
       ++line;
     }
     if (!records.empty() && record.size() != records.front().size())
-      throw ECsvError(recordLine, std::to_string(record.size()) + " fields where the first record has " +
-                                      std::to_string(records.front().size()));
+      throw refused(zemlato::MessageId::kCsvFieldCount, recordLine,
+                    {std::to_string(record.size()), std::to_string(records.front().size())});
     records.push_back(std::move(record));
   }
   return records;

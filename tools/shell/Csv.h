@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,19 +25,11 @@ std::string CsvField(std::string_view text);
 // A record: its fields joined by commas, ended by CR LF.
 std::string CsvRecord(const TCsvRecord& fields);
 
-// Why a text is not CSV, with the line (from 1) where reading stopped.
-class ECsvError : public std::runtime_error {
- public:
-  ECsvError(std::size_t line, const std::string& what);
-  std::size_t Line() const { return line_; }
-
- private:
-  std::size_t line_;
-};
-
 // The records of `text` (at least one when the text is not empty), by the
 // rules above.  A field longer than `maxField` bytes is refused.  Throws
-// ECsvError.
-std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField);
+// zemlato::AppError kCsvUnclosedQuote, kCsvFieldTooLong, kCsvTextAfterQuote,
+// kCsvQuoteInField or kCsvFieldCount, whose values start with `source` (the
+// text's name, a file name) and the line (from 1) where reading stopped.
+std::vector<TCsvRecord> ReadCsv(std::string_view text, std::size_t maxField, std::string_view source);
 
 }  // namespace kestrin::shell

@@ -5,13 +5,14 @@
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <vector>
 
-#include "db/access/KestrinDataSetTypes.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinPublicTypes.h"
-#include "db/access/KestrinTable.h"
+#include "app/BestEffort.h"
+#include "app/Messages.h"
+#include "kestrin/KestrinDataSetTypes.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinPublicTypes.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/StoredText.h"
 #include "platform/TextCase.h"
 #include "tools/shell/Csv.h"
@@ -25,10 +26,10 @@ constexpr std::size_t kWidestVarchar = 255;
 
 std::string ReadFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file);
+  if (!in) throw zemlato::AppError(zemlato::MessageId::kCannotRead, {file});
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + file);
+  if (in.bad()) throw zemlato::AppError(zemlato::MessageId::kCannotRead, {file});
   return text.str();
 }
 
@@ -39,7 +40,9 @@ class TImportUndo {
   TImportUndo(TKestrinTable& table, bool created) : table_(table), created_(created) {}
   ~TImportUndo() {
     if (kept_) return;
-    try {
+    // On an engine error nothing more can be taken back; the import's own
+    // error is reported.
+    zemlato::BestEffort([this] {
       if (table_.State() == dsInsert || table_.State() == dsEdit) table_.Cancel();
       if (created_) {
         table_.Close();
@@ -50,9 +53,7 @@ class TImportUndo {
         table_.GotoBookmark(*row);
         table_.Delete();
       }
-    } catch (const std::exception&) {
-      // Nothing more can be taken back; the import's own error is reported.
-    }
+    });
   }
   TImportUndo(const TImportUndo&) = delete;
   TImportUndo& operator=(const TImportUndo&) = delete;
@@ -84,20 +85,15 @@ void DeclareColumns(TKestrinTable& table, const std::vector<std::string>& names,
 }  // namespace
 
 int64_t ImportCsvFile(const std::string& file, const std::string& tableName) {
-  std::vector<TCsvRecord> records;
-  try {
-    records = ReadCsv(ReadFile(file), kMaxCsvField);
-  } catch (const ECsvError& error) {
-    throw std::runtime_error(file + ": " + error.what());
-  }
-  if (records.empty()) throw std::runtime_error(file + ": no header line");
+  const std::vector<TCsvRecord> records = ReadCsv(ReadFile(file), kMaxCsvField, file);
+  if (records.empty()) throw zemlato::AppError(zemlato::MessageId::kCsvNoHeader, {file});
   std::vector<std::string> names;
   std::set<std::string> seen;
   for (const std::string& name : records[0]) {
     names.push_back(platform::Utf8ToStored(name).bytes);
-    if (name.empty()) throw std::runtime_error(file + ": the header has an empty column name");
+    if (name.empty()) throw zemlato::AppError(zemlato::MessageId::kCsvEmptyColumnName, {file});
     if (!seen.insert(platform::AnsiUpperCase(names.back())).second)
-      throw std::runtime_error(file + ": the header names column '" + name + "' twice");
+      throw zemlato::AppError(zemlato::MessageId::kCsvColumnTwice, {file, name});
   }
 
   TKestrinTable table;
@@ -112,8 +108,7 @@ int64_t ImportCsvFile(const std::string& file, const std::string& tableName) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     fields.push_back(table.FindField(names[i]));
     if (!fields.back())
-      throw std::runtime_error(file + ": table " + platform::ShownUtf8(tableName) + " has no column '" +
-                               records[0][i] + "'");
+      throw zemlato::AppError(zemlato::MessageId::kCsvNoSuchColumn, {file, platform::ShownUtf8(tableName), records[0][i]});
   }
   TImportUndo undo(table, created);
   for (std::size_t row = 1; row < records.size(); ++row) {

@@ -25,7 +25,8 @@ inline constexpr std::size_t kMaxCsvField = std::size_t{16} << 20;
 
 // Imports `file` (a path) into table `table` (engine text) and returns the
 // rows added.  Throws EKestrinException for the engine's refusals and
-// std::runtime_error for the file's.
+// zemlato::AppError for the file's (kCannotRead, ReadCsv's, kCsvNoHeader,
+// kCsvEmptyColumnName, kCsvColumnTwice, kCsvNoSuchColumn).
 int64_t ImportCsvFile(const std::string& file, const std::string& table);
 
 }  // namespace kestrin::shell

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "db/access/KestrinDataSetBase.h"
-#include "db/access/KestrinField.h"
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinDataSetBase.h"
+#include "kestrin/KestrinField.h"
+#include "kestrin/KestrinPublicTypes.h"
 #include "platform/DateTime.h"
 #include "platform/StoredText.h"
 #include "platform/TextCase.h"

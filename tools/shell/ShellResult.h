@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "db/access/KestrinPublicTypes.h"
+#include "kestrin/KestrinPublicTypes.h"
 
 namespace kestrin {
 

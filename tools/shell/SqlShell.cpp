@@ -5,23 +5,23 @@
 
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <iomanip>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
-#include "db/access/KestrinAccessEngine.h"
-#include "db/access/KestrinEngineSession.h"
-#include "db/access/KestrinPublicTypes.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinSQLText.h"
-#include "db/access/KestrinTable.h"
+#include <nlohmann/json.hpp>
+
+#include "kestrin/KestrinPublicTypes.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinSQLText.h"
+#include "kestrin/KestrinTable.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
 #include "platform/TextCase.h"
 #include "platform/TrimBlanks.h"
+#include "tools/ToolMessages.h"
 #include "tools/shell/CsvImport.h"
 #include "tools/shell/ShellResult.h"
 
@@ -63,7 +63,8 @@ std::vector<std::string> Words(const std::string& line) {
     }
     if (line[i] == '"' || line[i] == '\'') {
       const std::size_t end = line.find(line[i], i + 1);
-      if (end == std::string::npos) throw std::runtime_error("A quoted argument is not closed: " + line.substr(i));
+      if (end == std::string::npos)
+        throw zemlato::AppError(zemlato::MessageId::kUnclosedQuote, {line.substr(i)});
       words.push_back(line.substr(i + 1, end - i - 1));
       i = end + 1;
       continue;
@@ -84,27 +85,21 @@ TCompressionAlgorithm AlgorithmByName(const std::string& name) {
   if (upper == "ZLIB") return caZLIB;
   if (upper == "BZIP") return caBZIP;
   if (upper == "PPM") return caPPM;
-  throw std::runtime_error("Unknown compression '" + name + "': NONE, ZLIB, BZIP or PPM");
+  throw zemlato::AppError(zemlato::MessageId::kUnknownCompression, {name});
 }
 
-// Every table name of the in-memory database.
-std::vector<std::string> MemoryTables() {
-  std::vector<std::string> names;
-  std::lock_guard guard(KestrinAccess().DBDataList.Lock());
-  TKestrinDatabaseData* memory = TKestrinLocalSession::FindDatabaseData("MEMORY", "");
-  if (memory) {
-    std::lock_guard tables(memory->Lock());
-    memory->GetTablesList(names);
-  }
-  return names;
-}
+// Every table name of the in-memory database (a table component's
+// database is "MEMORY" unless told otherwise).
+std::vector<std::string> MemoryTables() { return TKestrinTable().GetTableNames(); }
 
 // The CREATE statements of table `name` (engine text).
 std::string SchemaText(const std::string& name) {
   TKestrinTable table;
   table.SetTableName(name);
   // Opening a missing memory table would create it.
-  if (!table.Exists()) throw EKestrinException(10028, "Table not found, table name = %s", name);
+  if (!table.Exists())
+    throw EKestrinException(codes::kTableNotFoundTableInOpenTableByFieldDefs,
+                            "Table not found, table name = %s", name);
   table.Open();
   std::string schema = "CREATE TABLE " + table.TableName() + " (\n";
   const TFieldDefs& fields = table.FieldDefs();
@@ -143,6 +138,8 @@ bool TSqlShell::Guarded(F&& action) {
     return true;
   } catch (const EKestrinException& e) {
     ReportError(e.NativeError(), platform::ShownUtf8(e.what()));
+  } catch (const zemlato::AppError& e) {
+    ReportError(std::nullopt, zemlato::ToolText(e.Content()));
   } catch (const std::exception& e) {
     ReportError(std::nullopt, e.what());
   }
@@ -247,7 +244,7 @@ void TSqlShell::RunDotCommand(const std::vector<std::string>& words, const std::
   } else if (command == ".timer" && count == 2 && (words[1] == "on" || words[1] == "off")) {
     timer_ = words[1] == "on";
   } else {
-    throw std::runtime_error("Unknown command or wrong arguments: '" + Trimmed(line) + "' (see .help)");
+    throw zemlato::AppError(zemlato::MessageId::kUnknownDotCommand, {Trimmed(line)});
   }
 }
 
@@ -264,18 +261,19 @@ void TSqlShell::SaveTable(const std::vector<std::string>& words) {
       used = 0;
     }
     if (used != words[4].size() || level < 0 || level > 9)
-      throw std::runtime_error("Invalid compression level '" + words[4] + "': 0 to 9");
+      throw zemlato::AppError(zemlato::MessageId::kBadCompressionLevel, {words[4]});
   }
-  if (!table.Exists()) throw EKestrinException(10154, "Table not found, table name = %s", table.TableName());
+  if (!table.Exists())
+    throw EKestrinException(codes::kTableNotFoundTableInSaveTableToStream, "Table not found, table name = %s",
+                            table.TableName());
   table.SaveTableToFile(words[2], algorithm, static_cast<uint8_t>(level));
 }
 
 void TSqlShell::ReadFile(const std::string& file) {
   if (readDepth_ >= kMaxReadDepth)
-    throw std::runtime_error(".read files read each other more than " + std::to_string(kMaxReadDepth) +
-                             " deep: " + file);
+    throw zemlato::AppError(zemlato::MessageId::kReadTooDeep, {std::to_string(kMaxReadDepth), file});
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file);
+  if (!in) throw zemlato::AppError(zemlato::MessageId::kCannotRead, {file});
   std::ostringstream text;
   text << in.rdbuf();
   struct Depth {
@@ -295,7 +293,7 @@ void TSqlShell::SetOutput(const std::vector<std::string>& words) {
     return;
   }
   auto file = std::make_unique<std::ofstream>(words[1], std::ios::binary | std::ios::trunc);
-  if (!*file) throw std::runtime_error("cannot write " + words[1]);
+  if (!*file) throw zemlato::AppError(zemlato::MessageId::kCannotWrite, {words[1]});
   file_ = std::move(file);
 }
 
@@ -307,7 +305,7 @@ void TSqlShell::SetMode(const std::vector<std::string>& words) {
   else if (words[1] == "csv")
     options_.Mode = TOutputMode::Csv;
   else
-    throw std::runtime_error("Unknown mode '" + words[1] + "': table, json or csv");
+    throw zemlato::AppError(zemlato::MessageId::kUnknownOutputMode, {words[1]});
 }
 
 void TSqlShell::ListTables() {

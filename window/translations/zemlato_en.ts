@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru">
 <context>
-    <name>CatalogueTexts</name>
+    <name>MessageTexts</name>
     <message>
         <source>Сохранение таблиц...</source>
         <translation>Saving the tables...</translation>
@@ -16,6 +16,18 @@
         <translation>Working...</translation>
     </message>
     <message>
+        <source>Обработка... %1%
+%2</source>
+        <translation>Working... %1%
+%2</translation>
+    </message>
+    <message>
+        <source>Обработка... %1%
+Variants: %2</source>
+        <translation>Working... %1%
+Candidates: %2</translation>
+    </message>
+    <message>
         <source>Запрос списка Sorabane...</source>
         <translation>Asking Sorabane for its list...</translation>
     </message>
@@ -24,36 +36,192 @@
         <translation>Importing the AniDB title dump...</translation>
     </message>
     <message>
+        <source>Импорт страниц...</source>
+        <translation>Importing pages...</translation>
+    </message>
+    <message>
         <source>Connecting to AnimeNfo ....</source>
         <translation>Connecting to AnimeNfo...</translation>
-    </message>
-    <message>
-        <source>&lt;-- можно скачать из UA-IX!</source>
-        <translation>&lt;-- can be downloaded from UA-IX!</translation>
-    </message>
-    <message>
-        <source> заголовков доступно для скачивания, на </source>
-        <translation> titles can be downloaded, as of </translation>
-    </message>
-    <message>
-        <source>AniDB оценка:</source>
-        <translation>AniDB rating:</translation>
-    </message>
-    <message>
-        <source>This folder not contain *.htm* files</source>
-        <translation>This folder has no *.htm* files</translation>
-    </message>
-    <message>
-        <source>Can not process </source>
-        <translation>Cannot read the page </translation>
     </message>
     <message>
         <source>Connecting to database ....</source>
         <translation>Connecting to the database...</translation>
     </message>
     <message>
-        <source>Импорт страниц...</source>
-        <translation>Importing pages...</translation>
+        <source>request in progress...</source>
+        <translation>Request in progress...</translation>
+    </message>
+    <message>
+        <source>&lt;-- можно скачать из UA-IX!</source>
+        <translation>&lt;-- can be downloaded from UA-IX!</translation>
+    </message>
+    <message>
+        <source>AniDB оценка:</source>
+        <translation>AniDB rating:</translation>
+    </message>
+    <message>
+        <source>AniDB оценка: %1</source>
+        <translation>AniDB rating: %1</translation>
+    </message>
+    <message>
+        <source>%1 заголовков доступно для скачивания, на %2</source>
+        <translation>%1 titles can be downloaded from %2</translation>
+    </message>
+    <message>
+        <source>This folder not contain *.htm* files</source>
+        <translation>This folder has no *.htm* files</translation>
+    </message>
+    <message>
+        <source>Can not process %1</source>
+        <translation>Cannot read the page %1</translation>
+    </message>
+    <message>
+        <source>table parenthesis error near [%1</source>
+        <translation>Unbalanced table tags near [%1</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>cannot be examined: %1</source>
+        <translation>cannot be examined: %1</translation>
+    </message>
+    <message>
+        <source>larger than %1 MiB</source>
+        <translation>larger than %1 MiB</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>Error: Cannot create socket</source>
+        <translation>Error: Cannot create a socket</translation>
+    </message>
+    <message>
+        <source>Error: Cannot connect to server</source>
+        <translation>Error: Cannot connect to the server</translation>
+    </message>
+    <message>
+        <source>Error: Cannot send query</source>
+        <translation>Error: Cannot send the query</translation>
+    </message>
+    <message>
+        <source>Error: Query is too long</source>
+        <translation>Error: The query is too long</translation>
+    </message>
+    <message>
+        <source>Error: Empty query</source>
+        <translation>Error: The query is empty</translation>
+    </message>
+    <message>
+        <source>Server returned erroneous result. Please try your query again</source>
+        <translation>The server&apos;s reply is malformed. Please try your query again</translation>
+    </message>
+    <message>
+        <source>Server returned error #%1, Please check %2 for more details</source>
+        <translation>The server returned error #%1; see %2 for details</translation>
+    </message>
+    <message>
+        <source>No results found</source>
+        <translation>No results found</translation>
+    </message>
+    <message>
+        <source>damaged gzip data</source>
+        <translation>damaged gzip data</translation>
+    </message>
+    <message>
+        <source>data larger than %1 bytes</source>
+        <translation>data larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>cannot read %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>cannot replace %1: %2</source>
+        <translation>cannot replace %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 needs a folder</source>
+        <translation>%1 needs a folder</translation>
+    </message>
+    <message>
+        <source>cannot load the catalogue: %1</source>
+        <translation>cannot load the catalogue: %1</translation>
+    </message>
+    <message>
+        <source>Unknown language &quot;%1&quot;: use --lang en or --lang ru</source>
+        <translation>Unknown language &quot;%1&quot;: use --lang en or --lang ru</translation>
+    </message>
+    <message>
+        <source>A quoted argument is not closed: %1</source>
+        <translation>A quoted argument is not closed: %1</translation>
+    </message>
+    <message>
+        <source>Unknown command or wrong arguments: &apos;%1&apos; (see .help)</source>
+        <translation>Unknown command or wrong arguments: &apos;%1&apos; (see .help)</translation>
+    </message>
+    <message>
+        <source>Unknown compression &apos;%1&apos;: NONE, ZLIB, BZIP or PPM</source>
+        <translation>Unknown compression &apos;%1&apos;: NONE, ZLIB, BZIP or PPM</translation>
+    </message>
+    <message>
+        <source>Invalid compression level &apos;%1&apos;: 0 to 9</source>
+        <translation>Invalid compression level &apos;%1&apos;: 0 to 9</translation>
+    </message>
+    <message>
+        <source>Unknown mode &apos;%1&apos;: table, json or csv</source>
+        <translation>Unknown mode &apos;%1&apos;: table, json or csv</translation>
+    </message>
+    <message>
+        <source>.read files read each other more than %1 deep: %2</source>
+        <translation>.read files read each other more than %1 deep: %2</translation>
+    </message>
+    <message>
+        <source>%1: line %2: a quoted field is not closed</source>
+        <translation>%1: line %2: a quoted field is not closed</translation>
+    </message>
+    <message>
+        <source>%1: line %2: a field is longer than %3 bytes</source>
+        <translation>%1: line %2: a field is longer than %3 bytes</translation>
+    </message>
+    <message>
+        <source>%1: line %2: text after the closing quote of a field</source>
+        <translation>%1: line %2: text after the closing quote of a field</translation>
+    </message>
+    <message>
+        <source>%1: line %2: a quote inside a field that does not start with one</source>
+        <translation>%1: line %2: a quote inside a field that does not start with one</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3 fields where the first record has %4</source>
+        <translation>%1: line %2: %3 fields where the first record has %4</translation>
+    </message>
+    <message>
+        <source>%1: no header line</source>
+        <translation>%1: no header line</translation>
+    </message>
+    <message>
+        <source>%1: the header has an empty column name</source>
+        <translation>%1: the header has an empty column name</translation>
+    </message>
+    <message>
+        <source>%1: the header names column &apos;%2&apos; twice</source>
+        <translation>%1: the header names column &apos;%2&apos; twice</translation>
+    </message>
+    <message>
+        <source>%1: table %2 has no column &apos;%3&apos;</source>
+        <translation>%1: table %2 has no column &apos;%3&apos;</translation>
     </message>
 </context>
 <context>
@@ -210,6 +378,22 @@
 <context>
     <name>zemlato::MainWindow</name>
     <message>
+        <source>Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read</source>
+        <translation>Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read</translation>
+    </message>
+    <message>
+        <source>AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read</source>
+        <translation>AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read</translation>
+    </message>
+    <message>
+        <source>Импорт в список...</source>
+        <translation>Adding to the list...</translation>
+    </message>
+    <message>
+        <source>Обрезка строк...</source>
+        <translation>Cutting lines...</translation>
+    </message>
+    <message>
         <source>Zemlato - tarnix07 project (in developement)</source>
         <translation>Zemlato - tarnix07 project (in development)</translation>
     </message>
@@ -308,10 +492,6 @@
     <message>
         <source>The catalogue has no title with AID %1</source>
         <translation>The catalogue has no title with AID %1</translation>
-    </message>
-    <message>
-        <source>request in progress...</source>
-        <translation>Request in progress...</translation>
     </message>
     <message>
         <source>There is no in.txt in %1</source>
@@ -614,6 +794,10 @@
 <context>
     <name>zemlato::ProgressWindow</name>
     <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
         <source>In progress...</source>
         <translation>In progress...</translation>
     </message>
@@ -788,6 +972,13 @@
     <message>
         <source>Варианты нераспознанных строк:</source>
         <translation>Candidates of unresolved lines:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::JobRunner</name>
+    <message>
+        <source>Stopping...</source>
+        <translation>Stopping...</translation>
     </message>
 </context>
 </TS>

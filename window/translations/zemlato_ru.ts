@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="ru">
 <context>
-    <name>CatalogueTexts</name>
+    <name>MessageTexts</name>
     <message>
         <source>Сохранение таблиц...</source>
         <translation>Сохранение таблиц...</translation>
@@ -16,6 +16,18 @@
         <translation>Обработка...</translation>
     </message>
     <message>
+        <source>Обработка... %1%
+%2</source>
+        <translation>Обработка... %1%
+%2</translation>
+    </message>
+    <message>
+        <source>Обработка... %1%
+Variants: %2</source>
+        <translation>Обработка... %1%
+Вариантов: %2</translation>
+    </message>
+    <message>
         <source>Запрос списка Sorabane...</source>
         <translation>Запрос списка Sorabane...</translation>
     </message>
@@ -24,36 +36,192 @@
         <translation>Импорт списка наименований AniDB...</translation>
     </message>
     <message>
+        <source>Импорт страниц...</source>
+        <translation>Импорт страниц...</translation>
+    </message>
+    <message>
         <source>Connecting to AnimeNfo ....</source>
         <translation>Соединение с AnimeNfo...</translation>
-    </message>
-    <message>
-        <source>&lt;-- можно скачать из UA-IX!</source>
-        <translation>&lt;-- можно скачать из UA-IX!</translation>
-    </message>
-    <message>
-        <source> заголовков доступно для скачивания, на </source>
-        <translation> заголовков доступно для скачивания, на </translation>
-    </message>
-    <message>
-        <source>AniDB оценка:</source>
-        <translation>AniDB оценка:</translation>
-    </message>
-    <message>
-        <source>This folder not contain *.htm* files</source>
-        <translation>В этой папке нет файлов *.htm*</translation>
-    </message>
-    <message>
-        <source>Can not process </source>
-        <translation>Не удалось обработать </translation>
     </message>
     <message>
         <source>Connecting to database ....</source>
         <translation>Соединение с базой данных...</translation>
     </message>
     <message>
-        <source>Импорт страниц...</source>
-        <translation>Импорт страниц...</translation>
+        <source>request in progress...</source>
+        <translation>запрос выполняется...</translation>
+    </message>
+    <message>
+        <source>&lt;-- можно скачать из UA-IX!</source>
+        <translation>&lt;-- можно скачать из UA-IX!</translation>
+    </message>
+    <message>
+        <source>AniDB оценка:</source>
+        <translation>AniDB оценка:</translation>
+    </message>
+    <message>
+        <source>AniDB оценка: %1</source>
+        <translation>AniDB оценка: %1</translation>
+    </message>
+    <message>
+        <source>%1 заголовков доступно для скачивания, на %2</source>
+        <translation>%1 заголовков доступно для скачивания, на %2</translation>
+    </message>
+    <message>
+        <source>This folder not contain *.htm* files</source>
+        <translation>В этой папке нет файлов *.htm*</translation>
+    </message>
+    <message>
+        <source>Can not process %1</source>
+        <translation>Не удалось обработать %1</translation>
+    </message>
+    <message>
+        <source>table parenthesis error near [%1</source>
+        <translation>ошибка вложенности таблиц около [%1</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>не обычный файл</translation>
+    </message>
+    <message>
+        <source>cannot be examined: %1</source>
+        <translation>не удалось проверить: %1</translation>
+    </message>
+    <message>
+        <source>larger than %1 MiB</source>
+        <translation>больше %1 МиБ</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>Error: Cannot create socket</source>
+        <translation>Ошибка: не удалось создать сокет</translation>
+    </message>
+    <message>
+        <source>Error: Cannot connect to server</source>
+        <translation>Ошибка: не удалось соединиться с сервером</translation>
+    </message>
+    <message>
+        <source>Error: Cannot send query</source>
+        <translation>Ошибка: не удалось отправить запрос</translation>
+    </message>
+    <message>
+        <source>Error: Query is too long</source>
+        <translation>Ошибка: слишком длинный запрос</translation>
+    </message>
+    <message>
+        <source>Error: Empty query</source>
+        <translation>Ошибка: пустой запрос</translation>
+    </message>
+    <message>
+        <source>Server returned erroneous result. Please try your query again</source>
+        <translation>Сервер вернул ошибочный ответ. Повторите запрос</translation>
+    </message>
+    <message>
+        <source>Server returned error #%1, Please check %2 for more details</source>
+        <translation>Сервер вернул ошибку №%1, подробности на %2</translation>
+    </message>
+    <message>
+        <source>No results found</source>
+        <translation>Ничего не найдено</translation>
+    </message>
+    <message>
+        <source>damaged gzip data</source>
+        <translation>повреждённые данные gzip</translation>
+    </message>
+    <message>
+        <source>data larger than %1 bytes</source>
+        <translation>данные больше %1 байт</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>не удалось прочитать %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>не удалось записать %1</translation>
+    </message>
+    <message>
+        <source>cannot replace %1: %2</source>
+        <translation>не удалось заменить %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 needs a folder</source>
+        <translation>после %1 нужна папка</translation>
+    </message>
+    <message>
+        <source>cannot load the catalogue: %1</source>
+        <translation>не удалось загрузить каталог: %1</translation>
+    </message>
+    <message>
+        <source>Unknown language &quot;%1&quot;: use --lang en or --lang ru</source>
+        <translation>Неизвестный язык «%1»: укажите --lang en или --lang ru</translation>
+    </message>
+    <message>
+        <source>A quoted argument is not closed: %1</source>
+        <translation>Не закрыта кавычка аргумента: %1</translation>
+    </message>
+    <message>
+        <source>Unknown command or wrong arguments: &apos;%1&apos; (see .help)</source>
+        <translation>Неизвестная команда или неверные аргументы: «%1» (см. .help)</translation>
+    </message>
+    <message>
+        <source>Unknown compression &apos;%1&apos;: NONE, ZLIB, BZIP or PPM</source>
+        <translation>Неизвестное сжатие «%1»: NONE, ZLIB, BZIP или PPM</translation>
+    </message>
+    <message>
+        <source>Invalid compression level &apos;%1&apos;: 0 to 9</source>
+        <translation>Неверная степень сжатия «%1»: от 0 до 9</translation>
+    </message>
+    <message>
+        <source>Unknown mode &apos;%1&apos;: table, json or csv</source>
+        <translation>Неизвестный режим «%1»: table, json или csv</translation>
+    </message>
+    <message>
+        <source>.read files read each other more than %1 deep: %2</source>
+        <translation>файлы .read читают друг друга глубже %1 уровней: %2</translation>
+    </message>
+    <message>
+        <source>%1: line %2: a quoted field is not closed</source>
+        <translation>%1: строка %2: поле в кавычках не закрыто</translation>
+    </message>
+    <message>
+        <source>%1: line %2: a field is longer than %3 bytes</source>
+        <translation>%1: строка %2: поле длиннее %3 байт</translation>
+    </message>
+    <message>
+        <source>%1: line %2: text after the closing quote of a field</source>
+        <translation>%1: строка %2: текст после закрывающей кавычки поля</translation>
+    </message>
+    <message>
+        <source>%1: line %2: a quote inside a field that does not start with one</source>
+        <translation>%1: строка %2: кавычка внутри поля, которое не начинается с неё</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3 fields where the first record has %4</source>
+        <translation>%1: строка %2: полей %3, а в первой записи %4</translation>
+    </message>
+    <message>
+        <source>%1: no header line</source>
+        <translation>%1: нет строки заголовка</translation>
+    </message>
+    <message>
+        <source>%1: the header has an empty column name</source>
+        <translation>%1: в заголовке пустое имя столбца</translation>
+    </message>
+    <message>
+        <source>%1: the header names column &apos;%2&apos; twice</source>
+        <translation>%1: столбец «%2» назван в заголовке дважды</translation>
+    </message>
+    <message>
+        <source>%1: table %2 has no column &apos;%3&apos;</source>
+        <translation>%1: в таблице %2 нет столбца «%3»</translation>
     </message>
 </context>
 <context>
@@ -210,6 +378,22 @@
 <context>
     <name>zemlato::MainWindow</name>
     <message>
+        <source>Stopped: %1 titles from %2 were stored before Stop; the pages after them were not read</source>
+        <translation>Остановлено: до нажатия «Стоп» сохранено наименований из %2: %1; следующие страницы не прочитаны</translation>
+    </message>
+    <message>
+        <source>AniDB titles: stopped after %1 of %2 titles of the dump; added %3 (each whole), the rest not read</source>
+        <translation>Наименования AniDB: остановлено после %1 из %2 наименований выгрузки; добавлено %3 (каждое целиком), остальные не прочитаны</translation>
+    </message>
+    <message>
+        <source>Импорт в список...</source>
+        <translation>Импорт в список...</translation>
+    </message>
+    <message>
+        <source>Обрезка строк...</source>
+        <translation>Обрезка строк...</translation>
+    </message>
+    <message>
         <source>Zemlato - tarnix07 project (in developement)</source>
         <translation>Zemlato — проект tarnix07 (в разработке)</translation>
     </message>
@@ -308,10 +492,6 @@
     <message>
         <source>The catalogue has no title with AID %1</source>
         <translation>В каталоге нет аниме с AID %1</translation>
-    </message>
-    <message>
-        <source>request in progress...</source>
-        <translation>запрос выполняется...</translation>
     </message>
     <message>
         <source>There is no in.txt in %1</source>
@@ -614,6 +794,10 @@
 <context>
     <name>zemlato::ProgressWindow</name>
     <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
         <source>In progress...</source>
         <translation>Выполняется...</translation>
     </message>
@@ -788,6 +972,13 @@
     <message>
         <source>Варианты нераспознанных строк:</source>
         <translation>Варианты нераспознанных строк:</translation>
+    </message>
+</context>
+<context>
+    <name>zemlato::JobRunner</name>
+    <message>
+        <source>Stopping...</source>
+        <translation>Остановка...</translation>
     </message>
 </context>
 </TS>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "db/access/KestrinAllTablesStream.h"
-#include "db/storage/KestrinMemEngine.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "test_engine_tables.h"
 #include "tests/support/EngineError.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinBatchMove.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinBatchMove.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/KeyTextTable.h"
 
 namespace kestrin {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinGridView.h"
-#include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinGridView.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {

@@ -8,7 +8,7 @@
 
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinLocalCursor.h"
-#include "db/storage/KestrinRecordBuffer.h"
+#include "db/storage/records/KestrinRecordBuffer.h"
 #include "db/values/KestrinVariant.h"
 #include "test_engine_tables.h"
 #include "tests/support/EngineError.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/access/KestrinDefConversions.h"
-#include "db/storage/KestrinMemEngine.h"
+#include "db/storage/tables/KestrinMemEngine.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 
 namespace kestrin::access_test {
 

@@ -12,11 +12,11 @@
 #include "db/access/KestrinAccessEngine.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinQuery.h"
 #include "db/access/KestrinSession.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 namespace {

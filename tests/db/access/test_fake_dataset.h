@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSetBase.h"
-#include "db/access/KestrinDataSource.h"
+#include "db/storage/records/KestrinRecordManager.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinDataSetBase.h"
+#include "kestrin/KestrinDataSource.h"
 
 namespace kestrin::access_test {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinGridView.h"
-#include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinGridView.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinHostVariant.h"
+#include "kestrin/KestrinHostVariant.h"
 #include "test_fake_dataset.h"
 #include "tests/support/EngineError.h"
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinSQLText.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/sql/KestrinSQLParams.h"
+#include "db/storage/streams/KestrinStream.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinSQLText.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/KeyTextTable.h"
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 namespace {

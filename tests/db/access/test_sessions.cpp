@@ -12,7 +12,7 @@
 #include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinEngineSession.h"
 #include "db/access/KestrinSession.h"
-#include "db/storage/KestrinBaseEngine.h"
+#include "db/storage/tables/KestrinBaseEngine.h"
 #include "test_fake_dataset.h"
 #include "tests/support/EngineError.h"
 

@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinBatchMove.h"
-#include "db/access/KestrinDataSource.h"
 #include "db/access/KestrinDatabase.h"
 #include "db/access/KestrinDatabaseError.h"
-#include "db/access/KestrinQuery.h"
+#include "db/access/KestrinDatabaseUse.h"
 #include "db/access/KestrinSession.h"
-#include "db/access/KestrinTable.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "db/values/KestrinVariant.h"
+#include "kestrin/KestrinBatchMove.h"
+#include "kestrin/KestrinDataSource.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinTable.h"
 #include "db/values/KestrinException.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/CatalogueTables.h"
 
 namespace kestrin {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "db/access/KestrinSession.h"
-#include "db/access/KestrinTable.h"
+#include "kestrin/KestrinTable.h"
 
 namespace kestrin {
 namespace {

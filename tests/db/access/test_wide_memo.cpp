@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "db/access/KestrinQuery.h"
-#include "db/access/KestrinTable.h"
+#include "db/access/KestrinDataSetBlobStream.h"
+#include "kestrin/KestrinQuery.h"
+#include "kestrin/KestrinTable.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -13,7 +13,7 @@
 #include "db/sql/KestrinLexer.h"
 #include "db/sql/KestrinSQLParams.h"
 #include "tests/db/sql/test_expression_parse.h"
-#include "tests/db/storage/test_table_data_fixture.h"
+#include "tests/db/storage/tables/test_table_data_fixture.h"
 #include "tests/support/EngineError.h"
 #include "tests/support/ExprTestCursor.h"
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinBTree.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace kestrin {

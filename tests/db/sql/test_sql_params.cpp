@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/sql/KestrinSQLParams.h"
-#include "db/storage/KestrinStream.h"
+#include "db/storage/streams/KestrinStream.h"
 #include "tests/support/EngineError.h"
 
 namespace kestrin {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "db/storage/KestrinSubstringIndex.h"
-#include "db/storage/KestrinTableFile.h"
+#include "db/storage/search/KestrinSubstringIndex.h"
+#include "db/storage/tables/KestrinTableFile.h"
 #include "platform/Codepage.h"
 #include "platform/TextCase.h"
 #include "tests/support/SqlTestDatabase.h"

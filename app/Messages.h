@@ -54,6 +54,29 @@ enum class MessageId {
   kErroneousReply,  // the search server's reply is malformed
   kServerError,     // {the server's error number, the search service's home}
   kNoResults,
+  // The search's result view: the labels of a title's fields...
+  kFieldTitle,
+  kFieldCategory,
+  kFieldTotal,
+  kFieldGenre,
+  kFieldYear,
+  kFieldStudio,
+  kFieldDistribution,
+  kFieldRating,
+  kFieldLink,
+  kFieldUpdated,
+  kFieldDescription,
+  // ...and the words around a list of titles: "Found", the count, "results
+  // or more", the titles, then the hint on clicking one.
+  kFoundTitles,
+  kFoundOrMore,
+  kTitleListHint,
+  // The page parser's report lines.
+  kReportAnime,         // {AID}
+  kReportTitle,         // {title}
+  kReportUnknownRow,    // {the row's label cell, its value}
+  kReportNotAnimePage,  // the page has no anime id
+  kReportLayoutFailed,  // {the step's number, the table looked for}
   // Files.
   kGzipDamaged,          // gzip data that does not unpack
   kTooLarge,             // {limit in bytes}

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "app/CatalogueCodes.h"
@@ -70,7 +71,7 @@ class PageWalk {
     report_.BeginPage(page_);
     std::size_t aid = page_.find(kAidMarker);
     if (aid == std::string_view::npos) {
-      Line("This is not AniDB anime description html");
+      report_.AddFinding({MessageId::kReportNotAnimePage, {}});
       return;
     }
     record_.AID = LeadingInt(page_.substr(aid + kAidMarker.size()));
@@ -80,52 +81,58 @@ class PageWalk {
       std::size_t quote = page_.find('"', start);
       if (quote != std::string_view::npos) record_.Picfile = page_.substr(start, quote - start);
     }
-    Line("Anime #" + std::to_string(record_.AID));
-    if (const char* failure = ReadDataTable()) Line(failure);
+    report_.AddFinding({MessageId::kReportAnime, {std::to_string(record_.AID)}});
+    if (std::optional<Message> failure = ReadDataTable()) report_.AddFinding(*failure);
   }
 
  private:
+  // The report line of layout step `step` not matching while looking for
+  // `table`.
+  static Message Failed(int step, const char* table) {
+    return {MessageId::kReportLayoutFailed, {std::to_string(step), table}};
+  }
+
   // Walks to the data table and reads it and the description.  Returns the
-  // failure message of the first layout step that does not match, or null.
-  const char* ReadDataTable() {
+  // report line of the first layout step that does not match, or nothing.
+  std::optional<Message> ReadDataTable() {
     const std::size_t n = page_.size();
     std::size_t header = page_.find("<table");
-    if (header == std::string_view::npos) return "failed1: tabheader";
+    if (header == std::string_view::npos) return Failed(1, "tabheader");
     std::size_t headerEnd = CloseTag(header + 1, "table");
-    if (headerEnd == n) return "failed2: tabheader";
+    if (headerEnd == n) return Failed(2, "tabheader");
     std::size_t headerClose = page_.find('>', headerEnd);
-    if (headerClose == std::string_view::npos) return "failed3: tabheader";
+    if (headerClose == std::string_view::npos) return Failed(3, "tabheader");
 
     auto at = SkipPastTag(page_, headerClose + 1, "<table");
-    if (!at) return "failed1: tabdesc";
+    if (!at) return Failed(1, "tabdesc");
     for (std::string_view marker : {"<hr", "<table", "<table"}) {
       at = SkipPastTag(page_, *at, marker);
-      if (!at) return "failed3: tabdesc";
+      if (!at) return Failed(3, "tabdesc");
     }
     at = SkipPastTag(page_, *at, "Title");
-    if (!at) return "failed4: tabdesc";
+    if (!at) return Failed(4, "tabdesc");
     auto cell = SkipPastTag(page_, *at, "<td");
-    if (!cell) return "failed50: tabdesc";
+    if (!cell) return Failed(50, "tabdesc");
     std::size_t cellEnd = CloseTag(*cell, "td");
-    if (cellEnd == n) return "failed50: tabdesc";
+    if (cellEnd == n) return Failed(50, "tabdesc");
     std::string_view title = platform::TrimBlanks(page_.substr(*cell, cellEnd - *cell));
     std::size_t tableEnd = CloseTag(cellEnd, "table");
-    if (tableEnd == n) return "failed5: tabdesc";
+    if (tableEnd == n) return Failed(5, "tabdesc");
     // The title is kept only once the data table is known to be whole, so a
     // page that fails above yields nothing but its AID and picture.
     // Names are kept in the catalogue's own stored form, whatever references
     // the page wrote for them.
     record_.Title = platform::CurrentStoredForm(title).bytes;
-    Line("Title:" + record_.Title);
+    report_.AddFinding({MessageId::kReportTitle, {Utf8(record_.Title)}});
 
     ReadRows(cellEnd, tableEnd);
 
     auto desc = SkipPastTag(page_, tableEnd + 7, "<td");
-    if (!desc) return nullptr;
+    if (!desc) return std::nullopt;
     std::size_t descEnd = CloseTag(*desc, "td");
     record_.Desc = platform::TrimBlanks(page_.substr(*desc, descEnd - *desc));
     Line(record_.Desc);
-    return nullptr;
+    return std::nullopt;
   }
 
   // The label/value rows between `position` and the data table's end.
@@ -185,10 +192,7 @@ class PageWalk {
       NumberAfter(value, "animerec/", record_.animeplanet);
     } else if (has("Notification:") || has("Wishlist:")) {
     } else {
-      std::string line(label);
-      line += "||";
-      line += value;
-      Line(line);
+      report_.AddFinding({MessageId::kReportUnknownRow, {Utf8(label), Utf8(value)}});
     }
   }
 
@@ -211,6 +215,12 @@ class PageWalk {
 
   void Line(std::string_view text) { report_.AddLine(platform::Win1251ToWide(text), kReportFont); }
 
+  // Page text (Windows-1251) as a message's value; references stay as
+  // written, as in the page text lines.
+  static std::string Utf8(std::string_view text) {
+    return platform::WideToUtf8(platform::Win1251ToWide(text));
+  }
+
   std::string_view page_;
   AnimeRecord& record_;
   ParseReport& report_;
@@ -221,13 +231,15 @@ class PageWalk {
 
 }  // namespace
 
-void ParsePageText(std::string_view fileBytes, AnimeRecord& record, ParseReport& report, const SplitQuestion& ask) {
+void ParsePageText(std::string_view fileBytes, AnimeRecord& record, ParseReport& report,
+                   const SplitQuestion& ask) {
   record = AnimeRecord{};
   std::string_view page = fileBytes.substr(0, fileBytes.find('\0'));
   PageWalk(page, record, report, ask).Run();
 }
 
-bool ParsePage(const std::filesystem::path& file, AnimeRecord& record, ParseReport& report, const SplitQuestion& ask) {
+bool ParsePage(const std::filesystem::path& file, AnimeRecord& record, ParseReport& report,
+               const SplitQuestion& ask) {
   record = AnimeRecord{};
   std::string bytes;
   bool readable = false;

@@ -30,9 +30,11 @@ inline constexpr int kMaxTagWarnings = 10;
 
 // Parses the bytes of a saved page (taken up to the first zero byte, as
 // Windows-1251 text) into `record`, which is first reset to a new record.
-// `report` gets the page text, then in order: "Anime #<AID>", "Title:<title>",
-// the Japanese title (in kJapaneseFont), one "label||value" line per
-// unrecognised row, the description, and at most one failure message.
+// `report` gets the page text, then in order: kReportAnime {AID},
+// kReportTitle {title}, the Japanese title (in kJapaneseFont), one
+// kReportUnknownRow {label cell, value} per unrecognised row, the
+// description, and at most one kReportLayoutFailed (kReportNotAnimePage
+// alone for a page without an AID).
 // Comma lists whose split is uncertain go to `ask` (none: take the
 // proposal).  Success is record.AID != 0; a layout failure after the AID
 // leaves AID and Picfile set and everything else empty.

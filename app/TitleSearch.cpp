@@ -20,18 +20,18 @@ constexpr const char* kQueryDocumentTail =
 
 // The elements of a single-title record with their labels, in the order
 // shown.
-constexpr std::pair<const char*, const char*> kRecordFields[] = {
-    {"TITLE", "Title: "},
-    {"CATEGORY", "Category: "},
-    {"TOTAL", "Total: "},
-    {"GENRE", "Genre: "},
-    {"YEAR", "Year: "},
-    {"STUDIO", "Studio: "},
-    {"USDISTRO", "US Distribution: "},
-    {"RATING", "Rating: "},
-    {"LINK", "URL: "},
-    {"UPDATED", "Updated: "},
-    {"DESCRIPTION", "Description:\n"},
+constexpr std::pair<const char*, MessageId> kRecordFields[] = {
+    {"TITLE", MessageId::kFieldTitle},
+    {"CATEGORY", MessageId::kFieldCategory},
+    {"TOTAL", MessageId::kFieldTotal},
+    {"GENRE", MessageId::kFieldGenre},
+    {"YEAR", MessageId::kFieldYear},
+    {"STUDIO", MessageId::kFieldStudio},
+    {"USDISTRO", MessageId::kFieldDistribution},
+    {"RATING", MessageId::kFieldRating},
+    {"LINK", MessageId::kFieldLink},
+    {"UPDATED", MessageId::kFieldUpdated},
+    {"DESCRIPTION", MessageId::kFieldDescription},
 };
 
 // Where the first "<ITEMn>" and the first "</ITEMn>" of a reply start, for n
@@ -118,18 +118,23 @@ void ParseSearchReply(std::string_view reply, SearchView& view) {
   ShowResultList(reply, count, view);
 }
 
-void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text) {
+void ShowTaggedField(std::string_view name, MessageId label, std::string_view reply, RichText& text) {
   std::optional<std::string> content = ExtractTagText(name, reply);
   if (!content) return;
-  text.Append(label, TextColour::kBlack, true);
+  text.Append(Message{label, {}}, TextColour::kBlack, true);
+  // The description starts on a line of its own.
+  text.Append(label == MessageId::kFieldDescription ? "\n" : " ", TextColour::kBlack, true);
   text.Append(*content);
   text.Append("\n");
 }
 
 void ShowResultList(std::string_view reply, int count, SearchView& view) {
-  view.text.Append("Found ");
+  view.text.Append(Message{MessageId::kFoundTitles, {}});
+  view.text.Append(" ");
   view.text.Append(std::to_string(count), TextColour::kBlue, true);
-  view.text.Append(" results or more\n");
+  view.text.Append(" ");
+  view.text.Append(Message{MessageId::kFoundOrMore, {}});
+  view.text.Append("\n");
   const int listed = std::min(count, kMaxListedTitles);
   if (listed > 0) {
     const ItemIndex items = IndexItems(reply, listed);
@@ -149,9 +154,8 @@ void ShowResultList(std::string_view reply, int count, SearchView& view) {
     }
   }
   view.text.Append("__________\n");
-  view.text.Append(
-      "copy title (click it) to search field above and repeat search to obtain title "
-      "description\n");
+  view.text.Append(Message{MessageId::kTitleListHint, {}});
+  view.text.Append("\n");
   view.title_list = true;
 }
 

@@ -70,10 +70,11 @@ void SearchTitles(std::string_view query, SearchView& view, std::string_view hos
 // kSearchMessageCapacity bytes, and kSearchServiceHome) or kNoResults.
 void ParseSearchReply(std::string_view reply, SearchView& view);
 
-// Renders one field of a single-title record: `label` in bold, the content
-// of the element `name` of `reply`, and a line break.  Nothing when the
-// element is absent.
-void ShowTaggedField(std::string_view name, std::string_view label, std::string_view reply, RichText& text);
+// Renders one field of a single-title record: `label` in bold with a blank
+// after it (a line break after kFieldDescription), the content of the
+// element `name` of `reply`, and a line break.  Nothing when the element is
+// absent.
+void ShowTaggedField(std::string_view name, MessageId label, std::string_view reply, RichText& text);
 
 // Renders the list of `count` titles found (the elements "ITEM1" up to
 // "ITEM<count>" of `reply`; a missing element repeats the title before it),

@@ -71,6 +71,44 @@ const char* Pattern(MessageId id) {
       return "Server returned error #%1, Please check %2 for more details";
     case MessageId::kNoResults:
       return "No results found";
+    case MessageId::kFieldTitle:
+      return "Title:";
+    case MessageId::kFieldCategory:
+      return "Category:";
+    case MessageId::kFieldTotal:
+      return "Total:";
+    case MessageId::kFieldGenre:
+      return "Genre:";
+    case MessageId::kFieldYear:
+      return "Year:";
+    case MessageId::kFieldStudio:
+      return "Studio:";
+    case MessageId::kFieldDistribution:
+      return "US Distribution:";
+    case MessageId::kFieldRating:
+      return "Rating:";
+    case MessageId::kFieldLink:
+      return "URL:";
+    case MessageId::kFieldUpdated:
+      return "Updated:";
+    case MessageId::kFieldDescription:
+      return "Description:";
+    case MessageId::kFoundTitles:
+      return "Found";
+    case MessageId::kFoundOrMore:
+      return "results or more";
+    case MessageId::kTitleListHint:
+      return "copy title (click it) to search field above and repeat search to obtain title description";
+    case MessageId::kReportAnime:
+      return "Anime #%1";
+    case MessageId::kReportTitle:
+      return "Title:%1";
+    case MessageId::kReportUnknownRow:
+      return "%1||%2";
+    case MessageId::kReportNotAnimePage:
+      return "This is not AniDB anime description html";
+    case MessageId::kReportLayoutFailed:
+      return "failed%1: %2";
     case MessageId::kGzipDamaged:
       return "damaged gzip data";
     case MessageId::kTooLarge:

@@ -14,6 +14,7 @@
 #include "app/DataFolder.h"
 #include "app/PageParser.h"
 #include "app/RecordJson.h"
+#include "platform/Codepage.h"
 #include "tools/ToolMessages.h"
 #include "tools/cli/CatalogueCommands.h"
 #include "tools/cli/MyListCommands.h"
@@ -99,7 +100,8 @@ int Parse(const std::vector<std::string>& files) {
       continue;
     }
     std::vector<std::u16string> lines;
-    for (const auto& line : report.lines) lines.push_back(line.text);
+    for (const std::string& line : zemlato::cli::ReportLineTexts(report))
+      lines.push_back(platform::Utf8ToWide(line));
     std::string json = zemlato::RecordToJson(file.filename().string(), record, lines);
     json.push_back('\n');
     std::fwrite(json.data(), 1, json.size(), stdout);

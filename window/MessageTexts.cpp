@@ -75,6 +75,46 @@ QString Pattern(MessageId id) {
                                          "Server returned error #%1, Please check %2 for more details");
     case MessageId::kNoResults:
       return QCoreApplication::translate("MessageTexts", "No results found");
+    case MessageId::kFieldTitle:
+      return QCoreApplication::translate("MessageTexts", "Title:");
+    case MessageId::kFieldCategory:
+      return QCoreApplication::translate("MessageTexts", "Category:");
+    case MessageId::kFieldTotal:
+      return QCoreApplication::translate("MessageTexts", "Total:");
+    case MessageId::kFieldGenre:
+      return QCoreApplication::translate("MessageTexts", "Genre:");
+    case MessageId::kFieldYear:
+      return QCoreApplication::translate("MessageTexts", "Year:");
+    case MessageId::kFieldStudio:
+      return QCoreApplication::translate("MessageTexts", "Studio:");
+    case MessageId::kFieldDistribution:
+      return QCoreApplication::translate("MessageTexts", "US Distribution:");
+    case MessageId::kFieldRating:
+      return QCoreApplication::translate("MessageTexts", "Rating:");
+    case MessageId::kFieldLink:
+      return QCoreApplication::translate("MessageTexts", "URL:");
+    case MessageId::kFieldUpdated:
+      return QCoreApplication::translate("MessageTexts", "Updated:");
+    case MessageId::kFieldDescription:
+      return QCoreApplication::translate("MessageTexts", "Description:");
+    case MessageId::kFoundTitles:
+      return QCoreApplication::translate("MessageTexts", "Found");
+    case MessageId::kFoundOrMore:
+      return QCoreApplication::translate("MessageTexts", "results or more");
+    case MessageId::kTitleListHint:
+      return QCoreApplication::translate(
+          "MessageTexts",
+          "copy title (click it) to search field above and repeat search to obtain title description");
+    case MessageId::kReportAnime:
+      return QCoreApplication::translate("MessageTexts", "Anime #%1");
+    case MessageId::kReportTitle:
+      return QCoreApplication::translate("MessageTexts", "Title:%1");
+    case MessageId::kReportUnknownRow:
+      return QCoreApplication::translate("MessageTexts", "%1||%2");
+    case MessageId::kReportNotAnimePage:
+      return QCoreApplication::translate("MessageTexts", "This is not AniDB anime description html");
+    case MessageId::kReportLayoutFailed:
+      return QCoreApplication::translate("MessageTexts", "failed%1: %2");
     case MessageId::kGzipDamaged:
       return QCoreApplication::translate("MessageTexts", "damaged gzip data");
     case MessageId::kTooLarge:

@@ -11,14 +11,15 @@ void RelayedReport::BeginPage(std::string_view pageText) {
 }
 
 void RelayedReport::AddLine(std::u16string_view line, const ReportFont& font) {
-  lines_.push_back({std::u16string(line), font});
+  lines_.push_back({std::u16string(line), font, std::nullopt});
 }
 
-void RelayedReport::ShowMessage(std::u16string_view message) {
-  const std::u16string text(message);
+void RelayedReport::AddFinding(const Message& line) { lines_.push_back({{}, kReportFont, line}); }
+
+void RelayedReport::ShowMessage(const Message& message) {
   jobs_.Ask<bool>(
       [&] {
-        shown_.ShowMessage(text);
+        shown_.ShowMessage(message);
         return true;
       },
       false);
@@ -27,7 +28,12 @@ void RelayedReport::ShowMessage(std::u16string_view message) {
 void RelayedReport::ShowLastPage() {
   if (!page_) return;
   shown_.BeginPage(*page_);
-  for (const Line& line : lines_) shown_.AddLine(line.text, line.font);
+  for (const Line& line : lines_) {
+    if (line.finding)
+      shown_.AddFinding(*line.finding);
+    else
+      shown_.AddLine(line.text, line.font);
+  }
 }
 
 }  // namespace zemlato

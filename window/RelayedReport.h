@@ -22,16 +22,19 @@ class RelayedReport final : public ParseReport {
 
   void BeginPage(std::string_view pageText) override;
   void AddLine(std::u16string_view line, const ReportFont& font) override;
-  void ShowMessage(std::u16string_view message) override;
+  void AddFinding(const Message& line) override;
+  void ShowMessage(const Message& message) override;
 
   // On the window's thread after the job: the last page and its findings
   // into the window's report; nothing when no page was begun.
   void ShowLastPage();
 
  private:
+  // A line of page text, or of the parser's words when `finding` is set.
   struct Line {
     std::u16string text;
     ReportFont font;
+    std::optional<Message> finding;
   };
 
   JobRunner& jobs_;

@@ -9,7 +9,6 @@
 #include "kestrin/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
-#include "window/CatalogueTexts.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"
 #include "window/MessageTexts.h"
@@ -42,13 +41,19 @@ void WorkbenchReport::BeginPage(std::string_view pageText) {
 }
 
 void WorkbenchReport::AddLine(std::u16string_view line, const ReportFont& font) {
+  InsertLine(QString::fromStdU16String(std::u16string(line)), font);
+}
+
+void WorkbenchReport::AddFinding(const Message& line) { InsertLine(MessageText(line), kReportFont); }
+
+void WorkbenchReport::InsertLine(const QString& line, const ReportFont& font) {
   QTextCursor cursor(reportView_.document());
   cursor.movePosition(QTextCursor::End);
   if (!reportView_.document()->isEmpty()) cursor.insertBlock();
   QTextCharFormat format;
   format.setFont(font.name == kJapaneseFont.name ? JapaneseFont(font.points) : reportView_.font());
   format.setFontPointSize(font.points);
-  cursor.insertText(QString::fromStdU16String(std::u16string(line)), format);
+  cursor.insertText(line, format);
 }
 
 void WorkbenchReport::ShowMessage(const Message& message) {
@@ -80,7 +85,8 @@ void ShowSearchView(QTextEdit& view, const SearchView& result) {
     }
   };
   if (!result.replied) insert(MessageText({MessageId::kConnectingToDatabase}), TextColour::kBlack, false);
-  for (const TextRun& run : result.text.Runs()) insert(FromCatalogueText(run.text), run.colour, run.bold);
+  for (const TextRun& run : result.text.Runs())
+    insert(run.label ? MessageText(*run.label) : FromCatalogueText(run.text), run.colour, run.bold);
   if (result.error) insert(MessageText(*result.error), TextColour::kRed, true);
 }
 

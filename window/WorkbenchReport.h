@@ -41,9 +41,14 @@ class WorkbenchReport final : public ParseReport {
   // Japanese lines take the window's Japanese face; the rest the report
   // view's own font, both at the finding's size.
   void AddLine(std::u16string_view line, const ReportFont& font) override;
+  // The parser's words in the window's language.
+  void AddFinding(const Message& line) override;
   void ShowMessage(const Message& message) override;
 
  private:
+  // Appends `line` as a paragraph of its own in `font`.
+  void InsertLine(const QString& line, const ReportFont& font);
+
   QTextEdit& pageView_;
   QTextEdit& reportView_;
   IDialogs& dialogs_;
@@ -51,7 +56,7 @@ class WorkbenchReport final : public ParseReport {
 
 // Replaces the content of `view` by the search's `result`: the connecting
 // text while no reply came, the reply's text run by run with its colour
-// and weight, and the failure in red bold.
+// and weight (labels in the window's words), and the failure in red bold.
 void ShowSearchView(QTextEdit& view, const SearchView& result);
 
 }  // namespace zemlato

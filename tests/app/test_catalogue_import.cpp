@@ -96,7 +96,7 @@ TEST_F(CatalogueImportTest, EmptyFolderAndSinglePages) {
 
   // The trial run stores nothing; a page import stores one title.
   EXPECT_TRUE(catalogue.TryPage(kPages / "seikai-no-senki.htm", report));
-  EXPECT_EQ(report.lines.front().text.substr(0, 10), u"Anime #143");
+  EXPECT_EQ(report.lines.front().finding, (Message{MessageId::kReportAnime, {"143"}}));
   EXPECT_EQ(catalogue.AnimeInfo().RecordCount(), 0);
   EXPECT_TRUE(catalogue.ImportPage(kPages / "seikai-no-senki.htm", report));
   EXPECT_FALSE(catalogue.ImportPage(kPages / "not-a-page.htm", report));

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LabelWords.h"
+
 namespace zemlato {
 namespace {
 
@@ -45,11 +47,8 @@ std::string GenreText(std::initializer_list<int> genres) {
   return text;
 }
 
-std::vector<std::u16string> Lines(const CollectedReport& report) {
-  std::vector<std::u16string> lines;
-  for (const auto& line : report.lines) lines.push_back(line.text);
-  return lines;
-}
+// The report's lines, the parser's findings in the program's English.
+std::vector<std::u16string> Lines(const CollectedReport& report) { return testing::ReportLines(report); }
 
 struct Parsed {
   AnimeRecord record;
@@ -259,7 +258,7 @@ TEST(PageParser, PageTextEndsAtTheFirstZeroByte) {
   EXPECT_EQ(Parse(cut).record.AID, 0);
 
   // The same through a file, with binary junk after the zero byte.
-  std::string path = testing::TempDir() + "zemlato-page-with-zero.htm";
+  std::string path = ::testing::TempDir() + "zemlato-page-with-zero.htm";
   {
     std::ofstream out(path, std::ios::binary);
     out << page << '\0' << "</table></td>" << std::string(70000, '\x01');
@@ -316,7 +315,7 @@ TEST(PageParser, SurvivesEveryTruncation) {
       continue;
     }
     if (length > marker + 3) {
-      EXPECT_EQ(p.report.lines[0].text, u"Anime #143") << length;
+      EXPECT_EQ(p.report.lines[0].finding, (Message{MessageId::kReportAnime, {"143"}})) << length;
     }
     if (!p.record.Title.empty()) {
       EXPECT_EQ(p.record.Title, whole.Title) << length;

@@ -10,6 +10,7 @@
 #include "app/TitleSearch.h"
 #include "tests/app/LoopbackServer.h"
 #include "tests/support/AppFailure.h"
+#include "tests/support/LabelWords.h"
 
 namespace zemlato {
 namespace {
@@ -38,7 +39,7 @@ TEST_P(ParseSearchReplyTest, RendersOrReportsTheReply) {
   const ReplyCase& c = GetParam();
   SearchView view;
   EXPECT_EQ(testing::FailureOf([&] { ParseSearchReply(c.reply, view); }), c.failure);
-  EXPECT_EQ(view.text.PlainText(), c.shown);
+  EXPECT_EQ(testing::ShownText(view.text), c.shown);
   EXPECT_EQ(view.title_list, c.title_list);
 }
 
@@ -83,12 +84,13 @@ TEST(SearchReply, SingleTitleRendersEveryFieldInOrderAndSetsTheLink) {
   SearchView view;
   ParseSearchReply(reply, view);
   EXPECT_EQ(view.link, "http://x/1");
-  EXPECT_EQ(view.text.PlainText(),
+  EXPECT_EQ(testing::ShownText(view.text),
             "Title: Ti\nCategory: C\nTotal: T\nGenre: G\nYear: Y\nStudio: St\n"
             "US Distribution: S\nRating: R\nURL: http://x/1\nUpdated: U\nDescription:\nD\n");
-  const std::vector<TextRun> first_field = {view.text.Runs().begin(), view.text.Runs().begin() + 2};
-  EXPECT_EQ(first_field, (std::vector<TextRun>{{"Title: ", TextColour::kBlack, true},
-                                               {"Ti\n", TextColour::kBlack, false}}));
+  const std::vector<TextRun> first_field = {view.text.Runs().begin(), view.text.Runs().begin() + 3};
+  EXPECT_EQ(first_field, (std::vector<TextRun>{{"", TextColour::kBlack, true, Message{MessageId::kFieldTitle, {}}},
+                                               {" ", TextColour::kBlack, true, std::nullopt},
+                                               {"Ti\n", TextColour::kBlack, false, std::nullopt}}));
 }
 
 TEST(SearchReply, LinkIsKeptWhenTheRecordHasNoneAndCutWhenTooLong) {
@@ -116,12 +118,14 @@ TEST(SearchReply, ListFormatsCountAndBulletsInBlueBold) {
   SearchView view;
   ParseSearchReply("<OUTPUT><RESULT>12</RESULT><ITEM1>A</ITEM1></OUTPUT>", view);
   const std::vector<TextRun>& runs = view.text.Runs();
-  ASSERT_GE(runs.size(), 5u);
-  EXPECT_EQ(runs[0], (TextRun{"Found ", TextColour::kBlack, false}));
-  EXPECT_EQ(runs[1], (TextRun{"12", TextColour::kBlue, true}));
-  EXPECT_EQ(runs[2], (TextRun{" results or more\n", TextColour::kBlack, false}));
-  EXPECT_EQ(runs[3], (TextRun{"* ", TextColour::kBlue, true}));
-  EXPECT_EQ(runs[4], (TextRun{"A\n", TextColour::kBlack, false}));
+  ASSERT_GE(runs.size(), 7u);
+  EXPECT_EQ(runs[0], (TextRun{"", TextColour::kBlack, false, Message{MessageId::kFoundTitles, {}}}));
+  EXPECT_EQ(runs[1], (TextRun{" ", TextColour::kBlack, false, std::nullopt}));
+  EXPECT_EQ(runs[2], (TextRun{"12", TextColour::kBlue, true, std::nullopt}));
+  EXPECT_EQ(runs[3], (TextRun{" ", TextColour::kBlack, false, std::nullopt}));
+  EXPECT_EQ(runs[4], (TextRun{"", TextColour::kBlack, false, Message{MessageId::kFoundOrMore, {}}}));
+  EXPECT_EQ(runs[5], (TextRun{"\n", TextColour::kBlack, false, std::nullopt}));
+  EXPECT_EQ(runs[6], (TextRun{"* ", TextColour::kBlue, true, std::nullopt}));
 }
 
 TEST(SearchReply, ForgedCountListsNoMoreTitlesThanAReplyCanHold) {
@@ -137,7 +141,7 @@ TEST(SearchReply, ForgedCountListsNoMoreTitlesThanAReplyCanHold) {
   for (const Case& c : cases) {
     SearchView view;
     ParseSearchReply("<OUTPUT><RESULT>" + c.count + "</RESULT><ITEM1>" + c.title + "</ITEM1></OUTPUT>", view);
-    const std::string shown = view.text.PlainText();
+    const std::string shown = testing::ShownText(view.text);
     EXPECT_TRUE(shown.starts_with("Found " + c.count + " results or more\n"));
     const std::string line = "* " + c.title + "\n";
     std::size_t lines = 0;
@@ -193,7 +197,7 @@ TEST(SearchTitles, QueryOfTheFullLengthIsSentAsADocument) {
             "<ANIME><TITLE>" + query +
                 "</TITLE><FIELD>TITLE CATEGORY TOTAL GENRE YEAR STUDIO USDISTRO RATING LINK "
                 "UPDATED DESCRIPTION</FIELD></ANIME>");
-  EXPECT_EQ(view.text.PlainText(),
+  EXPECT_EQ(testing::ShownText(view.text),
             "Found 2 results or more\n* Evangelion\n* Eva 2.0\n" + std::string(kListHint));
   EXPECT_TRUE(view.title_list);
   EXPECT_EQ(ClickedTitle(view, "* Evangelion"), "Evangelion");
@@ -208,7 +212,7 @@ TEST(SearchTitles, SingleTitleSearchSetsTheLinkAndANewSearchClearsIt) {
     RunTitleSearch("lain", view, "127.0.0.1", server.PortText());
   }
   EXPECT_EQ(view.link, "http://x/lain");
-  EXPECT_EQ(view.text.PlainText(), "Title: Lain\nURL: http://x/lain\n");
+  EXPECT_EQ(testing::ShownText(view.text), "Title: Lain\nURL: http://x/lain\n");
   {
     AnsweringServer server("<OUTPUT><RESULT>0</RESULT></OUTPUT>");
     RunTitleSearch("nothing", view, "127.0.0.1", server.PortText());
@@ -258,7 +262,7 @@ TEST(SearchTitles, EndlessReplyIsCutAtTheReplyCapacity) {
   });
   SearchView view;
   RunTitleSearch("big", view, "127.0.0.1", server.PortText());
-  EXPECT_EQ(view.text.PlainText(), "Title: Big\n");
+  EXPECT_EQ(testing::ShownText(view.text), "Title: Big\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/LabelWords.h"
 #include "tests/support/MessageSamples.h"
 #include "tools/ToolMessages.h"
 
@@ -29,6 +30,15 @@ TEST(ToolText, EveryIdHasItsOwnTextWithItsValuesInPlace) {
     for (const std::string& value : message.values) EXPECT_NE(text.find(value), std::string::npos);
     const auto [where, added] = seen.emplace(text, arity.id);
     EXPECT_TRUE(added) << "the same text as id " << static_cast<int>(where->second);
+  }
+}
+
+// The labels of the search view and the parser's report keep the words the
+// program has always printed.
+TEST(ToolText, LabelsKeepTheProgramsEnglish) {
+  for (const auto& [id, pattern] : testing::LabelPatterns()) {
+    const Message message{id, {"143", "tabdesc"}};
+    EXPECT_EQ(ToolText(message), testing::LabelWords(message)) << pattern;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "tests/support/QtTestApplication.h"
 #include "window/MessageTexts.h"
 #include "window/Translation.h"
+#include "window/WorkbenchReport.h"
 
 namespace zemlato {
 namespace {
@@ -50,6 +52,30 @@ TEST_F(MessageTextsTest, EveryIdHasItsOwnTextInBothLanguagesWithItsValuesInPlace
 TEST_F(MessageTextsTest, AValueHoldingAPlaceholderIsShownAsItIs) {
   const Translation translation(Language::kEnglish);
   EXPECT_EQ(MessageText({MessageId::kRecognisingLine, {"50", "%2 of %1"}}), "Working... 50%\n%2 of %1");
+}
+
+// The core's labels in the search's result view take the window's
+// language; the reply's own text stays as it came.
+TEST_F(MessageTextsTest, TheSearchViewShowsItsLabelsInTheWindowsLanguage) {
+  SearchView record, list;
+  ParseSearchReply("<OUTPUT><RESULT>1</RESULT><TITLE>Haibane</TITLE><DESCRIPTION>Wings.</DESCRIPTION></OUTPUT>",
+                   record);
+  ParseSearchReply("<OUTPUT><RESULT>2</RESULT><ITEM1>A</ITEM1><ITEM2>B</ITEM2></OUTPUT>", list);
+  record.replied = list.replied = true;
+  QTextEdit view;
+  const auto shown = [&view](const SearchView& result) {
+    ShowSearchView(view, result);
+    return view.toPlainText();
+  };
+  {
+    const Translation translation(Language::kRussian);
+    EXPECT_EQ(shown(record), "Название: Haibane\nОписание:\nWings.\n");
+    EXPECT_TRUE(shown(list).startsWith("Найдено 2 или больше\n* A\n* B\n")) << shown(list).toStdString();
+  }
+  const Translation translation(Language::kEnglish);
+  EXPECT_EQ(shown(record), "Title: Haibane\nDescription:\nWings.\n");
+  EXPECT_TRUE(shown(list).endsWith(
+      "copy title (click it) to search field above and repeat search to obtain title description\n"));
 }
 
 }  // namespace

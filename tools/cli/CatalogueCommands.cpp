@@ -232,11 +232,7 @@ int Show(const Context& context) {
 }
 
 // Prints the parser's report lines and messages of one page.
-json ReportLines(const CollectedReport& report) {
-  json lines = json::array();
-  for (const CollectedReport::Line& line : report.lines) lines.push_back(platform::WideToUtf8(line.text));
-  return lines;
-}
+json ReportLines(const CollectedReport& report) { return ReportLineTexts(report); }
 
 void PrintMessages(const CollectedReport& report) {
   for (const Message& message : report.messages)
@@ -264,6 +260,7 @@ class MessagesOnly : public ParseReport {
  public:
   void BeginPage(std::string_view) override {}
   void AddLine(std::u16string_view, const ReportFont&) override {}
+  void AddFinding(const Message&) override {}
   void ShowMessage(const Message& message) override {
     std::fprintf(stderr, "zemlato-cli: %s\n", ToolText(message).c_str());
   }
@@ -375,6 +372,13 @@ const std::map<std::string, Command>& Commands() {
 }  // namespace
 
 bool IsCatalogueCommand(const std::string& command) { return Commands().contains(command); }
+
+std::vector<std::string> ReportLineTexts(const CollectedReport& report) {
+  std::vector<std::string> lines;
+  for (const CollectedReport::Line& line : report.lines)
+    lines.push_back(line.finding ? ToolText(*line.finding) : platform::WideToUtf8(line.text));
+  return lines;
+}
 
 int RequireDataFolder(const CommandOptions& options) {
   if (std::filesystem::is_directory(options.dataFolder)) return kExitDone;

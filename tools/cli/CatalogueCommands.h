@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ParseReport.h"
+
 namespace zemlato::cli {
 
 struct CommandOptions {
@@ -32,6 +34,10 @@ int RequireDataFolder(const CommandOptions& options);
 // True when `command` is one of: import, import-page, find, genres, show,
 // sql, clear, import-titles.
 bool IsCatalogueCommand(const std::string& command);
+
+// The page parser's report lines of `report` as the tools print them
+// (UTF-8): page text as it stands, the parser's findings in ToolText.
+std::vector<std::string> ReportLineTexts(const CollectedReport& report);
 
 // Runs `command` with its arguments `args` (options already taken out).
 // Returns the exit status: kExitDone, kExitFailed or kExitWrongUsage.  A

@@ -132,6 +132,82 @@ Candidates: %2</translation>
         <translation>No results found</translation>
     </message>
     <message>
+        <source>Title:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Category:</source>
+        <translation>Category:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <source>Genre:</source>
+        <translation>Genre:</translation>
+    </message>
+    <message>
+        <source>Year:</source>
+        <translation>Year:</translation>
+    </message>
+    <message>
+        <source>Studio:</source>
+        <translation>Studio:</translation>
+    </message>
+    <message>
+        <source>US Distribution:</source>
+        <translation>US Distribution:</translation>
+    </message>
+    <message>
+        <source>Rating:</source>
+        <translation>Rating:</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>Updated:</source>
+        <translation>Updated:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Found</source>
+        <translation>Found</translation>
+    </message>
+    <message>
+        <source>results or more</source>
+        <translation>results or more</translation>
+    </message>
+    <message>
+        <source>copy title (click it) to search field above and repeat search to obtain title description</source>
+        <translation>copy title (click it) to search field above and repeat search to obtain title description</translation>
+    </message>
+    <message>
+        <source>Anime #%1</source>
+        <translation>Anime #%1</translation>
+    </message>
+    <message>
+        <source>Title:%1</source>
+        <translation>Title:%1</translation>
+    </message>
+    <message>
+        <source>%1||%2</source>
+        <translation>%1||%2</translation>
+    </message>
+    <message>
+        <source>This is not AniDB anime description html</source>
+        <translation>This is not AniDB anime description html</translation>
+    </message>
+    <message>
+        <source>failed%1: %2</source>
+        <translation>failed%1: %2</translation>
+    </message>
+    <message>
         <source>damaged gzip data</source>
         <translation>damaged gzip data</translation>
     </message>

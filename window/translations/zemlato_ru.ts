@@ -132,6 +132,82 @@ Variants: %2</source>
         <translation>Ничего не найдено</translation>
     </message>
     <message>
+        <source>Title:</source>
+        <translation>Название:</translation>
+    </message>
+    <message>
+        <source>Category:</source>
+        <translation>Категория:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Всего эпизодов:</translation>
+    </message>
+    <message>
+        <source>Genre:</source>
+        <translation>Жанр:</translation>
+    </message>
+    <message>
+        <source>Year:</source>
+        <translation>Год:</translation>
+    </message>
+    <message>
+        <source>Studio:</source>
+        <translation>Студия:</translation>
+    </message>
+    <message>
+        <source>US Distribution:</source>
+        <translation>Прокат в США:</translation>
+    </message>
+    <message>
+        <source>Rating:</source>
+        <translation>Рейтинг:</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>Ссылка:</translation>
+    </message>
+    <message>
+        <source>Updated:</source>
+        <translation>Обновлено:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Описание:</translation>
+    </message>
+    <message>
+        <source>Found</source>
+        <translation>Найдено</translation>
+    </message>
+    <message>
+        <source>results or more</source>
+        <translation>или больше</translation>
+    </message>
+    <message>
+        <source>copy title (click it) to search field above and repeat search to obtain title description</source>
+        <translation>щёлкните название, чтобы перенести его в поле поиска выше, и повторите поиск, чтобы получить описание</translation>
+    </message>
+    <message>
+        <source>Anime #%1</source>
+        <translation>Аниме #%1</translation>
+    </message>
+    <message>
+        <source>Title:%1</source>
+        <translation>Название:%1</translation>
+    </message>
+    <message>
+        <source>%1||%2</source>
+        <translation>Не распознано: %1||%2</translation>
+    </message>
+    <message>
+        <source>This is not AniDB anime description html</source>
+        <translation>Это не страница описания аниме AniDB</translation>
+    </message>
+    <message>
+        <source>failed%1: %2</source>
+        <translation>ошибка разбора %1: %2</translation>
+    </message>
+    <message>
         <source>damaged gzip data</source>
         <translation>повреждённые данные gzip</translation>
     </message>

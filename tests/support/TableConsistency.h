@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinException.h"
 

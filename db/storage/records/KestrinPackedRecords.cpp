@@ -11,7 +11,9 @@ namespace kestrin {
 
 namespace {
 
-// Entries share blocks of this size; a larger entry gets a block of its own.
+// Entries share blocks that start small and double up to the largest size;
+// an entry larger than that gets a block of its own.
+constexpr size_t kFirstBlockSize = size_t{1} << 10;
 constexpr size_t kBlockSize = size_t{64} << 10;
 // Waste below this is never worth a rebuild.
 constexpr int64_t kRebuildFloor = int64_t{1} << 20;
@@ -97,11 +99,12 @@ void TKestrinRecordArena::TBlockFree::operator()(uint8_t* block) const { MemoryM
 uint8_t* TKestrinRecordArena::Add(const uint8_t* packed, size_t size) {
   const size_t entry = VarintSize(size) + size;
   if (entry > freeBytes_) {
-    const size_t blockSize = std::max(entry, kBlockSize);
+    const size_t shared = std::clamp(static_cast<size_t>(allocated_), kFirstBlockSize, kBlockSize);
+    const size_t blockSize = std::max(entry, shared);
     TBlock block(reinterpret_cast<uint8_t*>(MemoryManager.GetMem(static_cast<int64_t>(blockSize))));
     blocks_.reserve(blocks_.size() + 1);
     allocated_ += static_cast<int64_t>(blockSize);
-    if (entry == blockSize && freeBytes_ > 0) {
+    if (entry > shared && freeBytes_ > 0) {
       // A block made for one large entry leaves the shared block open.
       uint8_t* own = block.get();
       blocks_.push_back(std::move(block));
@@ -121,16 +124,31 @@ uint8_t* TKestrinRecordArena::Add(const uint8_t* packed, size_t size) {
   return at;
 }
 
-uint8_t* TKestrinRecordArena::Replace(uint8_t* entry, const uint8_t* packed, size_t size) {
+size_t TKestrinRecordArena::Pack(const uint8_t* record, int32_t size) {
+  if (packed_.size() < MaxPackedSize(size)) packed_.resize(MaxPackedSize(size));
+  return PackRecord(record, size, packed_.data());
+}
+
+uint8_t* TKestrinRecordArena::AddRecord(const uint8_t* record, int32_t size) {
+  return Add(packed_.data(), Pack(record, size));
+}
+
+uint8_t* TKestrinRecordArena::ReplaceRecord(uint8_t* entry, const uint8_t* record, int32_t size) {
+  const size_t packed = Pack(record, size);
   size_t room;
   uint8_t* body = const_cast<uint8_t*>(GetVarint(entry, room));
-  if (size <= room) {
-    std::memcpy(body, packed, size);
+  if (packed <= room) {
+    std::memcpy(body, packed_.data(), packed);
     return entry;
   }
-  uint8_t* moved = Add(packed, size);
+  uint8_t* moved = Add(packed_.data(), packed);
   Release(entry);
   return moved;
+}
+
+void TKestrinRecordArena::ReadRecord(const uint8_t* entry, int32_t size, uint8_t* record) {
+  size_t room;
+  UnpackRecord(GetVarint(entry, room), size, record);
 }
 
 uint8_t* TKestrinRecordArena::AddCopy(const uint8_t* entry) {
@@ -143,11 +161,6 @@ void TKestrinRecordArena::Release(const uint8_t* entry) {
   size_t room;
   GetVarint(entry, room);
   used_ -= static_cast<int64_t>(VarintSize(room) + room);
-}
-
-const uint8_t* TKestrinRecordArena::Packed(const uint8_t* entry) {
-  size_t room;
-  return GetVarint(entry, room);
 }
 
 bool TKestrinRecordArena::WorthRebuilding() const {

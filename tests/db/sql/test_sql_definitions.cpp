@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/streams/KestrinStream.h"
 #include "tests/support/SqlTestDatabase.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/streams/KestrinStream.h"
 #include "db/storage/tables/KestrinMemEngine.h"
 #include "db/values/KestrinVariant.h"

@@ -52,23 +52,35 @@ size_t ZerosFrom(const uint8_t* bytes, size_t from, size_t size) {
 
 size_t PackRecord(const uint8_t* record, int32_t size, uint8_t* packed) {
   const size_t n = static_cast<size_t>(size);
+  // The zeros that end the record (most of a record whose texts are short)
+  // are found from the end a word at a time.
+  size_t end = n;
+  for (uint64_t word; end >= 8 && (std::memcpy(&word, record + end - 8, 8), word == 0);) end -= 8;
+  while (end > 0 && record[end - 1] == 0) --end;
   uint8_t* out = packed;
+  if (end == 0) {
+    out = PutVarint(out, 0);
+    return static_cast<size_t>(PutVarint(out, n) - packed);
+  }
   size_t pos = 0;
-  while (pos < n) {
-    // The literal runs up to a zero run long enough to leave out, or to a
-    // zero run that ends the record.
+  while (pos < end) {
+    // The literal runs up to a zero run long enough to leave out, or to the
+    // zeros that end the record.
     const size_t start = pos;
     size_t zeros = 0;
-    while (pos < n) {
-      if (record[pos] != 0) {
-        ++pos;
-        continue;
+    while (pos < end) {
+      const void* zero = std::memchr(record + pos, 0, end - pos);
+      if (!zero) {
+        pos = end;
+        break;
       }
-      zeros = ZerosFrom(record, pos, n);
-      if (zeros >= static_cast<size_t>(kMinZeroRun) || pos + zeros == n) break;
+      pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - record);
+      zeros = ZerosFrom(record, pos, end);
+      if (zeros >= static_cast<size_t>(kMinZeroRun)) break;
       pos += zeros;
       zeros = 0;
     }
+    if (pos == end) zeros = n - end;
     out = PutVarint(out, pos - start);
     std::memcpy(out, record + start, pos - start);
     out += pos - start;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
-#include <unordered_map>
 
 #include "db/storage/records/KestrinRecordBuffer.h"
 #include "db/storage/search/KestrinSubstringSearch.h"
@@ -73,6 +72,58 @@ size_t VarintSize(uint32_t value) {
   for (; value >= 0x80; value >>= 7) ++bytes;
   return bytes;
 }
+
+// Keys to values by open addressing in a table kept at most half full.  A
+// build looks every key of every record up twice; a flat table keeps those
+// lookups in the cache where a table of nodes would not.
+template <typename Value>
+class TFlatKeyMap {
+ public:
+  Value& operator[](uint32_t key) {
+    if ((count_ + 1) * 2 > keys_.size()) Grow();
+    const size_t at = Probe(key);
+    if (keys_[at] == kEmpty) {
+      keys_[at] = key;
+      ++count_;
+    }
+    return values_[at];
+  }
+  size_t Size() const { return count_; }
+  template <typename Visit>
+  void ForEach(Visit&& visit) {
+    for (size_t i = 0; i < keys_.size(); ++i)
+      if (keys_[i] != kEmpty) visit(keys_[i], values_[i]);
+  }
+
+ private:
+  // No key of the index has every bit set.
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  size_t Probe(uint32_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t at = static_cast<size_t>((uint64_t{key} * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    while (keys_[at] != kEmpty && keys_[at] != key) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<uint32_t> keys = std::move(keys_);
+    std::vector<Value> values = std::move(values_);
+    bits_ = keys.empty() ? 10 : bits_ + 1;
+    keys_.assign(size_t{1} << bits_, kEmpty);
+    values_.assign(size_t{1} << bits_, Value());
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) {
+        const size_t at = Probe(keys[i]);
+        keys_[at] = keys[i];
+        values_[at] = values[i];
+      }
+  }
+
+  std::vector<uint32_t> keys_;
+  std::vector<Value> values_;
+  size_t count_ = 0;
+  int bits_ = 0;
+};
 
 uint32_t GramAt(const std::string& folded, size_t i) {
   return static_cast<uint32_t>(static_cast<uint8_t>(folded[i])) << 16 |
@@ -218,8 +269,10 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
     uint32_t Last = 0;
     uint32_t Bytes = 0;
     bool Any = false;
+    // The key's place in postings_ once they are sorted.
+    uint32_t Place = 0;
   };
-  std::unordered_map<uint32_t, TSize> sizes;
+  TFlatKeyMap<TSize> sizes;
   std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()));
   TKestrinBaseRecordManager& records = *table.RecordManager();
   records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
@@ -232,18 +285,21 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
       size.Any = true;
     }
   });
-  postings_.resize(sizes.size());
+  postings_.resize(sizes.Size());
   size_t next = 0;
-  for (const auto& [gram, size] : sizes) {
+  sizes.ForEach([&](uint32_t gram, const TSize& size) {
     postings_[next].Key = gram;
     postings_[next++].Room = size.Bytes;
-  }
-  sizes = {};
+  });
   std::sort(postings_.begin(), postings_.end(), [](const TPostings& a, const TPostings& b) { return a.Key < b.Key; });
-  for (TPostings& postings : postings_) postings.Bytes = std::make_unique<uint8_t[]>(postings.Room);
+  // The second pass finds each key's place through the first pass's map.
+  for (uint32_t i = 0; i < postings_.size(); ++i) {
+    postings_[i].Bytes = std::make_unique<uint8_t[]>(postings_[i].Room);
+    sizes[postings_[i].Key].Place = i;
+  }
   records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
     textBytes_ += static_cast<int64_t>(RecordTrigrams(buffer.data()));
-    for (uint32_t gram : grams_) Append(FindOrAdd(gram), static_cast<uint32_t>(id.PageNo));
+    for (uint32_t gram : grams_) Append(postings_[sizes[gram].Place], static_cast<uint32_t>(id.PageNo));
   });
 }
 

@@ -18,6 +18,7 @@
 
 #include "BenchTitles.h"
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/tables/KestrinMemEngine.h"
 #include "platform/Codepage.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "tests/support/SqlTestDatabase.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/storage/btree/KestrinBTree.h"
+#include "db/storage/btree/KestrinIndexManager.h"
 #include "db/storage/search/KestrinSubstringIndex.h"
 #include "tests/support/SqlTestDatabase.h"
 

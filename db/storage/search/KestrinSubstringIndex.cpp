@@ -163,6 +163,8 @@ std::string TKestrinTextClasses::Fold(std::string_view text) const {
 TKestrinSubstringIndex::TKestrinSubstringIndex(std::string name, std::string fieldName, int32_t fieldID)
     : name_(std::move(name)), fieldName_(std::move(fieldName)), fieldID_(fieldID) {}
 
+TKestrinSubstringIndex::~TKestrinSubstringIndex() { Clear(); }
+
 size_t TKestrinSubstringIndex::RecordTrigrams(const uint8_t* record) {
   grams_.clear();
   if (CheckNullFlag(record, fieldNo_)) return 0;
@@ -202,12 +204,14 @@ void TKestrinSubstringIndex::Append(TPostings& postings, uint32_t slot, uint32_t
   const uint32_t need = postings.Size + static_cast<uint32_t>(VarintSize(gap));
   if (need > postings.Room) {
     const uint32_t grown = std::max(need, room > 0 ? room : postings.Room + postings.Room / 2 + 4);
-    auto bytes = std::make_unique<uint8_t[]>(grown);
-    if (postings.Size > 0) std::memcpy(bytes.get(), postings.Bytes.get(), postings.Size);
-    postings.Bytes = std::move(bytes);
+    auto* bytes = new uint8_t[grown];
+    if (postings.Size > 0) std::memcpy(bytes, postings.Bytes, postings.Size);
+    if (postings.Own) delete[] postings.Bytes;
+    postings.Bytes = bytes;
+    postings.Own = true;
     postings.Room = grown;
   }
-  uint8_t* out = postings.Bytes.get() + postings.Size;
+  uint8_t* out = postings.Bytes + postings.Size;
   for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
   *out = static_cast<uint8_t>(gap);
   postings.Size = need;
@@ -217,7 +221,7 @@ void TKestrinSubstringIndex::Append(TPostings& postings, uint32_t slot, uint32_t
 
 void TKestrinSubstringIndex::Decode(const TPostings& postings, TKestrinSlotList& slots) {
   slots.resize(postings.Count);
-  const uint8_t* in = postings.Bytes.get();
+  const uint8_t* in = postings.Bytes;
   uint32_t slot = 0;
   for (uint32_t i = 0; i < postings.Count; ++i) {
     uint32_t gap = 0;
@@ -231,12 +235,17 @@ void TKestrinSubstringIndex::Decode(const TPostings& postings, TKestrinSlotList&
   }
 }
 
+void TKestrinSubstringIndex::Free(TPostings& postings) {
+  if (postings.Own) delete[] postings.Bytes;
+  postings.Bytes = nullptr;
+  postings.Own = false;
+  postings.Count = postings.Size = postings.Room = 0;
+}
+
 void TKestrinSubstringIndex::Encode(TPostings& postings, const TKestrinSlotList& slots) {
   size_t bytes = 0;
   for (size_t i = 0; i < slots.size(); ++i) bytes += VarintSize(i == 0 ? slots[0] : slots[i] - slots[i - 1]);
-  postings.Count = postings.Size = 0;
-  postings.Room = 0;
-  postings.Bytes.reset();
+  Free(postings);
   for (uint32_t slot : slots) Append(postings, slot, static_cast<uint32_t>(bytes));
 }
 
@@ -293,8 +302,12 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
   });
   std::sort(postings_.begin(), postings_.end(), [](const TPostings& a, const TPostings& b) { return a.Key < b.Key; });
   // The second pass finds each key's place through the first pass's map.
+  for (const TPostings& postings : postings_) builtBytes_ += postings.Room;
+  built_ = std::make_unique<uint8_t[]>(static_cast<size_t>(builtBytes_));
+  uint8_t* at = built_.get();
   for (uint32_t i = 0; i < postings_.size(); ++i) {
-    postings_[i].Bytes = std::make_unique<uint8_t[]>(postings_[i].Room);
+    postings_[i].Bytes = at;
+    at += postings_[i].Room;
     sizes[postings_[i].Key].Place = i;
   }
   records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
@@ -333,10 +346,12 @@ void TKestrinSubstringIndex::Remove(uint32_t slot, const uint8_t* record) {
     auto at = std::lower_bound(slots.begin(), slots.end(), slot);
     if (at == slots.end() || *at != slot) continue;
     slots.erase(at);
-    if (slots.empty())
+    if (slots.empty()) {
+      Free(*found);
       postings_.erase(found);
-    else
+    } else {
       Encode(*found, slots);
+    }
   }
 }
 
@@ -346,8 +361,11 @@ void TKestrinSubstringIndex::Update(uint32_t slot, const uint8_t* oldRecord, con
 }
 
 void TKestrinSubstringIndex::Clear() {
+  for (TPostings& postings : postings_) Free(postings);
   postings_.clear();
   postings_.shrink_to_fit();
+  built_.reset();
+  builtBytes_ = 0;
   textBytes_ = 0;
 }
 
@@ -421,11 +439,12 @@ void TKestrinSubstringIndex::PairSlots(uint8_t a, uint8_t b, TKestrinSlotList& s
 }
 
 int64_t TKestrinSubstringIndex::MemoryBytes() const {
-  // Each list's bytes are a block of the allocator, which keeps about two
+  // A list's own block is one of the allocator's, which keeps about two
   // words beside it.
   constexpr int64_t kBlockOverhead = 2 * sizeof(void*);
-  int64_t bytes = static_cast<int64_t>(postings_.capacity() * sizeof(TPostings));
-  for (const TPostings& postings : postings_) bytes += postings.Room + (postings.Room > 0 ? kBlockOverhead : 0);
+  int64_t bytes = static_cast<int64_t>(postings_.capacity() * sizeof(TPostings)) + builtBytes_;
+  for (const TPostings& postings : postings_)
+    if (postings.Own) bytes += postings.Room + kBlockOverhead;
   return bytes;
 }
 

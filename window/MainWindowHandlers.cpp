@@ -297,7 +297,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::StartTitleIndex() {
   auto listLoaded = std::make_shared<bool>(false);
   RunJob(
-      MessageText({MessageId::kBuildingTitleIndex, {}}).toStdU16String(),
+      MessageText({MessageId::kBuildingTitleIndex}).toStdU16String(),
       [this, listLoaded] {
         catalogue_->BuildTitleIndex();
         // The list saved last comes back with the catalogue: a later save

@@ -12,6 +12,7 @@
 #include "app/Markup.h"
 #include "app/Messages.h"
 #include "app/TitleSearch.h"
+#include "tests/support/LabelWords.h"
 
 // Most reply bytes the reference listing may search per input.
 constexpr std::size_t kReferenceBudget = 1 << 18;
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (value.size() > zemlato::kSearchMessageCapacity) std::abort();
   }
   if (view.link.size() > zemlato::kSearchLinkCapacity) std::abort();
-  const std::string shown = view.text.PlainText();
+  const std::string shown = zemlato::testing::ShownText(view.text);
   // A title list must read every "ITEMn" element as ExtractTagText does
   // (checked when the reference, one search per title, stays cheap).
   const std::optional<std::string> count_text = zemlato::ExtractTagText("RESULT", reply);

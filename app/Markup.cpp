@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/AsciiDigits.h"
+#include "platform/Codepage.h"
 #include "platform/TrimBlanks.h"
 
 namespace zemlato {

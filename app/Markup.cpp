@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/AsciiDigits.h"
-#include "platform/Codepage.h"
+#include "platform/StoredText.h"
 #include "platform/TrimBlanks.h"
 
 namespace zemlato {
@@ -35,7 +35,7 @@ std::size_t FindCloseTag(std::string_view text, std::string_view tag, const TagW
           std::string_view rest = text.substr(i);
           std::string excerpt(rest.substr(0, kTagWarningExcerpt));
           if (rest.size() > kTagWarningExcerpt) excerpt.append("...");
-          warn({MessageId::kTableNesting, {platform::Win1251ToUtf8(excerpt)}});
+          warn({MessageId::kTableNesting, {platform::ShownUtf8(excerpt)}});
         }
       } else if (depth == 0 && text.compare(i + 2, tag.size(), tag) == 0) {
         return i;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes as a search server's reply to the reply reader and
 // renderer, then clicks every rendered line.  Whatever the reply, reading
-// must end with a result code, the message and link must stay within their
-// capacities, and a list must show the titles a search per element finds.
+// must end or fail with the reader's own error, the server's error number
+// and the link must stay within their capacities, and a list must show the
+// titles a search per element finds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "app/Markup.h"
+#include "app/Messages.h"
 #include "app/TitleSearch.h"
 
 // Most reply bytes the reference listing may search per input.
@@ -17,12 +19,15 @@ constexpr std::size_t kReferenceBudget = 1 << 18;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view reply(reinterpret_cast<const char*>(data),
                                std::min(size, zemlato::kSearchReplyCapacity));
-  std::string message;
   zemlato::SearchView view;
-  int result = zemlato::ParseSearchReply(message, reply, view);
-  if ((result != 0 && result != -1) || message.size() > zemlato::kSearchMessageCapacity ||
-      view.link.size() > zemlato::kSearchLinkCapacity || (result == -1 && message.empty()))
-    std::abort();
+  try {
+    zemlato::ParseSearchReply(reply, view);
+  } catch (const zemlato::AppError& error) {
+    // Only the server's error number is a value, and it is cut.
+    for (const std::string& value : error.Content().values)
+      if (value.size() > zemlato::kSearchMessageCapacity) std::abort();
+  }
+  if (view.link.size() > zemlato::kSearchLinkCapacity) std::abort();
   const std::string shown = view.text.PlainText();
   // A title list must read every "ITEMn" element as ExtractTagText does
   // (checked when the reference, one search per title, stays cheap).

@@ -31,7 +31,6 @@
 #include "app/SiteList.h"
 #include "app/TitleDump.h"
 #include "kestrin/KestrinPublicTypes.h"
-#include "window/CatalogueTexts.h"
 #include "window/DataSetModel.h"
 #include "window/Dialogs.h"
 #include "window/FolderChooser.h"
@@ -298,7 +297,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::StartTitleIndex() {
   auto listLoaded = std::make_shared<bool>(false);
   RunJob(
-      std::u16string(kBuildingTitleIndexText),
+      MessageText({MessageId::kBuildingTitleIndex}).toStdU16String(),
       [this, listLoaded] {
         catalogue_->BuildTitleIndex();
         // The list saved last comes back with the catalogue: a later save

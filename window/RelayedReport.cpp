@@ -14,11 +14,10 @@ void RelayedReport::AddLine(std::u16string_view line, const ReportFont& font) {
   lines_.push_back({std::u16string(line), font});
 }
 
-void RelayedReport::ShowMessage(std::u16string_view message) {
-  const std::u16string text(message);
+void RelayedReport::ShowMessage(const Message& message) {
   jobs_.Ask<bool>(
       [&] {
-        shown_.ShowMessage(text);
+        shown_.ShowMessage(message);
         return true;
       },
       false);

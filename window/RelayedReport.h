@@ -22,7 +22,7 @@ class RelayedReport final : public ParseReport {
 
   void BeginPage(std::string_view pageText) override;
   void AddLine(std::u16string_view line, const ReportFont& font) override;
-  void ShowMessage(std::u16string_view message) override;
+  void ShowMessage(const Message& message) override;
 
   // On the window's thread after the job: the last page and its findings
   // into the window's report; nothing when no page was begun.

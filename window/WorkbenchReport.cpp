@@ -9,7 +9,6 @@
 #include "kestrin/KestrinPublicTypes.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
-#include "window/CatalogueTexts.h"
 #include "window/Dialogs.h"
 #include "window/Fonts.h"
 #include "window/MessageTexts.h"

@@ -219,11 +219,7 @@ bool TKestrinSQLTableCursor::ReadRecord(const TKestrinRecordID& id) {
 }
 
 const uint8_t* TKestrinSQLTableCursor::ReadRecordInPlace(const TKestrinRecordID& id) {
-  state_.RecordID = id;
-  state_.BeforeFirst = state_.AfterLast = false;
-  if (auto* records = dynamic_cast<TKestrinTemporaryRecordManager*>(table_.RecordManager()))
-    if (const uint8_t* record = records->RecordInMemory(TemporaryRecordNumber(id))) return record;
-  return table_.GetRecordBuffer(state_, grmCurrent) == grrOK ? buffer_.data() : nullptr;
+  return ReadRecord(id) ? buffer_.data() : nullptr;
 }
 
 bool TKestrinSQLTableCursor::KeyEquals(const uint8_t* key, int32_t columnCount) {

@@ -91,11 +91,9 @@ class TKestrinSQLTableCursor : public TKestrinExprCursor {
   bool FindEqual(const uint8_t* key, int32_t columnCount);
   // Puts the cursor on record `id` and reads it; false when there is none.
   bool ReadRecord(const TKestrinRecordID& id);
-  // Puts the cursor on record `id` of a temporary table and gives the
-  // record where the table holds it in memory, to be read in place (the
-  // buffer argument of ReadField) while no record is added; a record
-  // elsewhere is read into the buffer, which is given then.  Null when
-  // there is no such record.
+  // Puts the cursor on record `id` and gives the buffer it was read into
+  // (the buffer argument of ReadField, valid until the next read).  Null
+  // when there is no such record.
   const uint8_t* ReadRecordInPlace(const TKestrinRecordID& id);
   // Whether the current record's first `columnCount` key columns of the
   // current index equal those of `key`.

@@ -40,20 +40,20 @@ class TKestrinRecordArena {
   TKestrinRecordArena(TKestrinRecordArena&&) noexcept = default;
   TKestrinRecordArena& operator=(TKestrinRecordArena&&) noexcept = default;
 
-  // A new entry holding the `size` packed bytes; raises the memory
-  // manager's error when no block can be had (nothing changes then).
-  uint8_t* Add(const uint8_t* packed, size_t size);
-  // Puts `size` packed bytes into `entry` when its room holds them and
-  // returns it; otherwise a new entry (Add), `entry` being given up.
-  uint8_t* Replace(uint8_t* entry, const uint8_t* packed, size_t size);
+  // A new entry holding the `size` bytes of `record` packed; raises the
+  // memory manager's error when no block can be had (nothing changes then).
+  uint8_t* AddRecord(const uint8_t* record, int32_t size);
+  // Puts `record` into `entry` when its room holds it packed and returns
+  // it; otherwise a new entry (as AddRecord), `entry` being given up.
+  uint8_t* ReplaceRecord(uint8_t* entry, const uint8_t* record, int32_t size);
+  // Copies the `size` bytes of the record an entry holds into `record`.
+  static void ReadRecord(const uint8_t* entry, int32_t size, uint8_t* record);
   // A new entry holding what `entry` (of any arena) holds, with the same
   // room.
   uint8_t* AddCopy(const uint8_t* entry);
   // The entry is no longer used (its room counts as waste until the arena
   // is rebuilt).
   void Release(const uint8_t* entry);
-  // The packed record of an entry.
-  static const uint8_t* Packed(const uint8_t* entry);
 
   // Bytes taken from the memory manager.
   int64_t AllocatedBytes() const { return allocated_; }
@@ -62,6 +62,11 @@ class TKestrinRecordArena {
   bool WorthRebuilding() const;
 
  private:
+  // A new entry holding `size` packed bytes.
+  uint8_t* Add(const uint8_t* packed, size_t size);
+  // Packs `record` into packed_; returns its packed size.
+  size_t Pack(const uint8_t* record, int32_t size);
+
   struct TBlockFree {
     void operator()(uint8_t* block) const;
   };
@@ -74,6 +79,8 @@ class TKestrinRecordArena {
   int64_t allocated_ = 0;
   // Bytes of entries (headers included) in use.
   int64_t used_ = 0;
+  // Room for one packed record.
+  std::vector<uint8_t> packed_;
 };
 
 }  // namespace kestrin

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
-#include <unordered_map>
 
 #include "db/storage/records/KestrinRecordBuffer.h"
 #include "db/storage/search/KestrinSubstringSearch.h"
@@ -74,6 +73,58 @@ size_t VarintSize(uint32_t value) {
   return bytes;
 }
 
+// Keys to values by open addressing in a table kept at most half full.  A
+// build looks every key of every record up twice; a flat table keeps those
+// lookups in the cache where a table of nodes would not.
+template <typename Value>
+class TFlatKeyMap {
+ public:
+  Value& operator[](uint32_t key) {
+    if ((count_ + 1) * 2 > keys_.size()) Grow();
+    const size_t at = Probe(key);
+    if (keys_[at] == kEmpty) {
+      keys_[at] = key;
+      ++count_;
+    }
+    return values_[at];
+  }
+  size_t Size() const { return count_; }
+  template <typename Visit>
+  void ForEach(Visit&& visit) {
+    for (size_t i = 0; i < keys_.size(); ++i)
+      if (keys_[i] != kEmpty) visit(keys_[i], values_[i]);
+  }
+
+ private:
+  // No key of the index has every bit set.
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  size_t Probe(uint32_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t at = static_cast<size_t>((uint64_t{key} * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    while (keys_[at] != kEmpty && keys_[at] != key) at = (at + 1) & mask;
+    return at;
+  }
+  void Grow() {
+    std::vector<uint32_t> keys = std::move(keys_);
+    std::vector<Value> values = std::move(values_);
+    bits_ = keys.empty() ? 10 : bits_ + 1;
+    keys_.assign(size_t{1} << bits_, kEmpty);
+    values_.assign(size_t{1} << bits_, Value());
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) {
+        const size_t at = Probe(keys[i]);
+        keys_[at] = keys[i];
+        values_[at] = values[i];
+      }
+  }
+
+  std::vector<uint32_t> keys_;
+  std::vector<Value> values_;
+  size_t count_ = 0;
+  int bits_ = 0;
+};
+
 uint32_t GramAt(const std::string& folded, size_t i) {
   return static_cast<uint32_t>(static_cast<uint8_t>(folded[i])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(folded[i + 1])) << 8 |
@@ -111,6 +162,8 @@ std::string TKestrinTextClasses::Fold(std::string_view text) const {
 
 TKestrinSubstringIndex::TKestrinSubstringIndex(std::string name, std::string fieldName, int32_t fieldID)
     : name_(std::move(name)), fieldName_(std::move(fieldName)), fieldID_(fieldID) {}
+
+TKestrinSubstringIndex::~TKestrinSubstringIndex() { Clear(); }
 
 size_t TKestrinSubstringIndex::RecordTrigrams(const uint8_t* record) {
   grams_.clear();
@@ -151,12 +204,14 @@ void TKestrinSubstringIndex::Append(TPostings& postings, uint32_t slot, uint32_t
   const uint32_t need = postings.Size + static_cast<uint32_t>(VarintSize(gap));
   if (need > postings.Room) {
     const uint32_t grown = std::max(need, room > 0 ? room : postings.Room + postings.Room / 2 + 4);
-    auto bytes = std::make_unique<uint8_t[]>(grown);
-    if (postings.Size > 0) std::memcpy(bytes.get(), postings.Bytes.get(), postings.Size);
-    postings.Bytes = std::move(bytes);
+    auto* bytes = new uint8_t[grown];
+    if (postings.Size > 0) std::memcpy(bytes, postings.Bytes, postings.Size);
+    if (postings.Own) delete[] postings.Bytes;
+    postings.Bytes = bytes;
+    postings.Own = true;
     postings.Room = grown;
   }
-  uint8_t* out = postings.Bytes.get() + postings.Size;
+  uint8_t* out = postings.Bytes + postings.Size;
   for (; gap >= 0x80; gap >>= 7) *out++ = static_cast<uint8_t>(gap | 0x80);
   *out = static_cast<uint8_t>(gap);
   postings.Size = need;
@@ -166,7 +221,7 @@ void TKestrinSubstringIndex::Append(TPostings& postings, uint32_t slot, uint32_t
 
 void TKestrinSubstringIndex::Decode(const TPostings& postings, TKestrinSlotList& slots) {
   slots.resize(postings.Count);
-  const uint8_t* in = postings.Bytes.get();
+  const uint8_t* in = postings.Bytes;
   uint32_t slot = 0;
   for (uint32_t i = 0; i < postings.Count; ++i) {
     uint32_t gap = 0;
@@ -180,12 +235,17 @@ void TKestrinSubstringIndex::Decode(const TPostings& postings, TKestrinSlotList&
   }
 }
 
+void TKestrinSubstringIndex::Free(TPostings& postings) {
+  if (postings.Own) delete[] postings.Bytes;
+  postings.Bytes = nullptr;
+  postings.Own = false;
+  postings.Count = postings.Size = postings.Room = 0;
+}
+
 void TKestrinSubstringIndex::Encode(TPostings& postings, const TKestrinSlotList& slots) {
   size_t bytes = 0;
   for (size_t i = 0; i < slots.size(); ++i) bytes += VarintSize(i == 0 ? slots[0] : slots[i] - slots[i - 1]);
-  postings.Count = postings.Size = 0;
-  postings.Room = 0;
-  postings.Bytes.reset();
+  Free(postings);
   for (uint32_t slot : slots) Append(postings, slot, static_cast<uint32_t>(bytes));
 }
 
@@ -218,8 +278,10 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
     uint32_t Last = 0;
     uint32_t Bytes = 0;
     bool Any = false;
+    // The key's place in postings_ once they are sorted.
+    uint32_t Place = 0;
   };
-  std::unordered_map<uint32_t, TSize> sizes;
+  TFlatKeyMap<TSize> sizes;
   std::vector<uint8_t> buffer(static_cast<size_t>(table.RecordBufferSize()));
   TKestrinBaseRecordManager& records = *table.RecordManager();
   records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
@@ -232,18 +294,25 @@ void TKestrinSubstringIndex::Build(TKestrinTableData& table, bool byName) {
       size.Any = true;
     }
   });
-  postings_.resize(sizes.size());
+  postings_.resize(sizes.Size());
   size_t next = 0;
-  for (const auto& [gram, size] : sizes) {
+  sizes.ForEach([&](uint32_t gram, const TSize& size) {
     postings_[next].Key = gram;
     postings_[next++].Room = size.Bytes;
-  }
-  sizes = {};
+  });
   std::sort(postings_.begin(), postings_.end(), [](const TPostings& a, const TPostings& b) { return a.Key < b.Key; });
-  for (TPostings& postings : postings_) postings.Bytes = std::make_unique<uint8_t[]>(postings.Room);
+  // The second pass finds each key's place through the first pass's map.
+  for (const TPostings& postings : postings_) builtBytes_ += postings.Room;
+  built_ = std::make_unique<uint8_t[]>(static_cast<size_t>(builtBytes_));
+  uint8_t* at = built_.get();
+  for (uint32_t i = 0; i < postings_.size(); ++i) {
+    postings_[i].Bytes = at;
+    at += postings_[i].Room;
+    sizes[postings_[i].Key].Place = i;
+  }
   records.ForEachRecord(KestrinTableSessionID, buffer.data(), [&](const TKestrinRecordID& id) {
     textBytes_ += static_cast<int64_t>(RecordTrigrams(buffer.data()));
-    for (uint32_t gram : grams_) Append(FindOrAdd(gram), static_cast<uint32_t>(id.PageNo));
+    for (uint32_t gram : grams_) Append(postings_[sizes[gram].Place], static_cast<uint32_t>(id.PageNo));
   });
 }
 
@@ -277,10 +346,12 @@ void TKestrinSubstringIndex::Remove(uint32_t slot, const uint8_t* record) {
     auto at = std::lower_bound(slots.begin(), slots.end(), slot);
     if (at == slots.end() || *at != slot) continue;
     slots.erase(at);
-    if (slots.empty())
+    if (slots.empty()) {
+      Free(*found);
       postings_.erase(found);
-    else
+    } else {
       Encode(*found, slots);
+    }
   }
 }
 
@@ -290,8 +361,11 @@ void TKestrinSubstringIndex::Update(uint32_t slot, const uint8_t* oldRecord, con
 }
 
 void TKestrinSubstringIndex::Clear() {
+  for (TPostings& postings : postings_) Free(postings);
   postings_.clear();
   postings_.shrink_to_fit();
+  built_.reset();
+  builtBytes_ = 0;
   textBytes_ = 0;
 }
 
@@ -365,11 +439,12 @@ void TKestrinSubstringIndex::PairSlots(uint8_t a, uint8_t b, TKestrinSlotList& s
 }
 
 int64_t TKestrinSubstringIndex::MemoryBytes() const {
-  // Each list's bytes are a block of the allocator, which keeps about two
+  // A list's own block is one of the allocator's, which keeps about two
   // words beside it.
   constexpr int64_t kBlockOverhead = 2 * sizeof(void*);
-  int64_t bytes = static_cast<int64_t>(postings_.capacity() * sizeof(TPostings));
-  for (const TPostings& postings : postings_) bytes += postings.Room + (postings.Room > 0 ? kBlockOverhead : 0);
+  int64_t bytes = static_cast<int64_t>(postings_.capacity() * sizeof(TPostings)) + builtBytes_;
+  for (const TPostings& postings : postings_)
+    if (postings.Own) bytes += postings.Room + kBlockOverhead;
   return bytes;
 }
 

@@ -57,6 +57,9 @@ class TKestrinSubstringIndex {
   // An empty index named `name` over the field `fieldName` whose object id
   // is `fieldID`.
   TKestrinSubstringIndex(std::string name, std::string fieldName, int32_t fieldID);
+  ~TKestrinSubstringIndex();
+  TKestrinSubstringIndex(const TKestrinSubstringIndex&) = delete;
+  TKestrinSubstringIndex& operator=(const TKestrinSubstringIndex&) = delete;
 
   const std::string& Name() const { return name_; }
   int32_t FieldID() const { return fieldID_; }
@@ -94,13 +97,16 @@ class TKestrinSubstringIndex {
   // The records of one key: Count ascending slots, the first as it is and
   // each next one as its gap from the one before, base-128 varints in the
   // Size used bytes of Bytes (Room allocated); Last is the highest slot.
+  // Bytes lies in the block of the built lists (built_), or, once the list
+  // grew or changed, in a block of its own (Own).
   struct TPostings {
     uint32_t Key = 0;
     uint32_t Count = 0;
     uint32_t Last = 0;
     uint32_t Size = 0;
     uint32_t Room = 0;
-    std::unique_ptr<uint8_t[]> Bytes;
+    bool Own = false;
+    uint8_t* Bytes = nullptr;
   };
 
   // Puts the distinct trigrams of the record's folded text, sorted, into
@@ -118,6 +124,8 @@ class TKestrinSubstringIndex {
   // Appends `slot`, above every slot of `postings`; `room` is the room to
   // grow to when the bytes are full (0: half as much again).
   static void Append(TPostings& postings, uint32_t slot, uint32_t room = 0);
+  // Frees a list's own block and empties it.
+  static void Free(TPostings& postings);
   static void Decode(const TPostings& postings, TKestrinSlotList& slots);
   // Replaces the slots of `postings` by `slots` (ascending, not empty).
   static void Encode(TPostings& postings, const TKestrinSlotList& slots);
@@ -135,6 +143,9 @@ class TKestrinSubstringIndex {
   std::vector<uint8_t> representatives_;
   // Sorted by key.
   std::vector<TPostings> postings_;
+  // The lists as Build made them, one after the other.
+  std::unique_ptr<uint8_t[]> built_;
+  int64_t builtBytes_ = 0;
   int64_t textBytes_ = 0;
   // Scratch space of RecordTrigrams, kept to spare allocations.
   std::string folded_;

@@ -73,15 +73,10 @@ int64_t TKestrinMemoryRecordManager::AllocatedBytes() const {
   return arena_.AllocatedBytes() + groups * allocBy_ * static_cast<int64_t>(sizeof(uint8_t*));
 }
 
-size_t TKestrinMemoryRecordManager::Pack(const uint8_t* buffer) {
-  if (packed_.empty()) packed_.resize(MaxPackedSize(recordSize_));
-  return PackRecord(buffer, recordSize_, packed_.data());
-}
-
 void TKestrinMemoryRecordManager::FillSlot(int32_t slot, const uint8_t* buffer) {
   std::unique_ptr<uint8_t*[]>& group = places_[slot / allocBy_];
   if (!group) group = std::make_unique<uint8_t*[]>(static_cast<size_t>(allocBy_));
-  Entry(slot) = arena_.Add(packed_.data(), Pack(buffer));
+  Entry(slot) = arena_.AddRecord(buffer, recordSize_);
   SetDeleted(slot, false);
   if (recordCount_ == 0) {
     firstRecordID_ = lastRecordID_ = slot;
@@ -151,7 +146,7 @@ bool TKestrinMemoryRecordManager::UpdateRecord(uint8_t* buffer, const TKestrinRe
     }
   }
   try {
-    Entry(k) = arena_.Replace(Entry(k), packed_.data(), Pack(buffer));
+    Entry(k) = arena_.ReplaceRecord(Entry(k), buffer, recordSize_);
   } catch (...) {
     for (const auto& [slot, marker] : markers) SetBlobMarker(slot, marker);
     return false;

@@ -72,10 +72,8 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   uint8_t*& Entry(int32_t slot) const { return places_[slot / allocBy_][slot % allocBy_]; }
   // Copies the record of live slot `slot` into `buffer`.
   void ReadSlot(int32_t slot, uint8_t* buffer) const {
-    UnpackRecord(TKestrinRecordArena::Packed(Entry(slot)), recordSize_, buffer);
+    TKestrinRecordArena::ReadRecord(Entry(slot), recordSize_, buffer);
   }
-  // Packs `buffer` into packed_; returns its packed size.
-  size_t Pack(const uint8_t* buffer);
   // Stores `buffer` in empty slot `slot` below the capacity as a record;
   // raises the memory manager's error, changing nothing, when there is no
   // room for it.
@@ -95,8 +93,6 @@ class TKestrinMemoryRecordManager : public TKestrinBaseRecordManager {
   // yet).
   std::vector<std::unique_ptr<uint8_t*[]>> places_;
   TKestrinRecordArena arena_;
-  // Room for one packed record.
-  std::vector<uint8_t> packed_;
   std::vector<uint8_t> deletedMap_;
   int32_t firstRecordID_ = 0;
   int32_t lastRecordID_ = 0;

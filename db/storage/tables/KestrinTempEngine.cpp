@@ -69,7 +69,8 @@ void TKestrinTemporaryRecordManager::Empty() {
   recordCount_ = 0;
   memoryCount_ = 0;
   memoryCapacity_ = 0;
-  chunks_.clear();
+  arena_ = TKestrinRecordArena();
+  entries_ = {};
   waiting_ = 0;
   file_.Close();
 }
@@ -77,14 +78,13 @@ void TKestrinTemporaryRecordManager::Empty() {
 bool TKestrinTemporaryRecordManager::AddRecord(const uint8_t* buffer, TKestrinRecordID& id) {
   try {
     if (memoryCount_ >= memoryCapacity_ && memoryCapacity_ < memoryLimit_) {
-      // One more chunk, but no room beyond the memory share.
+      // One more step, but no room beyond the memory share.
       int32_t step = std::min(allocBy_, memoryLimit_ - memoryCapacity_);
-      // Every record is written before it is read: no need to clear them.
-      chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(step) * recordSize_));
+      entries_.reserve(static_cast<size_t>(memoryCapacity_) + step);
       memoryCapacity_ += step;
     }
     if (memoryCount_ < memoryCapacity_) {
-      std::memcpy(MemoryRecord(recordCount_), buffer, static_cast<size_t>(recordSize_));
+      entries_.push_back(arena_.AddRecord(buffer, recordSize_));
       ++memoryCount_;
     } else {
       if (!file_.IsOpen()) file_.Open();
@@ -125,7 +125,7 @@ void TKestrinTemporaryRecordManager::ReadRecord(int64_t k, uint8_t* buffer) {
     throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
   if (k < memoryLimit_) {
     if (k >= memoryCount_) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
-    std::memcpy(buffer, MemoryRecord(k), static_cast<size_t>(recordSize_));
+    TKestrinRecordArena::ReadRecord(entries_[static_cast<size_t>(k)], recordSize_, buffer);
     return;
   }
   if (!file_.IsOpen()) throw EKestrinException(codes::kTempRecordUnreadable, "Error retreiving record");
@@ -182,10 +182,11 @@ void TKestrinTemporaryRecordManager::SaveToStream(TKestrinStream& stream) {
   SaveDataToStream(&memoryCapacity_, 4, stream, codes::kCannotWriteMemoryCapacity);
   SaveDataToStream(&memoryLimit_, 4, stream, codes::kCannotWriteMemoryLimit);
   SaveDataToStream(&allocBy_, 4, stream, codes::kCannotWriteAllocBy);
-  for (int32_t k = 0; k < memoryCount_; k += allocBy_)
-    SaveDataToStream(MemoryRecord(k),
-                     static_cast<int64_t>(std::min(allocBy_, memoryCount_ - k)) * recordSize_, stream,
-                     codes::kCannotWriteTempRecordsInMemory);
+  std::vector<uint8_t> record(static_cast<size_t>(recordSize_));
+  for (int32_t k = 0; k < memoryCount_; ++k) {
+    TKestrinRecordArena::ReadRecord(entries_[static_cast<size_t>(k)], recordSize_, record.data());
+    SaveDataToStream(record.data(), recordSize_, stream, codes::kCannotWriteTempRecordsInMemory);
+  }
   int64_t fileSize = 0;
   if (memoryLimit_ < recordCount_ && file_.IsOpen()) {
     SaveTempPage();
@@ -226,16 +227,16 @@ void TKestrinTemporaryRecordManager::LoadFromStream(TKestrinStream& stream) {
   pageRecords_ = pageRecords;
   memoryLimit_ = memoryLimit;
   page_.clear();
-  // The memory array holds only the records the stream brings; it grows
-  // again as records are added.
-  for (int32_t k = 0; k < memoryCount; k += allocBy_) {
-    int32_t step = std::min(allocBy_, memoryCount - k);
-    chunks_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(allocBy_) * recordSize_));
-    memoryCapacity_ += allocBy_;
-    LoadDataFromStream(chunks_.back().get(), static_cast<int64_t>(step) * recordSize_, stream,
-                       codes::kStreamTooShortMemoryBytes);
+  // The memory holds only the records the stream brings (its capacity in
+  // whole AllocBy steps); it grows again as records are added.
+  std::vector<uint8_t> record(static_cast<size_t>(recordSize_));
+  entries_.reserve(static_cast<size_t>(memoryCount));
+  for (int32_t k = 0; k < memoryCount; ++k) {
+    LoadDataFromStream(record.data(), recordSize_, stream, codes::kStreamTooShortMemoryBytes);
+    entries_.push_back(arena_.AddRecord(record.data(), recordSize_));
   }
-  memoryCapacity_ = std::min(memoryCapacity_, memoryLimit_);
+  memoryCapacity_ = static_cast<int32_t>(
+      std::min<int64_t>((static_cast<int64_t>(memoryCount) + allocBy_ - 1) / allocBy_ * allocBy_, memoryLimit_));
   memoryCount_ = memoryCount;
   int64_t fileSize;
   LoadDataFromStream(&fileSize, 8, stream, codes::kInvalidRecordFileSizeRecords);

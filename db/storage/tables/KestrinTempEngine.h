@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/storage/records/KestrinPackedRecords.h"
 #include "db/storage/pages/KestrinPage.h"
 #include "db/storage/streams/KestrinBlobStream.h"
 #include "db/storage/streams/KestrinStream.h"
@@ -80,10 +81,6 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   // Copies record `k` into `buffer`.  Errors: 10129 / 10130 seeking /
   // reading the record file, 10127 "Error retreiving record" otherwise.
   void ReadRecord(int64_t k, uint8_t* buffer);
-  // Record `k` where it lies in the memory array, to be read in place
-  // while no record is added; null for a record in the record file or
-  // beyond the records.
-  const uint8_t* RecordInMemory(int64_t k) const { return k >= 0 && k < memoryCount_ ? MemoryRecord(k) : nullptr; }
 
   // Stream form: RecordSize, RecordCount (64-bit), PageRecords, PageBytes,
   // MemoryCount, MemoryCapacity, MemoryLimit, AllocBy, the memory array's
@@ -96,16 +93,15 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   int32_t MemoryCount() const { return memoryCount_; }
   int32_t MemoryCapacity() const { return memoryCapacity_; }
   int32_t PageRecords() const { return pageRecords_; }
-  // Bytes held by the memory array.
-  int64_t MemoryBytes() const { return static_cast<int64_t>(memoryCapacity_) * recordSize_; }
+  // Bytes held by the records in memory.
+  int64_t MemoryBytes() const {
+    return arena_.AllocatedBytes() + static_cast<int64_t>(entries_.capacity() * sizeof(uint8_t*));
+  }
   // The nameless file of the records beyond memory; none until the first
   // of them spills.
   TKestrinFileStream* RecordFile() { return file_.IsOpen() ? &file_.Stream() : nullptr; }
 
  private:
-  uint8_t* MemoryRecord(int64_t k) const {
-    return chunks_[static_cast<size_t>(k / allocBy_)].get() + static_cast<size_t>(k % allocBy_) * recordSize_;
-  }
   // Writes the waiting records to the record file (SaveTempPage).
   void SaveTempPage();
 
@@ -114,9 +110,11 @@ class TKestrinTemporaryRecordManager : public TKestrinBaseRecordManager {
   int32_t memoryLimit_;
   int32_t memoryCount_ = 0;
   int32_t memoryCapacity_ = 0;
-  // The memory array in AllocBy-record chunks, so that growing never moves
-  // records.
-  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  // The records in memory, each packed at the size of what it holds
+  // (KestrinPackedRecords.h); MemoryCapacity counts the records they may
+  // take, grown AllocBy at a time.
+  TKestrinRecordArena arena_;
+  std::vector<uint8_t*> entries_;
   std::vector<uint8_t> page_;
   int32_t waiting_ = 0;
   TKestrinTemporaryFile file_;

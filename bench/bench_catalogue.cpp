@@ -259,7 +259,7 @@ class NoReport : public zemlato::ParseReport {
  public:
   void BeginPage(std::string_view) override {}
   void AddLine(std::u16string_view, const zemlato::ReportFont&) override {}
-  void ShowMessage(std::u16string_view) override {}
+  void ShowMessage(const zemlato::Message&) override {}
 };
 
 void ImportOurs(benchmark::State& state) {

@@ -196,7 +196,7 @@ class SqliteTitleQueries : public zemlato::ITitleQueries {
 
 class SilentProgress : public zemlato::IProgressDisplay {
  public:
-  void SetText(const std::u16string&) override {}
+  void SetText(const zemlato::Message&) override {}
   void Show() override {}
   void ProcessPendingEvents() override {}
   void Hide() override {}

@@ -17,12 +17,15 @@ constexpr std::size_t kReferenceBudget = 1 << 18;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view reply(reinterpret_cast<const char*>(data),
                                std::min(size, zemlato::kSearchReplyCapacity));
-  std::string message;
   zemlato::SearchView view;
-  int result = zemlato::ParseSearchReply(message, reply, view);
-  if ((result != 0 && result != -1) || message.size() > zemlato::kSearchMessageCapacity ||
-      view.link.size() > zemlato::kSearchLinkCapacity || (result == -1 && message.empty()))
-    std::abort();
+  try {
+    zemlato::ParseSearchReply(reply, view);
+  } catch (const zemlato::AppError& error) {
+    // Only the server's error number is a value, and it is cut.
+    for (const std::string& value : error.Content().values)
+      if (value.size() > zemlato::kSearchMessageCapacity) std::abort();
+  }
+  if (view.link.size() > zemlato::kSearchLinkCapacity) std::abort();
   const std::string shown = view.text.PlainText();
   // A title list must read every "ITEMn" element as ExtractTagText does
   // (checked when the reference, one search per title, stays cheap).

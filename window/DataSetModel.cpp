@@ -121,11 +121,14 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   try {
     kestrin::TKestrinVariant value;
     if (role == Qt::DisplayRole) {
-      if (!view_.GetValue(index.row(), index.column(), value)) return {};
       const std::string fieldName = dataSet_.Fields(index.column()).FieldName();
-      std::optional<std::string> text = value.GetDataAsString();
+      // A null cell reads as empty; a main title too long for its field is
+      // null or empty there and shown from where it is kept whole.
+      const bool known = view_.GetValue(index.row(), index.column(), value);
+      std::optional<std::string> text = known ? value.GetDataAsString() : std::string();
       if (text->empty() && emptyTitle_ && fieldName == "Title" && view_.GetValue(index.row(), 0, value))
         return emptyTitle_(value.GetDataAsSignedInt32());
+      if (!known) return {};
       if (catalogueValues_) text = CatalogueCellText(fieldName, std::move(*text));
       if (!text) return {};
       return QString::fromStdU16String(ShownCellValue(fieldName, *text));

@@ -519,6 +519,28 @@ TEST_F(WindowWiringTest, TitleDumpButtonFillsTheCatalogueAndAMissingFileIsShown)
   EXPECT_EQ(CatalogueList()->model()->rowCount(), titles);
 }
 
+TEST_F(WindowWiringTest, AMainTitleLongerThanItsFieldFillsItsCell) {
+  WaitIdle(*window);
+  // A main title the Title field cannot hold stays null there; the grids
+  // show it whole from the names that keep it.
+  const std::string title(130, 'L');
+  QTemporaryDir dumps;
+  QFile dump(dumps.filePath("long.dat"));
+  ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+  dump.write(("77001|1|x-jat|" + title + "\n77002|1|x-jat|Short Title\n").c_str());
+  dump.close();
+  dialogs.answers = {dump.fileName()};
+  Click(Control("ButtonImportTitles"));
+  WaitIdle(*window);
+  ASSERT_TRUE(dialogs.messages.empty()) << Shown(dialogs);
+  for (QTableView* grid : {CatalogueList(), Control<QTableView>("TntDBGrid1")}) {
+    const int row = static_cast<int>(Column(*grid, 0).indexOf("77001"));
+    ASSERT_GE(row, 0) << grid->objectName().toStdString();
+    EXPECT_EQ(grid->model()->index(row, 1).data().toString().toStdString(), title)
+        << grid->objectName().toStdString();
+  }
+}
+
 TEST_F(WindowWiringTest, SaveTableKeepsTheCatalogueForTheNextStart) {
   Fill();
   Click(Control("Button9"));

@@ -6,10 +6,7 @@
 // shared data folder).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -18,32 +15,22 @@
 #include "app/TitleDump.h"
 #include "platform/Codepage.h"
 #include "platform/StoredText.h"
+#include "tests/support/PublishedDump.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace zemlato {
 namespace {
 
-std::filesystem::path PublishedDump() {
-  if (const char* path = std::getenv("ZEMLATO_TITLES"); path && *path) return path;
-  return std::filesystem::path(ZEMLATO_SHARED_DATA) / "anime-titles.dat";
-}
-
-// The primary title (type 1) of every AID of the dump, as UTF-8.
+// The main title (type 1) of every AID of the dump, as UTF-8.
 std::map<int32_t, std::string> PrimaryTitles(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
   std::map<int32_t, std::string> titles;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.front() == '#') continue;
-    const std::size_t a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
-    if (c == std::string::npos || line.substr(a + 1, b - a - 1) != "1") continue;
-    titles.emplace(std::atoi(line.substr(0, a).c_str()), line.substr(c + 1));
-  }
+  for (const testing::DumpName& name : testing::ReadDumpNames(file))
+    if (name.type == 1) titles.emplace(name.aid, name.title);
   return titles;
 }
 
 TEST(LongTitles, AMainTitleLongerThanItsFieldIsShownWhole) {
-  const std::filesystem::path dumpFile = PublishedDump();
+  const std::filesystem::path dumpFile = testing::PublishedDump();
   if (!std::filesystem::exists(dumpFile)) GTEST_SKIP() << "no published dump at " << dumpFile;
   const std::map<int32_t, std::string> primary = PrimaryTitles(dumpFile);
   testing::ScratchFolder folder("zemlato-long-titles");

@@ -23,6 +23,7 @@ inline std::filesystem::path PublishedDump() {
 // One title line of the dump: "aid|type|language|title".
 struct DumpName {
   int32_t aid = 0;
+  int type = 0;  // 1 the main title, 2 a synonym, 3 a short name, 4 official
   std::string language;
   std::string title;  // UTF-8
 };
@@ -43,8 +44,9 @@ inline std::vector<DumpName> ReadDumpNames(const std::filesystem::path& file) {
     if (c == std::string_view::npos) continue;
     std::string_view title = line.substr(c + 1);
     if (!title.empty() && title.back() == '\r') title.remove_suffix(1);
-    names.push_back({std::atoi(std::string(line.substr(0, a)).c_str()), std::string(line.substr(b + 1, c - b - 1)),
-                     std::string(title)});
+    names.push_back({std::atoi(std::string(line.substr(0, a)).c_str()),
+                     std::atoi(std::string(line.substr(a + 1, b - a - 1)).c_str()),
+                     std::string(line.substr(b + 1, c - b - 1)), std::string(title)});
   }
   return names;
 }

@@ -4,6 +4,7 @@
 #include "db/storage/schema/KestrinDefinitions.h"
 #include "db/values/KestrinErrorCodes.h"
 #include "db/values/KestrinException.h"
+#include "platform/StoredText.h"
 
 namespace kestrin {
 
@@ -18,22 +19,15 @@ namespace {
 bool IsAnsiText(TKestrinBaseFieldType t) { return t == bftChar || t == bftVarchar; }
 bool IsWideText(TKestrinBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
 
-// How much of 8-bit `text` a field of `room` characters keeps: all of it
-// when it fits, else `room` characters, or fewer when the cut would fall
-// inside a character reference ("&#" and one to seven digits and ";", how
-// text keeps a character the code page lacks): that reference goes whole,
-// so that no stored text ends in a broken one.
+// How much of 8-bit `text` (terminated) a field of `room` characters
+// keeps: all of it when it fits, else the stored-text rule's cut, so that
+// no stored text ends in a broken character reference.
 size_t KeptTextLength(const char* text, size_t room) {
-  const size_t cut = strnlen(text, room);
-  if (cut < room || text[cut] == 0) return cut;
-  constexpr size_t kLongest = 10;  // "&#1114111;"
-  for (size_t start = cut >= kLongest ? cut - kLongest + 1 : 0; start < cut; ++start) {
-    if (text[start] != '&' || text[start + 1] != '#') continue;
-    size_t end = start + 2;
-    while (end < start + kLongest - 1 && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end > start + 2 && text[end] == ';' && end >= cut) return start;
-  }
-  return cut;
+  // Enough of the text to see whole every reference a cut at `room` could
+  // fall in: the two references of a surrogate pair, each up to
+  // "&#1114111;".
+  constexpr size_t kLongestReference = 20;
+  return platform::StoredCutLength(std::string_view(text, strnlen(text, room + kLongestReference)), room);
 }
 
 }  // namespace

@@ -459,6 +459,8 @@ TEST(Definitions, TextCutToItsFieldKeepsCharacterReferencesWhole) {
       {5, "ab&#xz", "ab&#x"},          // no reference: cut where the size says
       {5, "abc&#12345678;", "abc&#"},  // eight digits are no reference
       {4, "abc&#", "abc&"},
+      {12, "a&#55357;&#56832;b", "a"},  // an older pair of references goes whole or not at all
+      {17, "a&#55357;&#56832;b", "a&#55357;&#56832;"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.size));
